@@ -1,0 +1,126 @@
+// A single-row SELECT by primary key through the pool and the row reader, against the same
+// prepared statement on a raw sqlite3 connection. Goal: the pool path costs at most 1.5 times
+// the raw path. Run with `make bench`.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "db/init_database.h"
+#include "db/query.h"
+
+namespace {
+
+using namespace tillora;
+
+constexpr const char* k_sql = "SELECT id, name, selling_price, barcode FROM items WHERE id = ?1";
+constexpr int k_items = 1000;
+
+struct Fixture {
+    std::filesystem::path folder;
+    std::shared_ptr<db::DbPool> pool;
+
+    Fixture() {
+        folder = std::filesystem::temp_directory_path() / ("tillora-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        pool = db::init_database(db::database_url((folder / "bench.db").string()));
+        auto connection = pool->acquire();
+        db::Transaction transaction(*connection);
+        for (int i = 1; i <= k_items; ++i) {
+            db::execute(*connection,
+                        "INSERT INTO items (name, category, selling_price, barcode) VALUES (?1, 'General', ?2, ?3)",
+                        {"Item " + std::to_string(i), i * 1.5, std::to_string(100000 + i)});
+        }
+        transaction.commit();
+    }
+    ~Fixture() { std::filesystem::remove_all(folder); }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+struct Product {
+    std::int64_t id;
+    std::string name;
+    double selling_price;
+    std::optional<std::string> barcode;
+};
+
+void BM_PoolAndRowReader(benchmark::State& state) {
+    auto& pool = *fixture().pool;
+    std::int64_t id = 1;
+    for (auto _ : state) {
+        auto connection = pool.acquire();
+        auto product = db::fetch_optional(*connection, k_sql, {id}, [](const db::Row& row) {
+            return Product{row.integer("id"), row.text("name"), row.real("selling_price"),
+                           row.opt_text("barcode")};
+        });
+        benchmark::DoNotOptimize(product);
+        id = id % k_items + 1;
+    }
+}
+
+void BM_RawSqlite(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((fixture().folder / "bench.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, k_sql, -1, &stmt, nullptr);
+    std::int64_t id = 1;
+    for (auto _ : state) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_int64(stmt, 1, id);
+        std::optional<Product> product;
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* barcode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+            product = Product{sqlite3_column_int64(stmt, 0),
+                              reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                              sqlite3_column_double(stmt, 2),
+                              barcode ? std::optional<std::string>(barcode) : std::nullopt};
+        }
+        benchmark::DoNotOptimize(product);
+        id = id % k_items + 1;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+BENCHMARK(BM_RawSqlite);
+BENCHMARK(BM_PoolAndRowReader);
+
+// Prints the ratio of the pool path to the raw path after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double per_iteration = run.GetAdjustedRealTime();
+            if (run.benchmark_name() == "BM_RawSqlite") m_raw = per_iteration;
+            if (run.benchmark_name() == "BM_PoolAndRowReader") m_pool = per_iteration;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (m_raw > 0 && m_pool > 0) {
+            std::printf("pool path / raw path: %.2f (goal: at most 1.50)\n", m_pool / m_raw);
+        }
+    }
+
+private:
+    double m_raw = 0;
+    double m_pool = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

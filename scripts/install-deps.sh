@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs everything the build, the program and the tests need on Debian 12.
+# Idempotent: packages already present are skipped, so a second run does no work.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config make
+  libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libfmt-dev libboost-dev
+  libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
+  libhpdf-dev libxlsxwriter-dev libzip-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth chromium fonts-dejavu-core fonts-noto-core
+)
+# Node.js may come bundled with npm from elsewhere; only ask apt for what is absent.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The page-test packages live inside the clone.
+here=$(cd "$(dirname "$0")/.." && pwd)
+if [ -f "$here/package.json" ] && [ ! -d "$here/node_modules/playwright-core" ]; then
+  (cd "$here" && if [ -f package-lock.json ]; then npm ci --no-audit --no-fund; else npm install --no-audit --no-fund; fi)
+fi

@@ -1,0 +1,56 @@
+#pragma once
+// Carries one page command to its body: exact-name lookup in the registered handlers, argument
+// checks in the command's order, and the run itself, at once on the calling (main) thread for the
+// synchronous few and as a task on the worker pool for all others. Every invocation is answered
+// exactly once through its responder.
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/command_table.h"
+#include "commands/command_context.h"
+
+namespace tillora {
+
+struct CommandResult {
+    bool ok = false;
+    std::string text;  // the answer's JSON text when ok, else the error text
+};
+
+using Responder = std::function<void(CommandResult)>;
+
+class Dispatcher {
+public:
+    // Registers the bodies; a name missing from the command table or registered twice throws
+    // std::logic_error (a programming error found at start-up).
+    Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::thread_pool& workers,
+               const std::vector<CommandHandler>& handlers);
+
+    // False when the name is not a registered command (the caller then answers
+    // "Command {} not found"); true when the command was answered or started.
+    bool dispatch(std::string_view name, json args, Responder respond);
+
+    // Runs one registered command to its end on the calling thread (tests and the LAN server).
+    CommandResult run(const CommandSpec& spec, CommandBody body, const json& args);
+
+private:
+    struct Entry {
+        const CommandSpec* spec;
+        CommandBody body;
+    };
+
+    SharedState& m_state;
+    const AppPaths& m_paths;
+    boost::asio::thread_pool& m_workers;
+    std::unordered_map<std::string_view, Entry> m_entries;
+};
+
+// The text with which an unknown name is refused.
+std::string command_not_found_text(std::string_view name);
+
+}  // namespace tillora

@@ -1,0 +1,71 @@
+#include "app/setup.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "app/app_identity.h"
+#include "commands/families.h"
+#include "db/init_database.h"
+#include "util/command_error.h"
+
+namespace tillora {
+
+namespace fs = std::filesystem;
+
+AppPaths AppPaths::under(const fs::path& app_data) {
+    AppPaths paths;
+    paths.app_data = app_data;
+    paths.data = app_data / "data";
+    paths.database = app_data / "data/business.db";
+    paths.credentials = app_data / "credentials";
+    return paths;
+}
+
+std::vector<CommandHandler> all_command_handlers() {
+    std::vector<CommandHandler> handlers;
+    for (const auto* family : {&print_commands()}) {
+        handlers.insert(handlers.end(), family->begin(), family->end());
+    }
+    return handlers;
+}
+
+App::App(const fs::path& app_data)
+    : m_paths(AppPaths::under(app_data)),
+      m_workers(std::max(4u, std::thread::hardware_concurrency())) {}
+
+App::~App() { m_workers.join(); }
+
+void App::register_commands(const std::vector<CommandHandler>& handlers) {
+    m_dispatcher = std::make_unique<Dispatcher>(m_state, m_paths, m_workers, handlers);
+}
+
+fs::path default_app_data_folder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / k_app_identifier;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local/share" / k_app_identifier;
+    }
+    throw CommandError("Failed to setup app: error encountered during setup hook: "
+                       "no home folder to hold the application data");
+}
+
+std::unique_ptr<App> setup_app(const fs::path& app_data) {
+    auto app = std::make_unique<App>(app_data);
+    std::error_code error;
+    fs::create_directories(app->paths().data, error);
+    if (error) {
+        throw CommandError(fmt::format("Failed to setup app: error encountered during setup hook: {}",
+                                       error.message()));
+    }
+    SharedState& state = app->state();
+    state.pool = db::init_database(db::database_url(app->paths().database.string()));
+    // The print store and the LAN server switch start empty and stopped.
+    state.gdrive.credentials_dir = app->paths().credentials;
+    load_gdrive_service(state.gdrive);
+    app->register_commands(all_command_handlers());
+    return app;
+}
+
+}  // namespace tillora

@@ -1,0 +1,52 @@
+#pragma once
+// Set-up: everything commands rely on, built once before the first command is handled. The
+// application data folder is resolved by the caller (the desktop shell from the XDG folders, the
+// test host from its command line).
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/dispatcher.h"
+#include "commands/command_context.h"
+
+namespace tillora {
+
+// The running application: folders, worker pool, the four shared states and the dispatcher.
+// Created on the main thread; lives until the process ends.
+class App {
+public:
+    explicit App(const std::filesystem::path& app_data);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const AppPaths& paths() const { return m_paths; }
+    SharedState& state() { return m_state; }
+    Dispatcher& dispatcher() { return *m_dispatcher; }
+    boost::asio::thread_pool& workers() { return m_workers; }
+
+    // Called once the shared states exist; commands are handled from then on.
+    void register_commands(const std::vector<CommandHandler>& handlers);
+
+private:
+    AppPaths m_paths;
+    boost::asio::thread_pool m_workers;
+    SharedState m_state;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+};
+
+// The per-user application data folder: $XDG_DATA_HOME/<identifier>, or
+// ~/.local/share/<identifier> when XDG_DATA_HOME is unset. Throws CommandError when neither
+// XDG_DATA_HOME nor HOME is set.
+std::filesystem::path default_app_data_folder();
+
+// Creates the data folder, opens and upgrades the database and registers the shared states, in
+// that order. Throws CommandError with the fatal text that ends the program.
+std::unique_ptr<App> setup_app(const std::filesystem::path& app_data);
+
+// Every command body that exists, for the dispatcher.
+std::vector<CommandHandler> all_command_handlers();
+
+}  // namespace tillora

@@ -1,0 +1,143 @@
+#include "commands/arguments.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+#include "util/command_error.h"
+
+namespace tillora {
+
+std::string describe_json_value(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
+        case json::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
+        case json::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
+        case json::value_t::number_float: {
+            std::string number;
+            append_json_real(number, value.get<double>());
+            return fmt::format("floating point `{}`", number);
+        }
+        case json::value_t::string: {
+            std::string quoted;
+            append_json_string(quoted, value.get_ref<const std::string&>());
+            return "string " + quoted;
+        }
+        case json::value_t::array: return "sequence";
+        case json::value_t::object: return "map";
+        default: return "unknown value";
+    }
+}
+
+std::optional<std::int64_t> json_to_int64(const json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return static_cast<std::int64_t>(number);
+        }
+    }
+    return std::nullopt;
+}
+
+const json* Arguments::find(std::string_view key) const {
+    if (!m_args.is_object()) return nullptr;
+    auto found = m_args.find(key);
+    return found == m_args.end() ? nullptr : &*found;
+}
+
+const json& Arguments::required(std::string_view key) const {
+    const json* found = find(key);
+    if (!found) refuse(key, fmt::format("command {} missing required key {}", m_command, key));
+    return *found;
+}
+
+void Arguments::refuse(std::string_view key, std::string_view reason) const {
+    throw CommandError(fmt::format("invalid args `{}` for command `{}`: {}", key, m_command, reason));
+}
+
+void Arguments::mismatch(std::string_view key, const json& found, std::string_view expected) const {
+    if (found.is_number_unsigned() && expected == "i64") {
+        refuse(key, fmt::format("invalid value: {}, expected i64", describe_json_value(found)));
+    }
+    refuse(key, fmt::format("invalid type: {}, expected {}", describe_json_value(found), expected));
+}
+
+std::string Arguments::text(std::string_view key) const {
+    const json& found = required(key);
+    if (!found.is_string()) mismatch(key, found, "a string");
+    return found.get<std::string>();
+}
+
+std::int64_t Arguments::integer(std::string_view key) const {
+    const json& found = required(key);
+    auto number = json_to_int64(found);
+    if (!number) mismatch(key, found, "i64");
+    return *number;
+}
+
+double Arguments::real(std::string_view key) const {
+    const json& found = required(key);
+    if (!found.is_number()) mismatch(key, found, "f64");
+    return found.get<double>();
+}
+
+bool Arguments::boolean(std::string_view key) const {
+    const json& found = required(key);
+    if (!found.is_boolean()) mismatch(key, found, "a boolean");
+    return found.get<bool>();
+}
+
+std::optional<std::string> Arguments::opt_text(std::string_view key) const {
+    const json* found = find(key);
+    if (!found || found->is_null()) return std::nullopt;
+    if (!found->is_string()) mismatch(key, *found, "a string");
+    return found->get<std::string>();
+}
+
+std::optional<std::int64_t> Arguments::opt_integer(std::string_view key) const {
+    const json* found = find(key);
+    if (!found || found->is_null()) return std::nullopt;
+    auto number = json_to_int64(*found);
+    if (!number) mismatch(key, *found, "i64");
+    return number;
+}
+
+std::vector<std::string> Arguments::text_list(std::string_view key) const {
+    const json& found = required(key);
+    if (!found.is_array()) mismatch(key, found, "a sequence");
+    std::vector<std::string> texts;
+    for (const json& element : found) {
+        if (!element.is_string()) mismatch(key, element, "a string");
+        texts.push_back(element.get<std::string>());
+    }
+    return texts;
+}
+
+const json& Arguments::value(std::string_view key) const {
+    static const json k_null;
+    const json* found = find(key);
+    return found ? *found : k_null;
+}
+
+void Arguments::check(const ArgSpec& spec) const {
+    switch (spec.kind) {
+        case ArgKind::text: text(spec.key); break;
+        case ArgKind::integer: integer(spec.key); break;
+        case ArgKind::real: real(spec.key); break;
+        case ArgKind::boolean: boolean(spec.key); break;
+        case ArgKind::opt_text: opt_text(spec.key); break;
+        case ArgKind::opt_integer: opt_integer(spec.key); break;
+        case ArgKind::text_list: text_list(spec.key); break;
+        case ArgKind::record:
+            record(spec.key, [&](const json& value) {
+                spec.check(value);
+                return 0;
+            });
+            break;
+        case ArgKind::any: break;
+    }
+}
+
+}  // namespace tillora

@@ -1,0 +1,75 @@
+#pragma once
+// The one argument reader. The dispatcher checks every argument of a command, in the command's
+// order, before the body runs; the body then reads the same keys through the same accessors.
+// A refusal throws CommandError("invalid args `KEY` for command `NAME`: REASON").
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/json_writer.h"
+
+namespace tillora {
+
+enum class ArgKind { text, integer, real, boolean, opt_text, opt_integer, text_list, record, any };
+
+// Checks a JSON value against an input record; throws CommandError with the reader's text.
+using RecordCheck = void (*)(const json& value);
+
+struct ArgSpec {
+    std::string_view key;
+    ArgKind kind;
+    RecordCheck check = nullptr;  // for ArgKind::record
+};
+
+class Arguments {
+public:
+    Arguments(std::string_view command, const json& args) : m_command(command), m_args(args) {}
+
+    // Refuses the argument when it is missing or of the wrong kind.
+    void check(const ArgSpec& spec) const;
+
+    std::string text(std::string_view key) const;
+    std::int64_t integer(std::string_view key) const;
+    double real(std::string_view key) const;
+    bool boolean(std::string_view key) const;
+    std::optional<std::string> opt_text(std::string_view key) const;
+    std::optional<std::int64_t> opt_integer(std::string_view key) const;
+    std::vector<std::string> text_list(std::string_view key) const;
+    // Any JSON value; a missing key reads as null.
+    const json& value(std::string_view key) const;
+
+    // An input record, read with its reader; a reader error is refused with the wrapped text.
+    template <class Read>
+    auto record(std::string_view key, Read read) const -> decltype(read(std::declval<const json&>())) {
+        const json& found = required(key);
+        try {
+            return read(found);
+        } catch (const std::exception& error) {
+            refuse(key, error.what());
+        }
+    }
+
+    std::string_view command() const { return m_command; }
+
+private:
+    const json* find(std::string_view key) const;
+    const json& required(std::string_view key) const;
+    [[noreturn]] void refuse(std::string_view key, std::string_view reason) const;
+    [[noreturn]] void mismatch(std::string_view key, const json& found, std::string_view expected) const;
+
+    std::string_view m_command;
+    const json& m_args;
+};
+
+// The JSON reader's description of a value found where another kind was expected
+// ("string \"7\"", "floating point `7.5`", ...).
+std::string describe_json_value(const json& value);
+
+// The integer in a JSON number written without fraction or exponent that fits a signed 64-bit
+// integer, or nothing.
+std::optional<std::int64_t> json_to_int64(const json& value);
+
+}  // namespace tillora

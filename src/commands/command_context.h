@@ -1,0 +1,52 @@
+#pragma once
+// What a command body receives besides its arguments: the shared states registered at set-up and
+// the folders of this terminal. Bodies run on worker threads (the synchronous few on the main
+// thread); every shared state guards itself.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "commands/answer.h"
+#include "commands/arguments.h"
+#include "db/pool.h"
+#include "services/gdrive/gdrive_service.h"
+#include "services/lan_server/lan_server_state.h"
+#include "services/print_store.h"
+
+namespace tillora {
+
+// The per-user folders, all fixed at set-up.
+struct AppPaths {
+    std::filesystem::path app_data;     // holds connection-config.json and the folders below
+    std::filesystem::path data;         // app_data/data
+    std::filesystem::path database;     // app_data/data/business.db
+    std::filesystem::path credentials;  // app_data/credentials
+
+    static AppPaths under(const std::filesystem::path& app_data);
+};
+
+// The four shared states, created in this order by set-up and alive until the process ends.
+struct SharedState {
+    std::shared_ptr<db::DbPool> pool;
+    PrintStore store;
+    LanServerState server_state;
+    GdriveService gdrive;
+};
+
+struct CommandContext {
+    SharedState& state;
+    const AppPaths& paths;
+
+    db::DbPool& pool() const { return *state.pool; }
+};
+
+using CommandBody = Answer (*)(CommandContext& context, const Arguments& args);
+
+// One command of a family: its name in the command table and its body.
+struct CommandHandler {
+    std::string_view name;
+    CommandBody body;
+};
+
+}  // namespace tillora

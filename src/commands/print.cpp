@@ -1,0 +1,22 @@
+// The print family: the print store's reader, taken by the print page.
+
+#include "commands/families.h"
+
+namespace tillora {
+namespace {
+
+Answer get_print_html(CommandContext& context, const Arguments&) {
+    std::optional<std::string> document = context.state.store.take();
+    return document ? json(*document) : json(nullptr);
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& print_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"get_print_html", get_print_html},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

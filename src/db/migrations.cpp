@@ -1,0 +1,4 @@
+#include "db/migrations.h"
+namespace tillora::db {
+void run_migrations(DbPool&) {}
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The strict row reader: fields are found by result-column name (or position), NULL gives the
+// type's zero for a required field and absence for an optional one, and a value of another
+// storage class fails. No conversion is ever tried. Failures throw CommandError with the texts the
+// pages receive.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tillora::db {
+
+// A view of the current row of a stepped statement; valid until the statement steps again.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+
+    int column_count() const { return sqlite3_column_count(m_stmt); }
+    std::string_view column_name(int index) const { return sqlite3_column_name(m_stmt, index); }
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int storage_class(int index) const { return sqlite3_column_type(m_stmt, index); }
+
+    // Index of the column with exactly this name; throws "no column found for name: {}".
+    int index_of(std::string_view name) const;
+
+    std::int64_t integer(std::string_view name) const;
+    double real(std::string_view name) const;
+    std::string text(std::string_view name) const;
+    std::optional<std::int64_t> opt_integer(std::string_view name) const;
+    std::optional<double> opt_real(std::string_view name) const;
+    std::optional<std::string> opt_text(std::string_view name) const;
+
+    // Reads by position; throws "column index out of bounds: the len is {}, but the index is {}".
+    std::int64_t integer_at(int index) const;
+    std::string text_at(int index) const;
+    std::optional<std::string> opt_text_at(int index) const;
+
+    // The value at `index` as optional, with the column label used in decode errors.
+    std::optional<std::int64_t> read_integer(int index, std::string_view label) const;
+    std::optional<double> read_real(int index, std::string_view label) const;
+    std::optional<std::string> read_text(int index, std::string_view label) const;
+
+private:
+    int checked_index(int index) const;
+
+    sqlite3_stmt* m_stmt;
+};
+
+}  // namespace tillora::db

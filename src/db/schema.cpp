@@ -1,0 +1,4 @@
+#include "db/schema.h"
+namespace tillora::db {
+void create_tables(DbPool&) {}
+}

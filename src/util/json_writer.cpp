@@ -1,0 +1,172 @@
+#include "util/json_writer.h"
+
+#include "util/utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace tillora {
+namespace {
+
+template <class Json>
+void append_value(std::string& out, const Json& value) {
+    using nlohmann::detail::value_t;
+    switch (value.type()) {
+        case value_t::null:
+        case value_t::discarded:
+            out += "null";
+            return;
+        case value_t::boolean:
+            out += value.template get<bool>() ? "true" : "false";
+            return;
+        case value_t::number_integer:
+        case value_t::number_unsigned: {
+            char buffer[24];
+            auto result = value.is_number_unsigned()
+                              ? std::to_chars(buffer, buffer + sizeof buffer,
+                                              value.template get<std::uint64_t>())
+                              : std::to_chars(buffer, buffer + sizeof buffer,
+                                              value.template get<std::int64_t>());
+            out.append(buffer, result.ptr);
+            return;
+        }
+        case value_t::number_float:
+            append_json_real(out, value.template get<double>());
+            return;
+        case value_t::string:
+            append_json_string(out, value.template get_ref<const std::string&>());
+            return;
+        case value_t::binary:
+            out += "null";
+            return;
+        case value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out += ',';
+                first = false;
+                append_value(out, element);
+            }
+            out += ']';
+            return;
+        }
+        case value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                append_json_string(out, it.key());
+                out += ':';
+                append_value(out, it.value());
+            }
+            out += '}';
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void append_json_real(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // Shortest round-trip digits in scientific form, then laid out by magnitude.
+    char buffer[40];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view sci(buffer, static_cast<size_t>(result.ptr - buffer));
+    const bool negative = sci.front() == '-';
+    if (negative) sci.remove_prefix(1);
+    const size_t e_pos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e_pos)) {
+        if (c != '.') digits += c;
+    }
+    int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    if (negative) out += '-';
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e16)) {
+        const int point = exponent + 1;  // digits before the decimal point
+        if (magnitude == 0.0) {
+            out += "0.0";
+        } else if (point <= 0) {
+            out += "0.";
+            out.append(static_cast<size_t>(-point), '0');
+            out += digits;
+        } else if (static_cast<size_t>(point) >= digits.size()) {
+            out += digits;
+            out.append(static_cast<size_t>(point) - digits.size(), '0');
+            out += ".0";
+        } else {
+            out.append(digits, 0, static_cast<size_t>(point));
+            out += '.';
+            out.append(digits, static_cast<size_t>(point), std::string::npos);
+        }
+        return;
+    }
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += '.';
+        out.append(digits, 1, std::string::npos);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    out += std::to_string(std::abs(exponent));
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char k_hex[] = "0123456789abcdef";
+    out += '"';
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const size_t length = utf8_sequence_length(text, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(text, i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += k_hex[c >> 4];
+                    out += k_hex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+std::string write_json(const json& value) {
+    std::string out;
+    append_value(out, value);
+    return out;
+}
+
+std::string write_json(const ordered_json& value) {
+    std::string out;
+    append_value(out, value);
+    return out;
+}
+
+}  // namespace tillora

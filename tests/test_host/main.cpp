@@ -1,0 +1,96 @@
+// tillora-test-host: the real start-up and dispatcher behind a loopback HTTP port, for tests only.
+//
+//   tillora-test-host --data-dir DIR [--port N]
+//
+// DIR is the application data folder itself (DIR/data/business.db). POST /invoke/NAME with the
+// arguments object as the body answers 200 with {"ok": VALUE} or {"error": TEXT}.
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <iostream>
+#include <string>
+
+#include "app/setup.h"
+#include "util/command_error.h"
+#include "util/json_writer.h"
+
+namespace {
+
+using namespace tillora;
+
+struct Options {
+    std::string data_dir;
+    int port = 0;
+};
+
+Options parse_options(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--data-dir") {
+            options.data_dir = argv[i + 1];
+        } else if (flag == "--port") {
+            options.port = std::atoi(argv[i + 1]);
+        }
+    }
+    if (options.data_dir.empty()) {
+        std::cerr << "usage: tillora-test-host --data-dir DIR [--port N]\n";
+        std::exit(2);
+    }
+    return options;
+}
+
+std::string invoke(App& app, const std::string& name, const std::string& body) {
+    json args = body.empty() ? json::object() : json::parse(body, nullptr, false);
+    if (args.is_discarded()) return R"({"error":"the request body is not JSON"})";
+    std::promise<CommandResult> done;
+    auto result_future = done.get_future();
+    const bool known = app.dispatcher().dispatch(
+        name, std::move(args), [&done](CommandResult result) { done.set_value(std::move(result)); });
+    if (!known) {
+        std::string out = R"({"error":)";
+        append_json_string(out, command_not_found_text(name));
+        return out + "}";
+    }
+    CommandResult result = result_future.get();
+    if (result.ok) return R"({"ok":)" + result.text + "}";
+    std::string out = R"({"error":)";
+    append_json_string(out, result.text);
+    return out + "}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse_options(argc, argv);
+    std::unique_ptr<App> app;
+    try {
+        app = setup_app(options.data_dir);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+
+    httplib::Server server;
+    server.set_tcp_nodelay(true);
+    server.Post(R"(/invoke/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(invoke(*app, request.matches[1], request.body), "application/json");
+    });
+
+    int port = options.port;
+    if (port == 0) {
+        port = server.bind_to_any_port("127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+        port = -1;
+    }
+    if (port < 0) {
+        std::cerr << "cannot bind 127.0.0.1\n";
+        return 1;
+    }
+    std::printf("listening on http://127.0.0.1:%d\n", port);
+    std::fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
+}
