@@ -18,6 +18,7 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	TILLORA_TEST_HOST=$(BUILD_DIR)/tillora-test-host npm test
 
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench

@@ -11,6 +11,7 @@
 
 #include "db/init_database.h"
 #include "db/query.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -92,35 +93,7 @@ void BM_RawSqlite(benchmark::State& state) {
 BENCHMARK(BM_RawSqlite);
 BENCHMARK(BM_PoolAndRowReader);
 
-// Prints the ratio of the pool path to the raw path after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double per_iteration = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_RawSqlite") m_raw = per_iteration;
-            if (run.benchmark_name() == "BM_PoolAndRowReader") m_pool = per_iteration;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (m_raw > 0 && m_pool > 0) {
-            std::printf("pool path / raw path: %.2f (goal: at most 1.50)\n", m_pool / m_raw);
-        }
-    }
-
-private:
-    double m_raw = 0;
-    double m_pool = 0;
-};
+const bool k_ratio_registered = bench::add_ratio(
+    {"BM_PoolAndRowReader", "BM_RawSqlite", "pool path / raw path", 1.5});
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}

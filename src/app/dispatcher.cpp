@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "app/client_forwarding.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -14,8 +15,8 @@ std::string command_not_found_text(std::string_view name) {
 }
 
 Dispatcher::Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::thread_pool& workers,
-                       const std::vector<CommandHandler>& handlers)
-    : m_state(state), m_paths(paths), m_workers(workers) {
+                       const std::vector<CommandHandler>& handlers, PlatformServices& platform)
+    : m_state(state), m_paths(paths), m_workers(workers), m_platform(platform) {
     for (const CommandHandler& handler : handlers) {
         const CommandSpec* spec = find_command_spec(handler.name);
         if (!spec) throw std::logic_error(fmt::format("{} is not in the command table", handler.name));
@@ -29,7 +30,11 @@ CommandResult Dispatcher::run(const CommandSpec& spec, CommandBody body, const j
     try {
         Arguments arguments(spec.name, args);
         for (const ArgSpec& arg : spec.args) arguments.check(arg);
-        CommandContext context{m_state, m_paths};
+        std::optional<std::string> server_url;
+        if (const ForwardRoute* route = client_route(spec.name, m_paths.app_data, server_url)) {
+            return {true, write_json(forward_command(*route, arguments, ApiClient(*server_url)))};
+        }
+        CommandContext context{m_state, m_paths, m_platform};
         return {true, body(context, arguments).text()};
     } catch (const CommandError& error) {
         return {false, error.what()};

@@ -2,7 +2,9 @@
 // Carries one page command to its body: exact-name lookup in the registered handlers, argument
 // checks in the command's order, and the run itself, at once on the calling (main) thread for the
 // synchronous few and as a task on the worker pool for all others. Every invocation is answered
-// exactly once through its responder.
+// exactly once through its responder. On a client terminal a command with a forwarding row is
+// sent to the LAN server after its argument checks instead of running its body
+// (client_forwarding.h).
 
 #include <boost/asio/thread_pool.hpp>
 
@@ -27,9 +29,9 @@ using Responder = std::function<void(CommandResult)>;
 class Dispatcher {
 public:
     // Registers the bodies; a name missing from the command table or registered twice throws
-    // std::logic_error (a programming error found at start-up).
+    // std::logic_error (a programming error found at start-up). `platform` outlives the dispatcher.
     Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::thread_pool& workers,
-               const std::vector<CommandHandler>& handlers);
+               const std::vector<CommandHandler>& handlers, PlatformServices& platform = headless_platform());
 
     // False when the name is not a registered command (the caller then answers
     // "Command {} not found"); true when the command was answered or started.
@@ -47,6 +49,7 @@ private:
     SharedState& m_state;
     const AppPaths& m_paths;
     boost::asio::thread_pool& m_workers;
+    PlatformServices& m_platform;
     std::unordered_map<std::string_view, Entry> m_entries;
 };
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -10,6 +9,7 @@
 #include "commands/families.h"
 #include "db/init_database.h"
 #include "util/command_error.h"
+#include "util/xdg_folders.h"
 
 namespace tillora {
 
@@ -21,38 +21,39 @@ AppPaths AppPaths::under(const fs::path& app_data) {
     paths.data = app_data / "data";
     paths.database = app_data / "data/business.db";
     paths.credentials = app_data / "credentials";
+    paths.product_images = app_data / "product_images";
     return paths;
 }
 
 std::vector<CommandHandler> all_command_handlers() {
     std::vector<CommandHandler> handlers;
-    for (const auto* family : {&print_commands()}) {
+    for (const auto* family : {&print_commands(), &app_commands(), &connection_commands(), &dev_commands(),
+                                &items_commands(), &item_image_commands(), &categories_commands(),
+                                &inventory_commands(), &production_commands(), &taxes_commands()}) {
         handlers.insert(handlers.end(), family->begin(), family->end());
     }
     return handlers;
 }
 
-App::App(const fs::path& app_data)
+App::App(const fs::path& app_data, PlatformServices& platform)
     : m_paths(AppPaths::under(app_data)),
-      m_workers(std::max(4u, std::thread::hardware_concurrency())) {}
+      m_workers(std::max(4u, std::thread::hardware_concurrency())),
+      m_platform(platform) {}
 
 App::~App() { m_workers.join(); }
 
 void App::register_commands(const std::vector<CommandHandler>& handlers) {
-    m_dispatcher = std::make_unique<Dispatcher>(m_state, m_paths, m_workers, handlers);
+    m_dispatcher = std::make_unique<Dispatcher>(m_state, m_paths, m_workers, handlers, m_platform);
 }
 
 fs::path default_app_data_folder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / k_app_identifier;
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return fs::path(home) / ".local/share" / k_app_identifier;
-    }
+    if (auto data = xdg_base_folder(XdgBase::data)) return *data / k_app_identifier;
     throw CommandError("Failed to setup app: error encountered during setup hook: "
                        "no home folder to hold the application data");
 }
 
-std::unique_ptr<App> setup_app(const fs::path& app_data) {
-    auto app = std::make_unique<App>(app_data);
+std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platform) {
+    auto app = std::make_unique<App>(app_data, platform);
     std::error_code error;
     fs::create_directories(app->paths().data, error);
     if (error) {

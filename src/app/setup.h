@@ -17,7 +17,8 @@ namespace tillora {
 // Created on the main thread; lives until the process ends.
 class App {
 public:
-    explicit App(const std::filesystem::path& app_data);
+    // `platform` outlives the App.
+    App(const std::filesystem::path& app_data, PlatformServices& platform);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -34,6 +35,7 @@ private:
     AppPaths m_paths;
     boost::asio::thread_pool m_workers;
     SharedState m_state;
+    PlatformServices& m_platform;
     std::unique_ptr<Dispatcher> m_dispatcher;
 };
 
@@ -44,7 +46,8 @@ std::filesystem::path default_app_data_folder();
 
 // Creates the data folder, opens and upgrades the database and registers the shared states, in
 // that order. Throws CommandError with the fatal text that ends the program.
-std::unique_ptr<App> setup_app(const std::filesystem::path& app_data);
+std::unique_ptr<App> setup_app(const std::filesystem::path& app_data,
+                               PlatformServices& platform = headless_platform());
 
 // Every command body that exists, for the dispatcher.
 std::vector<CommandHandler> all_command_handlers();

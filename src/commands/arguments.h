@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/json_describe.h"  // describe_json_value, json_to_int64
 #include "util/json_writer.h"
 
 namespace tillora {
@@ -63,13 +64,5 @@ private:
     std::string_view m_command;
     const json& m_args;
 };
-
-// The JSON reader's description of a value found where another kind was expected
-// ("string \"7\"", "floating point `7.5`", ...).
-std::string describe_json_value(const json& value);
-
-// The integer in a JSON number written without fraction or exponent that fits a signed 64-bit
-// integer, or nothing.
-std::optional<std::int64_t> json_to_int64(const json& value);
 
 }  // namespace tillora

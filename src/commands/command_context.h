@@ -9,6 +9,7 @@
 
 #include "commands/answer.h"
 #include "commands/arguments.h"
+#include "commands/platform.h"
 #include "db/pool.h"
 #include "services/gdrive/gdrive_service.h"
 #include "services/lan_server/lan_server_state.h"
@@ -22,6 +23,7 @@ struct AppPaths {
     std::filesystem::path data;         // app_data/data
     std::filesystem::path database;     // app_data/data/business.db
     std::filesystem::path credentials;  // app_data/credentials
+    std::filesystem::path product_images;  // app_data/product_images: one file per product picture
 
     static AppPaths under(const std::filesystem::path& app_data);
 };
@@ -37,6 +39,7 @@ struct SharedState {
 struct CommandContext {
     SharedState& state;
     const AppPaths& paths;
+    PlatformServices& platform;  // the native dialogs and the opener
 
     db::DbPool& pool() const { return *state.pool; }
 };

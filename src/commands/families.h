@@ -9,5 +9,14 @@
 namespace tillora {
 
 const std::vector<CommandHandler>& print_commands();
+const std::vector<CommandHandler>& app_commands();
+const std::vector<CommandHandler>& connection_commands();
+const std::vector<CommandHandler>& dev_commands();
+const std::vector<CommandHandler>& items_commands();
+const std::vector<CommandHandler>& item_image_commands();
+const std::vector<CommandHandler>& categories_commands();
+const std::vector<CommandHandler>& inventory_commands();
+const std::vector<CommandHandler>& production_commands();
+const std::vector<CommandHandler>& taxes_commands();
 
 }  // namespace tillora

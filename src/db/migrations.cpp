@@ -1,4 +1,185 @@
 #include "db/migrations.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "db/permissions.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "util/command_error.h"
+
 namespace tillora::db {
-void run_migrations(DbPool&) {}
+namespace {
+
+struct ColumnAddition {
+    std::string_view table;
+    std::string_view column;
+    std::string_view definition;
+};
+
+// The columns an older file may lack, in the order they are added. Each definition is the one the
+// schema gives the column, except business_name: added without a default, it is filled from
+// bakery_name right after.
+constexpr ColumnAddition k_column_additions[] = {
+    {"settings", "pin_hash", "TEXT DEFAULT NULL"},
+    {"settings", "pin_enabled", "INTEGER DEFAULT 0"},
+    {"settings", "receipt_header", "TEXT DEFAULT ''"},
+    {"settings", "receipt_footer", "TEXT DEFAULT 'Thank you for your purchase!'"},
+    {"settings", "receipt_footer_description", "TEXT DEFAULT ''"},
+    {"settings", "receipt_logo_path", "TEXT DEFAULT NULL"},
+    {"settings", "business_type", "TEXT DEFAULT 'manufacturing'"},
+    {"settings", "business_name", "TEXT"},
+    {"settings", "credit_enabled", "INTEGER DEFAULT 1"},
+    {"settings", "theme_color", "TEXT DEFAULT '#3B82F6'"},
+    {"settings", "logo_path", "TEXT DEFAULT NULL"},
+    {"settings", "language", "TEXT DEFAULT 'en'"},
+    {"settings", "onboarding_completed", "INTEGER DEFAULT 0"},
+    {"settings", "tax_enabled", "INTEGER DEFAULT 0"},
+    {"settings", "tax_name", "TEXT DEFAULT 'Tax'"},
+    {"settings", "tax_rate", "REAL DEFAULT 0"},
+    {"orders", "status", "TEXT DEFAULT 'completed'"},
+    {"orders", "discount_percent", "REAL DEFAULT 0"},
+    {"orders", "discount_amount", "REAL DEFAULT 0"},
+    {"orders", "tax_name", "TEXT DEFAULT NULL"},
+    {"orders", "tax_rate", "REAL DEFAULT 0"},
+    {"orders", "tax_amount", "REAL DEFAULT 0"},
+    {"sales", "customer_id", "INTEGER DEFAULT NULL"},
+    {"sales", "order_id", "INTEGER DEFAULT NULL"},
+    {"sales", "item_discount", "REAL DEFAULT 0"},
+    {"items", "barcode", "TEXT DEFAULT NULL"},
+    {"items", "image_path", "TEXT DEFAULT NULL"},
+};
+
+// Built here rather than in the schema step: in an older file their columns exist only after the
+// column additions.
+constexpr std::string_view k_upgrade_indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_sales_order ON sales(order_id)",
+    "CREATE INDEX IF NOT EXISTS idx_order_taxes_order ON order_taxes(order_id)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS idx_items_barcode ON items(barcode) WHERE barcode IS NOT "
+    "NULL",
+};
+
+bool is_plain_name(std::string_view name) {
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    });
 }
+
+void require_plain_name(std::string_view name) {
+    if (!is_plain_name(name)) throw CommandError(fmt::format("not a plain SQL name: {}", name));
+}
+
+void add_columns_of(DbPool& pool, std::string_view table) {
+    for (const ColumnAddition& addition : k_column_additions) {
+        if (addition.table == table) {
+            add_column_if_missing(pool, addition.table, addition.column, addition.definition);
+        }
+    }
+}
+
+// An integer flag as stored. A value of any other storage class (a text '1', a real) is no flag
+// value at all: the step that reads it does nothing rather than fail every start.
+std::optional<std::int64_t> stored_integer(const Row& row, int index) {
+    if (row.storage_class(index) != SQLITE_INTEGER) return std::nullopt;
+    return row.read_integer(index, "flag");
+}
+
+std::optional<std::string> stored_text(const Row& row, int index) {
+    if (row.storage_class(index) != SQLITE_TEXT) return std::nullopt;
+    return row.read_text(index, "pin_hash");
+}
+
+struct LegacyPin {
+    std::optional<std::string> pin_hash;
+    std::optional<std::int64_t> pin_enabled;
+};
+
+// The single PIN of older releases, kept in settings, becomes the Admin PIN user with every
+// permission. Runs inside the caller's transaction, so a failure leaves no half-made Admin.
+void move_single_pin(Connection& connection) {
+    const auto pins = fetch_one(connection, "SELECT COUNT(*) FROM pins", {},
+                                [](const Row& row) { return row.integer_at(0); });
+    if (pins > 0) return;
+    const auto legacy =
+        fetch_optional(connection, "SELECT pin_hash, pin_enabled FROM settings WHERE id = 1", {},
+                       [](const Row& row) {
+                           return LegacyPin{stored_text(row, 0), stored_integer(row, 1)};
+                       });
+    if (!legacy || !legacy->pin_hash || legacy->pin_enabled != 1) return;
+
+    execute(connection,
+            "INSERT INTO pins (name, pin_hash, is_admin, active, created_at) "
+            "VALUES (?1, ?2, 1, 1, CURRENT_TIMESTAMP)",
+            {"Admin", *legacy->pin_hash});
+    const std::int64_t admin_id = last_insert_id(connection);
+    for (std::string_view permission : all_permission_names()) {
+        execute(connection,
+                "INSERT INTO pin_permissions (pin_id, permission, allowed) VALUES (?1, ?2, 1)",
+                {admin_id, permission});
+    }
+}
+
+// A file that already holds items or customers was set up before the first-run wizard existed.
+void mark_onboarding_done_when_in_use(Connection& connection) {
+    const auto flag =
+        fetch_optional(connection, "SELECT onboarding_completed FROM settings WHERE id = 1", {},
+                       [](const Row& row) { return stored_integer(row, 0); });
+    if (!flag || *flag != 0) return;
+    const auto total =
+        fetch_one(connection,
+                  "SELECT (SELECT COUNT(*) FROM items) + (SELECT COUNT(*) FROM customers) as total",
+                  {}, [](const Row& row) { return row.integer("total"); });
+    if (total <= 0) return;
+    execute(connection, "UPDATE settings SET onboarding_completed = 1 WHERE id = 1");
+}
+
+template <class Step>
+void in_transaction(DbPool& pool, Step step) {
+    auto connection = pool.acquire();
+    Transaction transaction(*connection);
+    step(*connection);
+    transaction.commit();
+}
+
+}  // namespace
+
+bool column_exists(DbPool& pool, std::string_view table, std::string_view column) {
+    require_plain_name(table);
+    auto connection = pool.acquire();
+    const auto names =
+        fetch_all(*connection, fmt::format("SELECT name FROM pragma_table_info('{}')", table), {},
+                  [](const Row& row) { return row.text("name"); });
+    return std::find(names.begin(), names.end(), column) != names.end();
+}
+
+void add_column_if_missing(DbPool& pool, std::string_view table, std::string_view column,
+                           std::string_view definition) {
+    require_plain_name(column);
+    if (column_exists(pool, table, column)) return;
+    execute(pool, fmt::format("ALTER TABLE {} ADD COLUMN {} {}", table, column, definition));
+}
+
+void run_migrations(DbPool& pool) {
+    add_columns_of(pool, "settings");
+    if (column_exists(pool, "settings", "business_name")) {
+        execute(pool, "UPDATE settings SET business_name = bakery_name WHERE business_name IS NULL");
+    }
+    add_columns_of(pool, "orders");
+    add_columns_of(pool, "sales");
+    add_columns_of(pool, "items");
+
+    execute(pool, k_create_taxes_table);
+    execute(pool, k_create_order_taxes_table);
+    for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
+
+    in_transaction(pool, move_single_pin);
+    in_transaction(pool, mark_onboarding_done_when_in_use);
+}
+
+}  // namespace tillora::db

@@ -49,6 +49,11 @@ std::int64_t execute(Connection& connection, std::string_view sql, Params params
     return sqlite3_changes64(connection.handle());
 }
 
+std::int64_t execute(DbPool& pool, std::string_view sql, Params params) {
+    auto connection = pool.acquire();
+    return execute(*connection, sql, params);
+}
+
 std::int64_t last_insert_id(Connection& connection) {
     return sqlite3_last_insert_rowid(connection.handle());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/pool.h"
 #include "db/row.h"
 
 namespace tillora::db {
@@ -61,6 +62,9 @@ private:
 
 // Runs one statement to its end and answers the number of rows it changed.
 std::int64_t execute(Connection& connection, std::string_view sql, Params params = {});
+
+// The same on a connection borrowed for this one statement, which therefore commits on its own.
+std::int64_t execute(DbPool& pool, std::string_view sql, Params params = {});
 
 std::int64_t last_insert_id(Connection& connection);
 

@@ -4,6 +4,11 @@
 //
 // DIR is the application data folder itself (DIR/data/business.db). POST /invoke/NAME with the
 // arguments object as the body answers 200 with {"ok": VALUE} or {"error": TEXT}.
+//
+// GET /PATH serves the embedded front-end file at PATH with the desktop shell's policy header.
+// Into every page it adds, before </head>, the script /test-host/invoke.js, which gives the page
+// the same invoke function as the desktop shell (window.__tilloraInvoke) over POST /invoke/NAME.
+// It is a file, not an inline script, because the page's policy admits only hashed inline scripts.
 
 #include <httplib.h>
 
@@ -13,6 +18,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/front_end.h"
 #include "app/setup.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
@@ -62,6 +68,37 @@ std::string invoke(App& app, const std::string& name, const std::string& body) {
     return out + "}";
 }
 
+// The desktop shell's invoke function, carried over HTTP: resolves with the command's value,
+// rejects with an Error whose message is the command's error text.
+constexpr const char* k_invoke_script = R"js(window.__tilloraInvoke = async (name, args) => {
+  const response = await fetch('/invoke/' + encodeURIComponent(name), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(args ?? {}),
+  });
+  const answer = await response.json();
+  if ('error' in answer) throw new Error(answer.error);
+  return answer.ok;
+};
+)js";
+
+void serve_front_end(const httplib::Request& request, httplib::Response& response) {
+    std::optional<FrontEndFile> file = front_end_file(request.path);
+    if (!file) {
+        response.status = 404;
+        return;
+    }
+    if (!file->content_security_policy.empty()) {
+        response.set_header("Content-Security-Policy", file->content_security_policy);
+        const size_t head_end = file->body.find("</head>");
+        if (head_end != std::string::npos) {
+            file->body.insert(head_end, "<script src=\"/test-host/invoke.js\"></script>\n");
+        }
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(file->body, std::string(file->content_type));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +116,11 @@ int main(int argc, char** argv) {
     server.Post(R"(/invoke/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
         response.set_content(invoke(*app, request.matches[1], request.body), "application/json");
     });
+
+    server.Get("/test-host/invoke.js", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(k_invoke_script, "text/javascript; charset=utf-8");
+    });
+    server.Get(R"(/.*)", serve_front_end);
 
     int port = options.port;
     if (port == 0) {

@@ -1,13 +1,16 @@
 #pragma once
-// The typed command inputs: objects (or arrays in field order) with fixed snake_case fields. A
-// value that does not fit throws CommandError with the JSON reader's text, which the argument
-// reader wraps with the key and the command name.
+// The typed command inputs (Part 2.109, and SaveTextFilePayload of Part 1.105): objects (or arrays
+// in field order) with fixed fields. A value that does not fit throws CommandError with the JSON
+// reader's text, which the argument reader wraps with the key and the command name. Each input's
+// fields are declared once in record_fields (record.h); a std::optional field may be missing or
+// null, every other field is required.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db/records/record.h"
 #include "util/json_writer.h"
 
 namespace tillora::db {
@@ -53,6 +56,40 @@ struct SaveTextFilePayload {
     std::string defaultFilename;
     std::string content;
 };
+
+template <>
+constexpr auto record_fields<CreateCustomerInput> = std::make_tuple(
+    field("name", &CreateCustomerInput::name), field("phone", &CreateCustomerInput::phone),
+    field("address", &CreateCustomerInput::address));
+
+template <>
+constexpr auto record_fields<ProductionInput> = std::make_tuple(
+    field("item_id", &ProductionInput::item_id), field("date", &ProductionInput::date),
+    field("quantity", &ProductionInput::quantity), field("notes", &ProductionInput::notes));
+
+template <>
+constexpr auto record_fields<CashEntryInput> = std::make_tuple(
+    field("date", &CashEntryInput::date), field("type", &CashEntryInput::type),
+    field("category", &CashEntryInput::category), field("amount", &CashEntryInput::amount),
+    field("description", &CashEntryInput::description));
+
+template <>
+constexpr auto record_fields<ReturnItemInput> = std::make_tuple(
+    field("item_id", &ReturnItemInput::item_id), field("item_name", &ReturnItemInput::item_name),
+    field("quantity", &ReturnItemInput::quantity),
+    field("unit_price", &ReturnItemInput::unit_price));
+
+template <>
+constexpr auto record_fields<CreateReturnInput> = std::make_tuple(
+    field("order_id", &CreateReturnInput::order_id),
+    field("return_type", &CreateReturnInput::return_type),
+    field("reason", &CreateReturnInput::reason), field("notes", &CreateReturnInput::notes),
+    field("items", &CreateReturnInput::items));
+
+template <>
+constexpr auto record_fields<SaveTextFilePayload> =
+    std::make_tuple(field("defaultFilename", &SaveTextFilePayload::defaultFilename),
+                    field("content", &SaveTextFilePayload::content));
 
 CreateCustomerInput create_customer_input_from_json(const json& value);
 ProductionInput production_input_from_json(const json& value);

@@ -8,12 +8,19 @@
 //
 // Field types: std::int64_t, double, std::string (required: NULL reads as 0, 0.0 or "") and
 // std::optional of each (NULL reads as absent and is written as null).
+//
+// A record that starts with another's fields derives from it and extends its list:
+//
+//   struct OrderSummary : Order { std::int64_t item_discounts_count; };
+//   template <> constexpr auto record_fields<OrderSummary> = std::tuple_cat(
+//       record_fields<Order>, std::make_tuple(field("item_discounts_count", ...)));
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "db/row.h"
@@ -83,6 +90,29 @@ R record_from_row(const Row& row) {
     R record{};
     std::apply([&](const auto&... fields) {
         (detail::read_field(row, fields.name, record.*(fields.member)), ...);
+    }, record_fields<R>);
+    return record;
+}
+
+namespace detail {
+
+// The types a read by position supports (the report history rows of Part 2.110).
+inline void read_field_at(const Row& row, int index, std::int64_t& out) { out = row.integer_at(index); }
+inline void read_field_at(const Row& row, int index, std::string& out) { out = row.text_at(index); }
+inline void read_field_at(const Row& row, int index, std::optional<std::string>& out) {
+    out = row.opt_text_at(index);
+}
+
+}  // namespace detail
+
+// Row to record by position: field i is read from result column i, in declaration order, with the
+// same type rules; the names are used only by the writers.
+template <class R>
+R record_from_row_at(const Row& row) {
+    R record{};
+    int index = 0;
+    std::apply([&](const auto&... fields) {
+        (detail::read_field_at(row, index++, record.*(fields.member)), ...);
     }, record_fields<R>);
     return record;
 }

@@ -1,0 +1,177 @@
+// The catalogue reads through the whole command path (dispatcher, worker task, pool, record
+// reader, JSON writer) against the same SQL on a raw sqlite3 connection. Goals: the barcode lookup
+// at most 2 times the raw statement; the list of 10,000 products answered as JSON in at most 3
+// times the raw statement plus building and writing the list with nlohmann directly.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include "app/setup.h"
+#include "db/query.h"
+#include "ratio_report.h"
+
+namespace {
+
+using namespace tillora;
+
+constexpr int k_items = 10'000;
+constexpr const char* k_all_sql =
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id = s.item_id "
+    "ORDER BY i.category, i.name";
+constexpr const char* k_barcode_sql =
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id = s.item_id "
+    "WHERE i.barcode = ?1 AND i.status = 'active'";
+
+std::string barcode_of(int i) { return std::to_string(4'000'000 + i); }
+
+struct Fixture {
+    std::filesystem::path folder;
+    std::unique_ptr<App> app;
+
+    Fixture() {
+        folder = std::filesystem::temp_directory_path() / ("tillora-catalogue-bench-" + std::to_string(getpid()));
+        app = setup_app(folder);
+        auto connection = app->state().pool->acquire();
+        db::Transaction transaction(*connection);
+        for (int i = 1; i <= k_items; ++i) {
+            db::execute(*connection,
+                        "INSERT INTO items (name, category, cost_price, selling_price, barcode) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5)",
+                        {"Product " + std::to_string(i), "Category " + std::to_string(i % 20), i * 0.75, i * 1.25,
+                         barcode_of(i)});
+            db::execute(*connection, "INSERT INTO stock (item_id, current_quantity) VALUES (?1, ?2)",
+                        {db::last_insert_id(*connection), i % 50 + 0.5});
+        }
+        transaction.commit();
+    }
+    ~Fixture() {
+        app.reset();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+std::string dispatch(const char* name, const json& args) {
+    std::promise<std::string> done;
+    auto answer = done.get_future();
+    fixture().app->dispatcher().dispatch(name, args, [&](CommandResult result) { done.set_value(std::move(result.text)); });
+    return answer.get();
+}
+
+// The raw side: one connection, the statement prepared once.
+class RawStatement {
+public:
+    explicit RawStatement(const char* sql) {
+        sqlite3_open_v2(fixture().app->paths().database.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
+    }
+    ~RawStatement() {
+        sqlite3_finalize(m_stmt);
+        sqlite3_close(m_db);
+    }
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+json column_json(sqlite3_stmt* stmt, int index) {
+    switch (sqlite3_column_type(stmt, index)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(stmt, index);
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, index);
+        case SQLITE_NULL: return nullptr;
+        default: return reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    }
+}
+
+json row_json(sqlite3_stmt* stmt) {
+    json row = json::object();
+    for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) row[sqlite3_column_name(stmt, i)] = column_json(stmt, i);
+    return row;
+}
+
+void BM_ItemsGetAllRaw(benchmark::State& state) {
+    RawStatement statement(k_all_sql);
+    for (auto _ : state) {
+        sqlite3_reset(statement.get());
+        json list = json::array();
+        while (sqlite3_step(statement.get()) == SQLITE_ROW) list.push_back(row_json(statement.get()));
+        std::string text = list.dump();
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_ItemsGetAllDispatcher(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string text = dispatch("items_get_all", json::object());
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+// The thirteen columns of the item query, in result order, read into plain values.
+struct RawItem {
+    std::int64_t id;
+    std::string name, category;
+    double cost_price, selling_price;
+    std::string unit_type, status;
+    std::int64_t low_stock_threshold;
+    std::string barcode, image_path, created_at, updated_at;
+    double stock;
+};
+
+std::string text_at(sqlite3_stmt* stmt, int index) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, index))) : std::string();
+}
+
+RawItem raw_item(sqlite3_stmt* s) {
+    return {sqlite3_column_int64(s, 0), text_at(s, 1),  text_at(s, 2),  sqlite3_column_double(s, 3),
+            sqlite3_column_double(s, 4), text_at(s, 5), text_at(s, 6),  sqlite3_column_int64(s, 7),
+            text_at(s, 8),              text_at(s, 9), text_at(s, 10), text_at(s, 11),
+            sqlite3_column_double(s, 12)};
+}
+
+// The raw lookup runs the statement and reads the row's columns; no JSON.
+void BM_ItemsGetByBarcodeRaw(benchmark::State& state) {
+    RawStatement statement(k_barcode_sql);
+    int i = 1;
+    for (auto _ : state) {
+        const std::string barcode = barcode_of(i);
+        sqlite3_reset(statement.get());
+        sqlite3_bind_text(statement.get(), 1, barcode.data(), static_cast<int>(barcode.size()), SQLITE_TRANSIENT);
+        std::optional<RawItem> item;
+        if (sqlite3_step(statement.get()) == SQLITE_ROW) item = raw_item(statement.get());
+        benchmark::DoNotOptimize(item);
+        i = i % k_items + 1;
+    }
+}
+
+void BM_ItemsGetByBarcodeDispatcher(benchmark::State& state) {
+    int i = 1;
+    for (auto _ : state) {
+        std::string text = dispatch("items_get_by_barcode", json{{"barcode", barcode_of(i)}});
+        benchmark::DoNotOptimize(text);
+        i = i % k_items + 1;
+    }
+}
+
+BENCHMARK(BM_ItemsGetAllRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsGetAllDispatcher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsGetByBarcodeRaw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemsGetByBarcodeDispatcher)->Unit(benchmark::kMicrosecond);
+
+const bool k_ratios_registered =
+    bench::add_ratio({"BM_ItemsGetAllDispatcher", "BM_ItemsGetAllRaw", "items_get_all / raw + nlohmann", 3.0}) &&
+    bench::add_ratio({"BM_ItemsGetByBarcodeDispatcher", "BM_ItemsGetByBarcodeRaw", "items_get_by_barcode / raw", 2.0});
+
+}  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// The forwarding table: what each data command does on a client terminal, declared as data beside
+// the command table. A command with a row and a registered body sends its request to the LAN
+// server instead of running its body (see client_forwarding.h); a command without a row always
+// runs here. Each family therefore forwards as soon as its body is registered.
+
+#include <string_view>
+#include <vector>
+
+#include "services/api_client.h"
+
+namespace tillora {
+
+enum class ClientAction {
+    forward,
+    // A local-only writer of business data: on a client terminal its change would land in the
+    // unused local database while the page reported success, so it refuses instead.
+    refuse,
+};
+
+// Where the request body comes from.
+enum class BodySource {
+    none,          // GET and DELETE
+    empty_object,  // {}
+    argument,      // the value of `body_arg`, unchanged
+    fields,        // an object built from `fields`
+    record_fields  // the record in `body_arg` rewritten with the keys in `fields` (object or array form)
+};
+
+enum class FieldValue {
+    as_sent,           // the argument's value, null when absent
+    omit_when_absent,  // the argument's value; the key is left out when absent
+    pin_hash,          // the PIN hash of the text argument; the PIN itself never leaves the terminal
+};
+
+struct BodyField {
+    std::string_view key;  // key in the body
+    std::string_view arg;  // argument key, or the record's field name
+    FieldValue value = FieldValue::as_sent;
+};
+
+struct QueryParam {
+    std::string_view key;  // key in the query string
+    std::string_view arg;
+};
+
+// How the server's answer becomes the command's answer.
+enum class SpecialAnswer {
+    none,               // unchanged
+    boolean_key,        // `answer_key` when it is a boolean, else false
+    integer_key,        // `answer_key` when it is a signed 64-bit integer, else 0
+    text_key_or_null,   // `answer_key` when it is a text, else null; a failed request answers null too
+    pin_verify,         // the verified user rebuilt from the answer's `user`; any failure is "Invalid PIN"
+    pin_change,         // verify the old PIN, then change it (two requests)
+    permission_names,   // the answer with its `permissions` rows turned into the granted names
+    // The report generators write their files here from the server's report data; the shared
+    // switch does not forward them, their family does.
+    report_data,
+};
+
+struct ForwardRoute {
+    std::string_view command;
+    ClientAction action = ClientAction::forward;
+    HttpMethod method = HttpMethod::get;
+    // Fixed text with "{arg}" segments filled from the named arguments: integers in decimal,
+    // texts percent-encoded.
+    std::string_view path;
+    std::vector<QueryParam> query;
+    BodySource body = BodySource::none;
+    std::string_view body_arg;
+    std::vector<BodyField> fields;
+    SpecialAnswer special = SpecialAnswer::none;
+    std::string_view answer_key;
+};
+
+const std::vector<ForwardRoute>& forwarding_table();
+
+// The row of this command, or nullptr when it always runs on this terminal.
+const ForwardRoute* find_forward_route(std::string_view command);
+
+}  // namespace tillora

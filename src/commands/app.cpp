@@ -1,0 +1,93 @@
+// The application family: well-known folders, the program's version and saving a text export
+// through the native save dialog. (`app_is_dev` is answered by the dispatcher itself.) These never
+// forward to a LAN server.
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "app/app_identity.h"
+#include "commands/families.h"
+#include "db/records/input_records.h"
+#include "util/command_error.h"
+#include "util/xdg_folders.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The page names come from a platform whose per-user folders are a roaming application data
+// folder, a local (machine-only) one, and the profile's Desktop, Documents and Downloads. Here:
+//   appData, userData, appConfig  the application data folder, $XDG_DATA_HOME/<identifier>, which
+//                                 holds the database and the connection settings;
+//   appCache, appLocalData        the machine-only folder, $XDG_CACHE_HOME/<identifier>: both
+//                                 names answer the same folder, kept apart from the data folder;
+//   appLog                        "logs" inside that folder;
+//   home, temp                    $HOME and the system's temporary folder ($TMPDIR or /tmp);
+//   desktop, documents, downloads the XDG user folders of user-dirs.dirs.
+// Folders are neither created nor checked.
+std::optional<fs::path> local_app_folder() {
+    auto cache = xdg_base_folder(XdgBase::cache);
+    if (!cache) return std::nullopt;
+    return *cache / k_app_identifier;
+}
+
+std::optional<fs::path> resolve_path(std::string_view name, const AppPaths& paths) {
+    if (name == "home") return home_folder();
+    if (name == "temp") {
+        std::error_code error;
+        fs::path temp = fs::temp_directory_path(error);
+        return error ? fs::path("/tmp") : temp;
+    }
+    if (name == "appData" || name == "userData" || name == "appConfig") return paths.app_data;
+    if (name == "appCache" || name == "appLocalData") return local_app_folder();
+    if (name == "appLog") {
+        auto local = local_app_folder();
+        if (!local) return std::nullopt;
+        return *local / "logs";
+    }
+    if (name == "desktop") return xdg_user_folder("DESKTOP");
+    if (name == "documents") return xdg_user_folder("DOCUMENTS");
+    if (name == "downloads") return xdg_user_folder("DOWNLOAD");
+    throw CommandError(fmt::format("Unknown path name: {}", name));
+}
+
+Answer app_get_path(CommandContext& context, const Arguments& args) {
+    auto path = resolve_path(args.text("name"), context.paths);
+    if (!path) throw CommandError("unknown path");
+    return path->string();
+}
+
+Answer app_get_version(CommandContext&, const Arguments&) { return std::string(k_app_version); }
+
+// Runs on a worker thread: the dialog blocks it until the user closes it.
+Answer app_save_text_file(CommandContext& context, const Arguments& args) {
+    const db::SaveTextFilePayload payload = args.record("payload", db::save_text_file_payload_from_json);
+    const auto path = context.platform.save_file({"Export CSV", payload.defaultFilename, {{"CSV", {"csv"}}}});
+    if (!path) return json{{"cancelled", true}};
+    if (path->empty()) throw CommandError("Invalid file path");
+    // Written in place, not through a temporary file: the file is the user's, and an existing
+    // one keeps its permissions and links.
+    errno = 0;
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(payload.content.data(), static_cast<std::streamsize>(payload.content.size()));
+    if (out) out.close();
+    if (!out) throw CommandError(std::generic_category().message(errno ? errno : EIO));
+    return json{{"success", true}, {"path", path->string()}};
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& app_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"app_get_path", app_get_path},
+        {"app_get_version", app_get_version},
+        {"app_save_text_file", app_save_text_file},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

@@ -1,0 +1,98 @@
+// The categories family: a flat list of unique names. Products bear their category by name, so a
+// rename carries the new name to every product with the old one (in the same transaction), and a
+// category still borne by a product cannot be deleted.
+
+#include <fmt/format.h>
+
+#include "commands/families.h"
+#include "db/query.h"
+#include "util/command_error.h"
+#include "util/trim.h"
+
+namespace tillora {
+namespace {
+
+// Trimmed and not empty; the name as stored.
+std::string category_name(const Arguments& args) {
+    std::string name(trim_unicode_space(args.text("name")));
+    if (name.empty()) throw CommandError("Category name is required");
+    return name;
+}
+
+[[noreturn]] void fail_duplicate(const std::string& name) {
+    throw CommandError(fmt::format("A category with the name \"{}\" already exists", name));
+}
+
+// Runs a write that the table's unique constraint may refuse; the refusal reads as a duplicate.
+void write_unique_name(db::Connection& connection, std::string_view sql, db::Params params,
+                       const std::string& name) {
+    try {
+        db::execute(connection, sql, params);
+    } catch (const CommandError& error) {
+        if (std::string_view(error.what()).find("UNIQUE") != std::string_view::npos) fail_duplicate(name);
+        throw;
+    }
+}
+
+bool row_exists(db::Connection& connection, std::string_view sql, db::Params params) {
+    return db::fetch_optional(connection, sql, params, [](const db::Row&) { return true; }).has_value();
+}
+
+Answer categories_add(CommandContext& context, const Arguments& args) {
+    const std::string name = category_name(args);
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    if (row_exists(*connection, "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1)", {name})) {
+        fail_duplicate(name);
+    }
+    write_unique_name(*connection, "INSERT INTO categories (name) VALUES (?1)", {name}, name);
+    transaction.commit();
+    return json{{"success", true}};
+}
+
+Answer categories_update(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    const std::string name = category_name(args);
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    auto old_name = db::fetch_optional(*connection, "SELECT name FROM categories WHERE id = ?1", {id},
+                                       [](const db::Row& row) { return row.text("name"); });
+    if (!old_name) throw CommandError("Category not found");
+    if (row_exists(*connection, "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1) AND id != ?2",
+                   {name, id})) {
+        fail_duplicate(name);
+    }
+    write_unique_name(*connection, "UPDATE categories SET name = ?1 WHERE id = ?2", {name, id}, name);
+    db::execute(*connection, "UPDATE items SET category = ?1 WHERE category = ?2", {name, *old_name});
+    transaction.commit();
+    return json{{"success", true}};
+}
+
+Answer categories_delete(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    const std::int64_t count = db::fetch_one(
+        *connection, "SELECT COUNT(*) as count FROM items WHERE category = (SELECT name FROM categories WHERE id = ?1)",
+        {id}, [](const db::Row& row) { return row.integer("count"); });
+    if (count > 0) {
+        throw CommandError(fmt::format(
+            "Cannot delete category with {} item(s). Move items to another category first.", count));
+    }
+    db::execute(*connection, "DELETE FROM categories WHERE id = ?1", {id});
+    transaction.commit();
+    return json{{"success", true}};
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& categories_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"categories_add", categories_add},
+        {"categories_update", categories_update},
+        {"categories_delete", categories_delete},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

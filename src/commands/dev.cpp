@@ -1,0 +1,81 @@
+// The developer tools of the settings page: emptying the business data and filling the database
+// with sample activity. Both act on this terminal's own database only, also on a client terminal,
+// and each runs in one transaction.
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "commands/families.h"
+#include "commands/sample_data.h"
+#include "db/query.h"
+#include "util/command_error.h"
+#include "util/local_date.h"
+
+namespace tillora {
+namespace {
+
+// Children before the tables they refer to, so that no deletion is refused while foreign keys
+// are enforced. `taxes` and `settings` are kept.
+constexpr std::string_view k_business_tables[] = {
+    "return_items", "returns", "order_taxes", "orders",     "sales",           "production", "cash_flow",
+    "stock",        "reports", "items",       "customers",  "categories",      "pin_permissions", "pins",
+};
+
+Answer dev_reset_all_data(CommandContext& context, const Arguments&) {
+    db::PooledConnection connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    for (std::string_view table : k_business_tables) {
+        try {
+            db::execute(*connection, fmt::format("DELETE FROM {}", table));
+        } catch (const CommandError&) {
+            // A table that is missing or cannot be emptied does not stop the reset of the others.
+        }
+    }
+    // First-run values: the wizard shows again and no PIN lock is active. Receipt texts, logos,
+    // the tax settings and the Drive flag stay as they are.
+    db::execute(*connection,
+                "UPDATE settings SET business_name = NULL, bakery_name = NULL, business_type = 'retail', "
+                "currency = 'PKR', language = 'en', theme_color = '#2563EB', auto_excel_generation = 1, "
+                "low_stock_alert = 1, credit_enabled = 1, onboarding_completed = 0, pin_hash = NULL, "
+                "pin_enabled = 0, updated_at = CURRENT_TIMESTAMP WHERE id = 1");
+    transaction.commit();
+    return json{{"success", true}};
+}
+
+std::chrono::sys_days local_today() {
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    std::sscanf(local_date_today().c_str(), "%d-%u-%u", &year, &month, &day);
+    return std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+}
+
+Answer dev_seed_test_data(CommandContext& context, const Arguments&) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const SeedOptions options{
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), local_today()};
+    const SeedSummary stats = seed_sample_data(context.pool(), options);
+    return json{{"success", true},
+                {"stats",
+                 {{"categories", stats.categories},
+                  {"items", stats.items},
+                  {"customers", stats.customers},
+                  {"production", stats.production},
+                  {"orders", stats.orders},
+                  {"cashEntries", stats.cash_entries},
+                  {"returns", stats.returns}}}};
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& dev_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"dev_reset_all_data", dev_reset_all_data},
+        {"dev_seed_test_data", dev_seed_test_data},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

@@ -1,0 +1,98 @@
+// The inventory family: the one stock level of each product, read alone, as the overview of the
+// active products and as the low-stock list, and corrected by hand. A correction is recorded as a
+// production entry with the signed quantity, so the production history shows it too.
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "commands/families.h"
+#include "commands/stock_moves.h"
+#include "db/query.h"
+#include "db/records/catalogue_records.h"
+#include "util/command_error.h"
+#include "util/local_date.h"
+#include "util/number_text.h"
+
+namespace tillora {
+namespace {
+
+Answer inventory_get_by_item(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    auto item = db::fetch_optional(*connection,
+                                   "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i "
+                                   "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
+                                   {args.integer("itemId")}, db::item_stock_from_row);
+    // The one answer of this family written in declaration order.
+    return Answer::from_text(db::item_stock_to_json_text(item));
+}
+
+Answer inventory_get_all(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::records_to_json(db::fetch_all(
+        *connection,
+        "SELECT i.id, i.name, i.category, i.unit_type, i.low_stock_threshold, "
+        "COALESCE(s.current_quantity, 0.0) as current_quantity, COALESCE(s.last_updated, i.created_at) as "
+        "last_updated FROM items i LEFT JOIN stock s ON i.id = s.item_id WHERE i.status = 'active' "
+        "ORDER BY i.category, i.name",
+        {}, db::stock_level_from_row));
+}
+
+// Products without a stock row sort first (their stored quantity is NULL); a NULL threshold never
+// counts as low.
+Answer inventory_get_low_stock(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::records_to_json(db::fetch_all(
+        *connection,
+        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i "
+        "LEFT JOIN stock s ON i.id = s.item_id WHERE i.status = 'active' AND "
+        "COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold ORDER BY s.current_quantity ASC",
+        {}, db::item_stock_from_row));
+}
+
+// The check, the recorded movement and the stock move run in one transaction, so the stock the
+// check read is the stock the move changes and `newStock` is what was stored.
+Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
+    const std::int64_t item_id = args.integer("itemId");
+    const double quantity = args.real("quantity");
+    const std::optional<std::string> notes = args.opt_text("notes");
+
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    struct Product {
+        double cost_price;
+        double stock;
+    };
+    auto product = db::fetch_optional(*connection,
+                                      "SELECT i.cost_price, COALESCE(s.current_quantity, 0.0) as stock FROM items i "
+                                      "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
+                                      {item_id}, [](const db::Row& row) {
+                                          return Product{row.real("cost_price"), row.real("stock")};
+                                      });
+    if (!product) throw CommandError("Item not found");
+    if (quantity < 0 && product->stock < std::fabs(quantity)) {
+        throw CommandError(
+            fmt::format("Cannot remove more than available stock ({})", number_text(product->stock)));
+    }
+    db::execute(*connection,
+                "INSERT INTO production (item_id, date, quantity, total_cost, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
+                {item_id, local_date_today(), quantity, product->cost_price * std::fabs(quantity),
+                 notes.value_or("Stock adjustment")});
+    change_stock(*connection, item_id, quantity);
+    transaction.commit();
+    return json{{"success", true}, {"newStock", product->stock + quantity}};
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& inventory_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"inventory_get_by_item", inventory_get_by_item},
+        {"inventory_get_all", inventory_get_all},
+        {"inventory_get_low_stock", inventory_get_low_stock},
+        {"inventory_adjust_stock", inventory_adjust_stock},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

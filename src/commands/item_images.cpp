@@ -1,0 +1,115 @@
+// The picture commands of the items family. A page holds a picture as a data URL; the backend
+// keeps it as one file in the product images folder and only its path in `image_path`, which the
+// page stores afterwards through items_update.
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <system_error>
+
+#include "commands/families.h"
+#include "db/query.h"
+#include "util/base64_decode.h"
+#include "util/base64_encode.h"
+#include "util/command_error.h"
+#include "util/confined_path.h"
+#include "util/data_url.h"
+#include "util/read_file.h"
+#include "util/replace_file.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The text after the last dot of the file name; none without a dot or when the only dot leads.
+std::string file_extension(const fs::path& file) {
+    const std::string name = file.filename().string();
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
+std::string subtype_of_extension(const std::string& extension) {
+    const std::string lower = ascii_lower(extension);
+    return lower == "jpg" ? "jpeg" : lower;
+}
+
+std::int64_t unix_millis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::string> stored_image_path(CommandContext& context, std::int64_t item_id) {
+    auto connection = context.pool().acquire();
+    auto row = db::fetch_optional(*connection, "SELECT image_path FROM items WHERE id = ?1", {item_id},
+                                  [](const db::Row& row) { return row.opt_text("image_path"); });
+    return row ? *row : std::nullopt;
+}
+
+// Only a file lying in the product images folder is removed, and never the one just written; a
+// failed removal is ignored.
+void remove_old_picture(const fs::path& folder, const std::optional<std::string>& old_path,
+                        const std::optional<fs::path>& kept = std::nullopt) {
+    if (!old_path) return;
+    auto file = regular_file_in_folder(folder, *old_path);
+    if (!file || (kept && *file == *kept)) return;
+    std::error_code ignored;
+    fs::remove(*file, ignored);
+}
+
+json save_result(const json& image_path) { return json{{"imagePath", image_path}, {"success", true}}; }
+
+// The new picture is written before the old file is removed, so a failed write keeps the old one.
+Answer items_save_image(CommandContext& context, const Arguments& args) {
+    const std::int64_t item_id = args.integer("itemId");
+    const std::optional<std::string> data_url = args.opt_text("imageDataUrl");
+    const fs::path& folder = context.paths.product_images;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw CommandError(error.message());
+
+    if (!data_url || data_url->empty()) {
+        remove_old_picture(folder, stored_image_path(context, item_id));
+        return save_result(nullptr);
+    }
+    const std::optional<ImageDataUrl> parsed = parse_image_data_url(*data_url, SubtypeChars::mime_token);
+    if (!parsed) throw CommandError(std::string(k_invalid_image_format));
+    std::string extension = ascii_lower(std::string(parsed->subtype));
+    if (extension == "jpeg") extension = "jpg";
+    const std::string bytes = decode_base64(parsed->data);
+    const std::optional<std::string> old_path = stored_image_path(context, item_id);
+
+    const fs::path target = folder / fmt::format("product_{}_{}.{}", item_id, unix_millis(), extension);
+    replace_file(target, bytes);
+    remove_old_picture(folder, old_path, regular_file_in_folder(folder, target));
+    return save_result(target.string());
+}
+
+// Reads only a regular file in the product images folder; any other path counts as missing.
+Answer items_get_image(CommandContext& context, const Arguments& args) {
+    const std::optional<std::string> image_path = args.opt_text("imagePath");
+    if (!image_path || image_path->empty()) return nullptr;
+    const std::optional<fs::path> file = regular_file_in_folder(context.paths.product_images, *image_path);
+    if (!file) return nullptr;
+    return fmt::format("data:image/{};base64,{}", subtype_of_extension(file_extension(*image_path)),
+                       encode_base64(read_whole_file(*file)));
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& item_image_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"items_save_image", items_save_image},
+        {"items_get_image", items_get_image},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

@@ -1,0 +1,209 @@
+// The items family: the product catalogue with each product's stock, read and written, and the
+// category list that the product form offers. Pictures are in item_images.cpp.
+
+#include <fmt/format.h>
+
+#include "commands/families.h"
+#include "db/query.h"
+#include "db/records/catalogue_records.h"
+#include "db/records/untyped_inputs.h"
+#include "util/command_error.h"
+#include "util/json_describe.h"
+#include "util/trim.h"
+
+namespace tillora {
+namespace {
+
+// Every product column plus its stock; a product without a stock row reads stock 0.0. Each read
+// appends its own tail.
+constexpr std::string_view k_item_query =
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id = s.item_id";
+
+std::string item_query(std::string_view tail) { return std::string(k_item_query) + std::string(tail); }
+
+json item_list(CommandContext& context, std::string_view tail, db::Params params = {}) {
+    auto connection = context.pool().acquire();
+    return db::records_to_json(db::fetch_all(*connection, item_query(tail), params, db::item_from_row));
+}
+
+std::optional<db::Item> fetch_item_by_id(db::Connection& connection, std::int64_t id) {
+    return db::fetch_optional(connection, item_query(" WHERE i.id = ?1"), {id}, db::item_from_row);
+}
+
+json optional_item_json(const std::optional<db::Item>& item) {
+    return item ? db::item_to_json(*item) : json(nullptr);
+}
+
+Answer items_get_all(CommandContext& context, const Arguments&) {
+    return item_list(context, " ORDER BY i.category, i.name");
+}
+
+Answer items_get_active(CommandContext& context, const Arguments&) {
+    return item_list(context, " WHERE i.status = 'active' ORDER BY i.category, i.name");
+}
+
+Answer items_get_by_id(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    return optional_item_json(fetch_item_by_id(*connection, args.integer("id")));
+}
+
+Answer items_get_by_barcode(CommandContext& context, const Arguments& args) {
+    const std::string barcode = args.text("barcode");
+    if (barcode.empty()) return nullptr;
+    auto connection = context.pool().acquire();
+    return optional_item_json(db::fetch_optional(
+        *connection, item_query(" WHERE i.barcode = ?1 AND i.status = 'active'"), {barcode}, db::item_from_row));
+}
+
+// A prefix match left to LIKE: ASCII letters match in either case, and a "%" or "_" in the text
+// works as a wildcard. The text is always bound, never pasted into the statement.
+Answer items_search_by_barcode(CommandContext& context, const Arguments& args) {
+    const std::string barcode = args.text("barcode");
+    if (barcode.empty()) return json::array();
+    return item_list(context, " WHERE i.barcode LIKE ?1 AND i.status = 'active' ORDER BY i.name LIMIT 10",
+                     {barcode + "%"});
+}
+
+// ---- writes -----------------------------------------------------------------------------------
+
+// The name and barcode checks of a creation, and of an update of product ?2, which leaves the
+// product itself out and looks at inactive products' barcodes too.
+struct ItemChecks {
+    std::string_view name_taken;
+    std::string_view barcode_holder;
+};
+constexpr ItemChecks k_create_checks = {"SELECT id FROM items WHERE LOWER(name) = LOWER(?1)",
+                                        "SELECT name FROM items WHERE barcode = ?1 AND status = 'active'"};
+constexpr ItemChecks k_update_checks = {"SELECT id FROM items WHERE LOWER(name) = LOWER(?1) AND id != ?2",
+                                        "SELECT name FROM items WHERE barcode = ?1 AND id != ?2"};
+
+// The refusals of create and update, in their order: an empty name, a name taken under LOWER
+// (which folds A to Z only), a barcode held by another product.
+void check_item_input(db::Connection& connection, const db::ItemInput& input, std::optional<std::int64_t> self) {
+    if (input.name.empty()) throw CommandError("Product name is required");
+    const ItemChecks& checks = self ? k_update_checks : k_create_checks;
+    const auto first_row = [&](std::string_view sql, const std::string& text, auto read) {
+        return self ? db::fetch_optional(connection, sql, {text, *self}, read)
+                    : db::fetch_optional(connection, sql, {text}, read);
+    };
+    if (first_row(checks.name_taken, input.name, [](const db::Row&) { return true; })) {
+        throw CommandError(fmt::format("A product with the name \"{}\" already exists", input.name));
+    }
+    if (!input.barcode) return;
+    const auto name = [](const db::Row& row) { return row.text("name"); };
+    if (auto holder = first_row(checks.barcode_holder, *input.barcode, name)) {
+        throw CommandError(fmt::format("Barcode \"{}\" is already assigned to \"{}\"", *input.barcode, *holder));
+    }
+}
+
+template <class T>
+json or_null(const std::optional<T>& value) {
+    return value ? json(*value) : json(nullptr);
+}
+
+// The form's fields with the name trimmed of white space.
+db::ItemInput read_item(const Arguments& args) {
+    db::ItemInput input = db::item_input_from_json(args.value("item"));
+    input.name = std::string(trim_unicode_space(input.name));
+    return input;
+}
+
+// An update falls back to no value where a creation takes a default: a unit that is not a text
+// fails on the column's NOT NULL, and a threshold that is not an integer is stored as NULL.
+struct UpdateFallbacks {
+    std::optional<std::string> unit_type;
+    std::optional<std::int64_t> low_stock_threshold;
+};
+
+UpdateFallbacks update_fallbacks(const json& item) {
+    UpdateFallbacks values;
+    if (!item.is_object()) return values;
+    if (auto unit = item.find("unit_type"); unit != item.end() && unit->is_string()) values.unit_type = *unit;
+    if (auto threshold = item.find("low_stock_threshold"); threshold != item.end()) {
+        values.low_stock_threshold = json_to_int64(*threshold);
+    }
+    return values;
+}
+
+// The product and its stock row are written together or not at all.
+Answer items_create(CommandContext& context, const Arguments& args) {
+    const db::ItemInput input = read_item(args);
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    check_item_input(*connection, input, std::nullopt);
+    db::execute(*connection,
+                "INSERT INTO items (name, category, cost_price, selling_price, unit_type, low_stock_threshold, "
+                "barcode, image_path) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                {input.name, input.category, input.cost_price, input.selling_price, input.unit_type,
+                 input.low_stock_threshold, input.barcode, input.image_path});
+    const std::int64_t id = db::last_insert_id(*connection);
+    db::execute(*connection, "INSERT INTO stock (item_id, current_quantity) VALUES (?1, 0)", {id});
+    transaction.commit();
+    return json{{"id", id},
+                {"name", input.name},
+                {"category", or_null(input.category)},
+                {"cost_price", input.cost_price},
+                {"selling_price", input.selling_price},
+                {"unit_type", input.unit_type},
+                {"low_stock_threshold", input.low_stock_threshold},
+                {"barcode", or_null(input.barcode)},
+                {"image_path", or_null(input.image_path)}};
+}
+
+// Replaces the eight editable columns; the status and the stock stay. An id without a product
+// changes nothing and answers null.
+Answer items_update(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    const db::ItemInput input = read_item(args);
+    const UpdateFallbacks fallbacks = update_fallbacks(args.value("item"));
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    check_item_input(*connection, input, id);
+    db::execute(*connection,
+                "UPDATE items SET name=?1, category=?2, cost_price=?3, selling_price=?4, unit_type=?5, "
+                "low_stock_threshold=?6, barcode=?7, image_path=?8, updated_at=CURRENT_TIMESTAMP WHERE id=?9",
+                {input.name, input.category, input.cost_price, input.selling_price, fallbacks.unit_type,
+                 fallbacks.low_stock_threshold, input.barcode, input.image_path, id});
+    auto item = fetch_item_by_id(*connection, id);
+    transaction.commit();
+    return optional_item_json(item);
+}
+
+// "active" becomes "inactive"; any other status, whatever its text, becomes "active".
+Answer items_toggle_status(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    db::execute(*connection,
+                "UPDATE items SET status = CASE WHEN status = 'active' THEN 'inactive' ELSE 'active' END, "
+                "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+                {id});
+    auto item = fetch_item_by_id(*connection, id);
+    transaction.commit();
+    return optional_item_json(item);
+}
+
+// Byte-wise name order, so capitals sort before small letters.
+Answer items_get_categories(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::fetch_all(*connection, "SELECT * FROM categories ORDER BY name", {}, db::category_row_to_json);
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& items_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"items_get_all", items_get_all},
+        {"items_get_active", items_get_active},
+        {"items_get_by_id", items_get_by_id},
+        {"items_get_by_barcode", items_get_by_barcode},
+        {"items_search_by_barcode", items_search_by_barcode},
+        {"items_create", items_create},
+        {"items_update", items_update},
+        {"items_toggle_status", items_toggle_status},
+        {"items_get_categories", items_get_categories},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

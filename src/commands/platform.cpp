@@ -1,0 +1,27 @@
+#include "commands/platform.h"
+
+#include <fmt/format.h>
+
+#include "util/command_error.h"
+
+namespace tillora {
+namespace {
+
+class HeadlessPlatform final : public PlatformServices {
+public:
+    std::optional<std::filesystem::path> save_file(const FileDialogOptions&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> open_file(const FileDialogOptions&) override { return std::nullopt; }
+    void open_url(std::string_view url) override { throw CommandError(fmt::format("No desktop to open {}", url)); }
+    void open_path(const std::filesystem::path& path) override {
+        throw CommandError(fmt::format("No desktop to open {}", path.string()));
+    }
+};
+
+}  // namespace
+
+PlatformServices& headless_platform() {
+    static HeadlessPlatform platform;
+    return platform;
+}
+
+}  // namespace tillora

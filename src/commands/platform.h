@@ -1,0 +1,44 @@
+#pragma once
+// What commands need of the desktop: native file dialogs and opening things with the user's
+// default programs. The desktop shell gives the GTK implementation; programs without a desktop
+// (the test host, unit tests) give a scripted one or none.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tillora {
+
+struct FileFilter {
+    std::string name;                     // "CSV"
+    std::vector<std::string> extensions;  // {"csv"}, without the dot
+};
+
+struct FileDialogOptions {
+    std::string title;
+    std::string proposed_name;  // save dialogs only; empty for none
+    std::vector<FileFilter> filters;
+};
+
+// Callable from any thread. The dialogs block the caller until the user closes them, so a
+// command calls them from its worker thread, never from the main thread's synchronous commands.
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // The chosen path, or nullopt when the user cancelled.
+    virtual std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) = 0;
+    virtual std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) = 0;
+
+    // Opens an address (http, https, mailto, tel) or a file or folder with its default program.
+    // Throws CommandError with the system's text when nothing could open it.
+    virtual void open_url(std::string_view url) = 0;
+    virtual void open_path(const std::filesystem::path& path) = 0;
+};
+
+// For a program without a desktop: every dialog is cancelled and opening anything fails.
+PlatformServices& headless_platform();
+
+}  // namespace tillora

@@ -1,0 +1,140 @@
+// The production family: entries that record goods made or received on a business date and raise
+// the product's stock by the same quantity. Every write runs in one transaction with its stock
+// move, so a failure part-way leaves neither the entry nor the stock changed.
+
+#include <cmath>
+
+#include "commands/families.h"
+#include "commands/stock_moves.h"
+#include "db/query.h"
+#include "db/records/catalogue_records.h"
+#include "db/records/input_records.h"
+#include "util/command_error.h"
+
+namespace tillora {
+namespace {
+
+constexpr std::string_view k_entry_query =
+    "SELECT p.*, i.name as item_name, i.category, i.unit_type FROM production p "
+    "JOIN items i ON p.item_id = i.id ";
+
+struct StoredEntry {
+    std::int64_t item_id;
+    double quantity;
+};
+
+StoredEntry find_entry(db::Connection& connection, std::int64_t id) {
+    auto entry = db::fetch_optional(connection, "SELECT item_id, quantity FROM production WHERE id = ?1", {id},
+                                    [](const db::Row& row) {
+                                        return StoredEntry{row.integer("item_id"), row.real("quantity")};
+                                    });
+    if (!entry) throw CommandError("Production entry not found");
+    return *entry;
+}
+
+// The entry's fields as written.
+json written_entry(std::int64_t id, const db::ProductionInput& entry, double total_cost) {
+    return json{{"id", id},
+                {"item_id", entry.item_id},
+                {"date", entry.date},
+                {"quantity", entry.quantity},
+                {"total_cost", total_cost},
+                {"notes", entry.notes ? json(*entry.notes) : json(nullptr)}};
+}
+
+Answer production_create(CommandContext& context, const Arguments& args) {
+    const db::ProductionInput entry = args.record("entry", db::production_input_from_json);
+    if (entry.date.empty()) throw CommandError("Date is required");
+    if (!std::isfinite(entry.quantity) || entry.quantity <= 0) {
+        throw CommandError("Quantity must be a valid positive number");
+    }
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    struct Product {
+        std::string name;
+        double cost_price;
+    };
+    auto product = db::fetch_optional(*connection, "SELECT name, cost_price FROM items WHERE id = ?1",
+                                      {entry.item_id}, [](const db::Row& row) {
+                                          return Product{row.text("name"), row.real("cost_price")};
+                                      });
+    if (!product) throw CommandError("Item not found");
+    const double total_cost = product->cost_price * entry.quantity;
+    db::execute(*connection,
+                "INSERT INTO production (item_id, date, quantity, total_cost, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
+                {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
+    const std::int64_t id = db::last_insert_id(*connection);
+    add_stock(*connection, entry.item_id, entry.quantity);
+    transaction.commit();
+    json saved = written_entry(id, entry, total_cost);
+    saved["item_name"] = product->name;
+    return saved;
+}
+
+Answer production_get_by_date(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    const std::string sql = std::string(k_entry_query) + "WHERE p.date = ?1 ORDER BY p.created_at DESC";
+    return db::records_to_json(
+        db::fetch_all(*connection, sql, {args.text("date")}, db::production_entry_from_row));
+}
+
+Answer production_get_by_date_range(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    const std::string sql = std::string(k_entry_query) +
+                            "WHERE p.date BETWEEN ?1 AND ?2 ORDER BY p.date DESC, p.created_at DESC";
+    return db::records_to_json(db::fetch_all(*connection, sql, {args.text("start"), args.text("end")},
+                                             db::production_entry_from_row));
+}
+
+// The stock moves by the net change of the entry: an unchanged entry leaves it as it was, and a
+// moved entry takes its old quantity off the old product and puts the new one on the new product.
+Answer production_update(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    const db::ProductionInput entry = args.record("entry", db::production_input_from_json);
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    const StoredEntry old = find_entry(*connection, id);
+    auto cost_price = db::fetch_optional(*connection, "SELECT cost_price FROM items WHERE id = ?1",
+                                         {entry.item_id},
+                                         [](const db::Row& row) { return row.real("cost_price"); });
+    if (!cost_price) throw CommandError("Item not found");
+    const double total_cost = *cost_price * entry.quantity;
+    if (old.item_id == entry.item_id) {
+        change_stock(*connection, entry.item_id, entry.quantity - old.quantity);
+    } else {
+        subtract_stock(*connection, old.item_id, old.quantity);
+        add_stock(*connection, entry.item_id, entry.quantity);
+    }
+    db::execute(*connection,
+                "UPDATE production SET item_id = ?1, date = ?2, quantity = ?3, total_cost = ?4, notes = ?5, "
+                "updated_at = CURRENT_TIMESTAMP WHERE id = ?6",
+                {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes, id});
+    transaction.commit();
+    return written_entry(id, entry, total_cost);
+}
+
+Answer production_delete(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    const StoredEntry old = find_entry(*connection, id);
+    subtract_stock(*connection, old.item_id, old.quantity);
+    db::execute(*connection, "DELETE FROM production WHERE id = ?1", {id});
+    transaction.commit();
+    return json{{"success", true}};
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& production_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"production_create", production_create},
+        {"production_get_by_date", production_get_by_date},
+        {"production_get_by_date_range", production_get_by_date_range},
+        {"production_update", production_update},
+        {"production_delete", production_delete},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

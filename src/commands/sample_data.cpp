@@ -1,0 +1,457 @@
+#include "commands/sample_data.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/query.h"
+
+namespace tillora {
+namespace {
+
+struct SampleItem {
+    std::string_view name;
+    std::string_view category;
+    double cost_price;
+    double selling_price;
+    std::string_view unit;
+};
+
+struct SampleCustomer {
+    std::string_view name;
+    std::string_view phone;
+    std::string_view address;
+};
+
+constexpr std::array<std::string_view, 8> k_categories = {"Bread",     "Cakes", "Pastries", "Cookies",
+                                                          "Beverages", "Dairy", "Snacks",   "Supplies"};
+
+constexpr std::array<SampleItem, 35> k_items = {{
+    {"White Bread Loaf", "Bread", 30, 50, "piece"},
+    {"Whole Wheat Bread", "Bread", 35, 60, "piece"},
+    {"Garlic Bread", "Bread", 40, 70, "piece"},
+    {"French Baguette", "Bread", 45, 80, "piece"},
+    {"Pita Bread Pack", "Bread", 25, 45, "pack"},
+    {"Chocolate Cake", "Cakes", 250, 500, "piece"},
+    {"Vanilla Cake", "Cakes", 200, 400, "piece"},
+    {"Red Velvet Cake", "Cakes", 300, 600, "piece"},
+    {"Cheesecake Slice", "Cakes", 80, 150, "piece"},
+    {"Pound Cake", "Cakes", 120, 220, "piece"},
+    {"Croissant", "Pastries", 30, 60, "piece"},
+    {"Danish Pastry", "Pastries", 35, 65, "piece"},
+    {"Cinnamon Roll", "Pastries", 40, 75, "piece"},
+    {"Eclair", "Pastries", 45, 85, "piece"},
+    {"Puff Pastry Box", "Pastries", 50, 100, "box"},
+    {"Chocolate Chip Cookie", "Cookies", 15, 30, "piece"},
+    {"Oatmeal Raisin Cookie", "Cookies", 15, 30, "piece"},
+    {"Sugar Cookie Pack", "Cookies", 40, 80, "pack"},
+    {"Brownie", "Cookies", 25, 50, "piece"},
+    {"Macaron Box (6)", "Cookies", 100, 200, "box"},
+    {"Fresh Orange Juice", "Beverages", 30, 60, "glass"},
+    {"Iced Coffee", "Beverages", 25, 55, "glass"},
+    {"Hot Chocolate", "Beverages", 20, 45, "cup"},
+    {"Green Tea", "Beverages", 10, 30, "cup"},
+    {"Fresh Milk 1L", "Dairy", 80, 120, "bottle"},
+    {"Butter 200g", "Dairy", 100, 160, "piece"},
+    {"Cream Cheese 250g", "Dairy", 120, 200, "piece"},
+    {"Yogurt Cup", "Dairy", 25, 50, "cup"},
+    {"Samosa (Pack of 6)", "Snacks", 40, 80, "pack"},
+    {"Chicken Roll", "Snacks", 50, 100, "piece"},
+    {"Veggie Sandwich", "Snacks", 35, 70, "piece"},
+    {"Flour 10kg", "Supplies", 600, 750, "bag"},
+    {"Sugar 5kg", "Supplies", 400, 500, "bag"},
+    {"Baking Powder 500g", "Supplies", 150, 220, "piece"},
+    {"Vanilla Extract 100ml", "Supplies", 200, 300, "bottle"},
+}};
+
+// Distinct, consecutive phone numbers: each customer is found again by its phone.
+constexpr std::array<SampleCustomer, 20> k_customers = {{
+    {"Ahmed Khan", "03001234501", "12 Garden Rd"},
+    {"Sara Ali", "03001234502", "45 Canal St"},
+    {"Bilal Ahmed", "03001234503", "7 Mall Rd"},
+    {"Ayesha Malik", "03001234504", "88 Park Ave"},
+    {"Usman Tariq", "03001234505", "23 Lake Rd"},
+    {"Fatima Noor", "03001234506", "5 Hill St"},
+    {"Hamza Iqbal", "03001234507", "61 River Rd"},
+    {"Zainab Raza", "03001234508", "14 Market St"},
+    {"Omar Farooq", "03001234509", "30 Station Rd"},
+    {"Hina Aslam", "03001234510", "9 College Ave"},
+    {"Ali Hassan", "03001234511", "77 Church Rd"},
+    {"Maryam Yousaf", "03001234512", "52 Bank St"},
+    {"Imran Qureshi", "03001234513", "3 Temple Rd"},
+    {"Nadia Hussain", "03001234514", "19 Mill Ln"},
+    {"Kamran Shah", "03001234515", "40 Bridge St"},
+    {"Sana Javed", "03001234516", "66 Forest Ave"},
+    {"Faisal Mehmood", "03001234517", "8 King Rd"},
+    {"Rabia Saleem", "03001234518", "25 Queen St"},
+    {"Tariq Aziz", "03001234519", "90 Airport Rd"},
+    {"Amna Sheikh", "03001234520", "11 School Ln"},
+}};
+
+// Repeated entries weigh the draw: cash 1/2, online 1/3, credit 1/6.
+constexpr std::array<std::string_view, 6> k_payment_methods = {"cash", "cash", "cash", "online", "online", "credit"};
+constexpr std::array<std::string_view, 4> k_return_reasons = {"Damaged", "Wrong item", "Customer changed mind",
+                                                              "Quality issue"};
+constexpr std::array<std::string_view, 6> k_expense_categories = {"Rent",      "Utilities", "Maintenance",
+                                                                  "Transport", "Packaging", "Salary"};
+constexpr std::array<std::string_view, 3> k_income_categories = {"Catering", "Wholesale", "Other Income"};
+
+// A plain linear congruential generator: every draw is the new state, unmixed, so a seed fixes
+// the whole run.
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) : m_state(seed) {}
+
+    std::uint64_t draw() {
+        m_state = m_state * 6364136223846793005ULL + 1;
+        return m_state;
+    }
+    size_t pick(size_t n) { return static_cast<size_t>(draw() % n); }
+    std::int64_t between(std::int64_t low, std::int64_t high) {
+        return low + static_cast<std::int64_t>(draw() % static_cast<std::uint64_t>(high - low + 1));
+    }
+    bool one_in(std::uint64_t k) { return draw() % k == 0; }
+    bool even() { return draw() % 2 == 0; }
+    // Two chances in ten.
+    bool discounted() { return draw() % 10 < 2; }
+
+private:
+    std::uint64_t m_state;
+};
+
+struct StoredItem {
+    std::int64_t id;
+    double cost_price;
+    double selling_price;
+};
+
+struct Line {
+    std::int64_t item_id;
+    double quantity;
+    double unit_price;
+    double subtotal;
+    double total;
+    double discount_percent;
+};
+
+// The next position not yet in `taken`, starting at `position` and wrapping around.
+size_t free_position(size_t position, const std::set<size_t>& taken, size_t count) {
+    while (taken.count(position)) position = (position + 1) % count;
+    return position;
+}
+
+bool pays_at_once(std::string_view method) { return method == "cash" || method == "online"; }
+
+class Seeder {
+public:
+    Seeder(db::Connection& connection, const SeedOptions& options)
+        : m_db(connection), m_random(options.seed), m_today(options.today) {}
+
+    SeedSummary run() {
+        add_catalogue();
+        add_customers();
+        add_production();
+        add_orders();
+        add_other_cash_entries();
+        settle_credit_orders();
+        add_returns();
+        return m_summary;
+    }
+
+private:
+    std::string date_days_ago(int days) const {
+        const std::chrono::year_month_day date{m_today - std::chrono::days(days)};
+        return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                           static_cast<unsigned>(date.day()));
+    }
+
+    void add_cash_entry(const std::string& date, std::string_view type, std::string_view category, double amount,
+                        const std::string& description) {
+        db::execute(m_db, "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, ?2, ?3, ?4, ?5)",
+                    {date, type, category, amount, description});
+        ++m_summary.cash_entries;
+    }
+
+    void add_catalogue() {
+        for (std::string_view name : k_categories) {
+            m_summary.categories += db::execute(m_db, "INSERT OR IGNORE INTO categories (name) VALUES (?1)", {name});
+        }
+        for (const SampleItem& item : k_items) {
+            m_summary.items += db::execute(
+                m_db,
+                "INSERT OR IGNORE INTO items (name, category, cost_price, selling_price, unit_type, "
+                "low_stock_threshold, status) VALUES (?1, ?2, ?3, ?4, ?5, 10, 'active')",
+                {item.name, item.category, item.cost_price, item.selling_price, item.unit});
+            StoredItem stored = db::fetch_one(
+                m_db, "SELECT id, cost_price, selling_price FROM items WHERE LOWER(name) = LOWER(?1) LIMIT 1", {item.name},
+                [](const db::Row& row) {
+                    return StoredItem{row.integer("id"), row.real("cost_price"), row.real("selling_price")};
+                });
+            db::execute(m_db, "INSERT OR IGNORE INTO stock (item_id, current_quantity) VALUES (?1, 0)", {stored.id});
+            m_items.push_back(stored);
+        }
+    }
+
+    void add_customers() {
+        for (const SampleCustomer& customer : k_customers) {
+            m_summary.customers += db::execute(
+                m_db, "INSERT OR IGNORE INTO customers (name, phone, address, status) VALUES (?1, ?2, ?3, 'active')",
+                {customer.name, customer.phone, customer.address});
+            m_customers.push_back(db::fetch_one(m_db, "SELECT id FROM customers WHERE phone = ?1 LIMIT 1",
+                                                {customer.phone},
+                                                [](const db::Row& row) { return row.integer("id"); }));
+        }
+    }
+
+    void add_production() {
+        for (int days = 30; days >= 0; --days) {
+            const std::string date = date_days_ago(days);
+            const std::int64_t batches = m_random.between(8, 15);
+            std::set<size_t> produced;
+            for (std::int64_t batch = 0; batch < batches && produced.size() < m_items.size(); ++batch) {
+                const size_t position = free_position(m_random.pick(m_items.size()), produced, m_items.size());
+                produced.insert(position);
+                const double quantity = static_cast<double>(m_random.between(10, 80));
+                const StoredItem& item = m_items[position];
+                const std::optional<std::string> notes =
+                    days == 0 ? std::optional<std::string>("Today's batch") : std::nullopt;
+                db::execute(m_db,
+                            "INSERT INTO production (item_id, date, quantity, total_cost, notes) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5)",
+                            {item.id, date, quantity, quantity * item.cost_price, notes});
+                db::execute(m_db,
+                            "UPDATE stock SET current_quantity = current_quantity + ?1, "
+                            "last_updated = CURRENT_TIMESTAMP WHERE item_id = ?2",
+                            {quantity, item.id});
+                ++m_summary.production;
+            }
+        }
+    }
+
+    // The lines of one order: each attempt tries a different item and yields a line only when
+    // the snapshot shows at least one unit available.
+    std::vector<Line> order_lines() {
+        const std::int64_t attempts = m_random.between(1, 4);
+        std::set<size_t> tried;
+        std::vector<Line> lines;
+        for (std::int64_t attempt = 0; attempt < attempts; ++attempt) {
+            const size_t position = free_position(m_random.pick(m_items.size()), tried, m_items.size());
+            tried.insert(position);
+            const StoredItem& item = m_items[position];
+            auto available = m_stock.find(item.id);
+            if (available == m_stock.end() || available->second < 1.0) continue;
+            const double wanted = static_cast<double>(m_random.between(1, 5));
+            const double quantity = std::max(std::min(wanted, std::floor(available->second)), 1.0);
+            const double percent = m_random.discounted() ? static_cast<double>(m_random.between(5, 15)) : 0.0;
+            const double subtotal = item.selling_price * quantity;
+            lines.push_back({item.id, quantity, item.selling_price, subtotal, (1 - percent / 100) * subtotal, percent});
+        }
+        return lines;
+    }
+
+    void add_order(const std::string& date) {
+        const std::vector<Line> lines = order_lines();
+        if (lines.empty()) return;
+        const std::string_view method = k_payment_methods[m_random.pick(k_payment_methods.size())];
+        std::optional<std::int64_t> customer;
+        if (method == "credit" || m_random.one_in(4)) customer = m_customers[m_random.pick(m_customers.size())];
+
+        double subtotal = 0;
+        double lines_total = 0;
+        for (const Line& line : lines) {
+            subtotal += line.subtotal;
+            lines_total += line.total;
+        }
+        const double percent = m_random.discounted() ? static_cast<double>(m_random.between(5, 10)) : 0.0;
+        const double discount = percent / 100 * lines_total;
+        const double total = std::max(lines_total - discount, 0.0);
+
+        db::execute(m_db,
+                    "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, status, "
+                    "discount_percent, discount_amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'completed', ?7, ?8)",
+                    {date, customer, method, subtotal, total, static_cast<std::int64_t>(lines.size()), percent, discount});
+        const std::int64_t order_id = db::last_insert_id(m_db);
+        m_orders.push_back(order_id);
+
+        for (const Line& line : lines) {
+            const std::optional<double> item_discount =
+                line.discount_percent > 0 ? std::optional<double>(line.discount_percent) : std::nullopt;
+            db::execute(m_db,
+                        "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, "
+                        "customer_id, order_id, item_discount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                        {line.item_id, date, line.quantity, line.unit_price, line.total, method, customer, order_id,
+                         item_discount});
+            db::execute(m_db,
+                        "UPDATE stock SET current_quantity = MAX(0, current_quantity - ?1), "
+                        "last_updated = CURRENT_TIMESTAMP WHERE item_id = ?2",
+                        {line.quantity, line.item_id});
+            double& available = m_stock[line.item_id];
+            available = std::max(available - line.quantity, 0.0);
+        }
+        if (pays_at_once(method)) add_cash_entry(date, "IN", "Sales", total, fmt::format("Order #{} (Seeded)", order_id));
+        ++m_summary.orders;
+    }
+
+    void add_orders() {
+        db::Query stock(m_db, "SELECT item_id, current_quantity FROM stock");
+        while (stock.step()) m_stock[stock.row().integer("item_id")] = stock.row().real("current_quantity");
+        for (int days = 29; days >= 0; --days) {
+            const std::string date = date_days_ago(days);
+            const std::int64_t orders = m_random.between(5, 15);
+            for (std::int64_t order = 0; order < orders; ++order) add_order(date);
+        }
+    }
+
+    void add_other_cash_entries() {
+        for (int days = 29; days >= 0; --days) {
+            const std::string date = date_days_ago(days);
+            if (m_random.one_in(3)) {
+                const std::string_view category = k_expense_categories[m_random.pick(k_expense_categories.size())];
+                const double amount = static_cast<double>(m_random.between(200, 5000));
+                add_cash_entry(date, "OUT", category, amount, "Seeded expense entry");
+            }
+            if (m_random.one_in(5)) {
+                const std::string_view category = k_income_categories[m_random.pick(k_income_categories.size())];
+                const double amount = static_cast<double>(m_random.between(500, 3000));
+                add_cash_entry(date, "IN", category, amount, "Seeded income entry");
+            }
+        }
+    }
+
+    void settle_credit_orders() {
+        struct CreditOrder {
+            std::int64_t id;
+            double total;
+            double subtotal;
+            std::string date;
+        };
+        // The newest credit orders of the whole table, older runs' included.
+        const std::vector<CreditOrder> credit_orders = db::fetch_all(
+            m_db,
+            "SELECT id, total_amount, subtotal, date FROM orders WHERE payment_method = 'credit' "
+            "ORDER BY id DESC LIMIT 20",
+            {}, [](const db::Row& row) {
+                return CreditOrder{row.integer("id"), row.real("total_amount"), row.real("subtotal"), row.text("date")};
+            });
+        constexpr std::string_view append_note =
+            "notes = CASE WHEN notes IS NULL OR notes = '' THEN ?1 ELSE notes || ' | ' || ?1 END";
+        for (const CreditOrder& order : credit_orders) {
+            if (m_random.even()) {
+                for (std::string_view table : {"orders", "sales"}) {
+                    db::execute(m_db,
+                                fmt::format("UPDATE {} SET payment_method = 'cash', {}, updated_at = CURRENT_TIMESTAMP "
+                                            "WHERE {} = ?2",
+                                            table, append_note, table == "orders" ? "id" : "order_id"),
+                                {"Credit paid in full", order.id});
+                }
+                add_cash_entry(order.date, "IN", "Credit Payment", order.total,
+                               fmt::format("Order #{} credit paid in full (Seeded)", order.id));
+                continue;
+            }
+            const double paid = std::round(order.total / 2);
+            if (!(paid > 0 && paid < order.total)) continue;
+            db::execute(m_db,
+                        fmt::format("UPDATE orders SET subtotal = ?3, total_amount = ?4, {}, "
+                                    "updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+                                    append_note),
+                        {"Credit partially paid", order.id, std::max(order.subtotal - paid, 0.0),
+                         std::max(order.total - paid, 0.0)});
+            add_cash_entry(order.date, "IN", "Credit Payment", paid,
+                           fmt::format("Order #{} credit partial payment (Seeded)", order.id));
+        }
+    }
+
+    void add_returns() {
+        struct OrderHead {
+            std::string date;
+            std::string payment_method;
+        };
+        struct SaleLine {
+            std::int64_t item_id;
+            double quantity;
+            double unit_price;
+        };
+        for (std::int64_t order_id : m_orders) {
+            if (m_summary.returns >= 8) break;
+            const auto order = db::fetch_optional(
+                m_db,
+                "SELECT id, date, payment_method, status FROM orders "
+                "WHERE id = ?1 AND status NOT IN ('returned', 'partial_return')",
+                {order_id}, [](const db::Row& row) { return OrderHead{row.text("date"), row.text("payment_method")}; });
+            if (!order) continue;
+            std::vector<SaleLine> lines = db::fetch_all(
+                m_db, "SELECT item_id, quantity, selling_price FROM sales WHERE order_id = ?1 ORDER BY id ASC",
+                {order_id}, [](const db::Row& row) {
+                    return SaleLine{row.integer("item_id"), row.real("quantity"), row.real("selling_price")};
+                });
+            if (lines.empty()) continue;
+
+            const bool full = m_random.even();
+            if (full) {
+                for (SaleLine& line : lines) line.quantity = std::max(std::floor(line.quantity), 1.0);
+            } else {
+                lines.resize(1);
+                lines[0].quantity = std::max(std::floor(lines[0].quantity / 2), 1.0);
+            }
+            double total = 0;
+            for (const SaleLine& line : lines) total += line.quantity * line.unit_price;
+            const std::string_view reason = k_return_reasons[m_random.pick(k_return_reasons.size())];
+
+            db::execute(m_db,
+                        "INSERT INTO returns (order_id, return_date, return_type, total_amount, reason, notes) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, 'Seeded return')",
+                        {order_id, order->date, full ? "full" : "partial", total, reason});
+            const std::int64_t return_id = db::last_insert_id(m_db);
+            for (const SaleLine& line : lines) {
+                const std::string name =
+                    db::fetch_optional(m_db, "SELECT name FROM items WHERE id = ?1", {line.item_id},
+                                       [](const db::Row& row) { return row.text("name"); })
+                        .value_or(fmt::format("Item {}", line.item_id));
+                db::execute(m_db,
+                            "INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, total_amount) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                            {return_id, line.item_id, name, line.quantity, line.unit_price, line.quantity * line.unit_price});
+                db::execute(m_db,
+                            "UPDATE stock SET current_quantity = current_quantity + ?1, "
+                            "last_updated = CURRENT_TIMESTAMP WHERE item_id = ?2",
+                            {line.quantity, line.item_id});
+            }
+            db::execute(m_db, "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+                        {full ? "returned" : "partial_return", order_id});
+            if (pays_at_once(order->payment_method) && total > 0) {
+                add_cash_entry(order->date, "OUT", "Returns Refund", total,
+                               fmt::format("Refund for order #{} (Seeded)", order_id));
+            }
+            ++m_summary.returns;
+        }
+    }
+
+    db::Connection& m_db;
+    Generator m_random;
+    std::chrono::sys_days m_today;
+    SeedSummary m_summary;
+    std::vector<StoredItem> m_items;
+    std::vector<std::int64_t> m_customers;
+    std::vector<std::int64_t> m_orders;
+    std::map<std::int64_t, double> m_stock;  // item id -> quantity available to the order phase
+};
+
+}  // namespace
+
+SeedSummary seed_sample_data(db::DbPool& pool, const SeedOptions& options) {
+    db::PooledConnection connection = pool.acquire();
+    db::Transaction transaction(*connection);
+    SeedSummary summary = Seeder(*connection, options).run();
+    transaction.commit();
+    return summary;
+}
+
+}  // namespace tillora

@@ -1,0 +1,65 @@
+// The taxes family: the named percentage rates the point of sale may apply, in list order. The
+// inputs are read leniently (see TaxInput); nothing else is validated.
+
+#include "commands/families.h"
+#include "db/query.h"
+#include "db/records/catalogue_records.h"
+#include "db/records/untyped_inputs.h"
+
+namespace tillora {
+namespace {
+
+Answer taxes_get_all(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::records_to_json(db::fetch_all(*connection, "SELECT * FROM taxes ORDER BY sort_order ASC, id ASC",
+                                             {}, db::tax_from_row));
+}
+
+// The new tax goes to the end of the list. Reading the highest position and inserting in one
+// transaction keeps two creations from taking the same position.
+Answer taxes_create(CommandContext& context, const Arguments& args) {
+    const db::TaxInput input = db::tax_input_from_json(args.value("data"));
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    const std::int64_t highest = db::fetch_one(*connection, "SELECT COALESCE(MAX(sort_order), -1) as max FROM taxes",
+                                               {}, [](const db::Row& row) { return row.integer("max"); });
+    db::execute(*connection, "INSERT INTO taxes (name, rate, enabled, sort_order) VALUES (?1, ?2, ?3, ?4)",
+                {input.name, input.rate, input.enabled, highest + 1});
+    const db::Tax tax = db::fetch_tax_row(*connection, db::last_insert_id(*connection));
+    transaction.commit();
+    return db::tax_to_json(tax);
+}
+
+// Every column is written, so a key missing from `data` resets its column. An id without a tax
+// fails in the read-back, and the transaction leaves nothing behind.
+Answer taxes_update(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    const db::TaxInput input = db::tax_input_from_json(args.value("data"));
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    db::execute(*connection, "UPDATE taxes SET name = ?1, rate = ?2, enabled = ?3 WHERE id = ?4",
+                {input.name, input.rate, input.enabled, id});
+    const db::Tax tax = db::fetch_tax_row(*connection, id);
+    transaction.commit();
+    return db::tax_to_json(tax);
+}
+
+Answer taxes_delete(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    db::execute(*connection, "DELETE FROM taxes WHERE id = ?1", {args.integer("id")});
+    return json{{"success", true}};
+}
+
+}  // namespace
+
+const std::vector<CommandHandler>& taxes_commands() {
+    static const std::vector<CommandHandler> handlers = {
+        {"taxes_get_all", taxes_get_all},
+        {"taxes_create", taxes_create},
+        {"taxes_update", taxes_update},
+        {"taxes_delete", taxes_delete},
+    };
+    return handlers;
+}
+
+}  // namespace tillora

@@ -1,0 +1,140 @@
+#include "db/records/untyped_inputs.h"
+
+#include <string_view>
+
+#include "util/command_error.h"
+#include "util/json_describe.h"
+
+namespace tillora::db {
+namespace {
+
+// The value under `key`, or nothing when `object` is not an object or lacks the key.
+const json* find_key(const json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> get_text(const json& object, std::string_view key) {
+    const json* value = find_key(object, key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<double> get_number(const json& object, std::string_view key) {
+    const json* value = find_key(object, key);
+    if (!value || !value->is_number()) return std::nullopt;
+    return value->get<double>();
+}
+
+std::optional<std::int64_t> get_integer(const json& object, std::string_view key) {
+    const json* value = find_key(object, key);
+    return value ? json_to_int64(*value) : std::nullopt;
+}
+
+bool is_true(const json& object, std::string_view key) {
+    const json* value = find_key(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+Flag get_flag(const json& object, std::string_view key) {
+    const json* value = find_key(object, key);
+    return value ? parse_flag_value(*value) : Flag::none;
+}
+
+const json* get_array(const json& object, std::string_view key) {
+    const json* value = find_key(object, key);
+    return value && value->is_array() ? value : nullptr;
+}
+
+template <class T>
+T required(std::optional<T> value, const char* refusal) {
+    if (!value) throw CommandError(refusal);
+    return std::move(*value);
+}
+
+}  // namespace
+
+ItemInput item_input_from_json(const json& value) {
+    ItemInput input;
+    input.name = get_text(value, "name").value_or("");
+    input.barcode = get_text(value, "barcode");
+    if (input.barcode && input.barcode->empty()) input.barcode.reset();
+    input.category = get_text(value, "category");
+    input.cost_price = get_number(value, "cost_price").value_or(0.0);
+    input.selling_price = get_number(value, "selling_price").value_or(0.0);
+    input.unit_type = get_text(value, "unit_type").value_or("piece");
+    input.low_stock_threshold = get_integer(value, "low_stock_threshold").value_or(10);
+    input.image_path = get_text(value, "image_path");
+    return input;
+}
+
+SaleInput sale_input_from_json(const json& value) {
+    SaleInput input;
+    input.item_id = required(get_integer(value, "item_id"), "Item is required");
+    input.date = required(get_text(value, "date"), "Date is required");
+    input.quantity =
+        required(get_number(value, "quantity"), "Quantity must be a valid positive number");
+    input.selling_price = get_number(value, "selling_price");
+    input.payment_method = get_text(value, "payment_method").value_or("cash");
+    input.notes = get_text(value, "notes");
+    input.customer_id = get_integer(value, "customer_id");
+    return input;
+}
+
+OrderInput order_input_from_json(const json& value) {
+    OrderInput input;
+    input.date = required(get_text(value, "date"), "Date is required");
+    input.customer_id = get_integer(value, "customer_id");
+    input.payment_method = get_text(value, "payment_method").value_or("cash");
+    input.notes = get_text(value, "notes");
+    input.discount_percent = get_number(value, "discount_percent").value_or(0.0);
+
+    const json* items = get_array(value, "items");
+    if (!items || items->empty()) throw CommandError("Order must have at least one item");
+    for (const json& line : *items) {
+        OrderLineInput item;
+        item.item_id = get_integer(line, "item_id");
+        item.quantity = get_number(line, "quantity").value_or(0.0);
+        item.selling_price = get_number(line, "selling_price").value_or(0.0);
+        item.item_discount = get_number(line, "itemDiscount").value_or(0.0);
+        item.custom_price = is_true(line, "customPrice");
+        item.original_price = get_number(line, "originalPrice");
+        input.items.push_back(std::move(item));
+    }
+
+    if (const json* taxes = get_array(value, "taxes")) {
+        for (const json& line : *taxes) {
+            OrderTaxInput tax;
+            tax.name = get_text(line, "name").value_or("");
+            tax.rate = get_number(line, "rate").value_or(0.0);
+            tax.amount = get_number(line, "amount").value_or(0.0);
+            input.taxes.push_back(std::move(tax));
+        }
+    }
+    return input;
+}
+
+SettingsInput settings_input_from_json(const json& value) {
+    SettingsInput input;
+    auto name = get_text(value, "business_name");
+    if (!name) name = get_text(value, "bakery_name");
+    input.business_name = name.value_or("");
+    input.business_type = get_text(value, "business_type");
+    input.currency = get_text(value, "currency").value_or("PKR");
+    input.auto_excel_generation = is_true(value, "auto_excel_generation") ? 1 : 0;
+    input.low_stock_alert = is_true(value, "low_stock_alert") ? 1 : 0;
+    input.credit_enabled = get_flag(value, "credit_enabled");
+    input.tax_enabled = get_flag(value, "tax_enabled");
+    return input;
+}
+
+TaxInput tax_input_from_json(const json& value) {
+    TaxInput input;
+    input.name = get_text(value, "name").value_or("");
+    input.rate = get_number(value, "rate").value_or(0.0);
+    input.enabled = get_flag(value, "enabled") == Flag::off ? 0 : 1;
+    return input;
+}
+
+}  // namespace tillora::db

@@ -1,0 +1,99 @@
+#pragma once
+// The untyped command inputs of Part 2.109: the command keeps the JSON object and reads it key by
+// key, taking a fall-back where a key is missing, null or of another JSON type. A value that is
+// not an object reads as if every key were missing. Numbers are any JSON number unless "integer"
+// is said (a whole number within the signed 64-bit range; 2.0 is not one). A text is never taken
+// from a number, nor a number from a text.
+//
+// The readers never fail on their own; where the tables of Part 2.109 refuse, the reader throws
+// CommandError with the command's refusal text, in the order of the table. The commands validate
+// the values further (trimming the name, a positive quantity, ...).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/flag_value.h"
+#include "util/json_writer.h"
+
+namespace tillora::db {
+
+// Key `item` of items_create / items_update.
+struct ItemInput {
+    std::string name;                    // "" when missing; untrimmed
+    std::optional<std::string> barcode;  // an empty text is none too
+    std::optional<std::string> category;
+    double cost_price = 0.0;
+    double selling_price = 0.0;
+    std::string unit_type = "piece";
+    std::int64_t low_stock_threshold = 10;  // integer
+    std::optional<std::string> image_path;
+};
+ItemInput item_input_from_json(const json& value);
+
+// Key `entry` of sales_create / sales_update.
+struct SaleInput {
+    std::int64_t item_id = 0;             // integer; refused "Item is required"
+    std::string date;                     // refused "Date is required"
+    double quantity = 0.0;                // refused "Quantity must be a valid positive number"
+    std::optional<double> selling_price;  // none: the product's own selling price
+    std::string payment_method = "cash";
+    std::optional<std::string> notes;
+    std::optional<std::int64_t> customer_id;  // integer
+};
+// Throws "Item is required", "Date is required" or "Quantity must be a valid positive number"
+// (missing or of another type only; the sign of the quantity is the command's to judge).
+SaleInput sale_input_from_json(const json& value);
+
+// One element of `items` of OrderInput (keys partly camelCase).
+struct OrderLineInput {
+    std::optional<std::int64_t> item_id;  // integer; none when missing
+    double quantity = 0.0;
+    double selling_price = 0.0;
+    double item_discount = 0.0;            // key `itemDiscount`, a percentage
+    bool custom_price = false;             // key `customPrice`; only the boolean true
+    std::optional<double> original_price;  // key `originalPrice`; none: no custom-price note
+};
+
+// One element of `taxes` of OrderInput.
+struct OrderTaxInput {
+    std::string name;
+    double rate = 0.0;  // a percentage
+    double amount = 0.0;
+};
+
+// Key `orderData` of orders_create.
+struct OrderInput {
+    std::string date;                         // refused "Date is required"
+    std::optional<std::int64_t> customer_id;  // integer
+    std::string payment_method = "cash";
+    std::optional<std::string> notes;
+    double discount_percent = 0.0;
+    std::vector<OrderLineInput> items;  // refused "Order must have at least one item" (also empty)
+    std::vector<OrderTaxInput> taxes;   // missing or not an array: no taxes
+};
+// Throws "Date is required", then "Order must have at least one item".
+OrderInput order_input_from_json(const json& value);
+
+// Key `settings` of settings_update (any JSON value, null included).
+struct SettingsInput {
+    std::string business_name;  // `business_name` if a text, else `bakery_name` if a text, else ""
+    std::optional<std::string> business_type;  // none: the stored business type stays
+    std::string currency = "PKR";
+    std::int64_t auto_excel_generation = 0;  // 1 only for the boolean true
+    std::int64_t low_stock_alert = 0;        // 1 only for the boolean true
+    Flag credit_enabled = Flag::none;        // none: the stored value stays
+    Flag tax_enabled = Flag::none;           // none: the stored value stays
+};
+SettingsInput settings_input_from_json(const json& value);
+
+// Key `data` of taxes_create / taxes_update.
+struct TaxInput {
+    std::string name;
+    double rate = 0.0;
+    std::int64_t enabled = 1;  // 0 only when `enabled` reads as off
+};
+TaxInput tax_input_from_json(const json& value);
+
+}  // namespace tillora::db

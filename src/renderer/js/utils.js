@@ -1,0 +1,635 @@
+// The page toolkit: formatting, feedback, dialogs, form and table helpers, the PIN re-check and
+// the command palette. One file because the main page loads it as one script; each object has
+// its own section below.
+// Defines: Utils, Toast, Modal, PinVerify, FormHelper, TableHelper, CommandPalette,
+//          toolkitText, emptyStateMarkup; window.Utils, window.Toast, window.Modal,
+//          window.CommandPalette (inline onclick attributes name them).
+// Uses:    t and i18n (i18n.js, optional), Calculations (calculations.js), window.api (the command
+//          bridge), window.app (the page shell, optional), ItemsPage, CustomersPage, DashboardPage
+//          (page scripts, optional).
+
+'use strict';
+
+// ---------------------------------------------------------------------------------------------
+// Shared pieces
+
+// A toolkit text in the current language, or its English text when the translation service is
+// not on the page.
+function toolkitText(key, english) {
+    return typeof t === 'function' ? t(key) : english;
+}
+
+// The empty-state block of the table builders. Icon, text and action are markup.
+function emptyStateMarkup(icon, text, action = '') {
+    return `<div class="empty-state"><div class="empty-state-icon">${icon}</div>` +
+        `<div class="empty-state-text">${text}</div>${action}</div>`;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Utils: display formatting in the current language, date reading, escaping
+
+const Utils = {
+    getLocale() {
+        if (typeof i18n !== 'undefined' && i18n && typeof i18n.getLocale === 'function') {
+            return i18n.getLocale();
+        }
+        return 'en-US';
+    },
+
+    // The currency is a plain prefix in every language; the locale's currency style is not used,
+    // so a right-to-left page still shows "PKR 1,234.5".
+    formatCurrency(amount, currency = 'PKR') {
+        const locale = this.getLocale();
+        const rounded = Calculations.safeRound(Utils.toFiniteNumber(amount), 2);
+        const formatted = new Intl.NumberFormat(locale, {
+            minimumFractionDigits: 0,
+            maximumFractionDigits: 2,
+        }).format(rounded);
+        return `${currency} ${formatted}`;
+    },
+
+    formatNumber(num) {
+        return new Intl.NumberFormat(this.getLocale()).format(Utils.toFiniteNumber(num));
+    },
+
+    // The page's standard numeric conversion, with not-a-number and infinity read as 0.
+    toFiniteNumber(value) {
+        const number = Number(value);
+        return Number.isFinite(number) ? number : 0;
+    },
+
+    // Database timestamps are UTC; business dates name a local calendar day. Both are read
+    // through the ISO form, which also keeps years below 100 as written.
+    parseDate(dateStr) {
+        if (dateStr === undefined || dateStr === null || dateStr === '' || dateStr === 0 || dateStr === false) {
+            return new Date(NaN);
+        }
+        if (typeof dateStr === 'string') {
+            if (/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/.test(dateStr)) return new Date(`${dateStr.replace(' ', 'T')}Z`);
+            if (/^\d{4}-\d{2}-\d{2}$/.test(dateStr)) return new Date(`${dateStr}T00:00:00`);
+        }
+        return new Date(dateStr);
+    },
+
+    formatWith(dateStr, options) {
+        const date = this.parseDate(dateStr);
+        if (Number.isNaN(date.getTime())) return '';
+        return new Intl.DateTimeFormat(this.getLocale(), options).format(date);
+    },
+
+    formatDate(dateStr) {
+        return this.formatWith(dateStr, { year: 'numeric', month: 'short', day: 'numeric' });
+    },
+
+    formatDateTime(dateStr) {
+        return this.formatWith(dateStr, {
+            year: 'numeric', month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit',
+        });
+    },
+
+    formatTime(dateStr) {
+        return this.formatWith(dateStr, { hour: '2-digit', minute: '2-digit' });
+    },
+
+    getDayName(dateStr) {
+        return this.formatWith(dateStr, { weekday: 'short' });
+    },
+
+    toLocalISODate(date) {
+        const month = String(date.getMonth() + 1).padStart(2, '0');
+        const day = String(date.getDate()).padStart(2, '0');
+        return `${date.getFullYear()}-${month}-${day}`;
+    },
+
+    formatDateInput(date) {
+        let moment;
+        if (date === undefined || date === null || date === '' || date === 0 || date === false) {
+            moment = new Date();
+        } else if (date instanceof Date) {
+            moment = date;
+        } else {
+            moment = this.parseDate(date);
+        }
+        return Number.isNaN(moment.getTime()) ? '' : this.toLocalISODate(moment);
+    },
+
+    getToday() {
+        return this.toLocalISODate(new Date());
+    },
+
+    debounce(func, wait) {
+        let timer = null;
+        return (...args) => {
+            clearTimeout(timer);
+            timer = setTimeout(() => {
+                timer = null;
+                func(...args);
+            }, wait);
+        };
+    },
+
+    generateId() {
+        return Date.now().toString(36) + Math.random().toString(36).slice(2);
+    },
+
+    escapeHtml(text) {
+        if (text === undefined || text === null) return '';
+        return String(text)
+            .replace(/&/g, '&amp;')
+            .replace(/</g, '&lt;')
+            .replace(/>/g, '&gt;')
+            .replace(/"/g, '&quot;')
+            .replace(/'/g, '&#39;');
+    },
+
+    capitalize(str) {
+        if (!str) return '';
+        const text = String(str);
+        return text.charAt(0).toUpperCase() + text.slice(1);
+    },
+};
+
+// ---------------------------------------------------------------------------------------------
+// Toast: short notices in the corner that go away on their own
+
+const Toast = {
+    container: null,
+    icons: { success: '✅', error: '❌', warning: '⚠️', info: 'ℹ️' },
+
+    init() {
+        this.container = document.getElementById('toastContainer');
+    },
+
+    show(message, type = 'info', duration = 4000) {
+        if (!this.container) return;
+        const icon = Object.prototype.hasOwnProperty.call(this.icons, type) ? this.icons[type] : this.icons.info;
+        const toast = document.createElement('div');
+        toast.className = `toast ${type}`;
+        toast.innerHTML = `<span class="toast-icon">${icon}</span>` +
+            `<div class="toast-content"><div class="toast-message">${Utils.escapeHtml(message)}</div></div>`;
+        this.container.appendChild(toast);
+        requestAnimationFrame(() => toast.classList.add('show'));
+        setTimeout(() => {
+            toast.classList.remove('show');
+            // 300 ms is the style sheet's slide-out; the element goes once it has finished.
+            setTimeout(() => toast.remove(), 300);
+        }, duration);
+    },
+
+    success(message) {
+        this.show(message, 'success', 4000);
+    },
+
+    error(message, duration = 5000) {
+        this.show(message, 'error', duration);
+    },
+
+    warning(message, duration = 4000) {
+        this.show(message, 'warning', duration);
+    },
+
+    info(message, duration = 4000) {
+        this.show(message, 'info', duration);
+    },
+};
+
+// ---------------------------------------------------------------------------------------------
+// Modal: the one shared dialog; a new dialog replaces the open one, there is no stack
+
+const Modal = {
+    overlay: null,
+    modal: null,
+    titleEl: null,
+    bodyEl: null,
+
+    init() {
+        this.overlay = document.getElementById('modalOverlay');
+        this.modal = document.getElementById('modal');
+        this.titleEl = document.getElementById('modalTitle');
+        this.bodyEl = document.getElementById('modalBody');
+        const closeButton = document.getElementById('modalClose');
+        if (closeButton) closeButton.addEventListener('click', () => this.close());
+        // A click on the dimmed area deliberately does nothing: a stray click must not throw
+        // away a half-filled form.
+        document.addEventListener('keydown', (event) => {
+            if (event.key === 'Escape' && this.overlay && this.overlay.classList.contains('active')) {
+                this.close();
+            }
+        });
+    },
+
+    // A text content is markup as it stands: the caller escapes what it embeds.
+    open(title, content, options = {}) {
+        this.titleEl.textContent = title;
+        if (typeof content === 'string') {
+            this.bodyEl.innerHTML = content;
+        } else {
+            this.bodyEl.innerHTML = '';
+            if (content) this.bodyEl.appendChild(content);
+        }
+        this.modal.classList.toggle('modal-lg', options.large === true);
+        this.overlay.classList.add('active');
+        const field = this.bodyEl.querySelector('input, select, textarea');
+        if (field) setTimeout(() => field.focus(), 100);
+    },
+
+    close() {
+        if (this.overlay) this.overlay.classList.remove('active');
+    },
+
+    confirm(title, message, onConfirm, { isHtml = false } = {}) {
+        const cancelText = Utils.escapeHtml(toolkitText('common.cancel', 'Cancel'));
+        const confirmText = Utils.escapeHtml(toolkitText('common.confirm', 'Confirm'));
+        const body = isHtml ? message : Utils.escapeHtml(message);
+        this.open(title, `<div class="mb-2">${body}</div>` +
+            '<div class="modal-footer" style="padding: 16px 0 0 0; border-top: none;">' +
+            `<button class="btn btn-secondary" onclick="Modal.close()">${cancelText}</button>` +
+            `<button class="btn btn-danger" id="confirmBtn">${confirmText}</button>` +
+            '</div>');
+        this.bodyEl.querySelector('#confirmBtn').addEventListener('click', () => {
+            this.close();
+            if (typeof onConfirm === 'function') onConfirm();
+        });
+    },
+};
+
+// ---------------------------------------------------------------------------------------------
+// PinVerify: asks the signed-in user's PIN again before a sensitive action
+
+const PinVerify = {
+    // Whether a PIN lock is on. When the backend cannot say (a terminal that lost its server),
+    // the user is told why nothing happens and the guarded action does not run: null.
+    async lockEnabled() {
+        try {
+            return Boolean(await window.api.pin.isEnabled());
+        } catch (error) {
+            Toast.error(error && error.message ? error.message : String(error));
+            return null;
+        }
+    },
+
+    dialogBody() {
+        const dots = '<span class="pin-dot"></span>'.repeat(6);
+        return '<div class="pin-verify-modal">' +
+            `<p class="text-muted mb-2">${Utils.escapeHtml(toolkitText('lock.enterPinToContinue', 'Enter your PIN to continue'))}</p>` +
+            `<input type="password" class="pin-input" id="verifyPinInput" maxlength="6" placeholder="••••••" autofocus>` +
+            `<div class="pin-dots" id="verifyPinDots">${dots}</div>` +
+            '<p class="pin-error" id="verifyPinError"></p>' +
+            '<div class="modal-footer" style="padding: 16px 0 0 0; border-top: 1px solid var(--border-light);">' +
+            `<button class="btn btn-secondary" onclick="Modal.close()">${Utils.escapeHtml(toolkitText('common.cancel', 'Cancel'))}</button>` +
+            `<button class="btn btn-primary" id="verifyPinBtn">${Utils.escapeHtml(toolkitText('common.verify', 'Verify'))}</button>` +
+            '</div></div>';
+    },
+
+    // Resolves once the dialog is shown (or, without a PIN lock, once onSuccess has run); it does
+    // not wait for the PIN. Cancelling never calls onSuccess.
+    async verify(title, onSuccess) {
+        const enabled = await this.lockEnabled();
+        if (enabled === null) return;
+        if (!enabled) {
+            if (typeof onSuccess === 'function') onSuccess();
+            return;
+        }
+        Modal.open(title || toolkitText('lock.pinVerification', '🔐 PIN Verification'), this.dialogBody());
+        const body = Modal.bodyEl;
+        const input = body.querySelector('#verifyPinInput');
+        const dots = body.querySelectorAll('#verifyPinDots .pin-dot');
+        const errorLine = body.querySelector('#verifyPinError');
+        const button = body.querySelector('#verifyPinBtn');
+        const showDots = () => {
+            dots.forEach((dot, index) => dot.classList.toggle('filled', index < input.value.length));
+        };
+
+        input.addEventListener('input', () => {
+            showDots();
+            errorLine.textContent = '';
+        });
+        input.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter') button.click();
+        });
+        button.addEventListener('click', async () => {
+            const pin = input.value;
+            if (pin.length < 4) {
+                errorLine.textContent = toolkitText('lock.pinError', 'PIN must be at least 4 digits');
+                return;
+            }
+            button.disabled = true;
+            button.textContent = toolkitText('common.verifying', 'Verifying...');
+            const shell = window.app;
+            const user = shell && typeof shell.getCurrentUser === 'function' ? shell.getCurrentUser() : null;
+            const userId = user && user.id !== undefined ? user.id : null;
+            let accepted = false;
+            try {
+                const result = await window.api.pin.verify(pin, userId);
+                accepted = Boolean(result && result.success);
+                if (!accepted) {
+                    errorLine.textContent = (result && result.error) || toolkitText('lock.invalidPin', 'Invalid PIN');
+                    input.value = '';
+                    showDots();
+                    input.focus();
+                }
+            } catch (error) {
+                errorLine.textContent = toolkitText('lock.verifyError', 'Error verifying PIN');
+            }
+            if (accepted) {
+                Modal.close();
+                if (typeof onSuccess === 'function') onSuccess();
+            }
+            button.disabled = false;
+            button.textContent = toolkitText('common.verify', 'Verify');
+        });
+    },
+
+    // The deletion runs only from the confirmation's confirm button, after a correct PIN when a
+    // PIN lock is on.
+    async confirmDelete(title, message, onConfirm) {
+        const enabled = await this.lockEnabled();
+        if (enabled === null) return;
+        const confirmation = () => Modal.confirm(title, message, onConfirm);
+        if (enabled) {
+            await this.verify(toolkitText('lock.verifyToDelete', '🔐 Verify PIN to Delete'), confirmation);
+        } else {
+            confirmation();
+        }
+    },
+};
+
+// ---------------------------------------------------------------------------------------------
+// FormHelper: reads, fills, resets and checks entry forms
+
+const FormHelper = {
+    firstControl(formEl, name) {
+        return Array.from(formEl.elements).find((control) => control.name === name) || null;
+    },
+
+    isNumberField(control) {
+        return Boolean(control) && (control.type === 'number' || control.getAttribute('data-type') === 'number');
+    },
+
+    // Number fields come back as numbers rounded to cents; an empty or unreadable one is 0.
+    // Everything else is returned as typed, untrimmed.
+    getData(formEl) {
+        const data = {};
+        for (const [name, value] of new FormData(formEl).entries()) {
+            const control = this.firstControl(formEl, name);
+            data[name] = this.isNumberField(control) ? Calculations.safeRound(parseFloat(value), 2) : value;
+        }
+        return data;
+    },
+
+    setData(formEl, data) {
+        for (const [name, value] of Object.entries(data || {})) {
+            const control = this.firstControl(formEl, name);
+            if (!control) continue;
+            if (control.type === 'checkbox') {
+                control.checked = Boolean(value);
+            } else {
+                control.value = value === undefined || value === null ? '' : value;
+            }
+        }
+    },
+
+    reset(formEl) {
+        formEl.reset();
+    },
+
+    // Marks every empty required field; the caller reports and moves the focus.
+    validate(formEl) {
+        let valid = true;
+        formEl.querySelectorAll('[required]').forEach((field) => {
+            const value = field.value === undefined || field.value === null ? '' : String(field.value);
+            const empty = value.trim() === '';
+            field.classList.toggle('error', empty);
+            if (empty) valid = false;
+        });
+        return valid;
+    },
+};
+
+// ---------------------------------------------------------------------------------------------
+// TableHelper: markup of a plain data table
+
+const TableHelper = {
+    // Labels and format results are markup; plain cell values are escaped.
+    create(columns, data, options = {}) {
+        if (!data || data.length === 0) {
+            return emptyStateMarkup(options.emptyIcon || '📭',
+                options.emptyText || toolkitText('common.noData', 'No data available'));
+        }
+        const head = columns.map((column) => {
+            const style = column.width ? ` style="width: ${Utils.escapeHtml(column.width)}"` : '';
+            return `<th${style}>${column.label}</th>`;
+        }).join('');
+        const body = data.map((row, index) => {
+            const cells = columns.map((column) => {
+                const value = row[column.key];
+                let content;
+                if (typeof column.format === 'function') content = column.format(value, row, index);
+                else content = Utils.escapeHtml(value);
+                return `<td class="${Utils.escapeHtml(column.class || '')}">${content}</td>`;
+            }).join('');
+            return `<tr>${cells}</tr>`;
+        }).join('');
+        return `<div class="table-container"><table class="data-table"><thead><tr>${head}</tr></thead>` +
+            `<tbody>${body}</tbody></table></div>`;
+    },
+};
+
+// ---------------------------------------------------------------------------------------------
+// CommandPalette: Ctrl+K launcher over pages and a few actions; its texts stay English
+
+const CommandPalette = {
+    groups: [
+        { type: 'nav', title: 'Pages' },
+        { type: 'action', title: 'Actions' },
+        { type: 'ui', title: 'Interface' },
+    ],
+    overlay: null,
+    input: null,
+    results: null,
+    items: [],
+    filteredItems: [],
+    selectedIndex: 0,
+
+    init() {
+        this.overlay = document.getElementById('commandPaletteOverlay');
+        this.input = document.getElementById('commandPaletteInput');
+        this.results = document.getElementById('commandPaletteResults');
+        if (!this.overlay || !this.input) return;
+
+        this.overlay.addEventListener('click', (event) => {
+            if (event.target === this.overlay) this.close();
+        });
+        this.input.addEventListener('input', () => this.filter(this.input.value));
+        const keys = {
+            ArrowDown: () => this.selectNext(),
+            ArrowUp: () => this.selectPrev(),
+            Enter: () => this.executeSelected(),
+            Escape: () => this.close(),
+        };
+        this.input.addEventListener('keydown', (event) => {
+            if (!Object.prototype.hasOwnProperty.call(keys, event.key)) return;
+            event.preventDefault();
+            keys[event.key]();
+        });
+        // Behind the lock screen and before start-up has let anyone in, the shortcut is dead.
+        document.addEventListener('keydown', (event) => {
+            if (!(event.ctrlKey || event.metaKey) || event.key !== 'k') return;
+            if (!window.app || !window.app.isUnlocked) return;
+            event.preventDefault();
+            this.open();
+        });
+    },
+
+    getCommands() {
+        const shell = () => window.app;
+        const goTo = (page) => () => shell().navigateTo(page);
+        const permitted = (page) => typeof shell().hasPermission === 'function' && shell().hasPermission(page);
+        const openFormAfter = (page, pageClass) => () => {
+            shell().navigateTo(page);
+            // Gives the page shell time to draw the page before its form opens on it.
+            setTimeout(() => {
+                const cls = pageClass();
+                if (permitted(page) && cls && typeof cls.showAddModal === 'function') cls.showAddModal();
+            }, 300);
+        };
+        const entry = (type, icon, title, description, action, shortcut = '') =>
+            ({ type, icon, title, description, action, shortcut });
+        return [
+            entry('nav', '📊', 'Dashboard', 'View sales and performance', goTo('dashboard')),
+            entry('nav', '📦', 'Products', 'Manage inventory items', goTo('items')),
+            entry('nav', '👥', 'Customers', 'Manage customer list', goTo('customers')),
+            entry('nav', '💳', 'Credits', 'View credit balances', goTo('credits')),
+            entry('nav', '📋', 'Production', 'Production & stock management', goTo('production')),
+            entry('nav', '💰', 'New Sale', 'Start a new sale', goTo('sales'), 'F1'),
+            entry('nav', '📜', 'Sales History', 'View past orders', goTo('salesHistory')),
+            entry('nav', '💵', 'Cash Flow', 'Track cash in/out', goTo('cash')),
+            entry('nav', '📋', 'Reports', 'Generate reports', goTo('reports')),
+            entry('nav', '⚙️', 'Settings', 'App configuration', goTo('settings')),
+            entry('action', '➕', 'Add New Product', 'Create a new inventory item',
+                openFormAfter('items', () => (typeof ItemsPage !== 'undefined' ? ItemsPage : null))),
+            entry('action', '👤', 'Add New Customer', 'Create a new customer',
+                openFormAfter('customers', () => (typeof CustomersPage !== 'undefined' ? CustomersPage : null))),
+            entry('action', '🏭', 'Add Production Entry', 'Record production', goTo('production')),
+            entry('action', '📋', 'Generate Report', 'Create daily report', () => {
+                if (typeof DashboardPage !== 'undefined' && typeof DashboardPage.generateReport === 'function' &&
+                    permitted('dashboard')) {
+                    DashboardPage.generateReport();
+                }
+            }),
+            // Unlike the sidebar button this does not store the state for the next start.
+            entry('ui', '◀', 'Toggle Sidebar', 'Collapse or expand sidebar', () => {
+                const sidebar = document.getElementById('sidebar');
+                if (sidebar) sidebar.classList.toggle('collapsed');
+            }, 'Ctrl+B'),
+        ];
+    },
+
+    open() {
+        this.items = this.getCommands();
+        this.filteredItems = this.items.slice();
+        this.selectedIndex = 0;
+        this.input.value = '';
+        this.renderResults();
+        this.overlay.classList.add('active');
+        setTimeout(() => this.input.focus(), 50);
+    },
+
+    close() {
+        this.overlay.classList.remove('active');
+        this.input.value = '';
+    },
+
+    // One unbroken, case-insensitive run of characters in the title or the description; the
+    // table order is kept, there is no ranking.
+    filter(query) {
+        const needle = String(query === undefined || query === null ? '' : query).toLowerCase().trim();
+        this.filteredItems = needle === ''
+            ? this.items.slice()
+            : this.items.filter((item) => item.title.toLowerCase().includes(needle) ||
+                item.description.toLowerCase().includes(needle));
+        this.selectedIndex = 0;
+        this.renderResults();
+    },
+
+    itemMarkup(item, index) {
+        const selected = index === this.selectedIndex ? ' selected' : '';
+        const shortcut = item.shortcut
+            ? `<div class="command-palette-item-shortcut"><kbd>${Utils.escapeHtml(item.shortcut)}</kbd></div>`
+            : '';
+        return `<div class="command-palette-item${selected}" data-index="${index}" onclick="CommandPalette.executeAt(${index})">` +
+            `<div class="command-palette-item-icon">${Utils.escapeHtml(item.icon)}</div>` +
+            '<div class="command-palette-item-content">' +
+            `<div class="command-palette-item-title">${Utils.escapeHtml(item.title)}</div>` +
+            `<div class="command-palette-item-description">${Utils.escapeHtml(item.description)}</div>` +
+            `</div>${shortcut}</div>`;
+    },
+
+    // The entries are numbered across the groups in the order written; since the command list is
+    // already in group order, that number is the entry's position in filteredItems.
+    renderResults() {
+        if (this.filteredItems.length === 0) {
+            this.results.innerHTML = '<div class="command-palette-empty">' +
+                '<div class="command-palette-empty-icon">🔍</div><div>No results found</div></div>';
+            return;
+        }
+        let index = 0;
+        let html = '';
+        for (const group of this.groups) {
+            const members = this.filteredItems.filter((item) => item.type === group.type);
+            if (members.length === 0) continue;
+            html += `<div class="command-palette-group"><div class="command-palette-group-title">${group.title}</div>`;
+            for (const item of members) html += this.itemMarkup(item, index++);
+            html += '</div>';
+        }
+        this.results.innerHTML = html;
+    },
+
+    moveSelection(step) {
+        const count = this.filteredItems.length;
+        if (count === 0) return;
+        this.selectedIndex = (this.selectedIndex + step + count) % count;
+        this.renderResults();
+        this.scrollToSelected();
+    },
+
+    selectNext() {
+        this.moveSelection(1);
+    },
+
+    selectPrev() {
+        this.moveSelection(-1);
+    },
+
+    scrollToSelected() {
+        const selected = this.results.querySelector('.command-palette-item.selected');
+        if (selected) selected.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+    },
+
+    executeSelected() {
+        if (this.filteredItems.length === 0) return;
+        this.executeAt(this.selectedIndex);
+    },
+
+    // The palette closes before the entry runs, so a dialog the entry opens is not covered.
+    executeAt(index) {
+        const item = this.filteredItems[index];
+        if (!item || typeof item.action !== 'function') return;
+        this.close();
+        item.action();
+    },
+};
+
+// ---------------------------------------------------------------------------------------------
+// Start-up: registered before the page shell's own handler, so the toolkit is ready first.
+
+document.addEventListener('DOMContentLoaded', () => {
+    Toast.init();
+    Modal.init();
+    CommandPalette.init();
+});
+
+window.Utils = Utils;
+window.Toast = Toast;
+window.Modal = Modal;
+window.CommandPalette = CommandPalette;

@@ -1,0 +1,111 @@
+#include "services/api_client.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "services/http_reason_phrase.h"
+#include "util/command_error.h"
+
+namespace tillora {
+namespace {
+
+struct CurlCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistCleanup {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, SlistCleanup>;
+
+// libcurl's global state must exist before the first handle, once per process.
+void init_curl_once() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+}
+
+size_t append_body(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+void add_header(HeaderList& headers, const std::string& line) {
+    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+    if (!extended) throw CommandError("Network error: out of memory");
+    headers.release();
+    headers.reset(extended);
+}
+
+const char* method_name(HttpMethod method) {
+    switch (method) {
+        case HttpMethod::get: return "GET";
+        case HttpMethod::post: return "POST";
+        case HttpMethod::put: return "PUT";
+        case HttpMethod::patch: return "PATCH";
+        case HttpMethod::del: return "DELETE";
+    }
+    return "GET";
+}
+
+}  // namespace
+
+ApiClient::ApiClient(std::string_view server_url, ApiClientOptions options)
+    : m_base_url(server_url), m_options(std::move(options)) {
+    while (!m_base_url.empty() && m_base_url.back() == '/') m_base_url.pop_back();
+}
+
+json ApiClient::request(HttpMethod method, std::string_view path, const json* body) const {
+    init_curl_once();
+    const std::string url = m_base_url + std::string(path);
+    CurlHandle curl(curl_easy_init());
+    if (!curl) throw CommandError(fmt::format("Network error: error sending request for url ({})", url));
+
+    std::string payload;
+    std::string answer;
+    HeaderList headers;
+    // No "Expect: 100-continue" round trip for larger bodies.
+    add_header(headers, "Expect:");
+    if (m_options.bearer_key) add_header(headers, "Authorization: Bearer " + *m_options.bearer_key);
+
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+    if (body) {
+        payload = write_json(*body);
+        add_header(headers, "Content-Type: application/json");
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
+    }
+    if (method != HttpMethod::get && method != HttpMethod::post) {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method_name(method));
+    }
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+
+    const CURLcode result = curl_easy_perform(handle);
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0) {
+        const bool unusable = result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT;
+        throw CommandError(fmt::format("Network error: {} for url ({})",
+                                       unusable ? "builder error" : "error sending request", url));
+    }
+    if (status < 200 || status > 299) {
+        throw CommandError(fmt::format("Server error: {} {}", status, http_reason_phrase(status)));
+    }
+    if (result != CURLE_OK) throw CommandError("JSON parse error: error reading response body");
+    json value = json::parse(answer, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) throw CommandError("JSON parse error: error decoding response body");
+    return value;
+}
+
+}  // namespace tillora

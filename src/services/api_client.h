@@ -1,0 +1,52 @@
+#pragma once
+// The client terminal's HTTP client for one LAN server. One instance per forwarded command; it
+// keeps nothing between commands. A request blocks the calling worker thread until the answer is
+// in or the time-out ends; one request at a time per instance.
+//
+// Requests go to the base URL (the server URL without trailing "/") followed by the path, which
+// the caller has already percent-encoded and which is sent as is. Only http and https are used,
+// redirects are not followed and no proxy is consulted. Failures throw CommandError:
+//   "Network error: {}"     no answer head (unreachable, refused, time-out, unusable URL)
+//   "Server error: {}"      a status outside 200..299, as "404 Not Found"; the body is not read
+//   "JSON parse error: {}"  a 2xx body that cannot be read or is not JSON (an empty body included)
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/json_writer.h"
+
+namespace tillora {
+
+enum class HttpMethod { get, post, put, patch, del };
+
+struct ApiClientOptions {
+    // Total time per request, from sending until the whole body has been read.
+    std::chrono::milliseconds timeout{30'000};
+    // Sent as "Authorization: Bearer <key>" when set; never shown in an error text.
+    std::optional<std::string> bearer_key;
+};
+
+class ApiClient {
+public:
+    explicit ApiClient(std::string_view server_url, ApiClientOptions options = {});
+
+    json get(std::string_view path) const { return request(HttpMethod::get, path, nullptr); }
+    json del(std::string_view path) const { return request(HttpMethod::del, path, nullptr); }
+    json post(std::string_view path, const json& body) const { return request(HttpMethod::post, path, &body); }
+    json put(std::string_view path, const json& body) const { return request(HttpMethod::put, path, &body); }
+    json patch(std::string_view path, const json& body) const { return request(HttpMethod::patch, path, &body); }
+
+    // GET and DELETE send no body; POST, PUT and PATCH send `body` as compact JSON with
+    // Content-Type application/json.
+    json request(HttpMethod method, std::string_view path, const json* body) const;
+
+    const std::string& base_url() const { return m_base_url; }
+
+private:
+    std::string m_base_url;
+    ApiClientOptions m_options;
+};
+
+}  // namespace tillora

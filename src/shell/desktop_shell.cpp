@@ -1,0 +1,74 @@
+#include "shell/desktop_shell.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/setup.h"
+#include "shell/bridge.h"
+#include "shell/glib_ptr.h"
+#include "shell/gtk_platform.h"
+#include "shell/main_window.h"
+#include "shell/page_origin.h"
+#include "shell/page_scheme.h"
+#include "shell/smoke_test.h"
+
+namespace tillora::shell {
+namespace {
+
+// Start-up failures end the program with the status of an aborted start.
+[[noreturn]] void fatal(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+    std::exit(101);
+}
+
+// Page storage (localStorage: the sidebar state, the till's held sales) persists under the
+// application data folder.
+GObjectPtr<WebKitWebContext> persistent_web_context(const std::filesystem::path& app_data) {
+    const std::string data_dir = (app_data / "webview").string();
+    const std::string cache_dir = (app_data / "webview-cache").string();
+    GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
+        cache_dir.c_str(), nullptr)));
+    GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+    register_page_scheme(context.get());
+    return context;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    std::filesystem::path app_data;
+    try {
+        app_data = default_app_data_folder();
+    } catch (const std::exception& error) {
+        fatal(error.what());
+    }
+
+    // Declared first so that it outlives the App, whose workers may still be in a dialog.
+    GtkPlatform platform;
+    std::unique_ptr<App> app;
+    GObjectPtr<WebKitWebContext> context = persistent_web_context(app_data);
+    Bridge bridge(BridgeRole::main, app, platform);
+    MainWindow window(context.get(), bridge, platform);
+    platform.set_parent(window.window());
+    int exit_status = 0;
+    start_smoke_test_if_asked(window.view(), exit_status);
+    webkit_web_view_load_uri(window.view(), std::string(k_main_page).c_str());
+
+    // Holds the main thread, so no message of the page is handled before every shared state exists.
+    try {
+        app = setup_app(app_data, platform);
+    } catch (const std::exception& error) {
+        fatal(error.what());
+    }
+    gtk_main();
+    return exit_status;
+}
+
+}  // namespace tillora::shell

@@ -1,0 +1,28 @@
+#pragma once
+// The desktop's platform services: GtkFileChooserNative dialogs and GIO's default programs.
+// Callable from any thread; GTK work is carried to the main thread, and a worker that calls in
+// waits there until the dialog closes.
+
+#include <gtk/gtk.h>
+
+#include "commands/platform.h"
+
+namespace tillora::shell {
+
+class GtkPlatform final : public PlatformServices {
+public:
+    // The dialogs' parent; set on the main thread once the window exists.
+    void set_parent(GtkWindow* parent) { m_parent = parent; }
+
+    std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override;
+    std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override;
+    void open_url(std::string_view url) override;
+    void open_path(const std::filesystem::path& path) override;
+
+private:
+    std::optional<std::filesystem::path> choose(GtkFileChooserAction action, const FileDialogOptions& options);
+
+    GtkWindow* m_parent = nullptr;  // main thread only; owned by GTK
+};
+
+}  // namespace tillora::shell

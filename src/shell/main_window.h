@@ -1,0 +1,30 @@
+#pragma once
+// The program's one window: "Tillora Manager", 1400 x 900, never smaller than 1200 x 700, holding
+// the web view of the main page. Closing it ends the event loop. Main thread.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string_view>
+
+#include "commands/platform.h"
+#include "shell/bridge.h"
+
+namespace tillora::shell {
+
+class MainWindow {
+public:
+    // `context`, `bridge` and `platform` outlive the window.
+    MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServices& platform);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    GtkWindow* window() const { return m_window; }
+    WebKitWebView* view() const { return m_view; }
+
+private:
+    GtkWindow* m_window;     // a toplevel: GTK owns it until it is closed
+    WebKitWebView* m_view;   // owned by m_window
+};
+
+}  // namespace tillora::shell

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "support/app_harness.h"
+#include "support/catalogue_fixture.h"
+
+namespace tillora {
+namespace {
+
+using testing::AppHarness;
+
+json entry(std::int64_t item_id, double quantity, const char* date = "2026-03-01") {
+    return {{"item_id", item_id}, {"date", date}, {"quantity", quantity}};
+}
+
+TEST(Production, CreateChecksInOrder) {
+    struct Case {
+        json entry;  // item 1 exists, cost 2.5, stock 0
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"item_id", 1}, {"date", ""}, {"quantity", 0}}, "Date is required"},
+        {entry(1, 0), "Quantity must be a valid positive number"},
+        {entry(1, -1), "Quantity must be a valid positive number"},
+        {entry(99, 3), "Item not found"},
+        {entry(1, 0.5), ""},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        ASSERT_EQ(testing::add_item(harness, "Bread", {{"cost_price", 2.5}}), 1);
+        const CommandResult result = harness.call("production_create", {{"entry", c.entry}});
+        if (*c.error) {
+            EXPECT_EQ(result.text, c.error) << c.entry.dump();
+            EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production"), 0) << c.entry.dump();
+            EXPECT_EQ(testing::stored_stock(harness, 1), 0.0) << c.entry.dump();
+        } else {
+            EXPECT_TRUE(result.ok) << c.entry.dump() << ": " << result.text;
+            EXPECT_EQ(testing::stored_stock(harness, 1), 0.5) << c.entry.dump();
+        }
+    }
+}
+
+TEST(Production, CreateCostsTheProductAndRaisesItsStock) {
+    AppHarness harness;
+    testing::add_item(harness, "Other");
+    const auto id = testing::add_item(harness, "Bread", {{"cost_price", 2.5}});
+    json sent = entry(id, 4);
+    sent["cost"] = 99;  // the page sends it; only the product's cost price counts
+    const json saved = harness.ok("production_create", {{"entry", sent}});
+    EXPECT_EQ(saved, json({{"id", 1}, {"item_id", id}, {"date", "2026-03-01"}, {"quantity", 4.0},
+                           {"total_cost", 10.0}, {"notes", nullptr}, {"item_name", "Bread"}}));
+    EXPECT_EQ(testing::stored_stock(harness, id), 4.0);
+
+    // A product that lost its stock row gets one holding the produced quantity.
+    testing::run_sql(harness, "DELETE FROM stock WHERE item_id = ?1", {id});
+    json noted = entry(id, 3);
+    noted["notes"] = "night shift";
+    EXPECT_EQ(harness.ok("production_create", {{"entry", noted}})["notes"], "night shift");
+    EXPECT_EQ(testing::stored_stock(harness, id), 3.0);
+}
+
+TEST(Production, DeleteTakesTheQuantityOffWithoutGoingBelowZero) {
+    struct Case {
+        double produced;
+        double stock_before;
+        double stock_after;
+    };
+    const Case cases[] = {{5, 3, 0}, {5, 7, 2}, {-2, 1, 3}};
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const auto id = testing::add_item(harness, "Bread");
+        testing::run_sql(harness, "INSERT INTO production (item_id, date, quantity, total_cost) VALUES (?1, '2026-03-01', ?2, 0)",
+                         {id, c.produced});
+        testing::run_sql(harness, "UPDATE stock SET current_quantity = ?1", {c.stock_before});
+        EXPECT_EQ(harness.ok("production_delete", {{"id", 1}}), json({{"success", true}})) << c.produced;
+        EXPECT_EQ(testing::stored_stock(harness, id), c.stock_after) << c.produced;
+        EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production"), 0) << c.produced;
+    }
+}
+
+// The stock moves by the net change of the entry.
+TEST(Production, UpdateMovesStockByTheNetChange) {
+    struct Case {
+        const char* label;
+        double old_quantity;
+        bool to_other_product;
+        double new_quantity;
+        double stock_a_before;
+        double stock_a_after;
+        double stock_b_after;  // B starts at 1
+    };
+    const Case cases[] = {
+        {"unchanged, below the entry", 5, false, 5, 2, 2, 1},
+        {"raised", 5, false, 8, 6, 9, 1},
+        {"lowered", 5, false, 2, 6, 3, 1},
+        {"lowered past the stock", 5, false, 1, 2, 0, 1},
+        {"moved to B, A clamped", 5, true, 7, 3, 0, 8},
+        {"moved to B", 5, true, 7, 9, 4, 8},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const auto a = testing::add_item(harness, "A", {{"cost_price", 1}});
+        const auto b = testing::add_item(harness, "B", {{"cost_price", 1.5}});
+        const json created = harness.ok("production_create", {{"entry", entry(a, c.old_quantity)}});
+        testing::run_sql(harness, "UPDATE stock SET current_quantity = ?1 WHERE item_id = ?2", {c.stock_a_before, a});
+        testing::run_sql(harness, "UPDATE stock SET current_quantity = 1 WHERE item_id = ?1", {b});
+        const auto target = c.to_other_product ? b : a;
+        json changed = entry(target, c.new_quantity, "2026-03-02");
+        changed["notes"] = "fixed";
+        const json answer = harness.ok("production_update", {{"id", created["id"]}, {"entry", changed}});
+        EXPECT_EQ(answer, json({{"id", created["id"]}, {"item_id", target}, {"date", "2026-03-02"},
+                                {"quantity", c.new_quantity},
+                                {"total_cost", (c.to_other_product ? 1.5 : 1.0) * c.new_quantity},
+                                {"notes", "fixed"}}))
+            << c.label;
+        EXPECT_EQ(testing::stored_stock(harness, a), c.stock_a_after) << c.label;
+        EXPECT_EQ(testing::stored_stock(harness, b), c.stock_b_after) << c.label;
+        const json listed = harness.ok("production_get_by_date", {{"date", "2026-03-02"}});
+        ASSERT_EQ(listed.size(), 1u) << c.label;
+        EXPECT_EQ(listed[0]["item_name"], c.to_other_product ? "B" : "A") << c.label;
+    }
+}
+
+TEST(Production, MissingEntriesChangeNothing) {
+    AppHarness harness;
+    const auto id = testing::add_item(harness, "Bread");
+    harness.ok("production_create", {{"entry", entry(id, 2)}});
+    EXPECT_EQ(harness.error("production_update", {{"id", 9}, {"entry", entry(id, 5)}}), "Production entry not found");
+    EXPECT_EQ(harness.error("production_delete", {{"id", 9}}), "Production entry not found");
+    EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", entry(99, 5)}}), "Item not found");
+    EXPECT_EQ(testing::stored_stock(harness, id), 2.0);
+    EXPECT_EQ(harness.ok("production_get_by_date", {{"date", "2026-03-01"}})[0]["quantity"], 2.0);
+}
+
+TEST(Production, ReadsByDateAndRange) {
+    AppHarness harness;
+    const auto id = testing::add_item(harness, "Bread");
+    for (const char* date : {"2026-03-01", "2026-03-02", "2026-03-02", "2026-3-2", "2026-03-04"}) {
+        harness.ok("production_create", {{"entry", entry(id, 1, date)}});
+    }
+    // Equal timestamps within one second: make the creation order visible.
+    testing::run_sql(harness, "UPDATE production SET created_at = '2026-03-05 10:00:0' || id");
+    const auto ids = [&](const json& rows) {
+        std::vector<std::int64_t> found;
+        for (const json& row : rows) found.push_back(row["id"]);
+        return found;
+    };
+    struct Case {
+        const char* start;
+        const char* end;
+        std::vector<std::int64_t> ids;
+    };
+    const Case cases[] = {
+        {"2026-03-01", "2026-03-04", {5, 3, 2, 1}},
+        {"2026-03-02", "2026-03-02", {3, 2}},
+        {"2026-03-04", "2026-03-01", {}},
+        {"2026-3-2", "2026-3-2", {4}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ids(harness.ok("production_get_by_date_range", {{"start", c.start}, {"end", c.end}})), c.ids)
+            << c.start << ".." << c.end;
+    }
+    EXPECT_EQ(ids(harness.ok("production_get_by_date", {{"date", "2026-03-02"}})), (std::vector<std::int64_t>{3, 2}));
+    const json row = harness.ok("production_get_by_date", {{"date", "2026-03-04"}}).at(0);
+    EXPECT_EQ(row["category"], "General");
+    EXPECT_EQ(row["unit_type"], "piece");
+    EXPECT_EQ(row.size(), 11u);
+}
+
+}  // namespace
+}  // namespace tillora

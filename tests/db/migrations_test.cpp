@@ -1,0 +1,430 @@
+#include "db/migrations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "db/init_database.h"
+#include "db/permissions.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "support/sqlite_inspect.h"
+#include "support/temp_dir.h"
+#include "util/command_error.h"
+
+namespace tillora::db {
+namespace {
+
+using tillora::testing::columns_of;
+using tillora::testing::full_dump;
+using tillora::testing::rows_of;
+using tillora::testing::value_of;
+
+// The tables of an early release: settings with only the business's first columns, and orders,
+// sales and items before discounts, taxes, barcodes and pictures; no taxes, no PIN users.
+const std::vector<const char*> k_early_release = {
+    "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
+    "category TEXT NOT NULL, cost_price REAL NOT NULL DEFAULT 0, selling_price REAL NOT NULL "
+    "DEFAULT 0, "
+    "unit_type TEXT NOT NULL DEFAULT 'piece', status TEXT NOT NULL DEFAULT 'active', "
+    "low_stock_threshold INTEGER DEFAULT 10, created_at DATETIME DEFAULT CURRENT_TIMESTAMP, "
+    "updated_at DATETIME DEFAULT CURRENT_TIMESTAMP)",
+    "CREATE TABLE sales (id INTEGER PRIMARY KEY AUTOINCREMENT, item_id INTEGER NOT NULL, "
+    "date DATE NOT NULL, quantity REAL NOT NULL, selling_price REAL NOT NULL, total_amount REAL "
+    "NOT NULL, "
+    "payment_method TEXT NOT NULL DEFAULT 'cash', notes TEXT, "
+    "created_at DATETIME DEFAULT CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP, "
+    "FOREIGN KEY (item_id) REFERENCES items(id))",
+    "CREATE TABLE orders (id INTEGER PRIMARY KEY AUTOINCREMENT, date DATE NOT NULL, customer_id "
+    "INTEGER, "
+    "payment_method TEXT NOT NULL DEFAULT 'cash', subtotal REAL NOT NULL DEFAULT 0, "
+    "total_amount REAL NOT NULL DEFAULT 0, item_count INTEGER NOT NULL DEFAULT 0, notes TEXT, "
+    "created_at DATETIME DEFAULT CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP)",
+    "CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), bakery_name TEXT DEFAULT 'My "
+    "Bakery', "
+    "currency TEXT DEFAULT 'PKR', auto_excel_generation INTEGER DEFAULT 1, low_stock_alert INTEGER "
+    "DEFAULT 1, google_drive_connected INTEGER DEFAULT 0, created_at DATETIME DEFAULT "
+    "CURRENT_TIMESTAMP, "
+    "updated_at DATETIME DEFAULT CURRENT_TIMESTAMP)",
+    "INSERT INTO settings (id, bakery_name) VALUES (1, 'Crumbs')",
+    "INSERT INTO items (id, name, category) VALUES (1, 'Bun', 'General')",
+    "INSERT INTO orders (id, date, total_amount) VALUES (1, '2023-05-01', 12.5)",
+    "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount) "
+    "VALUES (1, '2023-05-01', 1, 12.5, 12.5)",
+};
+
+// A release with the single PIN kept in settings and no PIN users yet.
+const std::vector<const char*> k_single_pin_release = {
+    "CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), bakery_name TEXT DEFAULT 'My "
+    "Bakery', "
+    "currency TEXT DEFAULT 'PKR', auto_excel_generation INTEGER DEFAULT 1, low_stock_alert INTEGER "
+    "DEFAULT 1, google_drive_connected INTEGER DEFAULT 0, pin_hash TEXT DEFAULT NULL, "
+    "pin_enabled INTEGER DEFAULT 0, created_at DATETIME DEFAULT CURRENT_TIMESTAMP, "
+    "updated_at DATETIME DEFAULT CURRENT_TIMESTAMP)",
+    "INSERT INTO settings (id, bakery_name, pin_hash, pin_enabled) VALUES (1, 'Crumbs', "
+    "'digest-of-1234', 1)",
+};
+
+class MigrationsTest : public ::testing::Test {
+  protected:
+    std::string url() const { return database_url((m_dir.path() / "business.db").string()); }
+
+    // Builds an older file with `statements` on a plain pool, as an earlier release left it.
+    void make_older_file(const std::vector<const char*>& statements) {
+        auto pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
+        auto connection = pool->acquire();
+        for (const char* sql : statements) execute(*connection, sql);
+    }
+
+    // Two starts on the same file; the pool of the second stays open for the checks.
+    void start_twice() {
+        init_database(url());
+        m_pool = init_database(url());
+    }
+
+    void run(std::string_view sql) {
+        auto connection = m_pool->acquire();
+        execute(*connection, sql);
+    }
+
+    testing::TempDir m_dir;
+    std::shared_ptr<DbPool> m_pool;
+};
+
+std::string column_named(const std::vector<std::string>& columns, const std::string& name) {
+    for (const auto& column : columns) {
+        if (column.rfind(name + " ", 0) == 0) return column;
+    }
+    return "missing: " + name;
+}
+
+TEST_F(MigrationsTest, AnEarlyReleaseGetsEveryColumnWithItsDefinition) {
+    make_older_file(k_early_release);
+    start_twice();
+    struct Case {
+        const char* table;
+        const char* column;  // as columns_of renders it
+    };
+    const Case cases[] = {
+        {"settings", "pin_hash TEXT notnull=0 default=NULL pk=0"},
+        {"settings", "pin_enabled INTEGER notnull=0 default=0 pk=0"},
+        {"settings", "receipt_header TEXT notnull=0 default='' pk=0"},
+        {"settings", "receipt_footer TEXT notnull=0 default='Thank you for your purchase!' pk=0"},
+        {"settings", "receipt_footer_description TEXT notnull=0 default='' pk=0"},
+        {"settings", "receipt_logo_path TEXT notnull=0 default=NULL pk=0"},
+        {"settings", "business_type TEXT notnull=0 default='manufacturing' pk=0"},
+        {"settings", "business_name TEXT notnull=0 default=none pk=0"},
+        {"settings", "credit_enabled INTEGER notnull=0 default=1 pk=0"},
+        {"settings", "theme_color TEXT notnull=0 default='#3B82F6' pk=0"},
+        {"settings", "logo_path TEXT notnull=0 default=NULL pk=0"},
+        {"settings", "language TEXT notnull=0 default='en' pk=0"},
+        {"settings", "onboarding_completed INTEGER notnull=0 default=0 pk=0"},
+        {"settings", "tax_enabled INTEGER notnull=0 default=0 pk=0"},
+        {"settings", "tax_name TEXT notnull=0 default='Tax' pk=0"},
+        {"settings", "tax_rate REAL notnull=0 default=0 pk=0"},
+        {"orders", "status TEXT notnull=0 default='completed' pk=0"},
+        {"orders", "discount_percent REAL notnull=0 default=0 pk=0"},
+        {"orders", "discount_amount REAL notnull=0 default=0 pk=0"},
+        {"orders", "tax_name TEXT notnull=0 default=NULL pk=0"},
+        {"orders", "tax_rate REAL notnull=0 default=0 pk=0"},
+        {"orders", "tax_amount REAL notnull=0 default=0 pk=0"},
+        {"sales", "customer_id INTEGER notnull=0 default=NULL pk=0"},
+        {"sales", "order_id INTEGER notnull=0 default=NULL pk=0"},
+        {"sales", "item_discount REAL notnull=0 default=0 pk=0"},
+        {"items", "barcode TEXT notnull=0 default=NULL pk=0"},
+        {"items", "image_path TEXT notnull=0 default=NULL pk=0"},
+    };
+    for (const Case& c : cases) {
+        const std::string column = c.column;
+        EXPECT_EQ(column_named(columns_of(*m_pool, c.table), column.substr(0, column.find(' '))),
+                  column)
+            << c.table;
+    }
+    // The columns are added in the list's order, after the ones the early release had.
+    EXPECT_EQ(columns_of(*m_pool, "settings").size(), 8u + 16u);
+    EXPECT_EQ(column_named(columns_of(*m_pool, "settings"), "tax_rate"),
+              columns_of(*m_pool, "settings")[23]);
+}
+
+TEST_F(MigrationsTest, TheBusinessNameIsCopiedFromTheOlderColumn) {
+    make_older_file(k_early_release);
+    start_twice();
+    EXPECT_EQ(value_of(*m_pool, "SELECT business_name FROM settings WHERE id = 1"), "t:Crumbs");
+    EXPECT_EQ(value_of(*m_pool, "SELECT bakery_name FROM settings WHERE id = 1"), "t:Crumbs");
+}
+
+TEST_F(MigrationsTest, ExistingRowsReadTheDefaultsOfAddedColumns) {
+    make_older_file(k_early_release);
+    start_twice();
+    EXPECT_EQ(rows_of(*m_pool,
+                      "SELECT status, discount_percent, discount_amount, tax_name, tax_rate, "
+                      "tax_amount FROM orders"),
+              (std::vector<std::string>{"t:completed | r:0 | r:0 | null | r:0 | r:0"}));
+    EXPECT_EQ(rows_of(*m_pool, "SELECT customer_id, order_id, item_discount FROM sales"),
+              (std::vector<std::string>{"null | null | r:0"}));
+    EXPECT_EQ(rows_of(*m_pool, "SELECT barcode, image_path FROM items"),
+              (std::vector<std::string>{"null | null"}));
+}
+
+TEST_F(MigrationsTest, AnEarlyReleaseGetsTheNewTablesAndTheIndexesOverAddedColumns) {
+    make_older_file(k_early_release);
+    start_twice();
+    EXPECT_EQ(
+        rows_of(*m_pool,
+                "SELECT name, tbl_name FROM sqlite_master WHERE name IN "
+                "('idx_sales_order', 'idx_items_barcode', 'idx_order_taxes_order', 'taxes', "
+                "'order_taxes') ORDER BY name"),
+        (std::vector<std::string>{
+            "t:idx_items_barcode | t:items", "t:idx_order_taxes_order | t:order_taxes",
+            "t:idx_sales_order | t:sales", "t:order_taxes | t:order_taxes", "t:taxes | t:taxes"}));
+    // The database keeps a CREATE text without its IF NOT EXISTS.
+    constexpr std::string_view prefix = "CREATE TABLE IF NOT EXISTS ";
+    EXPECT_EQ(value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'taxes'"),
+              "t:CREATE TABLE " + std::string(k_create_taxes_table.substr(prefix.size())));
+    EXPECT_EQ(value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'order_taxes'"),
+              "t:CREATE TABLE " + std::string(k_create_order_taxes_table.substr(prefix.size())));
+}
+
+TEST_F(MigrationsTest, ASecondStartChangesNothing) {
+    make_older_file(k_early_release);
+    init_database(url());
+    m_pool = init_database(url());
+    const auto after_two = full_dump(*m_pool);
+    run_migrations(*m_pool);
+    EXPECT_EQ(full_dump(*m_pool), after_two);
+}
+
+TEST_F(MigrationsTest, TheSinglePinBecomesTheAdminWithEveryPermission) {
+    make_older_file(k_single_pin_release);
+    start_twice();
+    EXPECT_EQ(rows_of(*m_pool, "SELECT id, name, pin_hash, is_admin, active, created_by FROM pins"),
+              (std::vector<std::string>{"i:1 | t:Admin | t:digest-of-1234 | i:1 | i:1 | null"}));
+    std::vector<std::string> expected;
+    for (std::string_view name : all_permission_names())
+        expected.push_back("i:1 | t:" + std::string(name) + " | i:1");
+    EXPECT_EQ(
+        rows_of(*m_pool, "SELECT pin_id, permission, allowed FROM pin_permissions ORDER BY id"),
+        expected);
+    // The older columns keep their values.
+    EXPECT_EQ(rows_of(*m_pool, "SELECT pin_hash, pin_enabled FROM settings"),
+              (std::vector<std::string>{"t:digest-of-1234 | i:1"}));
+}
+
+TEST_F(MigrationsTest, NoPinMoveWithoutAnEnabledSinglePin) {
+    struct Case {
+        const char* what;
+        const char* change;  // applied to the single-PIN file before the start
+    };
+    const Case cases[] = {
+        {"PIN switched off", "UPDATE settings SET pin_enabled = 0"},
+        {"PIN flag NULL", "UPDATE settings SET pin_enabled = NULL"},
+        {"PIN flag 2", "UPDATE settings SET pin_enabled = 2"},
+        {"no PIN digest", "UPDATE settings SET pin_hash = NULL"},
+        {"PIN flag a word", "UPDATE settings SET pin_enabled = 'yes'"},
+        {"PIN flag a fraction", "UPDATE settings SET pin_enabled = 1.5"},
+        {"PIN flag a blob", "UPDATE settings SET pin_enabled = x'01'"},
+        {"PIN digest a blob", "UPDATE settings SET pin_hash = x'1234'"},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        const auto file = dir.path() / "business.db";
+        {
+            auto pool = DbPool::connect(PoolOptions{.file = file});
+            auto connection = pool->acquire();
+            for (const char* sql : k_single_pin_release) execute(*connection, sql);
+            execute(*connection, c.change);
+        }
+        std::shared_ptr<DbPool> pool;
+        ASSERT_NO_THROW(pool = init_database(database_url(file.string()))) << c.what;
+        EXPECT_EQ(value_of(*pool, "SELECT COUNT(*) FROM pins"), "i:0") << c.what;
+        EXPECT_EQ(value_of(*pool, "SELECT COUNT(*) FROM pin_permissions"), "i:0") << c.what;
+    }
+}
+
+TEST_F(MigrationsTest, AStoredPinFlagOfAnotherDeclaredTypeIsSkipped) {
+    // A file whose flags were declared without integer affinity keeps the text '1' and the real
+    // 0.0.
+    make_older_file({
+        "CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), bakery_name TEXT, pin_hash "
+        "TEXT, "
+        "pin_enabled TEXT, onboarding_completed REAL)",
+        "INSERT INTO settings (id, bakery_name, pin_hash, pin_enabled, onboarding_completed) "
+        "VALUES (1, 'Crumbs', 'digest', '1', 0)",
+        "CREATE TABLE customers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+        "phone TEXT NOT NULL UNIQUE, address TEXT, status TEXT NOT NULL DEFAULT 'active', "
+        "created_at DATETIME DEFAULT CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT "
+        "CURRENT_TIMESTAMP)",
+        "INSERT INTO customers (name, phone) VALUES ('Ali', '0300')",
+    });
+    ASSERT_NO_THROW(start_twice());
+    EXPECT_EQ(rows_of(*m_pool, "SELECT pin_enabled, onboarding_completed FROM settings"),
+              (std::vector<std::string>{"t:1 | r:0"}));
+    EXPECT_EQ(value_of(*m_pool, "SELECT COUNT(*) FROM pins"), "i:0");
+}
+
+TEST_F(MigrationsTest, AnyPinUserStopsTheMove) {
+    make_older_file(k_single_pin_release);
+    {
+        m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
+        create_tables(*m_pool);
+        run("INSERT INTO pins (name, pin_hash) VALUES ('Sara', 'other')");
+        m_pool.reset();
+    }
+    start_twice();
+    EXPECT_EQ(rows_of(*m_pool, "SELECT name FROM pins"), (std::vector<std::string>{"t:Sara"}));
+    EXPECT_EQ(value_of(*m_pool, "SELECT COUNT(*) FROM pin_permissions"), "i:0");
+}
+
+TEST_F(MigrationsTest, NoSettingsRowMeansNoPinMoveAndNoOnboardingChange) {
+    m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
+    create_tables(*m_pool);
+    run("INSERT INTO items (name, category) VALUES ('Bun', 'General')");
+    run("DELETE FROM settings");
+    EXPECT_NO_THROW(run_migrations(*m_pool));
+    EXPECT_EQ(value_of(*m_pool, "SELECT COUNT(*) FROM pins"), "i:0");
+    EXPECT_EQ(value_of(*m_pool, "SELECT COUNT(*) FROM settings"), "i:0");
+}
+
+TEST_F(MigrationsTest, AFailedPermissionInsertLeavesNoHalfMadeAdmin) {
+    make_older_file(k_single_pin_release);
+    m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
+    create_tables(*m_pool);
+    // Refuses the fifth permission row, in the middle of the move.
+    run("CREATE TRIGGER refuse_customers BEFORE INSERT ON pin_permissions WHEN NEW.permission = "
+        "'customers' "
+        "BEGIN SELECT RAISE(ABORT, 'no customers'); END");
+    try {
+        run_migrations(*m_pool);
+        FAIL() << "the move should fail";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(), "no customers");
+    }
+    EXPECT_EQ(value_of(*m_pool, "SELECT COUNT(*) FROM pins"), "i:0");
+    EXPECT_EQ(value_of(*m_pool, "SELECT COUNT(*) FROM pin_permissions"), "i:0");
+    // Once the obstacle is gone the next start makes the whole Admin.
+    run("DROP TRIGGER refuse_customers");
+    run_migrations(*m_pool);
+    EXPECT_EQ(value_of(*m_pool, "SELECT COUNT(*) FROM pin_permissions"), "i:10");
+}
+
+TEST_F(MigrationsTest, OnboardingFlagRules) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> changes;  // on a current file, before the next start
+        const char* flag;                  // rendered, after two starts
+    };
+    const Case cases[] = {
+        {"one item", {"INSERT INTO items (name, category) VALUES ('Bun', 'General')"}, "i:1"},
+        {"one customer", {"INSERT INTO customers (name, phone) VALUES ('Ali', '0300')"}, "i:1"},
+        {"neither items nor customers", {}, "i:0"},
+        {"flag NULL with an item",
+         {"INSERT INTO items (name, category) VALUES ('Bun', 'General')",
+          "UPDATE settings SET onboarding_completed = NULL"},
+         "null"},
+        {"flag 2 with an item",
+         {"INSERT INTO items (name, category) VALUES ('Bun', 'General')",
+          "UPDATE settings SET onboarding_completed = 2"},
+         "i:2"},
+        {"flag a word with an item",
+         {"INSERT INTO items (name, category) VALUES ('Bun', 'General')",
+          "UPDATE settings SET onboarding_completed = 'no'"},
+         "t:no"},
+        {"flag a fraction with an item",
+         {"INSERT INTO items (name, category) VALUES ('Bun', 'General')",
+          "UPDATE settings SET onboarding_completed = 0.5"},
+         "r:0.5"},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        const auto file_url = database_url((dir.path() / "business.db").string());
+        {
+            auto pool = init_database(file_url);
+            auto connection = pool->acquire();
+            for (const char* sql : c.changes) execute(*connection, sql);
+        }
+        init_database(file_url);
+        std::shared_ptr<DbPool> pool;
+        ASSERT_NO_THROW(pool = init_database(file_url)) << c.what;
+        EXPECT_EQ(value_of(*pool, "SELECT onboarding_completed FROM settings"), c.flag) << c.what;
+    }
+}
+
+TEST_F(MigrationsTest, OnboardingSetBackIsRaisedAgainWhileTheFileHoldsData) {
+    m_pool = init_database(url());
+    run("INSERT INTO customers (name, phone) VALUES ('Ali', '0300')");
+    m_pool = init_database(url());
+    EXPECT_EQ(value_of(*m_pool, "SELECT onboarding_completed FROM settings"), "i:1");
+    run("UPDATE settings SET onboarding_completed = 0");
+    m_pool = init_database(url());
+    EXPECT_EQ(value_of(*m_pool, "SELECT onboarding_completed FROM settings"), "i:1");
+}
+
+TEST_F(MigrationsTest, ANewFileGainsOnlyTheTwoIndexes) {
+    m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
+    create_tables(*m_pool);
+    const auto before = full_dump(*m_pool);
+    run_migrations(*m_pool);
+    auto after = full_dump(*m_pool);
+    std::vector<std::string> gained;
+    for (const auto& line : after) {
+        if (std::find(before.begin(), before.end(), line) == before.end()) gained.push_back(line);
+    }
+    EXPECT_EQ(
+        gained,
+        (std::vector<std::string>{
+            "t:index | t:idx_sales_order | t:sales | t:CREATE INDEX idx_sales_order ON "
+            "sales(order_id)",
+            "t:index | t:idx_items_barcode | t:items | t:CREATE UNIQUE INDEX idx_items_barcode ON "
+            "items(barcode) WHERE barcode IS NOT NULL",
+        }));
+    EXPECT_EQ(after.size(), before.size() + 2);
+}
+
+TEST(ColumnExists, AnswersByExactName) {
+    testing::TempDir dir;
+    auto pool = DbPool::connect(PoolOptions{.file = dir.path() / "business.db"});
+    {
+        auto connection = pool->acquire();
+        execute(*connection, "CREATE TABLE t (name TEXT, Price REAL)");
+    }
+    EXPECT_TRUE(column_exists(*pool, "t", "name"));
+    EXPECT_TRUE(column_exists(*pool, "t", "Price"));
+    EXPECT_FALSE(column_exists(*pool, "t", "price"));
+    EXPECT_FALSE(column_exists(*pool, "t", "missing"));
+    EXPECT_FALSE(column_exists(*pool, "no_such_table", "name"));
+}
+
+TEST(ColumnExists, NamesThatAreNotPlainAreRefusedBeforeAnyStatement) {
+    testing::TempDir dir;
+    auto pool = DbPool::connect(PoolOptions{.file = dir.path() / "business.db"});
+    for (const char* name : {"t') UNION SELECT sql FROM sqlite_master --", "", "1t", "a b", "t;"}) {
+        EXPECT_THROW(column_exists(*pool, name, "name"), CommandError) << name;
+        EXPECT_THROW(add_column_if_missing(*pool, "t", name, "TEXT"), CommandError) << name;
+    }
+}
+
+TEST(AddColumnIfMissing, AddsOnceAndKeepsAnExistingColumn) {
+    testing::TempDir dir;
+    auto pool = DbPool::connect(PoolOptions{.file = dir.path() / "business.db"});
+    {
+        auto connection = pool->acquire();
+        execute(*connection, "CREATE TABLE t (a TEXT DEFAULT 'x')");
+    }
+    add_column_if_missing(*pool, "t", "b", "REAL DEFAULT 0");
+    add_column_if_missing(*pool, "t", "b", "TEXT");
+    add_column_if_missing(*pool, "t", "a", "INTEGER");
+    EXPECT_EQ(columns_of(*pool, "t"),
+              (std::vector<std::string>{"a TEXT notnull=0 default='x' pk=0",
+                                        "b REAL notnull=0 default=0 pk=0"}));
+    try {
+        add_column_if_missing(*pool, "no_such_table", "b", "TEXT");
+        FAIL() << "expected the database's error";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(), "no such table: no_such_table");
+    }
+}
+
+}  // namespace
+}  // namespace tillora::db

@@ -1,0 +1,106 @@
+// The print page: takes the waiting print job's styles and body, then opens the print dialog.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openPage, startHost } from './support/host.mjs';
+import { recordInvoke, recordedCalls } from './support/recorded_invoke.mjs';
+
+let host;
+before(async () => { host = await startHost(); });
+after(async () => { await host?.stop(); });
+
+// Opens print.html with get_print_html answering `answer`; window.print only notes when it ran.
+async function printPage(answer) {
+  const opened = await openPage(host, { path: '/styles/main.css' });
+  await recordInvoke(opened.page, { get_print_html: answer });
+  await opened.page.addInitScript(() => {
+    window.print = () => { window.__printedAt = performance.now(); };
+  });
+  await opened.page.goto(`${host.url}/print.html`);
+  return opened;
+}
+
+const job = `<!DOCTYPE html><html><head><title>Receipt</title>
+<style>.line { color: rgb(1, 2, 3); }</style><link rel="stylesheet" href="/x.css"></head>
+<body class="receipt narrow" style="padding: 7px;" data-x="1">
+<style>.total { font-weight: 700; }</style>
+<p class="line">Bread</p><p class="total">9.00</p>
+<script>window.jobScriptRan = true;</script>
+<img src="data:," onerror="window.handlerRan = true">
+<button id="press" onclick="window.handlerRan = true">x</button>
+</body></html>`;
+
+test('takes every style element of the job into its head, in document order', async () => {
+  const { browser, page } = await printPage({ resolve: job });
+  try {
+    await page.waitForFunction(() => window.__printedAt !== undefined);
+    const styles = await page.evaluate(() => [...document.head.querySelectorAll('style')].map((style) => style.textContent.trim()));
+    assert.deepEqual(styles.slice(1), ['.line { color: rgb(1, 2, 3); }', '.total { font-weight: 700; }']);
+    assert.equal(await page.locator('.line').evaluate((line) => getComputedStyle(line).color), 'rgb(1, 2, 3)');
+    assert.equal(await page.locator('.total').evaluate((total) => getComputedStyle(total).fontWeight), '700');
+    assert.equal(await page.evaluate(() => document.title), 'Print Preview');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('takes the body style and classes, not its other attributes, and the status text goes', async () => {
+  const { browser, page } = await printPage({ resolve: job });
+  try {
+    await page.waitForFunction(() => window.__printedAt !== undefined);
+    const body = await page.evaluate(() => ({
+      className: document.body.className,
+      padding: getComputedStyle(document.body).padding,
+      dataX: document.body.getAttribute('data-x'),
+      status: document.getElementById('status'),
+    }));
+    assert.deepEqual(body, { className: 'receipt narrow', padding: '7px', dataX: null, status: null });
+  } finally {
+    await browser.close();
+  }
+});
+
+test('runs neither the job\'s scripts nor its handler attributes', async () => {
+  const { browser, page } = await printPage({ resolve: job });
+  try {
+    await page.waitForFunction(() => window.__printedAt !== undefined);
+    await page.click('#press');
+    assert.deepEqual(await page.evaluate(() => [window.jobScriptRan, window.handlerRan]), [undefined, undefined]);
+    assert.equal(await page.locator('body > script').count(), 1);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('opens the print dialog about 400 ms after the content is in place', async () => {
+  const { browser, page } = await printPage({ resolve: job });
+  try {
+    const placedAt = await page.locator('.line').evaluate(() => performance.now());
+    await page.waitForFunction(() => window.__printedAt !== undefined);
+    const printedAt = await page.evaluate(() => window.__printedAt);
+    assert.ok(printedAt - placedAt >= 300, `printed ${printedAt - placedAt} ms after the content`);
+  } finally {
+    await browser.close();
+  }
+});
+
+const idle = [
+  { title: 'keeps the waiting text when no job is pending', answer: { resolve: null }, status: 'Loading print preview…' },
+  { title: 'keeps the waiting text for an empty job', answer: { resolve: '' }, status: 'Loading print preview…' },
+  { title: 'shows the command\'s failure', answer: { reject: 'Store locked' }, status: 'Print error: Store locked' },
+];
+for (const { title, answer, status } of idle) {
+  test(title, async () => {
+    const { browser, page } = await printPage(answer);
+    try {
+      await page.waitForLoadState('load');
+      assert.deepEqual((await recordedCalls(page)).map((call) => call.name), ['get_print_html']);
+      await page.waitForTimeout(500);
+      assert.equal(await page.locator('#status').textContent(), status);
+      assert.equal(await page.evaluate(() => window.__printedAt), undefined);
+    } finally {
+      await browser.close();
+    }
+  });
+}

@@ -1,0 +1,156 @@
+// SortableTable: orderings by column type, ties, the header's indicator and the click cycle.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { startHost } from './support/host.mjs';
+import { openToolkit } from './support/toolkit_page.mjs';
+
+let host;
+let browser;
+let page;
+
+before(async () => {
+  host = await startHost();
+  // Date-only texts are read as UTC midnight and timestamps as local time: pin the zone.
+  ({ browser, page } = await openToolkit(host, { timezoneId: 'UTC' }));
+});
+
+after(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+const columns = [
+  { key: 'name', label: 'Name', sortable: true },
+  { key: 'qty', label: 'Qty', sortable: true, type: 'number', width: '60px' },
+  { key: 'date', label: 'Date', sortable: true, type: 'date' },
+  { key: 'pic', label: 'Picture' },
+];
+
+// The ids of the rows in the order of the given sort, as getSortedData gives them.
+function order(rows, sortKey, sortDir = 'asc') {
+  return page.evaluate(([columns, rows, sortKey, sortDir]) => new SortableTable({
+    columns, data: rows, defaultSortKey: sortKey, defaultSortDir: sortDir,
+  }).getSortedData().map((row) => row.id), [columns, rows, sortKey, sortDir]);
+}
+
+describe('SortableTable', () => {
+  const numbers = [
+    { id: 'a', qty: 5 }, { id: 'b', qty: 'abc' }, { id: 'c', qty: null }, { id: 'd', qty: '12' },
+    { id: 'e', qty: 0 }, { id: 'f', qty: -1 }, { id: 'g' },
+  ];
+  const dates = [
+    { id: 'a', date: '2026-04-27' }, { id: 'b', date: '' }, { id: 'c', date: 'soon' },
+    { id: 'd', date: '2026-04-26 23:00:00' }, { id: 'e', date: '2025-12-31' },
+  ];
+  const texts = [
+    { id: 'a', name: 'Sales' }, { id: 'b', name: 'rent' }, { id: 'c', name: '9' }, { id: 'd', name: '10' },
+    { id: 'e', name: null }, { id: 'f', name: 'é' }, { id: 'g', name: 'z' }, { id: 'h', name: 'RENT' },
+  ];
+
+  // [what, rows, sort key, direction, expected ids]
+  const cases = [
+    ['numbers, unreadable ones among the zeros', numbers, 'qty', 'asc', ['f', 'b', 'c', 'e', 'g', 'a', 'd']],
+    ['numbers descending, ties still in stored order', numbers, 'qty', 'desc', ['d', 'a', 'b', 'c', 'e', 'g', 'f']],
+    ['dates, empty and unreadable ones first', dates, 'date', 'asc', ['b', 'c', 'e', 'd', 'a']],
+    ['dates descending, empty and unreadable ones last', dates, 'date', 'desc', ['a', 'd', 'e', 'b', 'c']],
+    ['texts without case or locale collation', texts, 'name', 'asc', ['e', 'd', 'c', 'b', 'h', 'a', 'g', 'f']],
+    ['no sort column', texts, null, 'asc', ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h']],
+    ['a sort column that names no column', texts, 'missing', 'asc', ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h']],
+  ];
+  for (const [what, rows, key, dir, expected] of cases) {
+    test(`orders ${what}`, async () => {
+      assert.deepEqual(await order(rows, key, dir), expected);
+    });
+  }
+
+  test('never reorders the stored rows', async () => {
+    const stored = await page.evaluate((columns) => {
+      const table = new SortableTable({ columns, data: [{ id: 2, qty: 2 }, { id: 1, qty: 1 }], defaultSortKey: 'qty' });
+      table.getSortedData();
+      return table.data.map((row) => row.id);
+    }, columns);
+    assert.deepEqual(stored, [2, 1]);
+  });
+
+  test('marks no header without a sort column, and only the sort column with its arrow', async () => {
+    const headers = await page.evaluate((columns) => {
+      const cells = (options) => {
+        const row = document.createElement('tr');
+        row.innerHTML = new SortableTable({ columns, ...options }).renderHeader();
+        return [...row.children].map((cell) => [cell.className, cell.textContent, cell.getAttribute('style')]);
+      };
+      return [cells({}), cells({ defaultSortKey: 'qty', defaultSortDir: 'desc' })];
+    }, columns);
+    assert.deepEqual(headers[0], [
+      ['sortable-th', 'Name', 'cursor:pointer;'], ['sortable-th', 'Qty', 'width:60px;cursor:pointer;'],
+      ['sortable-th', 'Date', 'cursor:pointer;'], ['', 'Picture', null],
+    ]);
+    assert.deepEqual(headers[1][1], ['sortable-th sort-active', 'Qty ▼', 'width:60px;cursor:pointer;']);
+    assert.equal(headers[1][0][1], 'Name');
+  });
+
+  test('flips the direction on the same column and starts another column ascending', async () => {
+    const states = await page.evaluate((columns) => {
+      const host = document.createElement('div');
+      document.body.appendChild(host);
+      const seen = [];
+      const table = new SortableTable({
+        columns, data: [{ id: 1, name: 'b', qty: 1 }, { id: 2, name: 'a', qty: 2 }],
+        defaultSortKey: 'name', defaultSortDir: 'asc',
+        onSort: (rows) => {
+          seen.push([table.sortKey, table.sortDir, rows.map((row) => row.id)]);
+          host.innerHTML = table.render();
+          table.attachSortHandlers(host);
+        },
+        renderRow: (row) => `<tr><td>${row.id}</td></tr>`,
+      });
+      host.innerHTML = table.render();
+      table.attachSortHandlers(host);
+      const click = (key) => host.querySelector(`th[data-sort-key="${key}"]`).click();
+      click('name');
+      click('name');
+      click('qty');
+      const active = host.querySelector('.sort-active').textContent;
+      host.remove();
+      return { seen, active };
+    }, columns);
+    assert.deepEqual(states.seen, [['name', 'desc', [1, 2]], ['name', 'asc', [2, 1]], ['qty', 'asc', [1, 2]]]);
+    assert.equal(states.active, 'Qty ▲');
+  });
+
+  test('adds no listeners when the container does not hold the table', async () => {
+    const sorted = await page.evaluate((columns) => {
+      let calls = 0;
+      const table = new SortableTable({ columns, data: [{ id: 1 }], tableId: 'elsewhere', onSort: () => { calls += 1; } });
+      const holder = document.createElement('div');
+      holder.innerHTML = table.render();
+      table.attachSortHandlers(document.createElement('div'));
+      holder.querySelector('.sortable-th').click();
+      return calls;
+    }, columns);
+    assert.equal(sorted, 0);
+  });
+
+  test('renders the empty state instead of a table when there are no rows', async () => {
+    const empty = await page.evaluate((columns) => [
+      new SortableTable({ columns }).render(),
+      new SortableTable({ columns, emptyText: 'Nothing here', emptyIcon: '📦', emptyAction: '<button>Add</button>' }).render(),
+    ], columns);
+    assert.equal(empty[0], '<div class="empty-state"><div class="empty-state-icon">📭</div><div class="empty-state-text">No data available</div></div>');
+    assert.match(empty[1], /📦.*Nothing here.*<button>Add<\/button>/);
+  });
+
+  test('numbers the tables made without an id', async () => {
+    const ids = await page.evaluate((columns) => {
+      const first = new SortableTable({ columns }).tableId;
+      const named = new SortableTable({ columns, tableId: 'items-table' }).tableId;
+      const second = new SortableTable({ columns, tableId: '' }).tableId;
+      return [first, named, second];
+    }, columns);
+    const next = Number(ids[0].slice(3)) + 1;
+    assert.match(ids[0], /^st-\d+$/);
+    assert.deepEqual(ids.slice(1), ['items-table', `st-${next}`]);
+  });
+});

@@ -1,0 +1,99 @@
+// Page-test support: the test host and a headless Chromium pointed at it.
+//
+//   startHost({ dataDir } = {}) -> Promise<{ url, port, dataDir, stop }>
+//     Spawns the test host (TILLORA_TEST_HOST, default build/tillora-test-host) on a free
+//     loopback port with DIR as its application data folder: a fresh temporary folder unless
+//     dataDir is given. Resolves once the host prints its "listening on" line; url is
+//     "http://127.0.0.1:PORT". stop() ends the host and removes the folder if it made it.
+//
+//   openPage(host, { path = '/index.html', timezoneId, locale } = {})
+//     -> Promise<{ browser, context, page }>
+//     Launches /usr/bin/chromium headless (fresh profile, background networking off), opens a
+//     context with the given time zone and locale and navigates to host.url + path. The page
+//     gets window.__tilloraInvoke from the host, as in the desktop shell. Close it with
+//     browser.close().
+//
+//   invoke(host, name, args = {}) -> Promise<value>
+//     Runs one command from Node (for seeding data). Resolves with its value; rejects with an
+//     Error whose message is the command's error text.
+
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { chromium } from 'playwright-core';
+
+const hostProgram = process.env.TILLORA_TEST_HOST ?? 'build/tillora-test-host';
+const startTimeoutMs = 20000;
+
+const chromiumArgs = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export async function startHost({ dataDir } = {}) {
+  const ownDir = dataDir === undefined;
+  const dir = ownDir ? await mkdtemp(join(tmpdir(), 'tillora-e2e-')) : dataDir;
+  const child = spawn(hostProgram, ['--data-dir', dir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+
+  let port;
+  try {
+    port = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`${hostProgram} did not start: ${stderr}`)), startTimeoutMs);
+      child.once('error', (error) => { clearTimeout(timer); reject(error); });
+      exited.then((code) => { clearTimeout(timer); reject(new Error(`${hostProgram} exited with ${code}: ${stderr}`)); });
+      createInterface({ input: child.stdout }).on('line', (line) => {
+        const found = /listening on http:\/\/127\.0\.0\.1:(\d+)/.exec(line);
+        if (found) { clearTimeout(timer); resolve(Number(found[1])); }
+      });
+    });
+  } catch (error) {
+    child.kill();
+    if (ownDir) await rm(dir, { recursive: true, force: true });
+    throw error;
+  }
+
+  async function stop() {
+    if (child.exitCode === null && child.signalCode === null) {
+      child.kill('SIGTERM');
+      await exited;
+    }
+    if (ownDir) await rm(dir, { recursive: true, force: true });
+  }
+
+  return { url: `http://127.0.0.1:${port}`, port, dataDir: dir, stop };
+}
+
+export async function openPage(host, { path = '/index.html', timezoneId, locale } = {}) {
+  // Each launch runs on a fresh temporary profile of its own.
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+  try {
+    const context = await browser.newContext({ timezoneId, locale });
+    const page = await context.newPage();
+    await page.goto(host.url + path);
+    return { browser, context, page };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+export async function invoke(host, name, args = {}) {
+  const response = await fetch(`${host.url}/invoke/${encodeURIComponent(name)}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const answer = await response.json();
+  if ('error' in answer) throw new Error(answer.error);
+  return answer.ok;
+}

@@ -1,0 +1,162 @@
+// Page-test support for the page shell: the main page with a scripted backend, stand-in page
+// classes and a controlled clock.
+//
+// Most commands the shell calls at start-up (settings_get, pin_is_enabled, connection_get_config,
+// ...) are not answered by the test host yet, so these tests script every answer in the page.
+// Answers and the log of calls live in sessionStorage, so they survive the reloads that the
+// connection screens trigger.
+//
+//   bootShell(host, { answers, pages, time, viewport, locale }) -> { browser, page }
+//     answers: { COMMAND: ANSWER } merged over standaloneAnswers(); an ANSWER is
+//       { resolve: VALUE } | { reject: TEXT } | { sequence: [ANSWER, ...] } (one per call, the
+//       last one repeats) | { byPin: { PIN: ANSWER }, otherwise: ANSWER } (for pin_verify) |
+//       { hold: VALUE } (stays pending until release(page, COMMAND) resolves it with VALUE).
+//       A command without an answer rejects with "Command NAME not found", as the host does.
+//     pages: the page names whose script defines a stand-in class (default: all ten); the
+//       other page scripts are served empty. A stand-in draws "page:NAME" into pageContent and
+//       logs its construction, render (with app.getCurrency() at that moment) and destroy.
+//     time: the fake clock's start (page.clock is installed before the page loads).
+//   setAnswers(page, { COMMAND: ANSWER })   replaces answers from now on
+//   callsOf(page, name?)  -> [{ name, args, at, load }]   at: fake-clock ms; load: page life 1, 2, ...
+//   pageLog(page)         -> [[event, page, detail]] of the stand-in pages, this page life only
+//   loads(page)           -> number of page lives so far
+//   release(page, name)   resolves the held calls of a command
+//   advance(page, ms)     moves the fake clock in 1 s steps, letting each step's work settle
+
+import { openPage } from './host.mjs';
+
+export const PAGE_NAMES = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales',
+  'salesHistory', 'cash', 'reports', 'settings'];
+
+const PAGE_SCRIPTS = {
+  dashboard: 'DashboardPage', items: 'ItemsPage', customers: 'CustomersPage', credits: 'CreditsPage',
+  production: 'ProductionPage', sales: 'SalesPage', salesHistory: 'SalesHistoryPage', cash: 'CashPage',
+  reports: 'ReportsPage', settings: 'SettingsPage',
+};
+
+export const START_TIME = new Date('2025-03-07T09:00:00Z');
+
+export function standaloneAnswers() {
+  return {
+    settings_get: { resolve: { business_name: 'Corner Bakery', bakery_name: '', currency: 'EUR',
+      theme_color: '#3B82F6', credit_enabled: 1, language: 'en' } },
+    taxes_get_all: { resolve: [] },
+    settings_get_logo: { resolve: null },
+    connection_get_config: { resolve: { mode: 'standalone', serverUrl: null } },
+    onboarding_is_completed: { resolve: true },
+    pin_is_enabled: { resolve: false },
+    gdrive_is_connected: { resolve: false },
+  };
+}
+
+function stubPageScript(page, className) {
+  const destroy = page === 'sales' ? ' destroy() { window.__pageLog.push(["destroy", this.name]); }' : '';
+  return `window.__pageLog = window.__pageLog || [];
+class ${className} {
+  constructor() { this.name = ${JSON.stringify(page)}; window.__pageLog.push(["new", this.name]); }
+  render() {
+    window.__pageLog.push(["render", this.name, app.getCurrency()]);
+    document.getElementById("pageContent").textContent = "page:" + this.name;
+    return Promise.resolve();
+  }${destroy}
+}
+window.${className} = ${className};
+`;
+}
+
+function installScriptedInvoke(initialAnswers) {
+  const KEY = '__shellBackend';
+  if (!location.pathname.endsWith('/index.html')) return;
+  const state = JSON.parse(sessionStorage.getItem(KEY) || 'null') || { answers: initialAnswers, calls: [], loads: 0 };
+  state.loads += 1;
+  const save = () => sessionStorage.setItem(KEY, JSON.stringify(state));
+  save();
+  window.__shellBackend = { state, save, key: KEY };
+  const pick = (name, args) => {
+    let answer = state.answers[name];
+    if (answer && Array.isArray(answer.sequence)) {
+      answer = answer.sequence.length > 1 ? answer.sequence.shift() : answer.sequence[0];
+    }
+    if (answer && answer.byPin) {
+      answer = Object.prototype.hasOwnProperty.call(answer.byPin, args.pin) ? answer.byPin[args.pin] : answer.otherwise;
+    }
+    return answer;
+  };
+  Object.defineProperty(window, '__tilloraInvoke', {
+    value: (name, args) => {
+      const sent = JSON.parse(JSON.stringify(args ?? {}));
+      state.calls.push({ name, args: sent, at: Date.now(), load: state.loads });
+      const answer = pick(name, sent);
+      save();
+      if (answer === undefined) return Promise.reject(`Command ${name} not found`);
+      if ('hold' in answer) {
+        return new Promise((resolve) => {
+          window.__held = window.__held || {};
+          (window.__held[name] = window.__held[name] || []).push(() => resolve(answer.hold));
+        });
+      }
+      if ('reject' in answer) return Promise.reject(answer.reject);
+      return Promise.resolve(answer.resolve);
+    },
+    writable: false,
+  });
+}
+
+export async function bootShell(host, { answers = {}, pages = PAGE_NAMES, time = START_TIME,
+  viewport = { width: 1400, height: 900 }, locale } = {}) {
+  // The harness opens a page of the host first; the shell page is loaded once everything is set.
+  const opened = await openPage(host, { path: '/styles/main.css', locale, timezoneId: 'UTC' });
+  const { page } = opened;
+  await page.setViewportSize(viewport);
+  for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
+    const body = pages.includes(name) ? stubPageScript(name, className) : '';
+    await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
+  }
+  await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({
+    contentType: 'text/javascript',
+    body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
+  }));
+  await page.addInitScript(installScriptedInvoke, { ...standaloneAnswers(), ...answers });
+  await page.clock.install({ time });
+  await page.clock.pauseAt(time);
+  await page.goto(`${host.url}/index.html`);
+  return opened;
+}
+
+export async function setAnswers(page, patch) {
+  await page.evaluate((changes) => {
+    const backend = window.__shellBackend;
+    Object.assign(backend.state.answers, changes);
+    backend.save();
+  }, patch);
+}
+
+export async function callsOf(page, name) {
+  const calls = await page.evaluate(() => JSON.parse(sessionStorage.getItem('__shellBackend')).calls);
+  return name ? calls.filter((call) => call.name === name) : calls;
+}
+
+export function pageLog(page) {
+  return page.evaluate(() => window.__pageLog || []);
+}
+
+export function loads(page) {
+  return page.evaluate(() => JSON.parse(sessionStorage.getItem('__shellBackend')).loads);
+}
+
+export async function release(page, name) {
+  await page.evaluate((command) => {
+    const held = (window.__held && window.__held[command]) || [];
+    window.__held[command] = [];
+    held.forEach((resolve) => resolve());
+  }, name);
+}
+
+// Timers that page code sets from a promise continuation are set once the step has ended, so
+// the steps are kept at the whole seconds all the shell's delays are made of.
+export async function advance(page, ms) {
+  for (let left = ms; left > 0; left -= 1000) {
+    await page.clock.runFor(Math.min(1000, left));
+    await page.evaluate(() => 0);
+  }
+}

@@ -1,0 +1,51 @@
+// The main page with the real toolkit scripts but without the page shell and the page scripts, so
+// that a test drives Utils, Toast, Modal, i18n and the rest by hand without start-up getting in
+// the way.
+//
+//   openToolkit(host, { timezoneId, locale, clock, tables, stubs, language }) -> { browser, page }
+//     clock:    a time to install playwright's controlled clock at before the scripts run; once
+//               the page has loaded the clock stands still one minute later, and moves only
+//               through page.clock
+//     tables:   { CODE: table } served as js/locales/CODE.js (small fake translation tables)
+//     stubs:    script paths under js/ to serve empty (e.g. 'i18n.js' to leave t undefined)
+//     language: the code i18n.init starts with ('en' by default; null leaves the service unstarted)
+
+import { openPage } from './host.mjs';
+
+const emptyScript = { contentType: 'text/javascript', body: '' };
+
+export async function openToolkit(host, { timezoneId, locale, clock, tables = {}, stubs = [], language = 'en' } = {}) {
+  const opened = await openPage(host, { timezoneId, locale });
+  const { page } = opened;
+  await page.route('**/js/app.js', (route) => route.fulfill(emptyScript));
+  await page.route('**/js/pages/*.js', (route) => route.fulfill(emptyScript));
+  for (const path of stubs) await page.route(`**/js/${path}`, (route) => route.fulfill(emptyScript));
+  for (const [code, table] of Object.entries(tables)) {
+    const name = `translations_${code}`;
+    await page.route(`**/js/locales/${code}.js`, (route) => route.fulfill({
+      contentType: 'text/javascript',
+      body: `const ${name} = ${JSON.stringify(table)}; window.${name} = ${name};`,
+    }));
+  }
+  if (clock !== undefined) await page.clock.install({ time: clock });
+  await page.reload();
+  if (clock !== undefined) await page.clock.pauseAt(new Date(new Date(clock).getTime() + 60000));
+  if (language !== null && !stubs.includes('i18n.js')) {
+    await page.evaluate((code) => i18n.init(code), language);
+  }
+  return opened;
+}
+
+// Replaces one bridge method for the rest of the page's life; calls are kept in
+// window.__stubCalls[PATH] as argument lists.
+export async function stubApi(page, path, answer) {
+  await page.evaluate(([path, answer]) => {
+    const [family, method] = path.split('.');
+    window.__stubCalls = window.__stubCalls || {};
+    window.__stubCalls[path] = [];
+    window.api[family][method] = (...args) => {
+      window.__stubCalls[path].push(args);
+      return 'reject' in answer ? Promise.reject(new Error(answer.reject)) : Promise.resolve(answer.resolve);
+    };
+  }, [path, answer]);
+}

@@ -1,0 +1,41 @@
+#include "support/app_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace tillora::testing {
+
+AppHarness::AppHarness() : m_app(setup_app(m_dir.path() / "app")) {}
+
+// The application joins its workers first, while the folder still exists.
+AppHarness::~AppHarness() { m_app.reset(); }
+
+CommandResult AppHarness::call(std::string_view name, const json& args) {
+    std::promise<CommandResult> done;
+    auto answer = done.get_future();
+    if (!m_app->dispatcher().dispatch(name, args, [&](CommandResult result) { done.set_value(std::move(result)); })) {
+        return {false, command_not_found_text(name)};
+    }
+    return answer.get();
+}
+
+json AppHarness::ok(std::string_view name, const json& args) {
+    const CommandResult result = call(name, args);
+    if (!result.ok) {
+        ADD_FAILURE() << name << " " << args.dump() << " failed: " << result.text;
+        return nullptr;
+    }
+    return json::parse(result.text);
+}
+
+std::string AppHarness::error(std::string_view name, const json& args) {
+    const CommandResult result = call(name, args);
+    if (result.ok) {
+        ADD_FAILURE() << name << " " << args.dump() << " succeeded: " << result.text;
+        return "";
+    }
+    return result.text;
+}
+
+}  // namespace tillora::testing

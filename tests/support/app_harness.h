@@ -1,0 +1,40 @@
+#pragma once
+// A whole application on a fresh temporary data folder, driven through the real dispatcher the
+// way the pages drive it: each call is dispatched and waited for.
+
+#include <memory>
+#include <string_view>
+
+#include "app/setup.h"
+#include "support/temp_dir.h"
+
+namespace tillora::testing {
+
+class AppHarness {
+public:
+    AppHarness();
+    ~AppHarness();
+    AppHarness(const AppHarness&) = delete;
+    AppHarness& operator=(const AppHarness&) = delete;
+
+    App& app() { return *m_app; }
+    db::DbPool& pool() { return *m_app->state().pool; }
+    const AppPaths& paths() const { return m_app->paths(); }
+
+    // The command's answer as the page would receive it; an unknown name answers
+    // "Command {} not found" as the shell does.
+    CommandResult call(std::string_view name, const json& args = json::object());
+
+    // The parsed answer of a call that must succeed; a failure is reported with its text and
+    // gives null.
+    json ok(std::string_view name, const json& args = json::object());
+
+    // The error text of a call that must fail; a success is reported and gives "".
+    std::string error(std::string_view name, const json& args = json::object());
+
+private:
+    TempDir m_dir;
+    std::unique_ptr<App> m_app;
+};
+
+}  // namespace tillora::testing
