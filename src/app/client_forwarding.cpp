@@ -180,6 +180,7 @@ json forward_body(const ForwardRoute& route, const Arguments& args) {
 
 json forward_command(const ForwardRoute& route, const Arguments& args, const ApiClient& client) {
     if (route.action == ClientAction::refuse) throw CommandError(std::string(k_not_on_client_terminal));
+    if (!route.empty_arg.empty() && args.text(route.empty_arg).empty()) return json::parse(route.empty_answer);
     switch (route.special) {
         case SpecialAnswer::pin_verify: return pin_verify(route, args, client);
         case SpecialAnswer::pin_change: return pin_change(route, args, client);

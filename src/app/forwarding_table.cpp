@@ -34,6 +34,11 @@ ForwardRoute special(ForwardRoute route, S kind, std::string_view answer_key = {
     route.answer_key = answer_key;
     return route;
 }
+ForwardRoute unless_empty(ForwardRoute route, std::string_view arg, std::string_view answer) {
+    route.empty_arg = arg;
+    route.empty_answer = answer;
+    return route;
+}
 ForwardRoute refuse(std::string_view command) { return {command, ClientAction::refuse}; }
 
 const std::vector<QueryParam> k_range = {{"start", "start"}, {"end", "end"}};
@@ -89,12 +94,12 @@ std::vector<ForwardRoute> build_table() {
         send_arg("items_create", M::post, "/api/items", "item"),
         get("items_get_active", "/api/items/active"),
         get("items_get_all", "/api/items"),
-        get("items_get_by_barcode", "/api/items/barcode/{barcode}"),
+        unless_empty(get("items_get_by_barcode", "/api/items/barcode/{barcode}"), "barcode", "null"),
         get("items_get_by_id", "/api/items/{id}"),
         get("items_get_categories", "/api/categories"),
         special(get("items_get_image", "/api/items/{itemId}/image"), S::text_key_or_null, "data_url"),
         send_fields("items_save_image", M::post, "/api/items/{itemId}/image", {{"image_data_url", "imageDataUrl"}}),
-        get("items_search_by_barcode", "/api/items/search/barcode/{barcode}"),
+        unless_empty(get("items_search_by_barcode", "/api/items/search/barcode/{barcode}"), "barcode", "[]"),
         send_empty("items_toggle_status", M::patch, "/api/items/{id}/toggle-status"),
         send_arg("items_update", M::put, "/api/items/{id}", "item"),
         // orders

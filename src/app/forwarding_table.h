@@ -71,6 +71,10 @@ struct ForwardRoute {
     std::vector<BodyField> fields;
     SpecialAnswer special = SpecialAnswer::none;
     std::string_view answer_key;
+    // The answer given here, without a request, when the text argument `empty_arg` is empty:
+    // there is nothing the server could find for it.
+    std::string_view empty_arg;
+    std::string_view empty_answer;  // JSON text
 };
 
 const std::vector<ForwardRoute>& forwarding_table();

@@ -1,5 +1,5 @@
 #pragma once
-// The lenient flag reading of the settings and tax inputs (Part 0.7).
+// The lenient flag reading of the settings and tax inputs.
 
 #include "util/json_writer.h"
 

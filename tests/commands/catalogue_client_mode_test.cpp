@@ -82,6 +82,17 @@ TEST(CatalogueClientMode, SendsTheRequestOfTheTableAndWritesNothingHere) {
     EXPECT_FALSE(std::filesystem::exists(harness.paths().product_images));
 }
 
+TEST(CatalogueClientMode, AnEmptyBarcodeIsAnsweredHereWithoutARequest) {
+    FakeHttpServer server(testing::answer_with(200, k_server_answer));
+    AppHarness harness;
+    become_client(harness, server.url());
+    EXPECT_EQ(harness.ok("items_get_by_barcode", {{"barcode", ""}}), nullptr);
+    EXPECT_EQ(harness.ok("items_search_by_barcode", {{"barcode", ""}}), json::array());
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(harness.ok("items_search_by_barcode", {{"barcode", " "}}), json::parse(k_server_answer));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST(CatalogueClientMode, PicturesComeFromTheServerByItemId) {
     FakeHttpServer server(testing::answer_with(200, k_server_answer));
     AppHarness harness;

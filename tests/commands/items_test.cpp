@@ -59,7 +59,14 @@ TEST(Items, CreateAndUpdateChecks) {
         const CommandResult result = harness.call(c.command, args);
         const std::string label = std::string(c.command) + " " + c.item.dump();
         if (*c.error) {
-            EXPECT_EQ(result.text, c.error) << label;
+            EXPECT_FALSE(result.ok) << label;
+            // The database layer's texts are its own; only the cause is asserted.
+            const bool database_text = std::string_view(c.error).find("constraint failed") != std::string_view::npos;
+            if (database_text) {
+                EXPECT_NE(result.text.find(c.error), std::string::npos) << label << ": " << result.text;
+            } else {
+                EXPECT_EQ(result.text, c.error) << label;
+            }
             EXPECT_EQ(harness.call("items_get_all").text, before) << label;
             EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM stock"), 2) << label;
         } else {

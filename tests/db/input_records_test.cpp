@@ -1,4 +1,4 @@
-// The command inputs of Part 2.109 (and SaveTextFilePayload of Part 1.105): the typed readers with
+// The command inputs (and SaveTextFilePayload): the typed readers with
 // their refusal texts, and the untyped readers with their fall-backs.
 
 #include "db/records/input_records.h"

@@ -64,7 +64,7 @@ class RecordsTest : public ::testing::Test {
     std::shared_ptr<DbPool> m_pool;
 };
 
-// ---- Part 2.104 rules through the records -----------------------------------------------------
+// ---- row and JSON rules through the records ------------------------------------------
 
 TEST_F(RecordsTest, NullInRequiredFieldsReadsAsZerosAndOptionalsAsNull) {
     const Item item =
@@ -150,7 +150,7 @@ TEST_F(RecordsTest, ItemStockValueFormIsSortedAndTextFormInDeclarationOrder) {
     EXPECT_EQ(item_stock_to_json_text(std::nullopt), "null");
 }
 
-// ---- Part 2.105 -------------------------------------------------------------------------------
+// ---- catalogue records ------------------------------------------------------------------------
 
 TEST_F(RecordsTest, TaxesAreReadBackAndAMissingTaxFails) {
     auto connection = m_pool->acquire();
@@ -200,7 +200,7 @@ TEST_F(RecordsTest, ProductionEntryAndStockLevelWriteEveryKey) {
         R"("notes":null,"quantity":-2.0,"total_cost":60.0,"unit_type":"piece","updated_at":null})");
 }
 
-// ---- Part 2.106 -------------------------------------------------------------------------------
+// ---- customer, credit and cash records --------------------------------------------------------
 
 constexpr std::string_view k_customer_columns =
     "SELECT 2 AS id, 'Ali' AS name, '0300' AS phone, NULL AS address, 'active' AS status, "
@@ -284,7 +284,7 @@ TEST_F(RecordsTest, CreditRecordsAndOneRowFetches) {
     EXPECT_THROW(fetch_total_row(*m_pool, "SELECT 0 AS total"), CommandError);
 }
 
-// ---- Part 2.107 -------------------------------------------------------------------------------
+// ---- order and sale records -------------------------------------------------------------------
 
 constexpr std::string_view k_order_columns =
     "SELECT 7 AS id, '2024-05-01' AS date, NULL AS customer_id, 'cash' AS payment_method, 100.0 AS "
@@ -388,7 +388,7 @@ TEST_F(RecordsTest, ItemQuantityTexts) {
     EXPECT_EQ(tax_lines[0].tax_amount, 8.0);
 }
 
-// ---- Part 2.108 -------------------------------------------------------------------------------
+// ---- return records ---------------------------------------------------------------------------
 
 constexpr std::string_view k_return_columns =
     "SELECT 5 AS id, 7 AS order_id, '2024-05-02' AS return_date, 'partial' AS return_type, "
@@ -435,7 +435,7 @@ TEST_F(RecordsTest, ReturnRecords) {
     EXPECT_EQ(returned_total_to_json_text(ReturnedTotal{52.5}), R"({"total_returned":52.5})");
 }
 
-// ---- Part 2.110 -------------------------------------------------------------------------------
+// ---- settings, PIN and report records ---------------------------------------------------------
 
 TEST_F(RecordsTest, SettingsObjectKeepsStorageClassesAndDropsPinHash) {
     const json settings = one(

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
-import { openToolkit } from './support/toolkit_page.mjs';
+import { openToolkit, until } from './support/toolkit_page.mjs';
 
 let host;
 let browser;
@@ -47,8 +47,8 @@ const shown = () => page.evaluate(() => ({
 
 async function openAndType(text) {
   await page.keyboard.press('Control+k');
+  await until(page, () => document.getElementById('commandPaletteOverlay').classList.contains('active'));
   await page.clock.runFor(50);
-  await page.waitForFunction(() => document.activeElement?.id === 'commandPaletteInput');
   if (text) await page.locator('#commandPaletteInput').pressSequentially(text);
 }
 
@@ -62,7 +62,7 @@ describe('CommandPalette', () => {
     assert.deepEqual(list.groups, ['Pages', 'Actions', 'Interface']);
     assert.equal(list.titles.length, 15);
     assert.equal(list.selected, 'Dashboard');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'commandPaletteInput');
+    await until(page, () => document.activeElement.id === 'commandPaletteInput');
   });
 
   test('opens from inside a text field of a page', async () => {

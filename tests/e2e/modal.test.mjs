@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
-import { openToolkit } from './support/toolkit_page.mjs';
+import { openToolkit, until } from './support/toolkit_page.mjs';
 
 let host;
 let browser;
@@ -75,7 +75,7 @@ describe('Modal', () => {
     await page.clock.runFor(99);
     assert.notEqual(await page.evaluate(() => document.activeElement.id), 'first');
     await page.clock.runFor(1);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'first');
+    await until(page, () => document.activeElement.id === 'first');
   });
 
   test('leaves the focus alone when the dialog has no field', async () => {

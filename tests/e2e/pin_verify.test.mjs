@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
-import { openToolkit, stubApi } from './support/toolkit_page.mjs';
+import { openToolkit, stubApi, until } from './support/toolkit_page.mjs';
 
 let host;
 let browser;
@@ -52,7 +52,7 @@ async function typePin(pin) {
 // Presses Enter in the PIN field and waits until the check has answered.
 async function submitPin() {
   await page.locator('#verifyPinInput').press('Enter');
-  await page.waitForFunction(() => !document.getElementById('verifyPinBtn')?.disabled);
+  await until(page, () => !document.getElementById('verifyPinBtn')?.disabled);
 }
 
 describe('PinVerify', () => {
@@ -82,7 +82,7 @@ describe('PinVerify', () => {
     await startVerify('Check');
     await typePin('123');
     await page.click('#verifyPinBtn');
-    await page.waitForFunction(() => document.getElementById('verifyPinError').textContent !== '');
+    await until(page, () => document.getElementById('verifyPinError').textContent !== '');
     assert.equal((await dialog()).error, 'PIN must be at least 4 digits');
     assert.deepEqual(await verifyCalls(), []);
     await typePin('4567');
@@ -148,8 +148,8 @@ describe('PinVerify', () => {
     await page.evaluate(() => PinVerify.confirmDelete('Delete Customer', 'Delete "<Tom>"?', () => { window.__actions += 1; }));
     assert.equal((await dialog()).title, '🔐 Verify PIN to Delete');
     await typePin('1234');
-    await page.locator('#verifyPinInput').press('Enter');
-    await page.waitForFunction(() => document.getElementById('modalTitle').textContent === 'Delete Customer');
+    await submitPin();
+    assert.deepEqual(await verifyCalls(), [['1234', 4]]);
     assert.equal(await page.evaluate(() => document.querySelector('#modalBody .mb-2').textContent), 'Delete "<Tom>"?');
     assert.equal(await actions(), 0);
     await page.click('#confirmBtn');

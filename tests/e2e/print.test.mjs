@@ -10,12 +10,18 @@ let host;
 before(async () => { host = await startHost(); });
 after(async () => { await host?.stop(); });
 
-// Opens print.html with get_print_html answering `answer`; window.print only notes when it ran.
+// Opens print.html with get_print_html answering `answer`; window.print only notes when it ran,
+// and the time the job was parsed (its content is placed in the same task) is noted too.
 async function printPage(answer) {
   const opened = await openPage(host, { path: '/styles/main.css' });
   await recordInvoke(opened.page, { get_print_html: answer });
   await opened.page.addInitScript(() => {
     window.print = () => { window.__printedAt = performance.now(); };
+    const parse = DOMParser.prototype.parseFromString;
+    DOMParser.prototype.parseFromString = function (...args) {
+      window.__parsedAt = performance.now();
+      return parse.apply(this, args);
+    };
   });
   await opened.page.goto(`${host.url}/print.html`);
   return opened;
@@ -76,10 +82,9 @@ test('runs neither the job\'s scripts nor its handler attributes', async () => {
 test('opens the print dialog about 400 ms after the content is in place', async () => {
   const { browser, page } = await printPage({ resolve: job });
   try {
-    const placedAt = await page.locator('.line').evaluate(() => performance.now());
     await page.waitForFunction(() => window.__printedAt !== undefined);
-    const printedAt = await page.evaluate(() => window.__printedAt);
-    assert.ok(printedAt - placedAt >= 300, `printed ${printedAt - placedAt} ms after the content`);
+    const delay = await page.evaluate(() => window.__printedAt - window.__parsedAt);
+    assert.ok(delay >= 390, `printed ${delay} ms after the content`);
   } finally {
     await browser.close();
   }

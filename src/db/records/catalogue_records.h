@@ -1,7 +1,7 @@
 #pragma once
-// Catalogue records (Part 2.105): products with their stock, stock levels, categories, production
+// Catalogue records: products with their stock, stock levels, categories, production
 // entries and taxes, with the tax read-back and the single-column getters of the sale commands.
-// Fields are declared once in record_fields; readers and writers follow Part 2.104.
+// Fields are declared once in record_fields; readers and writers follow the row and JSON rules of record.h.
 
 #include <cstdint>
 #include <optional>
@@ -131,7 +131,7 @@ constexpr auto record_fields<Tax> = std::make_tuple(field("id", &Tax::id),
                                                     field("sort_order", &Tax::sort_order),
                                                     field("created_at", &Tax::created_at));
 
-// ---- the operations of Part 2.105 --------------------------------------------------------------
+// ---- named operations -------------------------------------------------------------------------
 
 inline Item item_from_row(const Row& row) { return record_from_row<Item>(row); }
 inline json item_to_json(const Item& item) { return record_to_json(item); }
@@ -164,7 +164,7 @@ inline json tax_to_json(const Tax& tax) { return record_to_json(tax); }
 Tax fetch_tax_row(DbPool& pool, std::int64_t id);
 Tax fetch_tax_row(Connection& connection, std::int64_t id);
 
-// Single-column getters of the sale commands (Part 2.104 rules; a failed read throws the access
+// Single-column getters of the sale commands (strict row rules; a failed read throws the access
 // layer's text).
 std::int64_t row_get_id(const Row& row);
 std::string row_get_name(const Row& row);

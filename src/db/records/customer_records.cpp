@@ -9,7 +9,7 @@ json customer_with_stats_to_json(const Row& row) {
     try {
         credit_balance = row.real("credit_balance");
     } catch (const std::exception&) {
-        // Part 2.106: any failed read of the balance counts as no credit.
+        // Any failed read of the balance counts as no credit.
     }
     object["credit_balance"] = credit_balance;
     return object;

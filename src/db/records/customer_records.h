@@ -1,6 +1,6 @@
 #pragma once
-// Customer, credit and cash records (Part 2.106) and the one-field rows of the dashboard figures.
-// Fields are declared once in record_fields; readers and writers follow Part 2.104. Every command
+// Customer, credit and cash records and the one-field rows of the dashboard figures.
+// Fields are declared once in record_fields; readers and writers follow the row and JSON rules of record.h. Every command
 // answers these in the value form (sorted keys).
 
 #include <cstdint>
@@ -112,7 +112,7 @@ struct TotalRow {
 template <>
 constexpr auto record_fields<TotalRow> = std::make_tuple(field("total", &TotalRow::total));
 
-// ---- the operations of Part 2.106 --------------------------------------------------------------
+// ---- named operations -------------------------------------------------------------------------
 
 inline Customer customer_from_row(const Row& row) { return record_from_row<Customer>(row); }
 inline json customer_to_json(const Customer& customer) { return record_to_json(customer); }

@@ -1,5 +1,5 @@
 #pragma once
-// The typed command inputs (Part 2.109, and SaveTextFilePayload of Part 1.105): objects (or arrays
+// The typed command inputs (and SaveTextFilePayload): objects (or arrays
 // in field order) with fixed fields. A value that does not fit throws CommandError with the JSON
 // reader's text, which the argument reader wraps with the key and the command name. Each input's
 // fields are declared once in record_fields (record.h); a std::optional field may be missing or

@@ -1,24 +1,11 @@
 #include "db/records/order_records.h"
 
-#include <charconv>
-#include <cmath>
+#include "util/number_text.h"
 
 namespace tillora::db {
-namespace {
-
-// Plain decimal, shortest round-trip digits, never an exponent; whole values without a point.
-std::string plain_decimal(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[512];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
-}
-
-}  // namespace
 
 std::string item_quantity_text(const ItemQuantity& line) {
-    return line.item_name + " x" + plain_decimal(line.quantity);
+    return line.item_name + " x" + number_text(line.quantity);
 }
 
 std::string item_quantity_texts(const std::vector<ItemQuantity>& lines) {

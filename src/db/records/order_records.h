@@ -1,7 +1,7 @@
 #pragma once
-// Order and sale records (Part 2.107). Fields are declared once in record_fields; records that
+// Order and sale records. Fields are declared once in record_fields; records that
 // repeat another's leading fields derive from it and extend its field list, so the shared part is
-// declared once too. Readers and writers follow Part 2.104.
+// declared once too. Readers and writers follow the rules of record.h.
 
 #include <cstdint>
 #include <optional>
@@ -176,7 +176,7 @@ template <>
 constexpr auto record_fields<ItemQuantity> = std::make_tuple(
     field("item_name", &ItemQuantity::item_name), field("quantity", &ItemQuantity::quantity));
 
-// ---- the operations of Part 2.107 --------------------------------------------------------------
+// ---- named operations -------------------------------------------------------------------------
 
 inline Order order_from_row(const Row& row) { return record_from_row<Order>(row); }
 inline json order_to_json(const Order& order) { return record_to_json(order); }

@@ -96,7 +96,7 @@ R record_from_row(const Row& row) {
 
 namespace detail {
 
-// The types a read by position supports (the report history rows of Part 2.110).
+// The types a read by position supports (the report history rows).
 inline void read_field_at(const Row& row, int index, std::int64_t& out) { out = row.integer_at(index); }
 inline void read_field_at(const Row& row, int index, std::string& out) { out = row.text_at(index); }
 inline void read_field_at(const Row& row, int index, std::optional<std::string>& out) {

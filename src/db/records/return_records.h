@@ -1,6 +1,6 @@
 #pragma once
-// Return records (Part 2.108). Fields are declared once in record_fields; `OrderReturn` and
-// `ReturnWithOrder` extend the field list of `ReturnEntry`. Readers and writers follow Part 2.104.
+// Return records. Fields are declared once in record_fields; `OrderReturn` and
+// `ReturnWithOrder` extend the field list of `ReturnEntry`. Readers and writers follow the rules of record.h.
 
 #include <cstdint>
 #include <optional>
@@ -111,7 +111,7 @@ template <>
 constexpr auto record_fields<ReturnedTotal> =
     std::make_tuple(field("total_returned", &ReturnedTotal::total_returned));
 
-// ---- the operations of Part 2.108 --------------------------------------------------------------
+// ---- named operations -------------------------------------------------------------------------
 
 inline ReturnEntry return_entry_from_row(const Row& row) {
     return record_from_row<ReturnEntry>(row);
@@ -149,8 +149,7 @@ inline ReturnStats return_stats_from_row(const Row& row) {
 }
 inline json return_stats_to_json(const ReturnStats& stats) { return record_to_json(stats); }
 
-// Text form (`returns_get_order_status`): {"total_returned":...}. The spec calls this writer
-// `returned_total_to_json`; it answers text, hence the name.
+// Text form (`returns_get_order_status`): {"total_returned":...}.
 inline std::string returned_total_to_json_text(const ReturnedTotal& total) {
     return record_to_json_text(total);
 }

@@ -5,7 +5,7 @@
 namespace tillora::db {
 namespace {
 
-// Part 2.110, steps 1 to 4: optional text, else optional integer, else optional real, else null.
+// Optional text, else optional integer, else optional real, else null.
 json settings_value(const Row& row, int index, std::string_view label) {
     try {
         auto text = row.read_text(index, label);

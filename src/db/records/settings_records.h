@@ -1,5 +1,5 @@
 #pragma once
-// Settings, PIN and report records (Part 2.110). The settings row becomes an object column by
+// Settings, PIN and report records. The settings row becomes an object column by
 // column (whatever columns it has, without `pin_hash`); a `Pin` is read by name and a
 // `ReportEntry` by position, both declared once in record_fields. All are answered in the value
 // form (sorted keys).

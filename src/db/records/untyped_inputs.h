@@ -1,11 +1,11 @@
 #pragma once
-// The untyped command inputs of Part 2.109: the command keeps the JSON object and reads it key by
+// The untyped command inputs: the command keeps the JSON object and reads it key by
 // key, taking a fall-back where a key is missing, null or of another JSON type. A value that is
 // not an object reads as if every key were missing. Numbers are any JSON number unless "integer"
 // is said (a whole number within the signed 64-bit range; 2.0 is not one). A text is never taken
 // from a number, nor a number from a text.
 //
-// The readers never fail on their own; where the tables of Part 2.109 refuse, the reader throws
+// The readers never fail on their own; where an input refuses, the reader throws
 // CommandError with the command's refusal text, in the order of the table. The commands validate
 // the values further (trimming the name, a positive quantity, ...).
 

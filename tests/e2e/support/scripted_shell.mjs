@@ -117,7 +117,8 @@ export async function bootShell(host, { answers = {}, pages = PAGE_NAMES, time =
     body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
   }));
   await page.addInitScript(installScriptedInvoke, { ...standaloneAnswers(), ...answers });
-  await page.clock.install({ time });
+  // The clock runs from install to pauseAt, so it is installed a little before the start time.
+  await page.clock.install({ time: new Date(time.getTime() - 1000) });
   await page.clock.pauseAt(time);
   await page.goto(`${host.url}/index.html`);
   return opened;

@@ -49,3 +49,13 @@ export async function stubApi(page, path, answer) {
     };
   }, [path, answer]);
 }
+
+// Waits, in real time, until predicate (run in the page) holds. page.waitForFunction cannot be
+// used while the page's clock stands still: its polling runs on the page's own timers.
+export async function until(page, predicate, arg, { timeoutMs = 5000 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await page.evaluate(predicate, arg))) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${predicate}`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}

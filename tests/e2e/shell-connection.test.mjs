@@ -1,0 +1,212 @@
+// Live server connection of a client terminal after start-up: the timing of the checks, the
+// pill, the lost-connection overlay and its retry, and the status dialog. connection_get_config
+// and connection_test_server are scripted in the page (support/scripted_shell.mjs) on a fake
+// clock, since the test host has no LAN server to lose.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { startHost } from './support/host.mjs';
+import { START_TIME, advance, bootShell, callsOf, pageLog, setAnswers } from './support/scripted_shell.mjs';
+
+const SERVER = 'http://192.168.1.20:3000';
+const clientConfig = { resolve: { mode: 'client', serverUrl: SERVER } };
+const unreachable = { resolve: { success: false } };
+const reachable = { resolve: { success: true, serverName: 'Front Counter' } };
+const T0 = START_TIME.getTime();
+
+let host;
+before(async () => { host = await startHost(); });
+after(async () => { await host.stop(); });
+
+async function withClient(answers, body) {
+  const { browser, page } = await bootShell(host, { answers: { connection_get_config: clientConfig, connection_test_server: reachable, ...answers } });
+  try {
+    await page.waitForFunction(() => (window.__pageLog || []).length > 0);
+    await body(page);
+  } finally {
+    await browser.close();
+  }
+}
+
+// Offsets from the start of the page of the tests sent after start-up's own check.
+async function monitorTests(page) {
+  return (await callsOf(page, 'connection_test_server')).slice(1).map((call) => call.at - T0);
+}
+
+const pill = (page) => page.evaluate(() => {
+  const element = document.getElementById('connectionIndicator');
+  return element && element.textContent;
+});
+
+const overlayCount = (page) => page.evaluate(() => {
+  const element = document.getElementById('disconnectCountdown');
+  return element && element.textContent;
+});
+
+const toastTexts = (page) => page.$$eval('#toastContainer .toast-message', (nodes) => nodes.map((node) => node.textContent));
+
+async function loseServer(page) {
+  await advance(page, 5000);
+  await setAnswers(page, { connection_test_server: unreachable });
+  await advance(page, 30000);
+}
+
+describe('checks', () => {
+  test('a standalone terminal reads its mode once, 5 s after start-up, and never shows the pill', async () => {
+    const { browser, page } = await bootShell(host);
+    try {
+      await page.waitForFunction(() => (window.__pageLog || []).length > 0);
+      await advance(page, 65000);
+      const reads = (await callsOf(page, 'connection_get_config')).map((call) => call.at - T0);
+      assert.deepEqual(reads, [0, 0, 5000]);
+      assert.equal((await callsOf(page, 'connection_test_server')).length, 0);
+      assert.equal(await pill(page), null);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('a reachable server shows the green pill after 5 s and is tested every 30 s', async () => {
+    await withClient({}, async (page) => {
+      await advance(page, 4000);
+      assert.equal(await pill(page), null);
+      await advance(page, 1000);
+      assert.equal(await pill(page), '●Connected to Server');
+      await advance(page, 60000);
+      assert.deepEqual(await monitorTests(page), [5000, 35000, 65000]);
+    });
+  });
+
+  test('a lost server turns the pill red, brings up the overlay at 10 and is tested every 5 s', async () => {
+    await withClient({}, async (page) => {
+      await loseServer(page);
+      assert.equal(await pill(page), '●Server Disconnected');
+      assert.equal(await overlayCount(page), '10');
+      assert.equal(await page.evaluate(() => document.getElementById('disconnectProgress').style.width), '100%');
+      assert.equal(await page.textContent('#serverDisconnectedOverlay h2'), 'Server Connection Lost');
+      await advance(page, 5000);
+      assert.equal(await overlayCount(page), '5');
+      assert.deepEqual(await monitorTests(page), [5000, 35000, 40000]);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('#serverDisconnectedOverlay').length), 1);
+    });
+  });
+
+  test('a check that fails as a command counts as a loss but leaves the pill as it was', async () => {
+    await withClient({}, async (page) => {
+      await advance(page, 5000);
+      await setAnswers(page, { connection_test_server: { reject: 'invalid args: serverUrl' } });
+      await advance(page, 30000);
+      assert.equal(await pill(page), '●Connected to Server');
+      assert.equal(await overlayCount(page), '10');
+      await advance(page, 5000);
+      assert.deepEqual(await monitorTests(page), [5000, 35000, 40000]);
+    });
+  });
+});
+
+describe('the lost-connection overlay', () => {
+  test('goes silently when the next check finds the server first', async () => {
+    await withClient({}, async (page) => {
+      await loseServer(page);
+      const drawn = (await pageLog(page)).length;
+      await setAnswers(page, { connection_test_server: reachable });
+      await advance(page, 5000);
+      assert.equal(await page.$('#serverDisconnectedOverlay'), null);
+      assert.equal(await pill(page), '●Connected to Server');
+      assert.deepEqual(await toastTexts(page), []);
+      assert.equal((await pageLog(page)).length, drawn);
+    });
+  });
+
+  test('its retry that finds the server greets with a toast and draws the current page afresh', async () => {
+    await withClient({}, async (page) => {
+      await loseServer(page);
+      await setAnswers(page, { connection_test_server: reachable });
+      await page.click('text=🔄 Retry Now');
+      await page.waitForFunction(() => !document.getElementById('serverDisconnectedOverlay'));
+      assert.deepEqual(await toastTexts(page), ['Reconnected to server']);
+      assert.deepEqual((await pageLog(page)).slice(-2), [['new', 'dashboard'], ['render', 'dashboard', 'EUR']]);
+      assert.equal(await pill(page), '●Connected to Server');
+    });
+  });
+
+  test('counts down to its own retry, and comes back at 10 when that finds no server', async () => {
+    await withClient({}, async (page) => {
+      await loseServer(page);
+      await advance(page, 9000);
+      assert.equal(await overlayCount(page), '1');
+      await advance(page, 1000);
+      assert.equal(await overlayCount(page), '10');
+      assert.equal(await page.evaluate(() => document.getElementById('disconnectProgress').style.width), '100%');
+    });
+  });
+
+  test('Disconnect stops the count-down; Keep Waiting retries at once', async () => {
+    await withClient({}, async (page) => {
+      await loseServer(page);
+      await page.click('text=⚙️ Disconnect');
+      assert.equal(await page.textContent('#serverDisconnectedOverlay h2'), 'Disconnect from Server?');
+      await setAnswers(page, { connection_test_server: reachable });
+      // The periodic check would find the server at the next 5 s; only the count-down is stopped.
+      await page.evaluate(() => clearTimeout(app._connectionCheckTimer));
+      await advance(page, 20000);
+      assert.ok(await page.$('#serverDisconnectedOverlay'));
+      await page.click('text=← Keep Waiting');
+      await page.waitForFunction(() => !document.getElementById('serverDisconnectedOverlay'));
+      assert.deepEqual(await toastTexts(page), ['Reconnected to server']);
+    });
+  });
+
+  test('is not shown over the start-up waiting screen', async () => {
+    await withClient({}, async (page) => {
+      await advance(page, 5000);
+      await setAnswers(page, { connection_test_server: unreachable });
+      await page.click('#connectionIndicator');
+      await page.click('#connectionRetryBtn');
+      await page.waitForSelector('#retryCountdown');
+      await advance(page, 30000);
+      assert.equal(await page.$('#serverDisconnectedOverlay'), null);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('#connectionOverlay').length), 1);
+    });
+  });
+});
+
+describe('the status dialog', () => {
+  test('shows a server name holding markup literally', async () => {
+    const named = { resolve: { success: true, serverName: '<b onmouseover="x">Till 1</b>' } };
+    await withClient({ connection_test_server: named }, async (page) => {
+      await advance(page, 5000);
+      await page.click('#connectionIndicator');
+      await page.waitForFunction(() => document.getElementById('modalOverlay').classList.contains('active'));
+      assert.equal(await page.textContent('#modalTitle'), '🔗 Connection Status');
+      const body = await page.textContent('#modalBody');
+      assert.ok(body.includes('Connected'));
+      assert.ok(body.includes('Server: <b onmouseover="x">Till 1</b>'), body);
+      assert.equal(await page.$('#modalBody b'), null);
+    });
+  });
+
+  test('offers a retry while the server is down, without touching the pill', async () => {
+    await withClient({}, async (page) => {
+      await advance(page, 5000);
+      await setAnswers(page, { connection_test_server: unreachable });
+      await page.click('#connectionIndicator');
+      await page.waitForSelector('#connectionRetryBtn');
+      const body = await page.textContent('#modalBody');
+      assert.ok(body.includes('Disconnected') && body.includes('Cannot reach server'), body);
+      assert.equal(await pill(page), '●Connected to Server');
+    });
+  });
+
+  test('a failing read shows the error instead of a dialog', async () => {
+    await withClient({}, async (page) => {
+      await advance(page, 5000);
+      await setAnswers(page, { connection_get_config: { reject: 'config file unreadable' } });
+      await page.click('#connectionIndicator');
+      await page.waitForSelector('.toast-message');
+      assert.deepEqual(await toastTexts(page), ['Error: config file unreadable']);
+      assert.equal(await page.evaluate(() => document.getElementById('modalOverlay').classList.contains('active')), false);
+    });
+  });
+});
