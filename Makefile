@@ -16,9 +16,10 @@ build: configure
 run: build
 	$(BUILD_DIR)/tillora
 
+# Unit and integration tests first, then the page tests (ctest label "page").
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
-	TILLORA_TEST_HOST=$(BUILD_DIR)/tillora-test-host npm test
+	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --label-exclude page
+	cd $(BUILD_DIR) && ctest --output-on-failure --label-regex page
 
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench

@@ -1,13 +1,13 @@
 #include "app/front_end.h"
 
 #include <brotli/decode.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <memory>
 #include <stdexcept>
 
 #include "app/embedded_assets.h"
+#include "util/base64_encode.h"
 
 namespace tillora {
 namespace {
@@ -43,9 +43,7 @@ std::string brotli_decompress(std::string_view compressed) {
 std::string fresh_nonce() {
     unsigned char random[16];
     if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes for a style nonce");
-    unsigned char base64[25];
-    const int written = EVP_EncodeBlock(base64, random, sizeof random);
-    return {reinterpret_cast<const char*>(base64), static_cast<size_t>(written)};
+    return encode_base64(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
 }
 
 std::string_view content_type(std::string_view path) {

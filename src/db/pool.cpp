@@ -42,6 +42,11 @@ size_t DbPool::open_count() const {
     return m_open;
 }
 
+size_t DbPool::waiting_count() const {
+    std::lock_guard lock(m_mutex);
+    return m_waiters.size();
+}
+
 PooledConnection DbPool::acquire() {
     const auto deadline = std::chrono::steady_clock::now() + m_options.acquire_timeout;
     std::unique_lock lock(m_mutex);

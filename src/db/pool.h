@@ -59,6 +59,9 @@ public:
     // Connections currently open, lent out or idle.
     size_t open_count() const;
 
+    // Callers waiting for a connection.
+    size_t waiting_count() const;
+
     explicit DbPool(PoolOptions options);
 
 private:

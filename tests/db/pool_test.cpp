@@ -66,7 +66,7 @@ TEST(DbPool, WaitersAreServedInArrivalOrder) {
             std::lock_guard lock(order_mutex);
             order.push_back(i);
         });
-        std::this_thread::sleep_for(50ms);  // fixes the arrival order
+        while (pool->waiting_count() < static_cast<size_t>(i + 1)) std::this_thread::sleep_for(1ms);
     }
     first.reset();
     for (auto& waiter : waiters) waiter.join();
