@@ -10,7 +10,7 @@ packages=(
   libhpdf-dev libxlsxwriter-dev libzip-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth chromium fonts-dejavu-core fonts-noto-core
+  xvfb xauth chromium fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji
 )
 # Node.js may come bundled with npm from elsewhere; only ask apt for what is absent.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -92,17 +92,26 @@ describe('checks', () => {
     });
   });
 
-  test('a check that fails as a command counts as a loss but leaves the pill as it was', async () => {
-    await withClient({}, async (page) => {
-      await advance(page, 5000);
-      await setAnswers(page, { connection_test_server: { reject: 'invalid args: serverUrl' } });
-      await advance(page, 30000);
-      assert.equal(await pill(page), '●Connected to Server');
-      assert.equal(await overlayCount(page), '10');
-      await advance(page, 5000);
-      assert.deepEqual(await monitorTests(page), [5000, 35000, 40000]);
+  // A check that fails as a command counts as a loss, leaves the pill as it was, and is
+  // followed 5 s later by the next. [case, failing answer, tests sent by then]
+  const failures = [
+    ['the server test fails', { connection_test_server: { reject: 'invalid args: serverUrl' } }, [5000, 35000, 40000]],
+    ['the configuration cannot be read, so no URL is known', { connection_get_config: { reject: 'config file unreadable' } }, [5000]],
+  ];
+  for (const [name, failing, tests] of failures) {
+    test(`a check that fails as a command brings up the overlay: ${name}`, async () => {
+      await withClient({}, async (page) => {
+        await advance(page, 5000);
+        await setAnswers(page, failing);
+        await advance(page, 30000);
+        assert.equal(await pill(page), '●Connected to Server');
+        assert.equal(await overlayCount(page), '10');
+        await advance(page, 5000);
+        assert.deepEqual(await monitorTests(page), tests);
+        assert.equal(await overlayCount(page), '5');
+      });
     });
-  });
+  }
 });
 
 describe('the lost-connection overlay', () => {

@@ -440,7 +440,7 @@ class App {
         }
         if (!this.isUnlocked) return;
         if (!this.hasPermission(page)) {
-            console.warn('Access denied to page: ', page);
+            console.warn(`Access denied to page: ${page}`);
             const first = this.getFirstPermittedPage();
             if (first) this.navigateTo(first);
             else Toast.error(t('common.accessDenied'));
@@ -869,7 +869,7 @@ class App {
 
     // Counts down from ten once a second, then retries; `serverUrl` is not used, the retry reads
     // the stored configuration afresh.
-    startAutoRetryCountdown(serverUrl) { // eslint-disable-line no-unused-vars
+    startAutoRetryCountdown(serverUrl) {
         this._stopRetryCountdown();
         let count = RETRY_COUNTDOWN_SECONDS;
         this.retryCountdownInterval = setInterval(() => {
@@ -905,13 +905,17 @@ class App {
         } catch (error) {
             // Handled like an unanswered test: back to waiting.
         }
+        this.showConnectionFailedScreen(await this._storedServerUrl(serverUrl));
+    }
+
+    // The stored server URL read afresh, or `fallback` when the configuration cannot be read.
+    async _storedServerUrl(fallback = null) {
         try {
             const config = await window.api.connection.getConfig();
-            serverUrl = config && config.serverUrl;
+            return config ? config.serverUrl : fallback;
         } catch (error) {
-            // Keep the URL read before.
+            return fallback;
         }
-        this.showConnectionFailedScreen(serverUrl);
     }
 
     showDisconnectOptions() {
@@ -943,14 +947,7 @@ class App {
             servers = await window.api.connection.quickScan();
         } catch (error) {
             console.error('Error scanning:', error);
-            let serverUrl = null;
-            try {
-                const config = await window.api.connection.getConfig();
-                serverUrl = config && config.serverUrl;
-            } catch (readError) {
-                // The waiting screen shows without a URL.
-            }
-            this.showConnectionFailedScreen(serverUrl);
+            this.showConnectionFailedScreen(await this._storedServerUrl());
             return;
         }
         this._foundServers = Array.isArray(servers) ? servers : [];
@@ -981,14 +978,7 @@ class App {
             await window.api.connection.setMode('client', serverUrl);
         } catch (error) {
             Toast.error(`Connection error: ${error && error.message ? error.message : error}`);
-            let storedUrl = null;
-            try {
-                const config = await window.api.connection.getConfig();
-                storedUrl = config && config.serverUrl;
-            } catch (readError) {
-                // The waiting screen shows without a URL.
-            }
-            this.showConnectionFailedScreen(storedUrl);
+            this.showConnectionFailedScreen(await this._storedServerUrl());
             return;
         }
         location.reload();
@@ -1083,14 +1073,11 @@ class App {
             }
         } catch (error) {
             console.error('Connection check error:', error);
+            // The overlay shows even when the URL cannot be read: the next failed check would not
+            // bring it up, since the connection already counts as lost.
             if (this._serverConnected) {
                 this._serverConnected = false;
-                try {
-                    const config = await window.api.connection.getConfig();
-                    this._showServerDisconnectedOverlay(config && config.serverUrl);
-                } catch (readError) {
-                    // The overlay waits for the next check.
-                }
+                this._showServerDisconnectedOverlay(await this._storedServerUrl());
             }
         }
         this._scheduleConnectionCheck(this._serverConnected ? CHECK_INTERVAL_CONNECTED_MS : CHECK_INTERVAL_LOST_MS);
@@ -1152,7 +1139,7 @@ class App {
     }
 
     // `serverUrl` is not used: the retry reads the stored configuration afresh.
-    _startDisconnectAutoRetry(serverUrl) { // eslint-disable-line no-unused-vars
+    _startDisconnectAutoRetry(serverUrl) {
         this._stopDisconnectCountdown();
         this._disconnectRetryCountdown = RETRY_COUNTDOWN_SECONDS;
         this._disconnectRetryInterval = setInterval(() => {
@@ -1187,12 +1174,7 @@ class App {
                 return;
             }
         } catch (error) {
-            try {
-                const config = await window.api.connection.getConfig();
-                serverUrl = config && config.serverUrl;
-            } catch (readError) {
-                // Keep the URL read before.
-            }
+            serverUrl = await this._storedServerUrl(serverUrl);
         }
         if (overlay && overlay.isConnected) {
             this._disconnectRetryCountdown = RETRY_COUNTDOWN_SECONDS;
