@@ -1,0 +1,283 @@
+// The products page on the real backend with the sample data: the barcode generator, the
+// picture size limit, the form's scanner against a person typing, the QR fill, saving, and the
+// categories dialog.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke } from './support/host.mjs';
+import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
+
+let host;
+before(async () => { host = await seededHost(); });
+after(async () => { await host.stop(); });
+
+const withItemsPage = (body) => withBusinessPage(host, 'items', '#items-table', body);
+
+async function openAddForm(page) {
+  await page.click('button:has-text("Add New Product")');
+  await page.waitForSelector('#itemForm');
+  // The dialog moves the focus to its first field after 100 ms.
+  await page.waitForTimeout(150);
+}
+
+const field = (page, name) => page.inputValue(`#itemForm [name="${name}"]`);
+
+
+// A scanner types every character a few milliseconds apart and ends with Enter.
+// A scanner types faster than any person. The page's clock stands still while the keys go in, so
+// a busy test machine cannot stretch the gaps between them into slow typing.
+async function scan(page, text) {
+  await page.clock.install();
+  await page.clock.pauseAt(new Date(Date.now() + 60_000));
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  await page.clock.resume();
+}
+
+describe('barcode generator', () => {
+  test('the random part 000000000 gives 2000000000008', async () => {
+    await withItemsPage(async (page) => {
+      assert.equal(await page.evaluate(() => ItemsPage.makeBarcode(0)), '2000000000008');
+    });
+  });
+
+  test('a generated code starts with 200, has 13 digits and a valid EAN-13 check digit', async () => {
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.click('button[title="Generate Barcode"]');
+      const code = await field(page, 'barcode');
+      assert.match(code, /^200\d{10}$/);
+      const sum = [...code.slice(0, 12)].reduce((total, digit, index) => total + Number(digit) * (index % 2 ? 3 : 1), 0);
+      assert.equal(Number(code[12]), (10 - (sum % 10)) % 10);
+      assert.equal(await lastToast(page), `Barcode generated: ${code}`);
+    });
+  });
+});
+
+describe('product picture', () => {
+  const cases = [
+    ['accepts a file of exactly 2 MiB', 2 * 1024 * 1024, true],
+    ['refuses a file one byte larger with the size warning', 2 * 1024 * 1024 + 1, false],
+  ];
+  for (const [name, size, accepted] of cases) {
+    test(name, async () => {
+      await withItemsPage(async (page) => {
+        await openAddForm(page);
+        await page.setInputFiles('#imageInput', { name: 'photo.png', mimeType: 'image/png', buffer: Buffer.alloc(size, 1) });
+        if (accepted) {
+          await page.waitForSelector('#imagePreview img');
+          assert.equal(await page.evaluate(() => ItemsPage.form.imageDataUrl.startsWith('data:image/png;base64,')), true);
+        } else {
+          assert.equal(await lastToast(page), 'Image must be less than 2MB');
+          assert.equal(await page.$('#imagePreview img'), null);
+          assert.equal(await page.evaluate(() => ItemsPage.form.imageDataUrl), null);
+        }
+      });
+    });
+  }
+});
+
+describe('scanner in the product form', () => {
+  test('a fast burst ending with Enter in the name field is a scan: the name is put back, the code goes to the barcode', async () => {
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.fill('#itemForm [name="name"]', 'Rye');
+      await page.focus('#itemForm [name="name"]');
+      await scan(page, '4006381333931');
+      assert.equal(await field(page, 'name'), 'Rye');
+      assert.equal(await field(page, 'barcode'), '4006381333931');
+      assert.equal(await lastToast(page), 'Barcode scanned: 4006381333931');
+      assert.equal(await page.isVisible('#itemForm'), true);
+    });
+  });
+
+  test('slow typing is kept as typed and Enter submits nothing as a scan', async () => {
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.focus('#itemForm [name="name"]');
+      await page.keyboard.type('Bagel', { delay: 150 });
+      assert.equal(await field(page, 'name'), 'Bagel');
+      assert.equal(await field(page, 'barcode'), '');
+    });
+  });
+
+  test('a scan into the barcode field replaces what was there with the scanned code', async () => {
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.fill('#barcodeInput', 'OLD');
+      await page.focus('#barcodeInput');
+      await scan(page, 'NEW-1234');
+      assert.equal(await field(page, 'barcode'), 'NEW-1234');
+    });
+  });
+
+  test('a JSON payload fills name, barcode and price, and a second scan only the barcode', async () => {
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.focus('#itemForm [name="name"]');
+      await scan(page, '{"name":"Tea","price":120,"barcode":"TEA-01"}');
+      assert.deepEqual([await field(page, 'name'), await field(page, 'barcode'), await field(page, 'selling_price')],
+        ['Tea', 'TEA-01', '120']);
+      assert.equal(await lastToast(page), 'QR code scanned - filled 3 fields');
+      await scan(page, '{"name":"Tea","price":120,"barcode":"TEA-01"}');
+      assert.equal(await lastToast(page), 'QR code scanned - filled 1 field');
+    });
+  });
+
+  test('a pipe payload fills cost, price, an existing category and the unit', async () => {
+    await invoke(host, 'categories_add', { name: 'Drinks' });
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.focus('#itemForm [name="name"]');
+      await scan(page, 'Tea|80|120|drinks|box');
+      assert.deepEqual(await Promise.all(['name', 'cost_price', 'selling_price', 'category', 'unit_type'].map((name) => field(page, name))),
+        ['Tea', '80', '120', 'Drinks', 'box']);
+      assert.equal(await page.inputValue('#unitSearch'), 'Box');
+      assert.equal(await lastToast(page), 'QR code scanned - filled 5 fields');
+    });
+  });
+});
+
+describe('table and filters', () => {
+  test('a search for part of a barcode finds the product, a search for a unit does not', async () => {
+    await invoke(host, 'items_create', { item: {
+      name: 'Seeded Barcode Loaf', category: 'Bread', barcode: '8901234567', image_path: '', cost_price: 10,
+      selling_price: 20, unit_type: 'dozen', low_stock_threshold: 5,
+    } });
+    await withItemsPage(async (page) => {
+      const shownNames = () => page.$$eval('#items-table tbody tr td:nth-child(4)', (cells) => cells.map((cell) => cell.textContent));
+      await page.fill('#itemSearch', '12345');
+      await page.waitForFunction(() => document.querySelectorAll('#items-table tbody tr').length === 1);
+      assert.deepEqual(await shownNames(), ['Seeded Barcode Loaf']);
+      await page.fill('#itemSearch', 'dozen');
+      await page.waitForSelector('.empty-state-text');
+      assert.equal(await page.textContent('.empty-state-text'), 'No products found');
+    });
+  });
+
+  test('escapes a product name that looks like markup', async () => {
+    await invoke(host, 'items_create', { item: {
+      name: '<img src=x onerror="window.__owned=1">', category: 'Bread', barcode: '', image_path: '', cost_price: 1,
+      selling_price: 2, unit_type: 'piece', low_stock_threshold: 5,
+    } });
+    await withItemsPage(async (page) => {
+      await page.fill('#itemSearch', '<img');
+      await page.waitForFunction(() => document.querySelectorAll('#items-table tbody tr').length === 1);
+      assert.equal(await page.textContent('#items-table tbody td:nth-child(4)'), '<img src=x onerror="window.__owned=1">');
+      assert.equal(await page.evaluate(() => window.__owned), undefined);
+    });
+  });
+});
+
+describe('saving', () => {
+  test('a new product with initial stock 5 at cost 40 writes an entry of quantity 5 and cost 200', async () => {
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.fill('#itemForm [name="name"]', 'Stocked Scone');
+      await page.selectOption('#itemForm [name="category"]', 'Bread');
+      await page.fill('#itemForm [name="cost_price"]', '40');
+      await page.fill('#itemForm [name="selling_price"]', '70');
+      await page.fill('#itemForm [name="initial_stock"]', '5');
+      await page.click('#itemSubmitBtn');
+      await page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
+      assert.equal(await lastToast(page), 'Product added with initial stock!');
+    });
+    const items = await invoke(host, 'items_get_all');
+    const scone = items.find((item) => item.name === 'Stocked Scone');
+    assert.equal(scone.stock, 5);
+    const entries = await invoke(host, 'production_get_by_date_range', { start: '2000-01-01', end: '2099-12-31' });
+    const entry = entries.find((candidate) => candidate.item_id === scone.id);
+    assert.deepEqual([entry.quantity, entry.total_cost, entry.notes], [5, 200, 'Initial stock when product was created']);
+  });
+
+  test('with Quick Add Mode two products are added without reopening the dialog', async () => {
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.check('#quickAddMode');
+      for (const name of ['Quick Muffin', 'Quick Tart']) {
+        await page.fill('#itemForm [name="name"]', name);
+        await page.selectOption('#itemForm [name="category"]', 'Cakes');
+        await page.fill('#itemForm [name="cost_price"]', '5');
+        await page.fill('#itemForm [name="selling_price"]', '9');
+        await page.click('#itemSubmitBtn');
+        await page.waitForFunction(() => document.querySelector('#itemForm [name="name"]').value === '');
+        assert.equal(await page.isChecked('#quickAddMode'), true);
+        assert.equal(await page.evaluate(() => document.activeElement.name), 'name');
+      }
+    });
+    const names = (await invoke(host, 'items_get_all')).map((item) => item.name);
+    assert.ok(names.includes('Quick Muffin') && names.includes('Quick Tart'));
+  });
+
+  test('saving an edit of a product without a picture removes the stored picture before the update', async () => {
+    await withItemsPage(async (page) => {
+      await page.evaluate(() => {
+        window.__calls = [];
+        for (const method of ['saveImage', 'update']) {
+          const real = window.api.items[method];
+          window.api.items[method] = (...args) => { window.__calls.push([method, args[1] === null ? null : typeof args[1]]); return real(...args); };
+        }
+      });
+      await page.click('#items-table tbody tr:first-child button[title="Edit"]');
+      await page.waitForSelector('#itemForm');
+      await page.click('#itemSubmitBtn');
+      await page.waitForFunction(() => window.__calls.length === 2);
+      assert.deepEqual(await page.evaluate(() => window.__calls), [['saveImage', null], ['update', 'object']]);
+      assert.equal(await lastToast(page), 'Product updated successfully!');
+    });
+  });
+});
+
+describe('status', () => {
+  test('enabling an inactive product asks first, then reports it and lists it as active', async () => {
+    const created = await invoke(host, 'items_create', { item: {
+      name: 'Dormant Donut', category: 'Cakes', barcode: '', image_path: '', cost_price: 3,
+      selling_price: 6, unit_type: 'piece', low_stock_threshold: 2,
+    } });
+    await invoke(host, 'items_toggle_status', { id: created.id });
+    await withItemsPage(async (page) => {
+      await page.click(`#items-table tr[data-item-id="${created.id}"] button[title="Enable"]`);
+      assert.equal(await page.textContent('#modalBody .mb-2'), 'Are you sure you want to enable "Dormant Donut"?');
+      await page.click('#confirmBtn');
+      await page.waitForSelector(`#items-table tr[data-item-id="${created.id}"] button[title="Disable"]`);
+      assert.ok((await toastTexts(page)).includes('Item enabled successfully!'));
+    });
+    assert.equal((await invoke(host, 'items_get_by_id', { id: created.id })).status, 'active');
+  });
+});
+
+describe('categories dialog', () => {
+  test('a category borne only by an inactive product shows the lock and no delete button', async () => {
+    await invoke(host, 'categories_add', { name: 'Seasonal' });
+    await invoke(host, 'categories_add', { name: 'Unused' });
+    const created = await invoke(host, 'items_create', { item: {
+      name: 'Winter Stollen', category: 'Seasonal', barcode: '', image_path: '', cost_price: 100,
+      selling_price: 180, unit_type: 'piece', low_stock_threshold: 2,
+    } });
+    await invoke(host, 'items_toggle_status', { id: created.id });
+    await withItemsPage(async (page) => {
+      await page.click('button:has-text("Manage Categories")');
+      await page.waitForSelector('.items-category-row');
+      const row = (name) => page.locator('.items-category-row', { has: page.locator('.items-category-name', { hasText: new RegExp(`^${name}$`) }) });
+      assert.equal(await row('Seasonal').locator('.items-category-count').textContent(), '1 items');
+      assert.equal(await row('Seasonal').locator('.items-category-lock').count(), 1);
+      assert.equal(await row('Seasonal').locator('button[title="Delete category"]').count(), 0);
+      assert.equal(await row('Unused').locator('button[title="Delete category"]').count(), 1);
+    });
+  });
+
+  test('adding an empty name warns, and a new name is added and listed', async () => {
+    await withItemsPage(async (page) => {
+      await page.click('button:has-text("Manage Categories")');
+      await page.waitForSelector('#newCategoryName');
+      await page.fill('#newCategoryName', '   ');
+      await page.press('#newCategoryName', 'Enter');
+      assert.equal(await lastToast(page), 'Please enter a category name');
+      await page.fill('#newCategoryName', ' Brunch ');
+      await page.press('#newCategoryName', 'Enter');
+      await page.waitForSelector('.items-category-name:text-is("Brunch")');
+      assert.ok((await toastTexts(page)).includes('Category "Brunch" added!'));
+    });
+  });
+});
