@@ -2,24 +2,12 @@
 // A small stand-in for the page shell records navigation and answers the permission test.
 
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 
-import { startHost } from './support/host.mjs';
-import { openToolkit, until } from './support/toolkit_page.mjs';
+import { until, useToolkitPage } from './support/toolkit_page.mjs';
 
-let host;
-let browser;
 let page;
-
-before(async () => {
-  host = await startHost();
-  ({ browser, page } = await openToolkit(host, { clock: new Date('2026-04-27T09:00:00Z') }));
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useToolkitPage({ clock: new Date('2026-04-27T09:00:00Z') }, (opened) => { page = opened.page; });
 
 beforeEach(() => page.evaluate(() => {
   CommandPalette.close();
@@ -47,7 +35,8 @@ const shown = () => page.evaluate(() => ({
 
 async function openAndType(text) {
   await page.keyboard.press('Control+k');
-  await until(page, () => document.getElementById('commandPaletteOverlay').classList.contains('active'));
+  // The field can take the focus only once the overlay is visible; its fade runs on real time.
+  await until(page, () => getComputedStyle(document.getElementById('commandPaletteOverlay')).visibility === 'visible');
   await page.clock.runFor(50);
   if (text) await page.locator('#commandPaletteInput').pressSequentially(text);
 }

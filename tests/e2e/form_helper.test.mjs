@@ -1,24 +1,12 @@
 // FormHelper and TableHelper: reading, filling and checking entry forms, and the plain table.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { startHost } from './support/host.mjs';
-import { openToolkit } from './support/toolkit_page.mjs';
+import { useToolkitPage } from './support/toolkit_page.mjs';
 
-let host;
-let browser;
 let page;
-
-before(async () => {
-  host = await startHost();
-  ({ browser, page } = await openToolkit(host));
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useToolkitPage({}, (opened) => { page = opened.page; });
 
 const form = `
   <input name="name" value="  Cake  ">

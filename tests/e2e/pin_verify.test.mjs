@@ -1,24 +1,12 @@
 // The PIN re-check before sensitive actions, with the bridge's two PIN commands scripted.
 
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 
-import { startHost } from './support/host.mjs';
-import { openToolkit, stubApi, until } from './support/toolkit_page.mjs';
+import { stubApi, until, useToolkitPage } from './support/toolkit_page.mjs';
 
-let host;
-let browser;
 let page;
-
-before(async () => {
-  host = await startHost();
-  ({ browser, page } = await openToolkit(host, { clock: new Date('2026-04-27T09:00:00Z') }));
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useToolkitPage({ clock: new Date('2026-04-27T09:00:00Z') }, (opened) => { page = opened.page; });
 
 beforeEach(() => page.evaluate(() => {
   Modal.close();

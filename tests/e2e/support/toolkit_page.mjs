@@ -9,8 +9,12 @@
 //     tables:   { CODE: table } served as js/locales/CODE.js (small fake translation tables)
 //     stubs:    script paths under js/ to serve empty (e.g. 'i18n.js' to leave t undefined)
 //     language: the code i18n.init starts with ('en' by default; null leaves the service unstarted)
+//   useToolkitPage(options, use) registers the file's set-up: a fresh host and one toolkit page
+//     before the first test, handed to use({ host, page }), both closed after the last test.
 
-import { openPage } from './host.mjs';
+import { after, before } from 'node:test';
+
+import { openPage, startHost } from './host.mjs';
 
 const emptyScript = { contentType: 'text/javascript', body: '' };
 
@@ -34,6 +38,21 @@ export async function openToolkit(host, { timezoneId, locale, clock, tables = {}
     await page.evaluate((code) => i18n.init(code), language);
   }
   return opened;
+}
+
+export function useToolkitPage(options, use) {
+  let host;
+  let browser;
+  before(async () => {
+    host = await startHost();
+    const opened = await openToolkit(host, options);
+    browser = opened.browser;
+    use({ host, page: opened.page });
+  });
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
 }
 
 // Replaces one bridge method for the rest of the page's life; calls are kept in
