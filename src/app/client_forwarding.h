@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/forwarding_table.h"
+#include "app/command_table.h"
 #include "commands/arguments.h"
 #include "services/api_client.h"
 

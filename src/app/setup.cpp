@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/app_identity.h"
-#include "commands/families.h"
+#include "app/command_table.h"
 #include "db/init_database.h"
 #include "util/command_error.h"
 #include "util/xdg_folders.h"
@@ -27,10 +27,8 @@ AppPaths AppPaths::under(const fs::path& app_data) {
 
 std::vector<CommandHandler> all_command_handlers() {
     std::vector<CommandHandler> handlers;
-    for (const auto* family : {&print_commands(), &app_commands(), &connection_commands(), &dev_commands(),
-                                &items_commands(), &item_image_commands(), &categories_commands(),
-                                &inventory_commands(), &production_commands(), &taxes_commands()}) {
-        handlers.insert(handlers.end(), family->begin(), family->end());
+    for (const CommandSpec& spec : command_table()) {
+        if (spec.body) handlers.push_back({spec.name, spec.body});
     }
     return handlers;
 }

@@ -49,7 +49,7 @@ std::filesystem::path default_app_data_folder();
 std::unique_ptr<App> setup_app(const std::filesystem::path& app_data,
                                PlatformServices& platform = headless_platform());
 
-// Every command body that exists, for the dispatcher.
+// The body of every declared command that has one, for the dispatcher.
 std::vector<CommandHandler> all_command_handlers();
 
 }  // namespace tillora

@@ -79,15 +79,19 @@ Answer app_save_text_file(CommandContext& context, const Arguments& args) {
     return json{{"success", true}, {"path", path->string()}};
 }
 
+void check_save_text_file(const json& value) { db::save_text_file_payload_from_json(value); }
+
 }  // namespace
 
-const std::vector<CommandHandler>& app_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"app_get_path", app_get_path},
-        {"app_get_version", app_get_version},
-        {"app_save_text_file", app_save_text_file},
+const CommandFamily& app_family() {
+    static const CommandFamily family = {
+        {"app_get_path", {arg::text("name")}, app_get_path, route::local(), RunOn::main_thread},
+        {"app_get_version", {}, app_get_version, route::local(), RunOn::main_thread},
+        {"app_save_text_file", {arg::record("payload", check_save_text_file)}, app_save_text_file, route::local()},
+        // Answered by the dispatcher itself, whatever the arguments.
+        {"app_is_dev", {}, nullptr, route::local(), RunOn::main_thread},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

@@ -101,7 +101,7 @@ void Arguments::check(const ArgSpec& spec) const {
                 return 0;
             });
             break;
-        case ArgKind::any: break;
+        case ArgKind::any: required(spec.key); break;
     }
 }
 

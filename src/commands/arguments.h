@@ -39,7 +39,7 @@ public:
     std::optional<std::string> opt_text(std::string_view key) const;
     std::optional<std::int64_t> opt_integer(std::string_view key) const;
     std::vector<std::string> text_list(std::string_view key) const;
-    // Any JSON value; a missing key reads as null.
+    // Any JSON value, null included; a missing key reads as null (the check refuses it).
     const json& value(std::string_view key) const;
 
     // An input record, read with its reader; a reader error is refused with the wrapped text.

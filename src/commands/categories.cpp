@@ -86,13 +86,16 @@ Answer categories_delete(CommandContext& context, const Arguments& args) {
 
 }  // namespace
 
-const std::vector<CommandHandler>& categories_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"categories_add", categories_add},
-        {"categories_update", categories_update},
-        {"categories_delete", categories_delete},
+const CommandFamily& categories_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"categories_add", {arg::text("name")}, categories_add,
+         route::send_fields(M::post, "/api/categories", {{"name", "name"}})},
+        {"categories_delete", {arg::integer("id")}, categories_delete, route::del("/api/categories/{id}")},
+        {"categories_update", {arg::integer("id"), arg::text("name")}, categories_update,
+         route::send_fields(M::put, "/api/categories/{id}", {{"name", "name"}})},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

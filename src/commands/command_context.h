@@ -46,7 +46,7 @@ struct CommandContext {
 
 using CommandBody = Answer (*)(CommandContext& context, const Arguments& args);
 
-// One command of a family: its name in the command table and its body.
+// A body for a name of the command table, as the dispatcher registers it.
 struct CommandHandler {
     std::string_view name;
     CommandBody body;

@@ -40,16 +40,17 @@ Answer connection_set_terminal_name(CommandContext& context, const Arguments& ar
 
 }  // namespace
 
-const std::vector<CommandHandler>& connection_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"connection_get_config", connection_get_config},
-        {"connection_is_client_mode", connection_is_client_mode},
-        {"connection_get_mode", connection_get_mode},
-        {"connection_get_server_url", connection_get_server_url},
-        {"connection_get_local_ips", connection_get_local_ips},
-        {"connection_set_terminal_name", connection_set_terminal_name},
+const CommandFamily& connection_family() {
+    static const CommandFamily family = {
+        {"connection_get_config", {}, connection_get_config, route::local(), RunOn::main_thread},
+        {"connection_get_local_ips", {}, connection_get_local_ips, route::local(), RunOn::main_thread},
+        {"connection_get_mode", {}, connection_get_mode, route::local(), RunOn::main_thread},
+        {"connection_get_server_url", {}, connection_get_server_url, route::local(), RunOn::main_thread},
+        {"connection_is_client_mode", {}, connection_is_client_mode, route::local(), RunOn::main_thread},
+        {"connection_set_terminal_name", {arg::text("name")}, connection_set_terminal_name, route::local(),
+         RunOn::main_thread},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

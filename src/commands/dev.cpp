@@ -70,12 +70,12 @@ Answer dev_seed_test_data(CommandContext& context, const Arguments&) {
 
 }  // namespace
 
-const std::vector<CommandHandler>& dev_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"dev_reset_all_data", dev_reset_all_data},
-        {"dev_seed_test_data", dev_seed_test_data},
+const CommandFamily& dev_family() {
+    static const CommandFamily family = {
+        {"dev_reset_all_data", {}, dev_reset_all_data, route::local()},
+        {"dev_seed_test_data", {}, dev_seed_test_data, route::local()},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

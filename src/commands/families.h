@@ -1,22 +1,24 @@
 #pragma once
-// The command families whose bodies exist. Each family file gives its handlers; set-up registers
-// them all with the dispatcher.
+// The command families. Each family file declares its commands (declaration.h); the command table
+// is assembled from these lists and from the pending declarations, whose families are not built
+// yet. To build a pending family: move its entries from pending_commands.cpp into the new family
+// file, give each its body, and add the family's list to all_families() in app/command_table.cpp.
 
-#include <vector>
-
-#include "commands/command_context.h"
+#include "commands/declaration.h"
 
 namespace tillora {
 
-const std::vector<CommandHandler>& print_commands();
-const std::vector<CommandHandler>& app_commands();
-const std::vector<CommandHandler>& connection_commands();
-const std::vector<CommandHandler>& dev_commands();
-const std::vector<CommandHandler>& items_commands();
-const std::vector<CommandHandler>& item_image_commands();
-const std::vector<CommandHandler>& categories_commands();
-const std::vector<CommandHandler>& inventory_commands();
-const std::vector<CommandHandler>& production_commands();
-const std::vector<CommandHandler>& taxes_commands();
+const CommandFamily& app_family();
+const CommandFamily& connection_family();
+const CommandFamily& print_family();
+const CommandFamily& dev_family();
+const CommandFamily& categories_family();
+const CommandFamily& inventory_family();
+const CommandFamily& items_family();
+const CommandFamily& item_images_family();
+const CommandFamily& production_family();
+const CommandFamily& taxes_family();
+// The commands whose bodies do not exist yet, with their arguments and routes.
+const CommandFamily& pending_commands();
 
 }  // namespace tillora

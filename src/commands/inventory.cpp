@@ -85,14 +85,17 @@ Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
 
 }  // namespace
 
-const std::vector<CommandHandler>& inventory_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"inventory_get_by_item", inventory_get_by_item},
-        {"inventory_get_all", inventory_get_all},
-        {"inventory_get_low_stock", inventory_get_low_stock},
-        {"inventory_adjust_stock", inventory_adjust_stock},
+const CommandFamily& inventory_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"inventory_adjust_stock", {arg::integer("itemId"), arg::real("quantity"), arg::opt_text("notes")},
+         inventory_adjust_stock,
+         route::send_fields(M::post, "/api/stock/{itemId}/adjust", {{"quantity", "quantity"}, {"notes", "notes"}})},
+        {"inventory_get_all", {}, inventory_get_all, route::get("/api/stock")},
+        {"inventory_get_by_item", {arg::integer("itemId")}, inventory_get_by_item, route::local()},
+        {"inventory_get_low_stock", {}, inventory_get_low_stock, route::get("/api/stock/low")},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

@@ -104,12 +104,15 @@ Answer items_get_image(CommandContext& context, const Arguments& args) {
 
 }  // namespace
 
-const std::vector<CommandHandler>& item_image_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"items_save_image", items_save_image},
-        {"items_get_image", items_get_image},
+const CommandFamily& item_images_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"items_get_image", {arg::opt_text("imagePath"), arg::opt_integer("itemId")}, items_get_image,
+         route::special(route::get("/api/items/{itemId}/image"), SpecialAnswer::text_key_or_null, "data_url")},
+        {"items_save_image", {arg::integer("itemId"), arg::opt_text("imageDataUrl")}, items_save_image,
+         route::send_fields(M::post, "/api/items/{itemId}/image", {{"image_data_url", "imageDataUrl"}})},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

@@ -191,19 +191,24 @@ Answer items_get_categories(CommandContext& context, const Arguments&) {
 
 }  // namespace
 
-const std::vector<CommandHandler>& items_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"items_get_all", items_get_all},
-        {"items_get_active", items_get_active},
-        {"items_get_by_id", items_get_by_id},
-        {"items_get_by_barcode", items_get_by_barcode},
-        {"items_search_by_barcode", items_search_by_barcode},
-        {"items_create", items_create},
-        {"items_update", items_update},
-        {"items_toggle_status", items_toggle_status},
-        {"items_get_categories", items_get_categories},
+const CommandFamily& items_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"items_create", {arg::any("item")}, items_create, route::send_arg(M::post, "/api/items", "item")},
+        {"items_get_active", {}, items_get_active, route::get("/api/items/active")},
+        {"items_get_all", {}, items_get_all, route::get("/api/items")},
+        {"items_get_by_barcode", {arg::text("barcode")}, items_get_by_barcode,
+         route::unless_empty(route::get("/api/items/barcode/{barcode}"), "barcode", "null")},
+        {"items_get_by_id", {arg::integer("id")}, items_get_by_id, route::get("/api/items/{id}")},
+        {"items_get_categories", {}, items_get_categories, route::get("/api/categories")},
+        {"items_search_by_barcode", {arg::text("barcode")}, items_search_by_barcode,
+         route::unless_empty(route::get("/api/items/search/barcode/{barcode}"), "barcode", "[]")},
+        {"items_toggle_status", {arg::integer("id")}, items_toggle_status,
+         route::send_empty(M::patch, "/api/items/{id}/toggle-status")},
+        {"items_update", {arg::integer("id"), arg::any("item")}, items_update,
+         route::send_arg(M::put, "/api/items/{id}", "item")},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

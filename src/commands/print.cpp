@@ -12,11 +12,11 @@ Answer get_print_html(CommandContext& context, const Arguments&) {
 
 }  // namespace
 
-const std::vector<CommandHandler>& print_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"get_print_html", get_print_html},
+const CommandFamily& print_family() {
+    static const CommandFamily family = {
+        {"get_print_html", {}, get_print_html, route::local(), RunOn::main_thread},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

@@ -124,17 +124,25 @@ Answer production_delete(CommandContext& context, const Arguments& args) {
     return json{{"success", true}};
 }
 
+void check_production(const json& value) { db::production_input_from_json(value); }
+
 }  // namespace
 
-const std::vector<CommandHandler>& production_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"production_create", production_create},
-        {"production_get_by_date", production_get_by_date},
-        {"production_get_by_date_range", production_get_by_date_range},
-        {"production_update", production_update},
-        {"production_delete", production_delete},
+const CommandFamily& production_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"production_create", {arg::record("entry", check_production)}, production_create,
+         route::send_record(M::post, "/api/production", "entry",
+                            {{"item_id", "item_id"}, {"date", "date"}, {"quantity", "quantity"}, {"notes", "notes"}})},
+        {"production_delete", {arg::integer("id")}, production_delete, route::refuse()},
+        {"production_get_by_date", {arg::text("date")}, production_get_by_date,
+         route::get("/api/production/date/{date}")},
+        {"production_get_by_date_range", {arg::text("start"), arg::text("end")}, production_get_by_date_range,
+         route::get("/api/production/range", {{"start", "start"}, {"end", "end"}})},
+        {"production_update", {arg::integer("id"), arg::record("entry", check_production)}, production_update,
+         route::refuse()},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

@@ -52,14 +52,16 @@ Answer taxes_delete(CommandContext& context, const Arguments& args) {
 
 }  // namespace
 
-const std::vector<CommandHandler>& taxes_commands() {
-    static const std::vector<CommandHandler> handlers = {
-        {"taxes_get_all", taxes_get_all},
-        {"taxes_create", taxes_create},
-        {"taxes_update", taxes_update},
-        {"taxes_delete", taxes_delete},
+const CommandFamily& taxes_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"taxes_create", {arg::any("data")}, taxes_create, route::send_arg(M::post, "/api/taxes", "data")},
+        {"taxes_delete", {arg::integer("id")}, taxes_delete, route::del("/api/taxes/{id}")},
+        {"taxes_get_all", {}, taxes_get_all, route::get("/api/taxes")},
+        {"taxes_update", {arg::integer("id"), arg::any("data")}, taxes_update,
+         route::send_arg(M::put, "/api/taxes/{id}", "data")},
     };
-    return handlers;
+    return family;
 }
 
 }  // namespace tillora

@@ -97,9 +97,21 @@ TEST_F(ClientForwardingTest, RunsHereWithoutASettingsFile) {
 TEST_F(ClientForwardingTest, ChecksArgumentsBeforeForwarding) {
     FakeHttpServer server(answer_with(200, "{}"));
     set_connection("client", server.url());
-    const CommandResult result = call("items_get_by_id", json{{"id", "7"}});
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.text.starts_with("invalid args `id`")) << result.text;
+    const struct {
+        const char* name;
+        json args;
+        const char* refused;
+    } cases[] = {
+        {"items_get_by_id", json{{"id", "7"}}, "invalid args `id`"},
+        {"taxes_update", json{{"id", 1}}, "invalid args `data`"},
+        {"taxes_create", json{{"date", {{"name", "VAT"}}}}, "invalid args `data`"},
+        {"items_create", json::object(), "invalid args `item`"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = call(c.name, c.args);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.text.starts_with(c.refused)) << result.text;
+    }
     EXPECT_TRUE(server.requests().empty());
 }
 

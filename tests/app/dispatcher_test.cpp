@@ -94,6 +94,12 @@ TEST_F(DispatcherTest, RefusesMissingAndMistypedArguments) {
          "required key mode"},
         {"credit_pay_partial", json{{"orderId", 1}, {"amount", "10"}},
          "invalid args `amount` for command `credit_pay_partial`: invalid type: string \"10\", expected f64"},
+        {"settings_update", json::object(),
+         "invalid args `settings` for command `settings_update`: command settings_update missing required key "
+         "settings"},
+        {"settings_update", json{{"setting", json::object()}},
+         "invalid args `settings` for command `settings_update`: command settings_update missing required key "
+         "settings"},
     };
     for (const Case& c : cases) {
         auto result = call(c.name, c.args);
@@ -116,7 +122,6 @@ TEST_F(DispatcherTest, ReadsArgumentsByTheirKinds) {
         {"connection_set_mode", json{{"mode", "client"}, {"serverUrl", nullptr}},
          R"({"mode":"client","serverUrl":null})"},
         {"settings_update", json{{"settings", nullptr}}, "null"},
-        {"settings_update", json::object(), "null"},
         {"app_get_version", json::object(), R"("2.0.32")"},
     };
     for (const Case& c : cases) {
@@ -147,6 +152,33 @@ TEST(Dispatcher, RefusesABodyForANameOutsideTheTableOrTwice) {
     EXPECT_THROW(Dispatcher(state, paths, workers, {{"items_get_by_id", echo_id}, {"items_get_by_id", echo_id}}),
                  std::logic_error);
     workers.join();
+}
+
+TEST(CommandTable, RefusesDeclarationsThatDoNotAddUp) {
+    struct Case {
+        const char* label;
+        CommandFamily first;
+        CommandFamily second;
+    };
+    const Case cases[] = {
+        {"a name in two families", {{"taxes_get_all", {}, nullptr, route::local()}},
+         {{"taxes_get_all", {}, nullptr, route::local()}}},
+        {"a name twice in one family",
+         {{"taxes_get_all", {}, nullptr, route::local()}, {"taxes_get_all", {}, nullptr, route::local()}}, {}},
+        {"a path argument not declared", {{"taxes_delete", {}, nullptr, route::del("/api/taxes/{id}")}}, {}},
+        {"a body argument not declared",
+         {{"taxes_create", {arg::any("date")}, nullptr, route::send_arg(route::M::post, "/api/taxes", "data")}}, {}},
+        {"a query argument not declared",
+         {{"range", {arg::text("start")}, nullptr, route::get("/api/range", {{"start", "start"}, {"end", "end"}})}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(assemble_command_table({&c.first, &c.second}), std::logic_error) << c.label;
+    }
+    const CommandFamily family = {{"taxes_delete", {arg::integer("id")}, nullptr, route::del("/api/taxes/{id}")}};
+    const std::vector<CommandSpec> table = assemble_command_table({&family});
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].route->command, "taxes_delete");
 }
 
 }  // namespace

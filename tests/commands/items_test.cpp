@@ -75,6 +75,14 @@ TEST(Items, CreateAndUpdateChecks) {
     }
 }
 
+TEST(Items, RefusesAMissingItemArgumentBeforeTheBody) {
+    AppHarness harness;
+    EXPECT_EQ(harness.error("items_create", json::object()),
+              "invalid args `item` for command `items_create`: command items_create missing required key item");
+    EXPECT_EQ(harness.error("items_update", {{"id", 1}}),
+              "invalid args `item` for command `items_update`: command items_update missing required key item");
+}
+
 TEST(Items, FallBacksOfCreateAndUpdate) {
     struct Case {
         const char* key;

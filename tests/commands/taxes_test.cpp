@@ -91,6 +91,26 @@ TEST(Taxes, UpdateWritesEveryColumnAndKeepsThePlace) {
     EXPECT_EQ(updated, expected);
 }
 
+TEST(Taxes, RefusesAMissingDataArgumentAndChangesNothing) {
+    AppHarness harness;
+    const json created = harness.ok("taxes_create", {{"data", {{"name", "GST"}, {"rate", 17}, {"enabled", 0}}}});
+    struct Case {
+        const char* name;
+        json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"taxes_update", {{"id", created["id"]}},
+         "invalid args `data` for command `taxes_update`: command taxes_update missing required key data"},
+        {"taxes_create", {{"date", {{"name", "VAT"}}}},
+         "invalid args `data` for command `taxes_create`: command taxes_create missing required key data"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(harness.error(c.name, c.args), c.error) << c.args.dump();
+        EXPECT_EQ(harness.ok("taxes_get_all"), json::array({created})) << c.args.dump();
+    }
+}
+
 TEST(Taxes, MissingIds) {
     AppHarness harness;
     EXPECT_EQ(harness.error("taxes_update", {{"id", 42}, {"data", {{"name", "x"}}}}),

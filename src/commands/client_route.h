@@ -1,8 +1,8 @@
 #pragma once
-// The forwarding table: what each data command does on a client terminal, declared as data beside
-// the command table. A command with a row and a registered body sends its request to the LAN
-// server instead of running its body (see client_forwarding.h); a command without a row always
-// runs here. Each family therefore forwards as soon as its body is registered.
+// What a data command does on a client terminal: the request that carries it to the LAN server
+// and how the server's answer becomes the command's answer. A family declares one beside each
+// command that a client terminal forwards or refuses (declaration.h); a command without one always
+// runs here.
 
 #include <string_view>
 #include <vector>
@@ -59,7 +59,7 @@ enum class SpecialAnswer {
 };
 
 struct ForwardRoute {
-    std::string_view command;
+    std::string_view command;  // filled in when the command table is assembled
     ClientAction action = ClientAction::forward;
     HttpMethod method = HttpMethod::get;
     // Fixed text with "{arg}" segments filled from the named arguments: integers in decimal,
@@ -77,9 +77,57 @@ struct ForwardRoute {
     std::string_view empty_answer;  // JSON text
 };
 
-const std::vector<ForwardRoute>& forwarding_table();
+// The builders a family declares its routes with.
+namespace route {
 
-// The row of this command, or nullptr when it always runs on this terminal.
-const ForwardRoute* find_forward_route(std::string_view command);
+using M = HttpMethod;
 
+inline ForwardRoute request(M method, std::string_view path, BodySource body = BodySource::none) {
+    ForwardRoute route;
+    route.method = method;
+    route.path = path;
+    route.body = body;
+    return route;
+}
+inline ForwardRoute get(std::string_view path, std::vector<QueryParam> query = {}) {
+    ForwardRoute route = request(M::get, path);
+    route.query = std::move(query);
+    return route;
+}
+inline ForwardRoute del(std::string_view path) { return request(M::del, path); }
+// A request whose body is one argument, unchanged.
+inline ForwardRoute send_arg(M method, std::string_view path, std::string_view arg) {
+    ForwardRoute route = request(method, path, BodySource::argument);
+    route.body_arg = arg;
+    return route;
+}
+inline ForwardRoute send_fields(M method, std::string_view path, std::vector<BodyField> fields) {
+    ForwardRoute route = request(method, path, BodySource::fields);
+    route.fields = std::move(fields);
+    return route;
+}
+inline ForwardRoute send_record(M method, std::string_view path, std::string_view arg, std::vector<BodyField> fields) {
+    ForwardRoute route = request(method, path, BodySource::record_fields);
+    route.body_arg = arg;
+    route.fields = std::move(fields);
+    return route;
+}
+inline ForwardRoute send_empty(M method, std::string_view path) { return request(method, path, BodySource::empty_object); }
+inline ForwardRoute special(ForwardRoute route, SpecialAnswer kind, std::string_view answer_key = {}) {
+    route.special = kind;
+    route.answer_key = answer_key;
+    return route;
+}
+inline ForwardRoute unless_empty(ForwardRoute route, std::string_view arg, std::string_view answer) {
+    route.empty_arg = arg;
+    route.empty_answer = answer;
+    return route;
+}
+inline ForwardRoute refuse() {
+    ForwardRoute route;
+    route.action = ClientAction::refuse;
+    return route;
+}
+
+}  // namespace route
 }  // namespace tillora
