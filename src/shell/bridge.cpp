@@ -1,10 +1,8 @@
 #include "shell/bridge.h"
 
-#include <fmt/format.h>
-
 #include <string>
+#include <variant>
 
-#include "shell/page_origin.h"
 #include "shell/page_scripts.h"
 #include "util/json_writer.h"
 
@@ -71,38 +69,30 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     // The relay runs only in pages of our origin; the view's address is checked as well, so that
     // a page that has just navigated away cannot use a message already on its way.
     const char* uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
-    if (!uri || !is_own_page(uri) || !m_app) return answer_later(std::move(reply), {false, "Not allowed"});
+    const auto sender_refusal = refuse_sender(uri ? std::optional<std::string_view>(uri) : std::nullopt, m_app != nullptr);
+    if (sender_refusal) return answer_later(std::move(reply), {false, sender_refusal->text});
 
     json message = json::parse(text, nullptr, false);
-    if (!message.is_object() || !message.value("kind", json()).is_string()) {
-        return answer_later(std::move(reply), {false, "Malformed bridge message"});
+    BridgeRequest request = read_bridge_message(message, m_role);
+    if (const auto* refusal = std::get_if<BridgeRefusal>(&request)) {
+        return answer_later(std::move(reply), {false, refusal->text});
     }
-    const std::string kind = message["kind"];
-    if (kind == "open" && m_role == BridgeRole::main) {
-        const std::string url = message.value("url", json()).is_string() ? message["url"].get<std::string>() : "";
-        if (!is_external_address(url)) return answer_later(std::move(reply), {false, "Not allowed"});
+    if (const auto* open = std::get_if<OpenRequest>(&request)) {
         try {
-            m_platform.open_url(url);
+            m_platform.open_url(open->url);
         } catch (const std::exception& error) {
             return answer_later(std::move(reply), {false, error.what()});
         }
         return answer_later(std::move(reply), {true, "null"});
     }
-    if (kind != "invoke" || !message.value("name", json()).is_string()) {
-        return answer_later(std::move(reply), {false, "Malformed bridge message"});
-    }
-    const std::string name = message["name"];
-    if (m_role == BridgeRole::print && name != "get_print_html") {
-        return answer_later(std::move(reply), {false, fmt::format("Command {} not allowed", name)});
-    }
-    json args = message.value("args", json::object());
+    auto& invoke = std::get<InvokeRequest>(request);
     // The dispatcher answers exactly once, perhaps on a worker thread; the reply rides in a shared
     // owner because a responder must be copyable.
     auto shared_reply = std::make_shared<ReplyChannel>(std::move(reply));
-    const bool known = m_app->dispatcher().dispatch(name, std::move(args), [shared_reply](CommandResult result) {
+    const bool known = m_app->dispatcher().dispatch(invoke.name, std::move(invoke.args), [shared_reply](CommandResult result) {
         answer_later(std::move(*shared_reply), std::move(result));
     });
-    if (!known) answer_later(std::move(*shared_reply), {false, command_not_found_text(name)});
+    if (!known) answer_later(std::move(*shared_reply), {false, command_not_found_text(invoke.name)});
 }
 
 }  // namespace tillora::shell

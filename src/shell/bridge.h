@@ -9,16 +9,10 @@
 
 #include "app/setup.h"
 #include "commands/platform.h"
+#include "shell/bridge_rules.h"
 #include "shell/glib_ptr.h"
 
 namespace tillora::shell {
-
-// What a window's pages may do. The signal that carries a message does not say which view sent
-// it, so each window has a content manager, and so a bridge, of its own.
-enum class BridgeRole {
-    main,   // every command, and opening links in the default program
-    print,  // get_print_html only
-};
 
 // Where one message's answer goes: its reply and the script context to build the value in.
 struct ReplyChannel {

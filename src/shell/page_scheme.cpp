@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/front_end.h"
+#include "shell/bridge_rules.h"
 #include "shell/glib_ptr.h"
 #include "shell/page_origin.h"
 

@@ -2,28 +2,31 @@
 
 #include <cstdio>
 
+#include "shell/bridge_rules.h"
 #include "shell/glib_ptr.h"
-#include "shell/page_origin.h"
 
 namespace tillora::shell {
 namespace {
 
-// A dropped file arrives as a navigation to its file: address, and is refused here like any
-// other address outside the program.
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                        gpointer platform) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_own_page(uri)) {
+    const NavigationRequest request{
+        uri ? std::optional<std::string_view>(uri) : std::nullopt,
+        type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION,
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+            webkit_navigation_action_is_user_gesture(action),
+    };
+    const NavigationVerdict verdict = judge_navigation(request);
+    if (verdict == NavigationVerdict::load) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }
     webkit_policy_decision_ignore(decision);
-    const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                         webkit_navigation_action_is_user_gesture(action);
-    if (clicked && uri && is_external_address(uri)) {
+    if (verdict == NavigationVerdict::open_outside) {
         try {
             static_cast<PlatformServices*>(platform)->open_url(uri);
         } catch (const std::exception& error) {

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
+import { stopClockAt, until } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 
 let host;
@@ -17,22 +18,35 @@ const withItemsPage = (body) => withBusinessPage(host, 'items', '#items-table', 
 async function openAddForm(page) {
   await page.click('button:has-text("Add New Product")');
   await page.waitForSelector('#itemForm');
-  // The dialog moves the focus to its first field after 100 ms.
-  await page.waitForTimeout(150);
+}
+
+// The dialog moves the focus into itself this long after it opens.
+const DIALOG_FOCUS_DELAY_MS = 100;
+
+// The page's clock stands still from before the dialog opens, so a busy test machine can neither
+// stretch the gaps between keys into slow typing nor squeeze slow typing into a burst: a gap is
+// exactly the page time the test moves on between two keys. It is moved past the dialog's own
+// focus move, so the field a test focuses keeps the focus.
+async function openAddFormOnStillClock(page) {
+  await stopClockAt(page, new Date('2026-04-27T09:00:00Z'));
+  await openAddForm(page);
+  await page.clock.runFor(DIALOG_FOCUS_DELAY_MS);
 }
 
 const field = (page, name) => page.inputValue(`#itemForm [name="${name}"]`);
 
 
-// A scanner types every character a few milliseconds apart and ends with Enter.
-// A scanner types faster than any person. The page's clock stands still while the keys go in, so
-// a busy test machine cannot stretch the gaps between them into slow typing.
+async function typeKeys(page, text, gapMs = 0) {
+  for (const key of text) {
+    await page.keyboard.type(key);
+    if (gapMs > 0) await page.clock.runFor(gapMs);
+  }
+}
+
+// A scanner types faster than any person and ends with Enter.
 async function scan(page, text) {
-  await page.clock.install();
-  await page.clock.pauseAt(new Date(Date.now() + 60_000));
-  await page.keyboard.type(text);
+  await typeKeys(page, text);
   await page.keyboard.press('Enter');
-  await page.clock.resume();
 }
 
 describe('barcode generator', () => {
@@ -81,7 +95,7 @@ describe('product picture', () => {
 describe('scanner in the product form', () => {
   test('a fast burst ending with Enter in the name field is a scan: the name is put back, the code goes to the barcode', async () => {
     await withItemsPage(async (page) => {
-      await openAddForm(page);
+      await openAddFormOnStillClock(page);
       await page.fill('#itemForm [name="name"]', 'Rye');
       await page.focus('#itemForm [name="name"]');
       await scan(page, '4006381333931');
@@ -94,9 +108,9 @@ describe('scanner in the product form', () => {
 
   test('slow typing is kept as typed and Enter submits nothing as a scan', async () => {
     await withItemsPage(async (page) => {
-      await openAddForm(page);
+      await openAddFormOnStillClock(page);
       await page.focus('#itemForm [name="name"]');
-      await page.keyboard.type('Bagel', { delay: 150 });
+      await typeKeys(page, 'Bagel', 150);
       assert.equal(await field(page, 'name'), 'Bagel');
       assert.equal(await field(page, 'barcode'), '');
     });
@@ -104,7 +118,7 @@ describe('scanner in the product form', () => {
 
   test('a scan into the barcode field replaces what was there with the scanned code', async () => {
     await withItemsPage(async (page) => {
-      await openAddForm(page);
+      await openAddFormOnStillClock(page);
       await page.fill('#barcodeInput', 'OLD');
       await page.focus('#barcodeInput');
       await scan(page, 'NEW-1234');
@@ -114,7 +128,7 @@ describe('scanner in the product form', () => {
 
   test('a JSON payload fills name, barcode and price, and a second scan only the barcode', async () => {
     await withItemsPage(async (page) => {
-      await openAddForm(page);
+      await openAddFormOnStillClock(page);
       await page.focus('#itemForm [name="name"]');
       await scan(page, '{"name":"Tea","price":120,"barcode":"TEA-01"}');
       assert.deepEqual([await field(page, 'name'), await field(page, 'barcode'), await field(page, 'selling_price')],
@@ -128,7 +142,7 @@ describe('scanner in the product form', () => {
   test('a pipe payload fills cost, price, an existing category and the unit', async () => {
     await invoke(host, 'categories_add', { name: 'Drinks' });
     await withItemsPage(async (page) => {
-      await openAddForm(page);
+      await openAddFormOnStillClock(page);
       await page.focus('#itemForm [name="name"]');
       await scan(page, 'Tea|80|120|drinks|box');
       assert.deepEqual(await Promise.all(['name', 'cost_price', 'selling_price', 'category', 'unit_type'].map((name) => field(page, name))),
@@ -221,8 +235,10 @@ describe('saving', () => {
       });
       await page.click('#items-table tbody tr:first-child button[title="Edit"]');
       await page.waitForSelector('#itemForm');
+      // Still, so the success toast cannot time out before it is read.
+      await stopClockAt(page, new Date('2026-04-27T09:00:00Z'));
       await page.click('#itemSubmitBtn');
-      await page.waitForFunction(() => window.__calls.length === 2);
+      await until(page, () => window.__calls.length === 2);
       assert.deepEqual(await page.evaluate(() => window.__calls), [['saveImage', null], ['update', 'object']]);
       assert.equal(await lastToast(page), 'Product updated successfully!');
     });

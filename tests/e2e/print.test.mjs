@@ -4,27 +4,36 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { openPage, startHost } from './support/host.mjs';
+import { stopClockAt, until } from './support/page_clock.mjs';
 import { recordInvoke, recordedCalls } from './support/recorded_invoke.mjs';
 
 let host;
 before(async () => { host = await startHost(); });
 after(async () => { await host?.stop(); });
 
-// Opens print.html with get_print_html answering `answer`; window.print only notes when it ran,
-// and the time the job was parsed (its content is placed in the same task) is noted too.
+const PRINT_DELAY_MS = 400;
+
+// Opens print.html on a still page clock with get_print_html answering `answer`; window.print
+// only notes that it ran.
 async function printPage(answer) {
   const opened = await openPage(host, { path: '/styles/main.css' });
   await recordInvoke(opened.page, { get_print_html: answer });
   await opened.page.addInitScript(() => {
-    window.print = () => { window.__printedAt = performance.now(); };
-    const parse = DOMParser.prototype.parseFromString;
-    DOMParser.prototype.parseFromString = function (...args) {
-      window.__parsedAt = performance.now();
-      return parse.apply(this, args);
-    };
+    window.print = () => { window.__printed = true; };
   });
+  await stopClockAt(opened.page, new Date('2026-04-27T09:00:00Z'));
   await opened.page.goto(`${host.url}/print.html`);
   return opened;
+}
+
+// The status text goes in the same task that puts the job's content in place.
+const contentPlaced = (page) => until(page, () => document.getElementById('status') === null);
+const printed = (page) => page.evaluate(() => window.__printed === true);
+
+async function printJob(page) {
+  await contentPlaced(page);
+  await page.clock.runFor(PRINT_DELAY_MS);
+  assert.equal(await printed(page), true);
 }
 
 const job = `<!DOCTYPE html><html><head><title>Receipt</title>
@@ -40,7 +49,7 @@ const job = `<!DOCTYPE html><html><head><title>Receipt</title>
 test('takes every style element of the job into its head, in document order', async () => {
   const { browser, page } = await printPage({ resolve: job });
   try {
-    await page.waitForFunction(() => window.__printedAt !== undefined);
+    await printJob(page);
     const styles = await page.evaluate(() => [...document.head.querySelectorAll('style')].map((style) => style.textContent.trim()));
     assert.deepEqual(styles.slice(1), ['.line { color: rgb(1, 2, 3); }', '.total { font-weight: 700; }']);
     assert.equal(await page.locator('.line').evaluate((line) => getComputedStyle(line).color), 'rgb(1, 2, 3)');
@@ -54,7 +63,7 @@ test('takes every style element of the job into its head, in document order', as
 test('takes the body style and classes, not its other attributes, and the status text goes', async () => {
   const { browser, page } = await printPage({ resolve: job });
   try {
-    await page.waitForFunction(() => window.__printedAt !== undefined);
+    await printJob(page);
     const body = await page.evaluate(() => ({
       className: document.body.className,
       padding: getComputedStyle(document.body).padding,
@@ -70,7 +79,7 @@ test('takes the body style and classes, not its other attributes, and the status
 test('runs neither the job\'s scripts nor its handler attributes', async () => {
   const { browser, page } = await printPage({ resolve: job });
   try {
-    await page.waitForFunction(() => window.__printedAt !== undefined);
+    await printJob(page);
     await page.click('#press');
     assert.deepEqual(await page.evaluate(() => [window.jobScriptRan, window.handlerRan]), [undefined, undefined]);
     assert.equal(await page.locator('body > script').count(), 1);
@@ -79,12 +88,14 @@ test('runs neither the job\'s scripts nor its handler attributes', async () => {
   }
 });
 
-test('opens the print dialog about 400 ms after the content is in place', async () => {
+test('opens the print dialog 400 ms after the content is in place', async () => {
   const { browser, page } = await printPage({ resolve: job });
   try {
-    await page.waitForFunction(() => window.__printedAt !== undefined);
-    const delay = await page.evaluate(() => window.__printedAt - window.__parsedAt);
-    assert.ok(delay >= 390, `printed ${delay} ms after the content`);
+    await contentPlaced(page);
+    await page.clock.runFor(PRINT_DELAY_MS - 1);
+    assert.equal(await printed(page), false);
+    await page.clock.runFor(1);
+    assert.equal(await printed(page), true);
   } finally {
     await browser.close();
   }
@@ -101,9 +112,9 @@ for (const { title, answer, status } of idle) {
     try {
       await page.waitForLoadState('load');
       assert.deepEqual((await recordedCalls(page)).map((call) => call.name), ['get_print_html']);
-      await page.waitForTimeout(500);
+      await page.clock.runFor(10 * PRINT_DELAY_MS);
       assert.equal(await page.locator('#status').textContent(), status);
-      assert.equal(await page.evaluate(() => window.__printedAt), undefined);
+      assert.equal(await printed(page), false);
     } finally {
       await browser.close();
     }

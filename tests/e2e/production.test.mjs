@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
+import { stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 
 async function addProduct(host, { name, stock = 0, threshold = 10, cost = 10, category = 'Stocktest', unit = 'piece', date = '2026-01-05' }) {
@@ -245,6 +246,8 @@ describe('bulk restock', () => {
   test('unticking every row, or setting every quantity to 0, warns and creates nothing', async () => {
     await withStockPage(host, async (page) => {
       await openDialog(page);
+      // Still, so that both warnings are on screen when they are counted.
+      await stopClockAt(page, new Date('2026-04-27T09:00:00Z'));
       await page.uncheck('#bulkSelectAll');
       assert.equal(await page.textContent('#bulkEstimatedCost'), 'PKR 0');
       await page.click('#stockSubmitBtn');
@@ -301,7 +304,8 @@ describe('leaving a page while it loads', () => {
     });
     await page.waitForSelector('#stockTableContainer');
     await page.evaluate(() => window.releaseProducts());
-    await page.waitForTimeout(300);
+    // Promise continuations all run before the next task, so the late list has been handled.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve)));
     assert.equal(await page.locator('#itemSearch').count(), 0);
     assert.equal(await page.locator('#stockTableContainer').count(), 1);
   }));

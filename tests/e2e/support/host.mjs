@@ -8,10 +8,11 @@
 //
 //   openPage(host, { path = '/index.html', timezoneId, locale } = {})
 //     -> Promise<{ browser, context, page }>
-//     Launches /usr/bin/chromium headless (fresh profile, background networking off), opens a
-//     context with the given time zone and locale and navigates to host.url + path. The page
-//     gets window.__tilloraInvoke from the host, as in the desktop shell. Close it with
-//     browser.close().
+//     Opens a fresh context (own storage, the given time zone and locale) in the test file's one
+//     headless /usr/bin/chromium and navigates to host.url + path. The page gets
+//     window.__tilloraInvoke from the host, as in the desktop shell. browser.close() closes
+//     that context only; the real browser is launched on first use and closed after the
+//     file's last test.
 //
 //   invoke(host, name, args = {}) -> Promise<value>
 //     Runs one command from Node (for seeding data). Resolves with its value; rejects with an
@@ -22,6 +23,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
+import { after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const hostProgram = process.env.TILLORA_TEST_HOST ?? 'build/tillora-test-host';
@@ -73,16 +75,29 @@ export async function startHost({ dataDir } = {}) {
   return { url: `http://127.0.0.1:${port}`, port, dataDir: dir, stop };
 }
 
+// Starting Chromium costs far more than a context, so a test file shares one browser and each
+// test gets a context of its own. Registered at import, so the hook belongs to the whole file.
+let sharedBrowser;
+after(async () => {
+  const launching = sharedBrowser;
+  sharedBrowser = undefined;
+  if (launching) await (await launching).close();
+});
+
+function fileBrowser() {
+  sharedBrowser ??= chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+  return sharedBrowser;
+}
+
 export async function openPage(host, { path = '/index.html', timezoneId, locale } = {}) {
-  // Each launch runs on a fresh temporary profile of its own.
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+  const context = await (await fileBrowser()).newContext({ timezoneId, locale });
+  const browser = { close: () => context.close() };
   try {
-    const context = await browser.newContext({ timezoneId, locale });
     const page = await context.newPage();
     await page.goto(host.url + path);
     return { browser, context, page };
   } catch (error) {
-    await browser.close();
+    await context.close();
     throw error;
   }
 }

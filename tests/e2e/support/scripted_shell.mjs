@@ -24,6 +24,7 @@
 //   advance(page, ms)     moves the fake clock in 1 s steps, letting each step's work settle
 
 import { openPage } from './host.mjs';
+import { stopClockAt } from './page_clock.mjs';
 
 export const PAGE_NAMES = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales',
   'salesHistory', 'cash', 'reports', 'settings'];
@@ -117,9 +118,7 @@ export async function bootShell(host, { answers = {}, pages = PAGE_NAMES, time =
     body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
   }));
   await page.addInitScript(installScriptedInvoke, { ...standaloneAnswers(), ...answers });
-  // The clock runs from install to pauseAt, so it is installed a little before the start time.
-  await page.clock.install({ time: new Date(time.getTime() - 1000) });
-  await page.clock.pauseAt(time);
+  await stopClockAt(page, time);
   await page.goto(`${host.url}/index.html`);
   return opened;
 }

@@ -3,9 +3,9 @@
 // the way.
 //
 //   openToolkit(host, { timezoneId, locale, clock, tables, stubs, language }) -> { browser, page }
-//     clock:    a time to install playwright's controlled clock at before the scripts run; once
-//               the page has loaded the clock stands still one minute later, and moves only
-//               through page.clock
+//     clock:    a time for playwright's controlled clock, standing still, when the scripts run;
+//               once the page has loaded it is moved on one minute, and moves only through
+//               page.clock
 //     tables:   { CODE: table } served as js/locales/CODE.js (small fake translation tables)
 //     stubs:    script paths under js/ to serve empty (e.g. 'i18n.js' to leave t undefined)
 //     language: the code i18n.init starts with ('en' by default; null leaves the service unstarted)
@@ -15,6 +15,9 @@
 import { after, before } from 'node:test';
 
 import { openPage, startHost } from './host.mjs';
+import { stopClockAt, until } from './page_clock.mjs';
+
+export { until };
 
 const emptyScript = { contentType: 'text/javascript', body: '' };
 
@@ -31,9 +34,9 @@ export async function openToolkit(host, { timezoneId, locale, clock, tables = {}
       body: `const ${name} = ${JSON.stringify(table)}; window.${name} = ${name};`,
     }));
   }
-  if (clock !== undefined) await page.clock.install({ time: clock });
+  if (clock !== undefined) await stopClockAt(page, clock);
   await page.reload();
-  if (clock !== undefined) await page.clock.pauseAt(new Date(new Date(clock).getTime() + 60000));
+  if (clock !== undefined) await page.clock.runFor(60000);
   if (language !== null && !stubs.includes('i18n.js')) {
     await page.evaluate((code) => i18n.init(code), language);
   }
@@ -67,14 +70,4 @@ export async function stubApi(page, path, answer) {
       return 'reject' in answer ? Promise.reject(new Error(answer.reject)) : Promise.resolve(answer.resolve);
     };
   }, [path, answer]);
-}
-
-// Waits, in real time, until predicate (run in the page) holds. page.waitForFunction cannot be
-// used while the page's clock stands still: its polling runs on the page's own timers.
-export async function until(page, predicate, arg, { timeoutMs = 5000 } = {}) {
-  const deadline = Date.now() + timeoutMs;
-  while (!(await page.evaluate(predicate, arg))) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${predicate}`);
-    await new Promise((resolve) => setTimeout(resolve, 10));
-  }
 }
