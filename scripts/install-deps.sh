@@ -11,6 +11,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth chromium fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji
+  sqlite3
 )
 # Node.js may come bundled with npm from elsewhere; only ask apt for what is absent.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

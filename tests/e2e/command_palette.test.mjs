@@ -18,6 +18,8 @@ beforeEach(() => page.evaluate(() => {
     denied: [],
     navigateTo: (name) => window.__ran.push(`go ${name}`),
     hasPermission: (name) => !window.app.denied.includes(name),
+    pages: Object.fromEntries(['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
+      'cash', 'reports', 'settings'].map((name) => [name, class {}])),
   };
   window.ItemsPage = { showAddModal: () => window.__ran.push('product form') };
   window.CustomersPage = { showAddModal: () => window.__ran.push('customer form') };
@@ -167,6 +169,15 @@ describe('CommandPalette', () => {
       assert.deepEqual(await ran(), expected);
     });
   }
+
+  test('lists only the pages that exist and that the user may open, and the actions on existing pages', async () => {
+    await page.evaluate(() => {
+      window.app.pages = { items: class {}, production: class {}, settings: class {} };
+      window.app.denied.push('settings', 'items');
+    });
+    await openAndType();
+    assert.deepEqual((await shown()).titles, ['Production', 'Add New Product', 'Add Production Entry', 'Toggle Sidebar']);
+  });
 
   test('toggles the sidebar without storing the state', async () => {
     await page.evaluate(() => localStorage.removeItem('sidebarCollapsed'));

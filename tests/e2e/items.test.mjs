@@ -297,3 +297,175 @@ describe('categories dialog', () => {
     });
   });
 });
+
+describe('after a change', () => {
+  const shownCount = (page) => page.$$eval('#items-table tbody tr[data-item-id]', (rows) => rows.length);
+  const narrowTo = async (page, name) => {
+    await page.fill('#itemSearch', name);
+    await page.waitForFunction(() => document.querySelectorAll('#items-table tbody tr[data-item-id]').length === 1);
+  };
+  const allShown = (page, total) => page.waitForFunction((total) =>
+    document.getElementById('itemsTableTitle').textContent.endsWith(`(${total})`) &&
+    document.querySelectorAll('#items-table tbody tr[data-item-id]').length === total, total, { timeout: 10000 });
+
+  // [change, how the page makes it]
+  const changes = [
+    ['saving an edit', async (page) => {
+      await page.click('#items-table tbody tr:first-child button[title="Edit"]');
+      await page.waitForSelector('#itemForm');
+      await page.click('#itemSubmitBtn');
+    }],
+    ['disabling a product', async (page) => {
+      await page.click('#items-table tbody tr:first-child button[title="Disable"]');
+      await page.click('#confirmBtn');
+    }],
+    ['adding a category', async (page) => {
+      await page.click('button:has-text("Manage Categories")');
+      await page.fill('#newCategoryName', 'Filter Reset Category');
+      await page.press('#newCategoryName', 'Enter');
+    }],
+  ];
+  for (const [change, make] of changes) {
+    test(`${change} lists every product again, as the emptied search and the filters say`, async () => {
+      const name = `Reset Probe ${change}`;
+      await invoke(host, 'items_create', { item: {
+        name, category: 'Bread', barcode: '', image_path: '', cost_price: 1, selling_price: 2, unit_type: 'piece', low_stock_threshold: 1,
+      } });
+      await withItemsPage(async (page) => {
+        await page.selectOption('#itemStatusFilter', 'active');
+        await narrowTo(page, name);
+        await make(page);
+        const total = (await invoke(host, 'items_get_all')).length;
+        await allShown(page, total);
+        assert.deepEqual([await page.inputValue('#itemSearch'), await page.inputValue('#itemStatusFilter'),
+          await page.inputValue('#itemCategoryFilter')], ['', 'all', 'all']);
+        assert.equal(await shownCount(page), total);
+      });
+    });
+  }
+});
+
+describe('a new product whose picture or initial stock fails', () => {
+  // [what fails, set-up in the page, the error toast]
+  const failures = [
+    ['a refused picture', async (page) => {
+      await page.setInputFiles('#imageInput', { name: 'photo.png', mimeType: 'application/octet-stream', buffer: Buffer.from('not a picture') });
+      await page.waitForFunction(() => ItemsPage.form.imageDataUrl !== null);
+    }, 'Picture not saved: Invalid image format'],
+    ['a failed initial-stock entry', (page) => page.evaluate(() => {
+      window.api.production.create = () => Promise.reject(new Error('Network error: connection refused'));
+    }), 'Initial stock not added: Network error: connection refused'],
+  ];
+  for (const [what, fail, message] of failures) {
+    test(`after ${what} keeps the product and the rest, says what failed, and closes the dialog`, async () => {
+      const name = `Partly Saved ${what}`;
+      await withItemsPage(async (page) => {
+        await openAddForm(page);
+        await fail(page);
+        await page.fill('#itemForm [name="name"]', name);
+        await page.selectOption('#itemForm [name="category"]', 'Bread');
+        await page.fill('#itemForm [name="cost_price"]', '4');
+        await page.fill('#itemForm [name="selling_price"]', '8');
+        await page.fill('#itemForm [name="initial_stock"]', '3');
+        await page.click('#itemSubmitBtn');
+        await page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
+        await page.waitForFunction((name) => [...document.querySelectorAll('#items-table td strong')]
+          .some((cell) => cell.textContent === name), name);
+        assert.ok((await toastTexts(page)).includes(message), `toasts: ${await toastTexts(page)}`);
+      });
+      const stored = (await invoke(host, 'items_get_all')).filter((item) => item.name === name);
+      assert.equal(stored.length, 1);
+      assert.equal(stored[0].stock, what === 'a refused picture' ? 3 : 0);
+    });
+  }
+});
+
+describe('product form dialog', () => {
+  test('Quick Add after Duplicate empties the form, and the next product saves', async () => {
+    await withItemsPage(async (page) => {
+      await page.click('#items-table tbody tr:first-child button[title="Duplicate Product"]');
+      await page.waitForSelector('#itemForm');
+      await page.check('#quickAddMode');
+      const copyName = await field(page, 'name');
+      await page.selectOption('#itemForm [name="category"]', 'Bread');
+      await page.click('#itemSubmitBtn');
+      await page.waitForFunction(() => document.querySelector('#itemForm [name="name"]').value === '');
+      assert.deepEqual(await Promise.all(['name', 'category', 'barcode', 'cost_price', 'selling_price', 'unit_type',
+        'low_stock_threshold', 'initial_stock'].map((name) => field(page, name))), ['', '', '', '', '', '', '10', '0']);
+      await page.fill('#itemForm [name="name"]', 'After Duplicate Bun');
+      await page.selectOption('#itemForm [name="category"]', 'Bread');
+      await page.fill('#itemForm [name="cost_price"]', '2');
+      await page.fill('#itemForm [name="selling_price"]', '3');
+      await page.click('#itemSubmitBtn');
+      await page.waitForFunction(() => document.querySelector('#itemForm [name="name"]').value === '');
+      const names = (await invoke(host, 'items_get_all')).map((item) => item.name);
+      assert.ok(names.includes(copyName) && names.includes('After Duplicate Bun'));
+    });
+  });
+
+  test('focuses the name field rather than the hidden file input, and Tab stays in the dialog', async () => {
+    await withItemsPage(async (page) => {
+      await page.click('button:has-text("Add New Product")');
+      await page.waitForFunction(() => document.activeElement && document.activeElement.name === 'name');
+      await page.focus('#itemSubmitBtn');
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'modalClose');
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'itemSubmitBtn');
+    });
+  });
+});
+
+describe('categories dialog, pressed twice', () => {
+  test('Enter pressed twice adds the category once', async () => {
+    await withItemsPage(async (page) => {
+      // The first request is held until both presses are in, as on a slow backend.
+      await page.evaluate(() => {
+        const real = window.api.categories.add;
+        window.__adds = 0;
+        window.api.categories.add = (name) => {
+          window.__adds += 1;
+          return new Promise((resolve) => { window.__releaseAdd = () => resolve(real(name)); });
+        };
+      });
+      await page.click('button:has-text("Manage Categories")');
+      await page.fill('#newCategoryName', 'Twice Pressed');
+      await page.press('#newCategoryName', 'Enter');
+      await page.press('#newCategoryName', 'Enter');
+      await page.evaluate(() => window.__releaseAdd());
+      await page.waitForSelector('.items-category-name:text-is("Twice Pressed")');
+      assert.equal(await page.evaluate(() => window.__adds), 1);
+      assert.deepEqual((await toastTexts(page)).filter((text) => /already exists/.test(text)), []);
+    });
+  });
+});
+
+describe('at 1200 x 700', () => {
+  const withSmallItemsPage = (body) => withItemsPage(async (page) => {
+    await page.setViewportSize({ width: 1200, height: 700 });
+    await body(page);
+  });
+
+  test('the row buttons are within the table without scrolling sideways', async () => {
+    await withSmallItemsPage(async (page) => {
+      const fits = await page.evaluate(() => {
+        const container = document.querySelector('#itemsTableContainer .table-container');
+        const button = document.querySelector('#items-table tbody tr:first-child .actions button:last-child');
+        return [container.scrollWidth <= container.clientWidth,
+          button.getBoundingClientRect().right <= container.getBoundingClientRect().right];
+      });
+      assert.deepEqual(fits, [true, true]);
+    });
+  });
+
+  test('the submit button of the product form is in view without scrolling', async () => {
+    await withSmallItemsPage(async (page) => {
+      await openAddForm(page);
+      const box = await page.evaluate(() => {
+        const rect = document.getElementById('itemSubmitBtn').getBoundingClientRect();
+        return { top: rect.top, bottom: rect.bottom, height: window.innerHeight };
+      });
+      assert.ok(box.top >= 0 && box.bottom <= box.height, JSON.stringify(box));
+    });
+  });
+});

@@ -67,6 +67,35 @@ describe('Modal', () => {
     await until(page, () => document.activeElement.id === 'first');
   });
 
+  test('focuses the first field the user can see, passing over hidden ones', async () => {
+    await page.evaluate(() => Modal.open('Form', '<input type="file" id="picture" hidden><input type="hidden" name="path">' +
+      '<div hidden><input id="folded"></div><input id="disabled" disabled><input id="name">'));
+    await page.clock.runFor(100);
+    await until(page, () => document.activeElement.id === 'name');
+  });
+
+  // [what, focused first, keys, focused after]
+  const tabCases = [
+    ['Tab on the last control goes round to the close button', 'last', 'Tab', 'modalClose'],
+    ['Shift+Tab on the close button goes round to the last control', 'modalClose', 'Shift+Tab', 'last'],
+    ['Tab from behind the overlay comes into the dialog', 'outside', 'Tab', 'modalClose'],
+    ['Tab between the dialog\'s controls moves on as usual', 'first', 'Tab', 'last'],
+  ];
+  for (const [what, from, keys, to] of tabCases) {
+    test(what, async () => {
+      await page.evaluate((from) => {
+        document.getElementById('outside')?.remove();
+        const outside = document.createElement('button');
+        outside.id = 'outside';
+        document.body.appendChild(outside);
+        Modal.open('Form', '<input type="file" hidden><input id="first"><button id="last">Save</button><button hidden>x</button>');
+        document.getElementById(from).focus();
+      }, from);
+      await page.keyboard.press(keys);
+      assert.equal(await page.evaluate(() => document.activeElement.id), to);
+    });
+  }
+
   test('leaves the focus alone when the dialog has no field', async () => {
     await page.evaluate(() => {
       const outside = document.createElement('button');

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { invoke } from './support/host.mjs';
+import { invoke, startHost } from './support/host.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 
@@ -279,12 +279,70 @@ describe('bulk restock', () => {
       assert.equal(await page.isVisible('#bulkRestockTable'), true);
       await page.click('#stockSubmitBtn');
       await dialogClosed(page);
-      assert.equal(await lastToast(page), 'Restocked 2 Items!');
+      // The toast counts the row written before the failure too.
+      assert.equal(await lastToast(page), 'Restocked 3 Items!');
     });
     const restocks = await Promise.all(Object.values(ids).map(async (id) =>
       (await entriesOf(host, id)).filter((entry) => entry.notes === 'Bulk restock').map((entry) => entry.quantity)));
     assert.deepEqual(restocks, [[17], [10], [20]]);
   });
+});
+
+describe('bulk restock of fractional stock', () => {
+  // Each test on a host of its own holding one low product counted in pieces and one measured
+  // in kg, both with a fractional stock.
+  async function withFractionalStock(body) {
+    const host = await startHost();
+    try {
+      const ids = {
+        rolls: await addProduct(host, { name: 'Half Rolls', stock: 2.5, threshold: 10, unit: 'piece' }),
+        flour: await addProduct(host, { name: 'Loose Flour', stock: 1.25, threshold: 10, unit: 'kg' }),
+      };
+      await withStockPage(host, async (page) => {
+        await page.click('button:has-text("Bulk Restock")');
+        await page.waitForSelector('#bulkRestockTable');
+        await body(page, ids);
+      });
+      const restocks = (id) => entriesOf(host, id).then((entries) =>
+        entries.filter((entry) => entry.notes === 'Bulk restock').map((entry) => entry.quantity));
+      return [await restocks(ids.rolls), await restocks(ids.flour)];
+    } finally {
+      await host.stop();
+    }
+  }
+
+  const row = (page, id) => page.locator(`#bulkRestockTable tr[data-item-id="${id}"]`);
+
+  test('suggests whole numbers for a counted unit and hundredths for a measured one', async () => {
+    await withFractionalStock(async (page, ids) => {
+      const fields = await Promise.all([ids.rolls, ids.flour].map(async (id) => {
+        const input = row(page, id).locator('.bulk-qty');
+        return [await input.inputValue(), await input.getAttribute('step')];
+      }));
+      assert.deepEqual(fields, [['18', '1'], ['18.75', '0.01']]);
+    });
+  });
+
+  // [what, rows unticked, expected restocks of rolls and flour, toast]
+  const cases = [
+    ['restocks both fractional products', [], [[18], [18.75]], 'Restocked 2 Items!'],
+    ['an unticked row whose quantity its field would refuse does not hold the others back', ['rolls'], [[], [18.75]],
+      'Restocked 1 Items!'],
+  ];
+  for (const [what, unticked, expected, toast] of cases) {
+    test(what, async () => {
+      const restocked = await withFractionalStock(async (page, ids) => {
+        for (const key of unticked) {
+          await row(page, ids[key]).locator('.bulk-qty').fill('2.5');
+          await row(page, ids[key]).locator('.bulk-row-check').uncheck();
+        }
+        await page.click('#stockSubmitBtn');
+        await dialogClosed(page);
+        assert.equal(await lastToast(page), toast);
+      });
+      assert.deepEqual(restocked, expected);
+    });
+  }
 });
 
 describe('leaving a page while it loads', () => {

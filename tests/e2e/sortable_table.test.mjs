@@ -1,4 +1,5 @@
-// SortableTable: orderings by column type, ties, the header's indicator and the click cycle.
+// SortableTable: orderings by column type, ties, the header's indicator and the click cycle, and
+// a long table drawn a window at a time.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -152,5 +153,93 @@ describe('SortableTable', () => {
     const next = Number(ids[0].slice(3)) + 1;
     assert.match(ids[0], /^st-\d+$/);
     assert.deepEqual(ids.slice(1), ['items-table', `st-${next}`]);
+  });
+});
+
+describe('SortableTable drawn a window at a time', () => {
+  // A scrolling box 400 px high holding a mounted table of COUNT rows, each with a button; the
+  // rows are numbered by their stored position in data-row.
+  const mountLong = (count, options = {}) => page.evaluate(([count, options]) => {
+    document.getElementById('longTableBox')?.remove();
+    const box = document.createElement('div');
+    box.id = 'longTableBox';
+    box.style.cssText = 'position:fixed;inset:0 auto auto 0;width:600px;height:400px;overflow:auto;z-index:5;background:#fff';
+    const holder = document.createElement('div');
+    box.appendChild(holder);
+    document.body.appendChild(box);
+    const rows = Array.from({ length: count }, (_, index) => ({ id: index, qty: count - index }));
+    const mount = () => table.mount(holder);
+    const table = new SortableTable({
+      columns: [{ key: 'id', label: 'Id', sortable: true, type: 'number' }, { key: 'qty', label: 'Qty', sortable: true, type: 'number' }],
+      data: rows, tableId: 'long-table', ...options,
+      renderRow: (row) => `<tr data-row="${row.id}"><td>${row.id}</td><td><button>${row.qty}</button></td></tr>`,
+      onSort: () => mount(),
+    });
+    mount();
+  }, [count, options]);
+
+  const drawn = () => page.evaluate(() => {
+    const rows = [...document.querySelectorAll('#long-table tbody tr[data-row]')];
+    const box = document.getElementById('longTableBox');
+    return {
+      count: rows.length,
+      first: rows.length ? Number(rows[0].dataset.row) : null,
+      last: rows.length ? Number(rows[rows.length - 1].dataset.row) : null,
+      rowHeight: rows.length
+        ? (rows[rows.length - 1].getBoundingClientRect().bottom - rows[0].getBoundingClientRect().top) / rows.length : 0,
+      bodyHeight: document.querySelector('#long-table tbody').getBoundingClientRect().height,
+      scrollHeight: box.scrollHeight,
+    };
+  });
+
+  const scrollTo = (top) => page.evaluate((top) => new Promise((resolve) => {
+    const box = document.getElementById('longTableBox');
+    box.addEventListener('scroll', () => resolve(), { once: true });
+    box.scrollTop = top;
+  }), top);
+
+  after(() => page.evaluate(() => document.getElementById('longTableBox')?.remove()));
+
+  test('draws only the rows near the view, while the body keeps the height of every row', async () => {
+    await mountLong(10000);
+    const shown = await drawn();
+    assert.equal(shown.first, 0);
+    assert.ok(shown.count > 10 && shown.count < 300, `drew ${shown.count} rows`);
+    assert.ok(Math.abs(shown.bodyHeight - 10000 * shown.rowHeight) < 0.01 * shown.bodyHeight,
+      `body ${shown.bodyHeight}px for rows of ${shown.rowHeight}px`);
+  });
+
+  test('scrolling to the middle draws the rows there and drops those at the top', async () => {
+    await mountLong(10000);
+    const { rowHeight, bodyHeight } = await drawn();
+    await scrollTo(bodyHeight / 2);
+    const shown = await drawn();
+    assert.ok(shown.first > 4000 && shown.last < 6000 && shown.first <= 5000 && shown.last >= 5000,
+      `drew rows ${shown.first} to ${shown.last}`);
+    assert.ok(Math.abs(shown.bodyHeight - 10000 * rowHeight) < 0.01 * shown.bodyHeight);
+  });
+
+  test('sorts every row, not only the drawn ones', async () => {
+    await mountLong(10000);
+    await page.click('#long-table th[data-sort-key="id"]');
+    await page.click('#long-table th[data-sort-key="id"]');
+    assert.equal((await drawn()).first, 9999);
+    await page.click('#long-table th[data-sort-key="qty"]');
+    assert.equal((await drawn()).first, 9999);
+  });
+
+  test('Tab walks on past the rows drawn first, and the focused row stays drawn', async () => {
+    await mountLong(10000);
+    const { count } = await drawn();
+    await page.focus('#long-table tr[data-row="0"] button');
+    for (let step = 0; step < count + 5; step += 1) await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement.closest('tr')?.dataset.row);
+    assert.equal(focused, String(count + 5));
+  });
+
+  test('shows the empty state instead of a table when mounted without rows', async () => {
+    await mountLong(0, { emptyText: 'Nothing here' });
+    assert.equal(await page.evaluate(() => document.querySelector('#longTableBox .empty-state-text').textContent), 'Nothing here');
+    assert.equal(await page.evaluate(() => document.getElementById('long-table')), null);
   });
 });

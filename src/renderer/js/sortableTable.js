@@ -1,5 +1,8 @@
 // Column sorting for the pages' data tables. An instance keeps the sort state and hands the rows
-// in order to the page's callback; it never redraws anything itself.
+// in order to the page's callback; a click never redraws anything itself. mount() draws a long
+// table a window at a time: only the rows near the visible part of the scrolling area are in the
+// document, and spacer rows stand in for the others so the height and the scroll bar still
+// reflect every row.
 // Defines: SortableTable, window.SortableTable.
 // Uses:    toolkitText, emptyStateMarkup, Utils (utils.js).
 
@@ -12,6 +15,16 @@ function sortableOption(value, fallback) {
 
 class SortableTable {
     static _idCounter = 0;
+
+    // How many rows beyond the visible area are drawn on either side: enough that a table of a
+    // small shop is drawn whole and that scrolling adds only a few rows at a time. The first
+    // drawing takes a few rows to measure a row's height.
+    static WINDOW_MARGIN_ROWS = 100;
+    static FIRST_DRAW_ROWS = 20;
+    static FALLBACK_ROW_PX = 48;
+
+    // The table drawn into each container by mount().
+    static mounted = new WeakMap();
 
     constructor(options = {}) {
         this.columns = options.columns || [];
@@ -31,7 +44,8 @@ class SortableTable {
     }
 
     // A sorted copy; the stored rows keep the order the page supplied. Array sort is stable, so
-    // equal rows keep that order in both directions.
+    // equal rows keep that order in both directions. Each row's sort value is read once, not at
+    // every comparison, which keeps a sort of 100,000 rows quick.
     getSortedData() {
         const rows = this.data.slice();
         if (!this.sortKey) return rows;
@@ -39,38 +53,40 @@ class SortableTable {
         if (!column) return rows;
         const type = column.type || 'string';
         const factor = this.sortDir === 'desc' ? -1 : 1;
-        return rows.sort((a, b) => factor * SortableTable.compare(a, b, column.key, type));
+        const keyed = rows.map((row) => ({ row, value: SortableTable.sortValue(row, column.key, type) }));
+        const order = type === 'number' || type === 'date'
+            ? (a, b) => factor * (a.value - b.value)
+            : (a, b) => factor * SortableTable.compareText(a.value, b.value);
+        return keyed.sort(order).map((entry) => entry.row);
+    }
+
+    static compare(a, b, key, type) {
+        const left = SortableTable.sortValue(a, key, type);
+        const right = SortableTable.sortValue(b, key, type);
+        return type === 'number' || type === 'date' ? left - right : SortableTable.compareText(left, right);
+    }
+
+    static compareText(left, right) {
+        if (left < right) return -1;
+        if (left > right) return 1;
+        return 0;
     }
 
     // Unreadable values sort as 0, as time 0 or as empty text, so a bad cell never breaks the
     // order of the others. Texts compare by code unit without locale collation: "10" < "9".
-    static compare(a, b, key, type) {
-        const valueOf = (row) => {
-            const value = row === undefined || row === null ? undefined : row[key];
-            return value === undefined || value === null ? '' : value;
-        };
-        const left = valueOf(a);
-        const right = valueOf(b);
+    static sortValue(row, key, type) {
+        const raw = row === undefined || row === null ? undefined : row[key];
+        const value = raw === undefined || raw === null ? '' : raw;
         if (type === 'number') {
-            const toNumber = (value) => {
-                const number = Number(value);
-                return Number.isNaN(number) ? 0 : number;
-            };
-            return toNumber(left) - toNumber(right);
+            const number = Number(value);
+            return Number.isNaN(number) ? 0 : number;
         }
         if (type === 'date') {
-            const toTime = (value) => {
-                if (value === '' || value === 0 || value === false) return 0;
-                const time = new Date(value).getTime();
-                return Number.isNaN(time) ? 0 : time;
-            };
-            return toTime(left) - toTime(right);
+            if (value === '' || value === 0 || value === false) return 0;
+            const time = new Date(value).getTime();
+            return Number.isNaN(time) ? 0 : time;
         }
-        const leftText = String(left).toLowerCase();
-        const rightText = String(right).toLowerCase();
-        if (leftText < rightText) return -1;
-        if (leftText > rightText) return 1;
-        return 0;
+        return String(value).toLowerCase();
     }
 
     // Labels are markup (the pages pass translated texts).
@@ -98,6 +114,138 @@ class SortableTable {
         const body = rows.map((row, index) => (this.renderRow ? this.renderRow(row, index) : '')).join('');
         return `<div class="table-container"><table class="data-table" id="${Utils.escapeHtml(this.tableId)}">` +
             `<thead><tr>${this.renderHeader()}</tr></thead><tbody>${body}</tbody></table></div>`;
+    }
+
+    // Draws the table into the container a window at a time and adds the sort listeners. The
+    // rows drawn are those within WINDOW_MARGIN_ROWS rows of the visible part of the nearest scrolling
+    // ancestor; scrolling draws the rows coming into reach and drops those leaving it, keeping
+    // the rows in between (and the focus inside them) untouched, so Tab walks on through every
+    // row. onRowsDrawn, when given, receives the row records newly drawn. Mounting again, or
+    // mounting another table into the same container, lets the earlier one go.
+    mount(container, { onRowsDrawn = null } = {}) {
+        const previous = SortableTable.mounted.get(container);
+        if (previous) previous.unmount();
+        this.rows = this.getSortedData();
+        if (this.rows.length === 0) {
+            container.innerHTML = emptyStateMarkup(this.emptyIcon, this.emptyText, this.emptyAction);
+            return;
+        }
+        container.innerHTML = `<div class="table-container"><table class="data-table" id="${Utils.escapeHtml(this.tableId)}">` +
+            `<thead><tr>${this.renderHeader()}</tr></thead><tbody></tbody></table></div>`;
+        this.attachSortHandlers(container);
+        SortableTable.mounted.set(container, this);
+        this.container = container;
+        this.tbody = container.querySelector('tbody');
+        this.onRowsDrawn = onRowsDrawn;
+        this.drawn = { start: 0, end: 0 };
+        this.scroller = SortableTable.scrollParent(container);
+        this.onScroll = () => this.drawWindow();
+        this.scrollTarget().addEventListener('scroll', this.onScroll, { passive: true });
+        window.addEventListener('resize', this.onScroll);
+        this.drawRange(0, Math.min(this.rows.length, SortableTable.FIRST_DRAW_ROWS));
+        this.rowHeight = this.measureRowHeight();
+        this.placeSpacers();
+        this.drawWindow();
+    }
+
+    unmount() {
+        if (!this.onScroll) return;
+        this.scrollTarget().removeEventListener('scroll', this.onScroll);
+        window.removeEventListener('resize', this.onScroll);
+        if (SortableTable.mounted.get(this.container) === this) SortableTable.mounted.delete(this.container);
+        this.onScroll = null;
+    }
+
+    // The element whose scrolling moves the table, or null for the document itself.
+    static scrollParent(element) {
+        for (let node = element.parentElement; node && node !== document.body; node = node.parentElement) {
+            const overflow = getComputedStyle(node).overflowY;
+            if (overflow === 'auto' || overflow === 'scroll') return node;
+        }
+        return null;
+    }
+
+    scrollTarget() {
+        return this.scroller || window;
+    }
+
+    measureRowHeight() {
+        const rows = this.tbody.querySelectorAll('tr:not(.table-spacer)');
+        if (rows.length === 0) return SortableTable.FALLBACK_ROW_PX;
+        const height = rows[rows.length - 1].getBoundingClientRect().bottom - rows[0].getBoundingClientRect().top;
+        return height > 0 ? height / rows.length : SortableTable.FALLBACK_ROW_PX;
+    }
+
+    // The range of rows within reach of the visible area; an even start keeps the stripes of the
+    // rows where they were.
+    windowRange() {
+        if (!this.tbody.isConnected) return null;
+        const view = this.scroller
+            ? this.scroller.getBoundingClientRect()
+            : { top: 0, bottom: window.innerHeight };
+        const top = this.tbody.getBoundingClientRect().top;
+        const margin = SortableTable.WINDOW_MARGIN_ROWS;
+        let start = Math.max(0, Math.floor((view.top - top) / this.rowHeight) - margin);
+        start -= start % 2;
+        const end = Math.min(this.rows.length, Math.ceil((view.bottom - top) / this.rowHeight) + margin);
+        return { start: Math.min(start, end), end };
+    }
+
+    drawWindow() {
+        const range = this.windowRange();
+        if (range === null) {
+            this.unmount();
+            return;
+        }
+        this.drawRange(range.start, Math.max(range.end, range.start));
+    }
+
+    // Keeps the drawn rows that stay in range and adds or drops only those at either end.
+    drawRange(start, end) {
+        const drawn = this.drawn;
+        if (start === drawn.start && end === drawn.end) return;
+        const body = this.tbody;
+        const overlaps = start < drawn.end && end > drawn.start;
+        const added = [];
+        const markup = (from, to) => {
+            let html = '';
+            for (let index = from; index < to; index += 1) {
+                const row = this.rows[index];
+                added.push(row);
+                html += this.renderRow ? this.renderRow(row, index) : '';
+            }
+            return html;
+        };
+        if (!overlaps) {
+            body.innerHTML = markup(start, end);
+        } else {
+            const present = body.querySelectorAll('tr:not(.table-spacer)');
+            for (let index = drawn.start; index < start; index += 1) present[index - drawn.start].remove();
+            for (let index = end; index < drawn.end; index += 1) present[index - drawn.start].remove();
+            if (start < drawn.start) body.insertAdjacentHTML('afterbegin', markup(start, drawn.start));
+            if (end > drawn.end) body.insertAdjacentHTML('beforeend', markup(drawn.end, end));
+        }
+        this.drawn = { start, end };
+        this.placeSpacers();
+        if (typeof this.onRowsDrawn === 'function' && added.length > 0) this.onRowsDrawn(added);
+    }
+
+    // Spacer rows stand in for the rows not drawn; they exist only while there are such rows.
+    placeSpacers() {
+        this.tbody.querySelectorAll('tr.table-spacer').forEach((spacer) => spacer.remove());
+        const rowHeight = this.rowHeight || SortableTable.FALLBACK_ROW_PX;
+        const spacer = (count) => {
+            const row = document.createElement('tr');
+            row.className = 'table-spacer';
+            row.setAttribute('aria-hidden', 'true');
+            const cell = row.insertCell();
+            cell.colSpan = this.columns.length;
+            cell.style.height = `${count * rowHeight}px`;
+            return row;
+        };
+        const { start, end } = this.drawn;
+        if (start > 0) this.tbody.prepend(spacer(start));
+        if (end < this.rows.length) this.tbody.append(spacer(this.rows.length - end));
     }
 
     // Call once per freshly drawn header: cells given listeners twice would flip the direction

@@ -28,6 +28,20 @@ function emptyStateMarkup(icon, text, action = '') {
 // ---------------------------------------------------------------------------------------------
 // Utils: display formatting in the current language, date reading, escaping
 
+// Building an Intl formatter costs far more than using one, and a table draws thousands of
+// amounts: each formatter is built once per language and kind, then reused.
+const utilsFormatters = new Map();
+
+function utilsFormatter(Kind, locale, name, options) {
+    const key = `${Kind.name}|${locale}|${name}`;
+    let formatter = utilsFormatters.get(key);
+    if (!formatter) {
+        formatter = new Kind(locale, options);
+        utilsFormatters.set(key, formatter);
+    }
+    return formatter;
+}
+
 const Utils = {
     getLocale() {
         if (typeof i18n !== 'undefined' && i18n && typeof i18n.getLocale === 'function') {
@@ -37,19 +51,19 @@ const Utils = {
     },
 
     // The currency is a plain prefix in every language; the locale's currency style is not used,
-    // so a right-to-left page still shows "PKR 1,234.5".
+    // so a right-to-left page still shows "PKR 1,234.5". The formatter therefore depends on the
+    // language alone.
     formatCurrency(amount, currency = 'PKR') {
-        const locale = this.getLocale();
         const rounded = Calculations.safeRound(Utils.toFiniteNumber(amount), 2);
-        const formatted = new Intl.NumberFormat(locale, {
+        const formatter = utilsFormatter(Intl.NumberFormat, this.getLocale(), 'money', {
             minimumFractionDigits: 0,
             maximumFractionDigits: 2,
-        }).format(rounded);
-        return `${currency} ${formatted}`;
+        });
+        return `${currency} ${formatter.format(rounded)}`;
     },
 
     formatNumber(num) {
-        return new Intl.NumberFormat(this.getLocale()).format(Utils.toFiniteNumber(num));
+        return utilsFormatter(Intl.NumberFormat, this.getLocale(), 'count', undefined).format(Utils.toFiniteNumber(num));
     },
 
     // The page's standard numeric conversion, with not-a-number and infinity read as 0.
@@ -71,28 +85,28 @@ const Utils = {
         return new Date(dateStr);
     },
 
-    formatWith(dateStr, options) {
+    formatWith(dateStr, name, options) {
         const date = this.parseDate(dateStr);
         if (Number.isNaN(date.getTime())) return '';
-        return new Intl.DateTimeFormat(this.getLocale(), options).format(date);
+        return utilsFormatter(Intl.DateTimeFormat, this.getLocale(), name, options).format(date);
     },
 
     formatDate(dateStr) {
-        return this.formatWith(dateStr, { year: 'numeric', month: 'short', day: 'numeric' });
+        return this.formatWith(dateStr, 'date', { year: 'numeric', month: 'short', day: 'numeric' });
     },
 
     formatDateTime(dateStr) {
-        return this.formatWith(dateStr, {
+        return this.formatWith(dateStr, 'dateTime', {
             year: 'numeric', month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit',
         });
     },
 
     formatTime(dateStr) {
-        return this.formatWith(dateStr, { hour: '2-digit', minute: '2-digit' });
+        return this.formatWith(dateStr, 'time', { hour: '2-digit', minute: '2-digit' });
     },
 
     getDayName(dateStr) {
-        return this.formatWith(dateStr, { weekday: 'short' });
+        return this.formatWith(dateStr, 'weekday', { weekday: 'short' });
     },
 
     toLocalISODate(date) {
@@ -212,10 +226,45 @@ const Modal = {
         // A click on the dimmed area deliberately does nothing: a stray click must not throw
         // away a half-filled form.
         document.addEventListener('keydown', (event) => {
-            if (event.key === 'Escape' && this.overlay && this.overlay.classList.contains('active')) {
+            if (event.key === 'Escape' && this.isOpen()) {
                 this.close();
+            } else if (event.key === 'Tab' && this.isOpen()) {
+                this.keepTabInside(event);
             }
         });
+    },
+
+    isOpen() {
+        return Boolean(this.overlay) && this.overlay.classList.contains('active');
+    },
+
+    // Elements the user can reach in the dialog, in document order: hidden, disabled and
+    // hidden-field controls (a file input behind its button) are left out.
+    focusable(selector) {
+        return Array.from(this.modal.querySelectorAll(selector)).filter((element) =>
+            !element.disabled && element.type !== 'hidden' && element.tabIndex >= 0 && element.getClientRects().length > 0);
+    },
+
+    // Tab and Shift+Tab go round the dialog's own controls and never reach the page behind the
+    // overlay. The command palette, which stands above the dialog, keeps its own keys.
+    keepTabInside(event) {
+        if (event.target && event.target.closest && event.target.closest('#commandPaletteOverlay')) return;
+        const controls = this.focusable('a[href], button, input, select, textarea, [tabindex]');
+        const active = document.activeElement;
+        if (controls.length === 0) {
+            event.preventDefault();
+            return;
+        }
+        const first = controls[0];
+        const last = controls[controls.length - 1];
+        let target = null;
+        if (!this.modal.contains(active)) target = event.shiftKey ? last : first;
+        else if (event.shiftKey && active === first) target = last;
+        else if (!event.shiftKey && active === last) target = first;
+        if (target) {
+            event.preventDefault();
+            target.focus();
+        }
     },
 
     // A text content is markup as it stands: the caller escapes what it embeds.
@@ -229,7 +278,8 @@ const Modal = {
         }
         this.modal.classList.toggle('modal-lg', options.large === true);
         this.overlay.classList.add('active');
-        const field = this.bodyEl.querySelector('input, select, textarea');
+        // The first field the user can see; the overlay fades in meanwhile.
+        const [field] = this.focusable('#modalBody input, #modalBody select, #modalBody textarea');
         if (field) setTimeout(() => field.focus(), 100);
     },
 
@@ -485,6 +535,8 @@ const CommandPalette = {
         const shell = () => window.app;
         const goTo = (page) => () => shell().navigateTo(page);
         const permitted = (page) => typeof shell().hasPermission === 'function' && shell().hasPermission(page);
+        // A page whose script is not in the build has no class in the shell's table.
+        const exists = (page) => Boolean(shell().pages && shell().pages[page]);
         const openFormAfter = (page, pageClass) => () => {
             shell().navigateTo(page);
             // Gives the page shell time to draw the page before its form opens on it.
@@ -495,23 +547,27 @@ const CommandPalette = {
         };
         const entry = (type, icon, title, description, action, shortcut = '') =>
             ({ type, icon, title, description, action, shortcut });
+        // Pages are listed when they exist and the user may open them; an action when the page
+        // it works on exists (it checks the permission itself when it runs).
+        const page = (name, ...fields) => (exists(name) && permitted(name) ? [entry('nav', ...fields)] : []);
+        const actionOn = (name, ...fields) => (exists(name) ? [entry('action', ...fields)] : []);
         return [
-            entry('nav', '📊', 'Dashboard', 'View sales and performance', goTo('dashboard')),
-            entry('nav', '📦', 'Products', 'Manage inventory items', goTo('items')),
-            entry('nav', '👥', 'Customers', 'Manage customer list', goTo('customers')),
-            entry('nav', '💳', 'Credits', 'View credit balances', goTo('credits')),
-            entry('nav', '📋', 'Production', 'Production & stock management', goTo('production')),
-            entry('nav', '💰', 'New Sale', 'Start a new sale', goTo('sales'), 'F1'),
-            entry('nav', '📜', 'Sales History', 'View past orders', goTo('salesHistory')),
-            entry('nav', '💵', 'Cash Flow', 'Track cash in/out', goTo('cash')),
-            entry('nav', '📋', 'Reports', 'Generate reports', goTo('reports')),
-            entry('nav', '⚙️', 'Settings', 'App configuration', goTo('settings')),
-            entry('action', '➕', 'Add New Product', 'Create a new inventory item',
+            ...page('dashboard', '📊', 'Dashboard', 'View sales and performance', goTo('dashboard')),
+            ...page('items', '📦', 'Products', 'Manage inventory items', goTo('items')),
+            ...page('customers', '👥', 'Customers', 'Manage customer list', goTo('customers')),
+            ...page('credits', '💳', 'Credits', 'View credit balances', goTo('credits')),
+            ...page('production', '📋', 'Production', 'Production & stock management', goTo('production')),
+            ...page('sales', '💰', 'New Sale', 'Start a new sale', goTo('sales'), 'F1'),
+            ...page('salesHistory', '📜', 'Sales History', 'View past orders', goTo('salesHistory')),
+            ...page('cash', '💵', 'Cash Flow', 'Track cash in/out', goTo('cash')),
+            ...page('reports', '📋', 'Reports', 'Generate reports', goTo('reports')),
+            ...page('settings', '⚙️', 'Settings', 'App configuration', goTo('settings')),
+            ...actionOn('items', '➕', 'Add New Product', 'Create a new inventory item',
                 openFormAfter('items', () => (typeof ItemsPage !== 'undefined' ? ItemsPage : null))),
-            entry('action', '👤', 'Add New Customer', 'Create a new customer',
+            ...actionOn('customers', '👤', 'Add New Customer', 'Create a new customer',
                 openFormAfter('customers', () => (typeof CustomersPage !== 'undefined' ? CustomersPage : null))),
-            entry('action', '🏭', 'Add Production Entry', 'Record production', goTo('production')),
-            entry('action', '📋', 'Generate Report', 'Create daily report', () => {
+            ...actionOn('production', '🏭', 'Add Production Entry', 'Record production', goTo('production')),
+            ...actionOn('dashboard', '📋', 'Generate Report', 'Create daily report', () => {
                 if (typeof DashboardPage !== 'undefined' && typeof DashboardPage.generateReport === 'function' &&
                     permitted('dashboard')) {
                     DashboardPage.generateReport();

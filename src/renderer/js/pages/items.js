@@ -1,7 +1,7 @@
 // The products page: the catalogue table with its filters and figures, the product form (unit
 // picker, barcode generator, scanner and QR fill, picture, initial stock) and the categories
 // dialog. Every change is written at once and the page is then built afresh.
-// Defines: ItemsPage, ITEM_UNITS, window.ItemsPage.
+// Defines: ItemsPage, ITEM_UNITS, itemUnitIsCounted, ITEM_FORM_BLANK, window.ItemsPage.
 // Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, PinVerify, FormHelper,
 //          SortableTable (toolkit scripts).
 
@@ -29,6 +29,18 @@ const ITEM_UNITS = [
     ['tray', 'tray', 'unitCategoryPackaging'], ['roll', 'roll', 'unitCategoryPackaging'],
     ['bundle', 'bundle', 'unitCategoryPackaging'],
 ].map(([value, labelKey, groupKey]) => ({ value, labelKey, groupKey }));
+
+// Stock of these units is counted in whole numbers; the others are measured.
+function itemUnitIsCounted(unit) {
+    const found = ITEM_UNITS.find((candidate) => candidate.value === unit);
+    return Boolean(found) && (found.groupKey === 'unitCategoryQuantity' || found.groupKey === 'unitCategoryPackaging');
+}
+
+// The fields of the form for a new product.
+const ITEM_FORM_BLANK = {
+    name: '', category: '', barcode: '', image_path: '', cost_price: '', selling_price: '', unit_type: '',
+    low_stock_threshold: 10, initial_stock: 0,
+};
 
 // A picture file above this size is refused before it is read.
 const ITEM_IMAGE_MAX_BYTES = 2 * 1024 * 1024;
@@ -63,7 +75,19 @@ class ItemsPage {
         this.filterCategory = 'all';
         this.searchQuery = '';
         this.sortableTable = null;
+        // Pictures of the drawn rows: those still to be read, and those read, by id and path.
+        this.thumbnailQueue = [];
+        this.thumbnails = new Map();
+        this.thumbnailsRunning = false;
         ItemsPage.instance = this;
+    }
+
+    // Search, filters and sort back at their starting values, as on a new visit.
+    resetView() {
+        this.filterStatus = 'all';
+        this.filterCategory = 'all';
+        this.searchQuery = '';
+        this.sortableTable = null;
     }
 
     currency() {
@@ -198,9 +222,8 @@ class ItemsPage {
     }
 
     drawTable() {
-        this.tableContainer.innerHTML = this.sortableTable.render();
-        this.sortableTable.attachSortHandlers(this.tableContainer);
-        this.loadThumbnails();
+        this.thumbnailQueue = [];
+        this.sortableTable.mount(this.tableContainer, { onRowsDrawn: (items) => this.queueThumbnails(items) });
     }
 
     rowMarkup(item) {
@@ -227,38 +250,56 @@ class ItemsPage {
             <td><span class="badge ${active ? 'badge-success' : 'badge-neutral'}">${esc(Utils.capitalize(item.status))}</span></td>
             <td><div class="actions">
                 <button class="btn btn-sm btn-ghost" title="Edit" onclick="ItemsPage.showEditModal(${id})">✏️</button>
-                <button class="btn btn-sm btn-ghost" title="${esc(t('items.duplicateProduct'))}" onclick="ItemsPage.duplicateProduct(${id})">📄</button>
+                <button class="btn btn-sm btn-ghost items-duplicate-btn" title="${esc(t('items.duplicateProduct'))}" onclick="ItemsPage.duplicateProduct(${id})">📄</button>
                 ${toggle}
             </div></td>
         </tr>`;
     }
 
-    // One picture at a time, so a long list never floods the backend.
-    async loadThumbnails() {
-        const container = this.tableContainer;
-        for (const item of this.sortableTable.getSortedData()) {
-            if (!item.image_path) continue;
-            try {
-                const dataUrl = await window.api.items.getImage(item.image_path, item.id);
-                const cell = container.querySelector(`[data-thumb-id="${Number(item.id)}"]`);
-                if (cell && typeof dataUrl === 'string' && dataUrl.startsWith('data:image/')) {
-                    const img = document.createElement('img');
-                    img.src = dataUrl;
-                    img.alt = 'Product';
-                    cell.replaceChildren(img);
-                }
-            } catch (error) {
-                // The placeholder stays.
-            }
-        }
+    // Pictures are read for the rows drawn, one at a time, so a long list never floods the
+    // backend; a row scrolled away before its turn is skipped, and a picture once read is shown
+    // again at once when its row is drawn again.
+    queueThumbnails(items) {
+        for (const item of items) if (item.image_path) this.thumbnailQueue.push(item);
+        if (!this.thumbnailsRunning) this.loadThumbnails();
     }
 
-    // A new page object: search, filters and sort go back to their starting values.
-    // Draws the products page again after a change, on the instance the shell shows; when the
-    // user has already moved to another page there is nothing to redraw.
+    async loadThumbnails() {
+        this.thumbnailsRunning = true;
+        while (this.thumbnailQueue.length > 0) {
+            const item = this.thumbnailQueue.shift();
+            const cellOf = () => this.tableContainer.querySelector(`[data-thumb-id="${Number(item.id)}"]`);
+            if (!cellOf()) continue;
+            const key = `${item.id}|${item.image_path}`;
+            if (!this.thumbnails.has(key)) {
+                let dataUrl = null;
+                try {
+                    dataUrl = await window.api.items.getImage(item.image_path, item.id);
+                } catch (error) {
+                    // The placeholder stays.
+                }
+                this.thumbnails.set(key, typeof dataUrl === 'string' && dataUrl.startsWith('data:image/') ? dataUrl : null);
+            }
+            const cell = cellOf();
+            const dataUrl = this.thumbnails.get(key);
+            if (cell && dataUrl) {
+                const img = document.createElement('img');
+                img.src = dataUrl;
+                img.alt = 'Product';
+                cell.replaceChildren(img);
+            }
+        }
+        this.thumbnailsRunning = false;
+    }
+
+    // Draws the products page afresh after a change, on the instance the shell shows, with
+    // search, filters and sort back at their starting values so the table agrees with the
+    // controls; when the user has already moved to another page there is nothing to redraw.
     static rebuild() {
         const current = window.app ? app.currentPageInstance : null;
-        return current instanceof ItemsPage ? current.render() : Promise.resolve();
+        if (!(current instanceof ItemsPage)) return Promise.resolve();
+        current.resetView();
+        return current.render();
     }
 
     // -----------------------------------------------------------------------------------------
@@ -485,7 +526,7 @@ class ItemsPage {
         const initialStock = isNew ? `
             <div class="form-group">
                 <label class="form-label">${esc(t('items.initialStock'))}</label>
-                <input type="number" class="form-input" name="initial_stock" min="0" step="1" value="0">
+                <input type="number" class="form-input" name="initial_stock" min="0" step="1" value="${ITEM_FORM_BLANK.initial_stock}">
                 <div class="form-hint">${esc(t('items.initialStockHint'))}</div>
             </div>` : '';
         const quickAdd = isNew ? `
@@ -548,7 +589,7 @@ class ItemsPage {
                         </div>
                         <div class="form-group">
                             <label class="form-label">${esc(t('items.lowStockThreshold'))}</label>
-                            <input type="number" class="form-input" name="low_stock_threshold" min="0" value="${value('low_stock_threshold', 10)}">
+                            <input type="number" class="form-input" name="low_stock_threshold" min="0" value="${value('low_stock_threshold', ITEM_FORM_BLANK.low_stock_threshold)}">
                             <div class="form-hint">${esc(t('items.alertWhenStockFallsBelow'))}</div>
                         </div>
                     </div>
@@ -752,35 +793,58 @@ class ItemsPage {
                 Toast.error(itemsErrorText(error));
                 return;
             }
-            const newId = created.id;
-            if (state.imageDataUrl) {
-                const saved = await window.api.items.saveImage(newId, state.imageDataUrl);
-                if (saved && saved.success) await window.api.items.update(newId, { ...data, image_path: saved.imagePath });
-            }
-            if (initialStock > 0) {
-                await window.api.production.create({
-                    date: Utils.getToday(), item_id: newId, quantity: initialStock,
-                    cost: data.cost_price * initialStock, notes: t('items.initialStockNote'),
-                });
-                Toast.success(t('items.itemAddedWithStock', { stock: initialStock }));
-            } else {
-                Toast.success(t('items.itemAdded'));
-            }
+            await ItemsPage.completeNewItem(created.id, data, initialStock);
         }
         const quickAdd = form.querySelector('#quickAddMode');
         if (state.isNew && quickAdd && quickAdd.checked) {
-            form.reset();
-            quickAdd.checked = true;
-            form.elements.image_path.value = '';
-            form.elements.unit_type.value = '';
-            ItemsPage.form.imageDataUrl = null;
-            ItemsPage.showPreview(null);
-            ItemsPage.showUnitLabel();
+            ItemsPage.clearForm(form);
             form.elements.name.focus();
         } else {
             ItemsPage.closeItemModal();
         }
         await ItemsPage.rebuild();
+    }
+
+    // Once the product is stored, its picture and its initial stock are each tried on their own:
+    // a failure of one is reported and the rest still done, and the dialog then goes on as after
+    // a full success, so pressing the button again cannot create the product twice.
+    static async completeNewItem(newId, data, initialStock) {
+        const failures = [];
+        if (ItemsPage.form.imageDataUrl) {
+            try {
+                const saved = await window.api.items.saveImage(newId, ItemsPage.form.imageDataUrl);
+                if (saved && saved.success) await window.api.items.update(newId, { ...data, image_path: saved.imagePath });
+            } catch (error) {
+                failures.push('Picture not saved: ' + itemsErrorText(error));
+            }
+        }
+        let stocked = false;
+        if (initialStock > 0) {
+            try {
+                await window.api.production.create({
+                    date: Utils.getToday(), item_id: newId, quantity: initialStock,
+                    cost: data.cost_price * initialStock, notes: t('items.initialStockNote'),
+                });
+                stocked = true;
+            } catch (error) {
+                failures.push('Initial stock not added: ' + itemsErrorText(error));
+            }
+        }
+        Toast.success(stocked ? t('items.itemAddedWithStock', { stock: initialStock }) : t('items.itemAdded'));
+        for (const failure of failures) Toast.error(failure);
+    }
+
+    // Empties the form for the next new product. form.reset() would bring back the values the
+    // dialog opened with, which for a duplicate are the copy's.
+    static clearForm(form) {
+        const quickAdd = form.querySelector('#quickAddMode');
+        const checked = quickAdd ? quickAdd.checked : false;
+        form.reset();
+        FormHelper.setData(form, ITEM_FORM_BLANK);
+        if (quickAdd) quickAdd.checked = checked;
+        ItemsPage.form.imageDataUrl = null;
+        ItemsPage.showPreview(null);
+        ItemsPage.showUnitLabel();
     }
 
     // -----------------------------------------------------------------------------------------
@@ -864,12 +928,16 @@ class ItemsPage {
     static async addCategory() {
         const input = document.getElementById('newCategoryName');
         if (!input) return;
+        const button = document.getElementById('addCategoryBtn');
+        // Held down while the category is written, so a second Enter cannot add it again.
+        if (button.disabled) return;
         const name = input.value.trim();
         if (name === '') {
             Toast.warning('Please enter a category name');
             input.focus();
             return;
         }
+        button.disabled = true;
         try {
             await window.api.categories.add(name);
             Toast.success(`Category "${name}" added!`);
@@ -877,6 +945,8 @@ class ItemsPage {
             await ItemsPage.rebuild();
         } catch (error) {
             Toast.error('Error: ' + itemsErrorText(error));
+        } finally {
+            button.disabled = false;
         }
     }
 

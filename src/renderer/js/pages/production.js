@@ -2,7 +2,7 @@
 // the history of stock changes and the dialogs that add and remove stock.
 // Defines: ProductionPage, window.ProductionPage.
 // Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable
-//          (toolkit scripts).
+//          (toolkit scripts), itemUnitIsCounted (pages/items.js).
 
 'use strict';
 
@@ -59,6 +59,10 @@ class ProductionPage {
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
             this.items = (Array.isArray(items) ? items : []).filter((item) => item.status === 'active');
+            // The stock value is a sort column: worked out once per load, not per redraw.
+            for (const item of this.items) {
+                item._stockValue = Calculations.safeRound(stockNumber(item.stock) * stockNumber(item.cost_price), 2);
+            }
             const time = (entry) => {
                 const value = Utils.parseDate(entry.created_at).getTime();
                 return Number.isNaN(value) ? 0 : value;
@@ -119,7 +123,7 @@ class ProductionPage {
         const stats = this.getStockStats();
         const card = (filter, labelKey, value, captionKey, kind, border) => {
             const highlight = this.stockFilter === filter ? ` ${kind}` : '';
-            const style = border && value > 0 ? ` style="cursor: pointer; border-left: 4px solid ${border};"` : ' style="cursor: pointer;"';
+            const style = border && value > 0 ? ` style="cursor: pointer; border-inline-start: 4px solid ${border};"` : ' style="cursor: pointer;"';
             return `<div class="stat-card stock-stat-card${highlight}"${style} tabindex="0" data-stock-filter="${filter}"` +
                 ` onclick="ProductionPage.setStockFilter('${filter}')">` +
                 `<div class="stat-header"><span class="stat-label">${esc(t(labelKey))}</span></div>` +
@@ -211,8 +215,7 @@ class ProductionPage {
         if (this.viewMode === 'grid') {
             this.stockContainer.innerHTML = this.renderGrid(rows);
         } else {
-            this.stockContainer.innerHTML = this.renderTable(rows);
-            this.sortableTable.attachSortHandlers(this.stockContainer);
+            this.renderTable(rows);
         }
     }
 
@@ -243,11 +246,12 @@ class ProductionPage {
             renderRow: (item) => this.stockRowMarkup(item),
             onSort: () => this.updateMainContent(),
         });
-        if (items.length === 0) return this.emptyState(true);
-        this.sortableTable.setData(items.map((item) => ({
-            ...item, _stockValue: Calculations.safeRound(stockNumber(item.stock) * stockNumber(item.cost_price), 2),
-        })));
-        return this.sortableTable.render();
+        if (items.length === 0) {
+            this.stockContainer.innerHTML = this.emptyState(true);
+            return;
+        }
+        this.sortableTable.setData(items);
+        this.sortableTable.mount(this.stockContainer);
     }
 
     stockRowMarkup(item) {
@@ -281,7 +285,7 @@ class ProductionPage {
             const id = Number(item.id);
             const status = this.getStockStatus(item);
             const value = Calculations.safeRound(stockNumber(item.stock) * stockNumber(item.cost_price), 2);
-            return `<div class="stock-grid-card" data-item-id="${id}" style="border-left-color: ${status.color}">
+            return `<div class="stock-grid-card" data-item-id="${id}" style="border-inline-start-color: ${status.color}">
                 <div class="stock-grid-head"><strong>${esc(item.name)}</strong>
                     <span class="badge badge-neutral">${esc(item.category)}</span>
                     <span class="badge ${status.badge}">${esc(status.label)}</span></div>
@@ -551,9 +555,16 @@ class ProductionPage {
         form.addEventListener('change', update);
     }
 
-    // At least 10, else enough to reach twice the threshold.
+    // At least 10, else enough to reach twice the threshold; in whole numbers for a counted
+    // unit, so a fractional stock never suggests a quantity its field refuses.
     static suggestedRestock(item) {
-        return Math.max(2 * stockNumber(item.low_stock_threshold) - stockNumber(item.stock), 10);
+        const wanted = Calculations.safeRound(Math.max(2 * stockNumber(item.low_stock_threshold) - stockNumber(item.stock), 10), 2);
+        return itemUnitIsCounted(item.unit_type) ? Math.ceil(wanted) : wanted;
+    }
+
+    // Counted units restock in whole numbers, measured ones in hundredths as the other stock fields.
+    static restockStep(item) {
+        return itemUnitIsCounted(item.unit_type) ? 1 : 0.01;
     }
 
     static showBulkRestockModal() {
@@ -573,7 +584,7 @@ class ProductionPage {
                 <td><input type="checkbox" class="bulk-row-check" checked></td>
                 <td><strong>${esc(item.name)}</strong><br><small class="text-muted">${esc(item.category)}</small></td>
                 <td><span class="badge ${badge}">${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</span></td>
-                <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="1" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
+                <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${ProductionPage.restockStep(item)}" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
             </tr>`;
         }).join('');
         Modal.open('📥 Bulk Restock', `<form id="stockForm" class="stock-form">
@@ -595,12 +606,13 @@ class ProductionPage {
         };
         form.addEventListener('input', updateTotal);
         form.addEventListener('change', (event) => {
-            if (event.target.id === 'bulkSelectAll') {
-                tableRows().forEach((row) => {
-                    const check = row.querySelector('.bulk-row-check');
-                    if (!check.disabled) check.checked = event.target.checked;
-                });
-            }
+            tableRows().forEach((row) => {
+                const check = row.querySelector('.bulk-row-check');
+                if (check.disabled) return;
+                if (event.target.id === 'bulkSelectAll') check.checked = event.target.checked;
+                // An unticked row is not sent, so its quantity must not hold the form back.
+                row.querySelector('.bulk-qty').disabled = !check.checked;
+            });
             updateTotal();
         });
         updateTotal();
@@ -641,7 +653,9 @@ class ProductionPage {
             row.querySelector('.bulk-qty').disabled = true;
             row.classList.add('stock-restock-done');
         }
-        Toast.success(`${t('inventory.restocked')} ${chosen.length} ${t('common.items')}!`);
+        // After a retry the count still covers the rows written by the earlier attempts.
+        const restocked = rows.filter((row) => row.classList.contains('stock-restock-done')).length;
+        Toast.success(`${t('inventory.restocked')} ${restocked} ${t('common.items')}!`);
         Modal.close();
         await ProductionPage.reload();
     }

@@ -1,0 +1,117 @@
+// How long the products page takes to be ready with a large catalogue, against a small one, and
+// how fast its search narrows 10,000 products. The product list column is the backend's share of
+// the page's time: one items_get_all as the page sees it. One run through the test host and headless
+// Chromium; run by hand after `make build`:
+//
+//   node bench/pages_speed.mjs
+//
+// TILLORA_TEST_HOST names the test host (default build/tillora-test-host). The products are
+// written straight into the host's database file with the sqlite3 command, which takes a second
+// where a hundred thousand commands would take minutes.
+
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+
+import { invoke, startHost } from '../tests/e2e/support/host.mjs';
+import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
+
+const SEARCH_DEBOUNCE_MS = 300;
+
+// [products, goal for the ratio to 100 products]
+const catalogues = [[100, null], [10_000, 3], [100_000, 6]];
+const searchGoalMs = 300;
+
+function seedProducts(host, count) {
+  const sql = `
+    INSERT INTO categories (name) SELECT 'Category ' || value FROM generate_series(1, 20);
+    INSERT INTO items (name, category, cost_price, selling_price, unit_type, status, low_stock_threshold, barcode)
+      SELECT printf('Product %06d', value), 'Category ' || (value % 20 + 1), value % 500 + 0.25, value % 500 + 10.5,
+             CASE value % 3 WHEN 0 THEN 'kg' ELSE 'piece' END, CASE value % 10 WHEN 0 THEN 'inactive' ELSE 'active' END,
+             10, printf('200%09d', value)
+      FROM generate_series(1, ${count});
+    INSERT INTO stock (item_id, current_quantity) SELECT id, id % 40 FROM items;`;
+  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
+}
+
+// Opens the page anew through the shell and answers, from the page's own clock, the milliseconds
+// until its rows are drawn and the search field takes input, after one more frame is painted.
+function timePageReady(page, name, rowSelector, searchSelector) {
+  return page.evaluate(([name, rowSelector, searchSelector]) => new Promise((resolve) => {
+    const start = performance.now();
+    app.navigateTo(name);
+    const check = () => {
+      const search = document.querySelector(searchSelector);
+      if (document.querySelector(rowSelector) && search && !search.disabled) {
+        requestAnimationFrame(() => resolve(performance.now() - start));
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    check();
+  }), [name, rowSelector, searchSelector]);
+}
+
+// The milliseconds the backend takes to answer the product list, seen from the page: the part
+// of the page's time that the page itself cannot shorten.
+function timeProductList(page) {
+  return page.evaluate(async () => {
+    const start = performance.now();
+    await window.api.items.getAll();
+    return performance.now() - start;
+  });
+}
+
+// Types a name that only one product has and answers the milliseconds after the debounce until
+// the table shows that product alone.
+function timeSearch(page) {
+  return page.evaluate((debounceMs) => new Promise((resolve) => {
+    const field = document.getElementById('itemSearch');
+    const start = performance.now();
+    field.value = 'Product 004321';
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    const check = () => {
+      const rows = document.querySelectorAll('#items-table tbody tr:not(.table-spacer)');
+      if (rows.length === 1) requestAnimationFrame(() => resolve(performance.now() - start - debounceMs));
+      else requestAnimationFrame(check);
+    };
+    check();
+  }), SEARCH_DEBOUNCE_MS);
+}
+
+async function measure(count) {
+  const host = await startHost();
+  try {
+    await invoke(host, 'items_get_all');
+    seedProducts(host, count);
+    const { browser, page } = await openBusinessPage(host, 'items', '#items-table');
+    try {
+      const items = await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
+      const stock = await timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch');
+      await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
+      const search = count === 10_000 ? await timeSearch(page) : null;
+      const list = await timeProductList(page);
+      return { items, stock, search, list };
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await host.stop();
+  }
+}
+
+const ms = (value) => `${(value / 1000).toFixed(3)} s`;
+const results = new Map();
+for (const [count] of catalogues) results.set(count, await measure(count));
+
+const base = results.get(100);
+console.log('products   products page   stock page   product list   ratio to 100   goal');
+for (const [count, goal] of catalogues) {
+  const result = results.get(count);
+  const ratio = result.items / base.items;
+  const verdict = goal === null ? '' : `<= ${goal}x ${ratio <= goal ? 'met' : 'MISSED'}`;
+  console.log(`${String(count).padStart(8)}   ${ms(result.items).padStart(13)}   ${ms(result.stock).padStart(10)}` +
+    `   ${ms(result.list).padStart(12)}   ${ratio.toFixed(2).padStart(11)}x   ${verdict}`);
+}
+const search = results.get(10_000).search;
+console.log(`search narrows 10,000 products ${ms(search)} after the debounce ` +
+  `(goal <= ${ms(searchGoalMs)} ${search <= searchGoalMs ? 'met' : 'MISSED'})`);
