@@ -187,7 +187,7 @@ describe('client terminal start-up', () => {
         assert.ok(!sent.includes(command), `${command} was sent`);
       }
       assert.equal(await page.evaluate(() => document.querySelectorAll('#connectionOverlay').length), 1);
-      assert.equal(await page.evaluate(() => document.querySelectorAll('#connectionOverlayStyles').length), 1);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('connectionOverlay')).position), 'fixed');
       assert.equal(await page.textContent('#currentDate'), '');
     });
   });

@@ -1,0 +1,284 @@
+/*
+ * The connection screens of a client terminal at start-up: connecting, waiting for the server
+ * with a count-down, the connection options, scanning for another server and disconnecting.
+ * Mixed into App.
+ *
+ * One overlay `connectionOverlay` whose content each screen replaces. Its buttons carry a
+ * `data-action` naming an App method; one click handler on the overlay dispatches them, so
+ * values from the network (URLs, server names) only ever appear as escaped text.
+ *
+ * Defines: ConnectionScreens (methods of App), RETRY_COUNTDOWN_SECONDS.
+ * Uses: window.api (command bridge), Toast and Utils (toolkit); on App: _foundServers,
+ *       retryCountdownInterval.
+ */
+
+const STARTUP_TRIES = 3;
+const STARTUP_TRY_PAUSE_MS = 2000;
+const RETRY_COUNTDOWN_SECONDS = 10;
+
+const ConnectionScreens = {
+    // True when start-up may go on; false leaves it on the waiting screen.
+    async checkServerConnection() {
+        try {
+            const config = await window.api.connection.getConfig();
+            if (!config || config.mode !== 'client' || !config.serverUrl) return true;
+            const serverUrl = config.serverUrl;
+            this.showConnectingScreen(serverUrl);
+            for (let attempt = 1; attempt <= STARTUP_TRIES; attempt++) {
+                const result = await window.api.connection.testServer(serverUrl);
+                if (result && result.success === true) {
+                    this.hideConnectingScreen();
+                    return true;
+                }
+                if (attempt < STARTUP_TRIES) {
+                    this.updateConnectingScreen(`Retrying... (${attempt}/${STARTUP_TRIES})`);
+                    await new Promise((resolve) => setTimeout(resolve, STARTUP_TRY_PAUSE_MS));
+                }
+            }
+            this.showConnectionFailedScreen(serverUrl);
+            return false;
+        } catch (error) {
+            console.error('Error checking server connection:', error);
+            this.hideConnectingScreen();
+            return true;
+        }
+    },
+
+    _connectionOverlay() {
+        return document.getElementById('connectionOverlay');
+    },
+
+    // Fills the overlay with one screen, creating the overlay when `create` is set; answers
+    // whether a screen was shown. `width` names a narrower card: 'wide' or 'narrow'.
+    _showConnectionScreen(cardHtml, { create = false, width = '' } = {}) {
+        let overlay = this._connectionOverlay();
+        if (!overlay && !create) return false;
+        if (!overlay) {
+            overlay = document.createElement('div');
+            overlay.id = 'connectionOverlay';
+            overlay.addEventListener('click', (event) => this._onConnectionOverlayClick(event));
+            document.body.appendChild(overlay);
+        }
+        const size = width ? ` ${width}` : '';
+        overlay.innerHTML = `<div class="connection-screen"><div class="connection-content${size}">${cardHtml}</div></div>`;
+        return true;
+    },
+
+    _onConnectionOverlayClick(event) {
+        const target = event.target.closest('[data-action]');
+        if (!target) return;
+        const actions = {
+            retryConnection: () => this.retryConnection(),
+            showDisconnectOptions: () => this.showDisconnectOptions(),
+            scanForNewServer: () => this.scanForNewServer(),
+            confirmDisconnect: () => this.confirmDisconnect(),
+            executeDisconnect: () => this.executeDisconnect(),
+            connectToNewServer: () => {
+                const server = this._foundServers[Number(target.dataset.index)];
+                if (server) this.connectToNewServer(server.url);
+            },
+        };
+        const action = actions[target.dataset.action];
+        if (action) action();
+    },
+
+    _busyScreenHtml(icon, heading, status) {
+        return `<div class="connection-icon">${icon}</div><h2>${heading}</h2>`
+            + '<div class="connection-spinner"><div class="spinner"></div></div>'
+            + (status ? `<p class="connection-status">${status}</p>` : '');
+    },
+
+    showConnectingScreen(serverUrl) {
+        for (const id of ['appContainer', 'lockScreen']) {
+            const element = document.getElementById(id);
+            if (element) element.style.display = 'none';
+        }
+        this._showConnectionScreen(
+            '<div class="connection-icon">🔗</div><h2>Connecting to Server</h2>'
+            + `<p class="connection-url">${Utils.escapeHtml(serverUrl)}</p>`
+            + '<div class="connection-spinner"><div class="spinner"></div></div>'
+            + '<p class="connection-status">Establishing connection...</p>',
+            { create: true });
+    },
+
+    updateConnectingScreen(message) {
+        const overlay = this._connectionOverlay();
+        const status = overlay && overlay.querySelector('.connection-status');
+        if (status) status.textContent = message;
+    },
+
+    hideConnectingScreen() {
+        const overlay = this._connectionOverlay();
+        if (overlay) overlay.remove();
+    },
+
+    showConnectionFailedScreen(serverUrl) {
+        const tips = [
+            'Check that the server computer is turned on',
+            'Verify the POS app is open on the server',
+            'Ensure both computers are on the same WiFi/network',
+            'Try restarting the app on the server computer',
+        ];
+        this._showConnectionScreen(
+            '<div class="connection-failed-icon">⏳</div><h2>Waiting for Server</h2>'
+            + `<p class="connection-url">${Utils.escapeHtml(serverUrl)}</p>`
+            + '<div class="connection-countdown">'
+            + `<div>Auto-retry in: <strong id="retryCountdown">${RETRY_COUNTDOWN_SECONDS}</strong> seconds</div>`
+            + '<div class="connection-progress"><div id="retryProgress" class="connection-progress-bar"></div></div>'
+            + '</div>'
+            + '<p class="connection-hint">Make sure the main computer is on and the app is running</p>'
+            + '<details class="connection-tips"><summary>Troubleshooting tips</summary><ul>'
+            + tips.map((tip) => `<li>${tip}</li>`).join('')
+            + '</ul></details>'
+            + '<div class="connection-buttons"><button class="btn-retry" data-action="retryConnection">🔄 Retry Now</button></div>'
+            + '<div class="connection-more">'
+            + '<button class="btn-offline" data-action="showDisconnectOptions">⚙️ Connection Options</button></div>',
+            { create: true, width: 'wide' });
+        this._showCountdown('retryCountdown', 'retryProgress', RETRY_COUNTDOWN_SECONDS);
+        this.startAutoRetryCountdown(serverUrl);
+    },
+
+    _stopRetryCountdown() {
+        if (this.retryCountdownInterval) clearInterval(this.retryCountdownInterval);
+        this.retryCountdownInterval = undefined;
+    },
+
+    // Counts down from ten once a second, then retries; `serverUrl` is not used, the retry reads
+    // the stored configuration afresh.
+    startAutoRetryCountdown(serverUrl) {
+        this._stopRetryCountdown();
+        let count = RETRY_COUNTDOWN_SECONDS;
+        this.retryCountdownInterval = setInterval(() => {
+            count -= 1;
+            this._showCountdown('retryCountdown', 'retryProgress', count);
+            if (count <= 0) {
+                this._stopRetryCountdown();
+                this.retryConnection();
+            }
+        }, 1000);
+    },
+
+    _showCountdown(countId, progressId, count) {
+        const number = document.getElementById(countId);
+        const progress = document.getElementById(progressId);
+        if (number) number.textContent = String(count);
+        if (progress) progress.style.width = `${(count / RETRY_COUNTDOWN_SECONDS) * 100}%`;
+    },
+
+    async retryConnection() {
+        this._stopRetryCountdown();
+        this._showConnectionScreen(this._busyScreenHtml('🔗', 'Reconnecting...'));
+        let serverUrl = null;
+        try {
+            const config = await window.api.connection.getConfig();
+            serverUrl = config && config.serverUrl;
+            const result = await window.api.connection.testServer(serverUrl);
+            if (result && result.success === true) {
+                this.hideConnectingScreen();
+                location.reload();
+                return;
+            }
+        } catch (error) {
+            // Handled like an unanswered test: back to waiting.
+        }
+        this.showConnectionFailedScreen(await this._storedServerUrl(serverUrl));
+    },
+
+    // The stored server URL read afresh, or `fallback` when the configuration cannot be read.
+    async _storedServerUrl(fallback = null) {
+        try {
+            const config = await window.api.connection.getConfig();
+            return config ? config.serverUrl : fallback;
+        } catch (error) {
+            return fallback;
+        }
+    },
+
+    showDisconnectOptions() {
+        this._stopRetryCountdown();
+        this._showConnectionScreen(
+            '<div class="connection-failed-icon">⚙️</div><h2>Connection Options</h2>'
+            + '<div class="connection-options">'
+            + '<div class="connection-option"><strong>🔄 Keep Waiting</strong>'
+            + '<p>Continue trying to connect to the server. Best option if the server is starting up.</p>'
+            + '<button class="btn-retry" data-action="retryConnection">Continue Waiting</button></div>'
+            + '<div class="connection-option"><strong>🔍 Connect to Different Server</strong>'
+            + '<p>Scan for a different server on the network.</p>'
+            + '<button class="btn-offline" data-action="scanForNewServer">Scan Network</button></div>'
+            + '<div class="connection-option connection-option-danger">'
+            + '<strong>⚠️ Disconnect &amp; Start Fresh</strong>'
+            + '<p>Remove server connection and run as standalone. '
+            + '<strong>Warning:</strong> This computer won\'t have any of the server\'s data.</p>'
+            + '<button class="btn-disconnect" data-action="confirmDisconnect">Disconnect from Server</button></div>'
+            + '</div>',
+            { width: 'wide' });
+    },
+
+    async scanForNewServer() {
+        this._showConnectionScreen(this._busyScreenHtml('🔍', 'Scanning Network...', 'Looking for POS servers on your network'));
+        let servers;
+        try {
+            servers = await window.api.connection.quickScan();
+        } catch (error) {
+            console.error('Error scanning:', error);
+            this.showConnectionFailedScreen(await this._storedServerUrl());
+            return;
+        }
+        this._foundServers = Array.isArray(servers) ? servers : [];
+        const back = '<button class="btn-offline" data-action="showDisconnectOptions">← Back</button>';
+        if (this._foundServers.length === 0) {
+            this._showConnectionScreen(
+                '<div class="connection-failed-icon">📡</div><h2>No Servers Found</h2>'
+                + '<p class="connection-status">No POS servers were found on this network.</p>'
+                + `<div class="connection-buttons"><button class="btn-retry" data-action="scanForNewServer">🔄 Scan Again</button>${back}</div>`,
+                { width: 'narrow' });
+            return;
+        }
+        const entries = this._foundServers.map((server, index) => (
+            `<div class="connection-server" data-action="connectToNewServer" data-index="${index}">`
+            + `<strong>${Utils.escapeHtml(server.name || 'POS Server')}</strong>`
+            + `<div class="connection-server-url">${Utils.escapeHtml(server.url)}</div></div>`
+        )).join('');
+        this._showConnectionScreen(
+            '<div class="connection-found-icon">✅</div><h2>Servers Found</h2>'
+            + `<div class="connection-servers">${entries}</div>`
+            + `<div class="connection-buttons">${back}</div>`,
+            { width: 'narrow' });
+    },
+
+    async connectToNewServer(serverUrl) {
+        this._showConnectionScreen(this._busyScreenHtml('🔗', 'Connecting...'));
+        try {
+            await window.api.connection.setMode('client', serverUrl);
+        } catch (error) {
+            Toast.error(`Connection error: ${error && error.message ? error.message : error}`);
+            this.showConnectionFailedScreen(await this._storedServerUrl());
+            return;
+        }
+        location.reload();
+    },
+
+    confirmDisconnect() {
+        this._showConnectionScreen(
+            '<div class="connection-failed-icon">⚠️</div><h2>Are You Sure?</h2>'
+            + '<div class="connection-consequences"><p>Disconnecting will:</p><ul>'
+            + '<li>Remove the connection to the server</li>'
+            + '<li>Start this computer with <strong>empty data</strong></li>'
+            + '<li>Require re-running the setup wizard</li></ul></div>'
+            + '<p class="connection-warning">Only do this if you want to use this computer independently.</p>'
+            + '<div class="connection-buttons"><button class="btn-offline" data-action="showDisconnectOptions">← Go Back</button>'
+            + '<button class="btn-disconnect" data-action="executeDisconnect">Yes, Disconnect</button></div>',
+            { width: 'narrow' });
+    },
+
+    async executeDisconnect() {
+        try {
+            await window.api.connection.setMode('standalone');
+        } catch (error) {
+            console.error('Error disconnecting:', error);
+            Toast.error(`Error: ${error && error.message ? error.message : error}`);
+            return;
+        }
+        location.reload();
+    },
+};
