@@ -35,13 +35,17 @@ function seedProducts(host, count) {
 
 // Opens the page anew through the shell and answers, from the page's own clock, the milliseconds
 // until its rows are drawn and the search field takes input, after one more frame is painted.
+// A loading error the page reports ends the measurement.
 function timePageReady(page, name, rowSelector, searchSelector) {
-  return page.evaluate(([name, rowSelector, searchSelector]) => new Promise((resolve) => {
+  return page.evaluate(([name, rowSelector, searchSelector]) => new Promise((resolve, reject) => {
     const start = performance.now();
     app.navigateTo(name);
     const check = () => {
       const search = document.querySelector(searchSelector);
-      if (document.querySelector(rowSelector) && search && !search.disabled) {
+      const failure = [...document.querySelectorAll('#toastContainer .toast.error')].pop();
+      if (failure) {
+        reject(new Error(failure.textContent));
+      } else if (document.querySelector(rowSelector) && search && !search.disabled) {
         requestAnimationFrame(() => resolve(performance.now() - start));
       } else {
         requestAnimationFrame(check);
@@ -101,17 +105,24 @@ async function measure(count) {
 
 const ms = (value) => `${(value / 1000).toFixed(3)} s`;
 const results = new Map();
-for (const [count] of catalogues) results.set(count, await measure(count));
+for (const [count] of catalogues) {
+  try {
+    results.set(count, await measure(count));
+  } catch (error) {
+    console.log(`${count} products: no measurement (${error.message.split('\n')[0]})`);
+  }
+}
 
 const base = results.get(100);
 console.log('products   products page   stock page   product list   ratio to 100   goal');
 for (const [count, goal] of catalogues) {
   const result = results.get(count);
+  if (!result || !base) continue;
   const ratio = result.items / base.items;
   const verdict = goal === null ? '' : `<= ${goal}x ${ratio <= goal ? 'met' : 'MISSED'}`;
   console.log(`${String(count).padStart(8)}   ${ms(result.items).padStart(13)}   ${ms(result.stock).padStart(10)}` +
     `   ${ms(result.list).padStart(12)}   ${ratio.toFixed(2).padStart(11)}x   ${verdict}`);
 }
-const search = results.get(10_000).search;
+const search = results.get(10_000)?.search ?? NaN;
 console.log(`search narrows 10,000 products ${ms(search)} after the debounce ` +
   `(goal <= ${ms(searchGoalMs)} ${search <= searchGoalMs ? 'met' : 'MISSED'})`);

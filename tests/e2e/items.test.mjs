@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke } from './support/host.mjs';
 import { stopClockAt, until } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
+import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 
 let host;
 before(async () => { host = await seededHost(); });
@@ -305,7 +306,7 @@ describe('after a change', () => {
     await page.waitForFunction(() => document.querySelectorAll('#items-table tbody tr[data-item-id]').length === 1);
   };
   const allShown = (page, total) => page.waitForFunction((total) =>
-    document.getElementById('itemsTableTitle').textContent.endsWith(`(${total})`) &&
+    document.getElementById('itemsTableTitle')?.textContent.endsWith(`(${total})`) &&
     document.querySelectorAll('#items-table tbody tr[data-item-id]').length === total, total, { timeout: 10000 });
 
   // [change, how the page makes it]
@@ -346,20 +347,21 @@ describe('after a change', () => {
 });
 
 describe('a new product whose picture or initial stock fails', () => {
-  // [what fails, set-up in the page, the error toast]
+  // [what fails, set-up in the page, the toasts, the stock stored]
   const failures = [
     ['a refused picture', async (page) => {
       await page.setInputFiles('#imageInput', { name: 'photo.png', mimeType: 'application/octet-stream', buffer: Buffer.from('not a picture') });
       await page.waitForFunction(() => ItemsPage.form.imageDataUrl !== null);
-    }, 'Picture not saved: Invalid image format'],
+    }, ['Product added with initial stock!', 'Picture not saved: Invalid image format'], 3],
     ['a failed initial-stock entry', (page) => page.evaluate(() => {
       window.api.production.create = () => Promise.reject(new Error('Network error: connection refused'));
-    }), 'Initial stock not added: Network error: connection refused'],
+    }), ['Product added successfully!', 'Initial stock not added: Network error: connection refused'], 0],
   ];
-  for (const [what, fail, message] of failures) {
+  for (const [what, fail, toasts, stock] of failures) {
     test(`after ${what} keeps the product and the rest, says what failed, and closes the dialog`, async () => {
       const name = `Partly Saved ${what}`;
       await withItemsPage(async (page) => {
+        await recordToasts(page);
         await openAddForm(page);
         await fail(page);
         await page.fill('#itemForm [name="name"]', name);
@@ -371,11 +373,11 @@ describe('a new product whose picture or initial stock fails', () => {
         await page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
         await page.waitForFunction((name) => [...document.querySelectorAll('#items-table td strong')]
           .some((cell) => cell.textContent === name), name);
-        assert.ok((await toastTexts(page)).includes(message), `toasts: ${await toastTexts(page)}`);
+        assert.deepEqual(await recordedToasts(page), toasts);
       });
       const stored = (await invoke(host, 'items_get_all')).filter((item) => item.name === name);
       assert.equal(stored.length, 1);
-      assert.equal(stored[0].stock, what === 'a refused picture' ? 3 : 0);
+      assert.equal(stored[0].stock, stock);
     });
   }
 });
@@ -428,6 +430,7 @@ describe('categories dialog, pressed twice', () => {
           return new Promise((resolve) => { window.__releaseAdd = () => resolve(real(name)); });
         };
       });
+      await recordToasts(page);
       await page.click('button:has-text("Manage Categories")');
       await page.fill('#newCategoryName', 'Twice Pressed');
       await page.press('#newCategoryName', 'Enter');
@@ -435,7 +438,7 @@ describe('categories dialog, pressed twice', () => {
       await page.evaluate(() => window.__releaseAdd());
       await page.waitForSelector('.items-category-name:text-is("Twice Pressed")');
       assert.equal(await page.evaluate(() => window.__adds), 1);
-      assert.deepEqual((await toastTexts(page)).filter((text) => /already exists/.test(text)), []);
+      assert.deepEqual(await recordedToasts(page), ['Category "Twice Pressed" added!']);
     });
   });
 });

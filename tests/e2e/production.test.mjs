@@ -7,6 +7,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, startHost } from './support/host.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
+import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 
 async function addProduct(host, { name, stock = 0, threshold = 10, cost = 10, category = 'Stocktest', unit = 'piece', date = '2026-01-05' }) {
   const created = await invoke(host, 'items_create', { item: {
@@ -299,6 +300,7 @@ describe('bulk restock of fractional stock', () => {
         flour: await addProduct(host, { name: 'Loose Flour', stock: 1.25, threshold: 10, unit: 'kg' }),
       };
       await withStockPage(host, async (page) => {
+        await recordToasts(page);
         await page.click('button:has-text("Bulk Restock")');
         await page.waitForSelector('#bulkRestockTable');
         await body(page, ids);
@@ -338,7 +340,7 @@ describe('bulk restock of fractional stock', () => {
         }
         await page.click('#stockSubmitBtn');
         await dialogClosed(page);
-        assert.equal(await lastToast(page), toast);
+        assert.deepEqual(await recordedToasts(page), [toast]);
       });
       assert.deepEqual(restocked, expected);
     });
