@@ -18,5 +18,9 @@ const std::vector<CommandHandler>& categories_commands();
 const std::vector<CommandHandler>& inventory_commands();
 const std::vector<CommandHandler>& production_commands();
 const std::vector<CommandHandler>& taxes_commands();
+const std::vector<CommandHandler>& settings_commands();
+const std::vector<CommandHandler>& settings_logo_commands();
+const std::vector<CommandHandler>& pin_commands();
+const std::vector<CommandHandler>& pins_commands();
 
 }  // namespace tillora
