@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/connection_config.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/fake_http_server.h"
@@ -14,13 +13,6 @@ namespace {
 
 using testing::AppHarness;
 using testing::FakeHttpServer;
-
-void set_mode(AppHarness& harness, const std::string& mode, const std::string& server_url) {
-    ConnectionConfig config = default_connection_config();
-    config.mode = mode;
-    config.server_url = server_url;
-    save_connection_config(harness.paths().app_data, config);
-}
 
 TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
     struct Case {
@@ -50,7 +42,7 @@ TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
     for (const Case& c : cases) {
         AppHarness harness;
         FakeHttpServer server(testing::answer_with(200, R"({"success":true})"));
-        set_mode(harness, "client", server.url());
+        harness.set_connection_mode("client", server.url());
         const std::string before = harness.call("settings_get_logo").text;
         harness.call(c.command, c.args);
         const auto requests = server.requests();
@@ -69,7 +61,7 @@ TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
 TEST(SettingsPinsClientMode, LocalCommandsStayHere) {
     AppHarness harness;
     FakeHttpServer server(testing::answer_with(500, "{}"));
-    set_mode(harness, "client", server.url());
+    harness.set_connection_mode("client", server.url());
     EXPECT_EQ(harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}}), json({{"id", 1}, {"success", true}}));
     EXPECT_EQ(harness.ok("settings_update_credit_enabled", {{"enabled", false}}), json({{"success", true}}));
     EXPECT_EQ(harness.ok("settings_is_credit_enabled"), false);
@@ -85,12 +77,12 @@ TEST(SettingsPinsClientMode, LocalCommandsStayHere) {
 TEST(SettingsPinsClientMode, UnreachableServerIsNoGuess) {
     AppHarness harness;
     harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
-    set_mode(harness, "client", "http://127.0.0.1:1");
+    harness.set_connection_mode("client", "http://127.0.0.1:1");
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), json({{"error", "Invalid PIN"}, {"success", false}}));
     }
     EXPECT_NE(harness.error("pin_is_enabled").find("Network error: "), std::string::npos);
-    set_mode(harness, "standalone", "");
+    harness.set_connection_mode("standalone", "");
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}})["success"], true);
 }
 
