@@ -67,7 +67,8 @@ std::vector<CommandSpec> assemble_command_table(const std::vector<const CommandF
 std::vector<const CommandFamily*> all_families() {
     return {&app_family(),        &connection_family(),  &print_family(),      &dev_family(),
             &categories_family(), &inventory_family(),   &items_family(),      &item_images_family(),
-            &production_family(), &taxes_family(),       &pending_commands()};
+            &production_family(), &taxes_family(),       &settings_family(),
+            &settings_logos_family(), &pin_family(),   &pins_family(),       &pending_commands()};
 }
 
 const std::vector<CommandSpec>& command_table() {

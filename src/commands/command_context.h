@@ -13,6 +13,7 @@
 #include "db/pool.h"
 #include "services/gdrive/gdrive_service.h"
 #include "services/lan_server/lan_server_state.h"
+#include "services/pin_throttle.h"
 #include "services/print_store.h"
 
 namespace tillora {
@@ -28,12 +29,13 @@ struct AppPaths {
     static AppPaths under(const std::filesystem::path& app_data);
 };
 
-// The four shared states, created in this order by set-up and alive until the process ends.
+// The shared states, created in this order by set-up and alive until the process ends.
 struct SharedState {
     std::shared_ptr<db::DbPool> pool;
     PrintStore store;
     LanServerState server_state;
     GdriveService gdrive;
+    PinThrottle pin_throttle;
 };
 
 struct CommandContext {

@@ -18,6 +18,10 @@ const CommandFamily& items_family();
 const CommandFamily& item_images_family();
 const CommandFamily& production_family();
 const CommandFamily& taxes_family();
+const CommandFamily& settings_family();
+const CommandFamily& settings_logos_family();
+const CommandFamily& pin_family();
+const CommandFamily& pins_family();
 // The commands whose bodies do not exist yet, with their arguments and routes.
 const CommandFamily& pending_commands();
 

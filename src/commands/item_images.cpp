@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <system_error>
 
 #include "commands/families.h"
@@ -14,6 +13,7 @@
 #include "util/command_error.h"
 #include "util/confined_path.h"
 #include "util/data_url.h"
+#include "util/picture_files.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"
 
@@ -22,28 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ascii_lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-// The text after the last dot of the file name; none without a dot or when the only dot leads.
-std::string file_extension(const fs::path& file) {
-    const std::string name = file.filename().string();
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
-}
-
 std::string subtype_of_extension(const std::string& extension) {
     const std::string lower = ascii_lower(extension);
     return lower == "jpg" ? "jpeg" : lower;
-}
-
-std::int64_t unix_millis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::optional<std::string> stored_image_path(CommandContext& context, std::int64_t item_id) {
@@ -51,17 +32,6 @@ std::optional<std::string> stored_image_path(CommandContext& context, std::int64
     auto row = db::fetch_optional(*connection, "SELECT image_path FROM items WHERE id = ?1", {item_id},
                                   [](const db::Row& row) { return row.opt_text("image_path"); });
     return row ? *row : std::nullopt;
-}
-
-// Only a file lying in the product images folder is removed, and never the one just written; a
-// failed removal is ignored.
-void remove_old_picture(const fs::path& folder, const std::optional<std::string>& old_path,
-                        const std::optional<fs::path>& kept = std::nullopt) {
-    if (!old_path) return;
-    auto file = regular_file_in_folder(folder, *old_path);
-    if (!file || (kept && *file == *kept)) return;
-    std::error_code ignored;
-    fs::remove(*file, ignored);
 }
 
 json save_result(const json& image_path) { return json{{"imagePath", image_path}, {"success", true}}; }
@@ -76,7 +46,7 @@ Answer items_save_image(CommandContext& context, const Arguments& args) {
     if (error) throw CommandError(error.message());
 
     if (!data_url || data_url->empty()) {
-        remove_old_picture(folder, stored_image_path(context, item_id));
+        remove_picture_in_folder(folder, stored_image_path(context, item_id));
         return save_result(nullptr);
     }
     const std::optional<ImageDataUrl> parsed = parse_image_data_url(*data_url, SubtypeChars::mime_token);
@@ -88,7 +58,7 @@ Answer items_save_image(CommandContext& context, const Arguments& args) {
 
     const fs::path target = folder / fmt::format("product_{}_{}.{}", item_id, unix_millis(), extension);
     replace_file(target, bytes);
-    remove_old_picture(folder, old_path, regular_file_in_folder(folder, target));
+    remove_picture_in_folder(folder, old_path, regular_file_in_folder(folder, target));
     return save_result(target.string());
 }
 

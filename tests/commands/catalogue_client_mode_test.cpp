@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/connection_config.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/fake_http_server.h"
@@ -16,13 +15,6 @@ using testing::AppHarness;
 using testing::FakeHttpServer;
 
 constexpr const char* k_server_answer = R"({"data_url":"data:image/png;base64,QUI=","success":true})";
-
-void become_client(AppHarness& harness, const std::string& server_url) {
-    ConnectionConfig config = default_connection_config();
-    config.mode = "client";
-    config.server_url = server_url;
-    save_connection_config(harness.paths().app_data, config);
-}
 
 TEST(CatalogueClientMode, SendsTheRequestOfTheTableAndWritesNothingHere) {
     struct Case {
@@ -66,7 +58,7 @@ TEST(CatalogueClientMode, SendsTheRequestOfTheTableAndWritesNothingHere) {
     FakeHttpServer server(testing::answer_with(200, k_server_answer));
     AppHarness harness;
     testing::add_item(harness, "Tea");
-    become_client(harness, server.url());
+    harness.set_connection_mode("client", server.url());
     const auto before = testing::full_dump(harness.pool());
     for (const Case& c : cases) {
         const CommandResult result = harness.call(c.command, c.args);
@@ -85,7 +77,7 @@ TEST(CatalogueClientMode, SendsTheRequestOfTheTableAndWritesNothingHere) {
 TEST(CatalogueClientMode, AnEmptyBarcodeIsAnsweredHereWithoutARequest) {
     FakeHttpServer server(testing::answer_with(200, k_server_answer));
     AppHarness harness;
-    become_client(harness, server.url());
+    harness.set_connection_mode("client", server.url());
     EXPECT_EQ(harness.ok("items_get_by_barcode", {{"barcode", ""}}), nullptr);
     EXPECT_EQ(harness.ok("items_search_by_barcode", {{"barcode", ""}}), json::array());
     EXPECT_TRUE(server.requests().empty());
@@ -96,7 +88,7 @@ TEST(CatalogueClientMode, AnEmptyBarcodeIsAnsweredHereWithoutARequest) {
 TEST(CatalogueClientMode, PicturesComeFromTheServerByItemId) {
     FakeHttpServer server(testing::answer_with(200, k_server_answer));
     AppHarness harness;
-    become_client(harness, server.url());
+    harness.set_connection_mode("client", server.url());
     EXPECT_EQ(harness.ok("items_get_image", {{"imagePath", "/anything.png"}}), nullptr);
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(harness.ok("items_get_image", {{"imagePath", "/anything.png"}, {"itemId", 4}}),
@@ -107,7 +99,7 @@ TEST(CatalogueClientMode, PicturesComeFromTheServerByItemId) {
 TEST(CatalogueClientMode, PictureFailuresAnswerNull) {
     FakeHttpServer server(testing::answer_with(500, R"({"error":"boom"})"));
     AppHarness harness;
-    become_client(harness, server.url());
+    harness.set_connection_mode("client", server.url());
     EXPECT_EQ(harness.ok("items_get_image", {{"itemId", 4}}), nullptr);
     EXPECT_EQ(harness.error("items_get_all"), "Server error: 500 Internal Server Error");
 }
@@ -117,7 +109,7 @@ TEST(CatalogueClientMode, StockOfOneProductStaysLocal) {
     FakeHttpServer server(testing::answer_with(200, k_server_answer));
     AppHarness harness;
     const auto id = testing::add_item(harness, "Tea");
-    become_client(harness, server.url());
+    harness.set_connection_mode("client", server.url());
     EXPECT_EQ(harness.ok("inventory_get_by_item", {{"itemId", id}})["name"], "Tea");
     EXPECT_EQ(harness.ok("inventory_get_by_item", {{"itemId", id + 1}}), nullptr);
     EXPECT_TRUE(server.requests().empty());

@@ -4,6 +4,8 @@
 
 #include <future>
 
+#include "app/connection_config.h"
+
 namespace tillora::testing {
 
 AppHarness::AppHarness() : m_app(setup_app(m_dir.path() / "app")) {}
@@ -36,6 +38,13 @@ std::string AppHarness::error(std::string_view name, const json& args) {
         return "";
     }
     return result.text;
+}
+
+void AppHarness::set_connection_mode(const std::string& mode, const std::string& server_url) {
+    ConnectionConfig config = default_connection_config();
+    config.mode = mode;
+    config.server_url = server_url;
+    save_connection_config(paths().app_data, config);
 }
 
 }  // namespace tillora::testing

@@ -32,6 +32,10 @@ public:
     // The error text of a call that must fail; a success is reported and gives "".
     std::string error(std::string_view name, const json& args = json::object());
 
+    // Writes the terminal's connection settings: "client" with a server URL forwards from the
+    // next command on; any other mode runs commands here again.
+    void set_connection_mode(const std::string& mode, const std::string& server_url = "");
+
 private:
     TempDir m_dir;
     std::unique_ptr<App> m_app;

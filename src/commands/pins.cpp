@@ -1,0 +1,155 @@
+// The pins family: the PIN users as the settings page administers them. No answer carries a PIN
+// or anything stored of one. Every write that checks first, or takes several statements, runs in
+// one transaction: a refused or failed command leaves the tables as they were, and two requests
+// at once cannot both pass the last-administrator rule.
+
+#include <fmt/format.h>
+
+#include "commands/families.h"
+#include "db/permissions.h"
+#include "db/pin_store.h"
+#include "db/query.h"
+#include "db/records/settings_records.h"
+#include "util/pin_hash.h"
+
+namespace tillora {
+namespace {
+
+constexpr std::string_view k_pin_columns = "id, name, is_admin, active, created_by, created_at, updated_at";
+
+json success() { return json{{"success", true}}; }
+
+Answer pins_get_all(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    const std::string sql = fmt::format("SELECT {} FROM pins ORDER BY is_admin DESC, created_at ASC", k_pin_columns);
+    return db::fetch_all(*connection, sql, {}, db::pin_row_to_json);
+}
+
+Answer pins_get_by_id(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    const std::string sql = fmt::format("SELECT {} FROM pins WHERE id = ?1", k_pin_columns);
+    const auto pin = db::fetch_optional(*connection, sql, {args.integer("id")}, db::pin_from_row);
+    if (!pin) return nullptr;
+    return db::pin_with_permissions_to_json(*pin, db::load_pin_permissions(*connection, pin->id));
+}
+
+Answer pins_get_all_permissions(CommandContext&, const Arguments&) {
+    const auto& names = db::all_permission_names();
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+Answer pins_get_count(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::fetch_one(*connection, "SELECT COUNT(*) as count FROM pins WHERE active = 1", {},
+                         [](const db::Row& row) { return row.integer("count"); });
+}
+
+Answer pins_create(CommandContext& context, const Arguments& args) {
+    const std::string pin_hash = hash_pin(args.text("pin"));
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    json answer = db::create_pin(*connection, args.text("name"), pin_hash, false, args.opt_integer("createdBy"),
+                                 args.text_list("permissions"));
+    transaction.commit();
+    return answer;
+}
+
+Answer pins_update(CommandContext& context, const Arguments& args) {
+    db::execute(context.pool(), "UPDATE pins SET name = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+                {args.text("name"), args.integer("id")});
+    return success();
+}
+
+Answer pins_set_permissions(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    db::set_pin_permissions(*connection, args.integer("id"), args.text_list("permissions"));
+    transaction.commit();
+    return success();
+}
+
+Answer pins_activate(CommandContext& context, const Arguments& args) {
+    db::execute(context.pool(), "UPDATE pins SET active = 1, updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+                {args.integer("id")});
+    return success();
+}
+
+// The target's own `active` flag plays no part: an inactive administrator is refused too while no
+// other administrator is active.
+Answer pins_deactivate(CommandContext& context, const Arguments& args) {
+    const std::int64_t id = args.integer("id");
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    const auto is_admin = db::fetch_optional(*connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
+                                             [](const db::Row& row) { return row.integer("is_admin"); });
+    if (is_admin == 1 && !db::other_active_admin_exists(*connection, id)) {
+        return db::refusal("Cannot deactivate the last admin PIN");
+    }
+    db::execute(*connection, "UPDATE pins SET active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?1", {id});
+    transaction.commit();
+    return success();
+}
+
+Answer pins_change_pin(CommandContext& context, const Arguments& args) {
+    const std::string pin_hash = hash_pin(args.text("newPin"));
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    json answer = db::change_pin_hash(*connection, args.integer("id"), pin_hash);
+    transaction.commit();
+    return answer;
+}
+
+Answer pins_delete(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    json answer = db::delete_pin(*connection, args.integer("id"));
+    transaction.commit();
+    return answer;
+}
+
+}  // namespace
+
+const CommandFamily& pins_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"pins_activate", {arg::integer("id")}, pins_activate, route::local()},
+        {"pins_change_pin",
+         {arg::integer("id"), arg::text("newPin")},
+         pins_change_pin,
+         route::send_fields(M::post, "/api/pins/{id}/change-pin",
+                            {{"pinHash", "newPin", FieldValue::pin_hash}})},
+        {"pins_create",
+         {arg::text("name"), arg::text("pin"), arg::text_list("permissions"),
+          arg::opt_integer("createdBy")},
+         pins_create,
+         route::send_fields(M::post, "/api/pins",
+                            {{"name", "name"},
+                             {"pinHash", "pin", FieldValue::pin_hash},
+                             {"permissions", "permissions"},
+                             {"createdBy", "createdBy"}})},
+        {"pins_deactivate", {arg::integer("id")}, pins_deactivate, route::local()},
+        {"pins_delete", {arg::integer("id")}, pins_delete, route::del("/api/pins/{id}")},
+        {"pins_get_all", {}, pins_get_all, route::get("/api/pins")},
+        {"pins_get_all_permissions", {}, pins_get_all_permissions, route::local()},
+        {"pins_get_by_id",
+         {arg::integer("id")},
+         pins_get_by_id,
+         route::special(route::get("/api/pins/{id}"), SpecialAnswer::permission_names)},
+        {"pins_get_count",
+         {},
+         pins_get_count,
+         route::special(route::get("/api/pins/count"), SpecialAnswer::integer_key, "count")},
+        {"pins_set_permissions",
+         {arg::integer("id"), arg::text_list("permissions")},
+         pins_set_permissions,
+         route::send_fields(M::put, "/api/pins/{id}/permissions",
+                            {{"permissions", "permissions"}})},
+        {"pins_update",
+         {arg::integer("id"), arg::text("name")},
+         pins_update,
+         route::send_fields(M::put, "/api/pins/{id}", {{"name", "name"}})},
+    };
+    return family;
+}
+
+}  // namespace tillora

@@ -1,0 +1,143 @@
+// The settings family: the one settings row (id 1) as the pages read and change it, and the
+// receipt texts. A write that finds no row changes nothing and still answers; the re-reading
+// commands then answer the empty object. Client terminals never reach these bodies for the
+// commands the forwarding table sends to the server.
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "commands/families.h"
+#include "db/query.h"
+#include "db/records/settings_records.h"
+#include "db/records/untyped_inputs.h"
+#include "util/command_error.h"
+
+namespace tillora {
+namespace {
+
+constexpr std::array<std::string_view, 10> k_languages = {"en", "ur", "hi", "es", "de",
+                                                          "ar", "fr", "tr", "ru", "it"};
+
+json read_settings(CommandContext& context) {
+    auto connection = context.pool().acquire();
+    auto row = db::fetch_optional(*connection, "SELECT * FROM settings WHERE id = 1", {},
+                                  [](const db::Row& row) { return db::settings_row_to_json(row); });
+    return row ? std::move(*row) : json::object();
+}
+
+std::optional<std::int64_t> flag_param(Flag flag) {
+    if (flag == Flag::none) return std::nullopt;
+    return flag == Flag::on ? 1 : 0;
+}
+
+json success() { return json{{"success", true}}; }
+
+Answer settings_get(CommandContext& context, const Arguments&) { return read_settings(context); }
+
+Answer settings_update(CommandContext& context, const Arguments& args) {
+    const db::SettingsInput input = db::settings_input_from_json(args.value("settings"));
+    db::execute(context.pool(),
+                "UPDATE settings SET bakery_name = ?1, business_name = ?2, business_type = COALESCE(?3, business_type), "
+                "currency = ?4, auto_excel_generation = ?5, low_stock_alert = ?6, "
+                "credit_enabled = COALESCE(?7, credit_enabled), tax_enabled = COALESCE(?8, tax_enabled), "
+                "updated_at = CURRENT_TIMESTAMP WHERE id = 1",
+                {input.business_name, input.business_name, input.business_type, input.currency,
+                 input.auto_excel_generation, input.low_stock_alert, flag_param(input.credit_enabled),
+                 flag_param(input.tax_enabled)});
+    return read_settings(context);
+}
+
+Answer settings_update_business_type(CommandContext& context, const Arguments& args) {
+    db::execute(context.pool(), "UPDATE settings SET business_type = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
+                {args.text("businessType")});
+    return read_settings(context);
+}
+
+Answer settings_update_theme_color(CommandContext& context, const Arguments& args) {
+    db::execute(context.pool(), "UPDATE settings SET theme_color = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
+                {args.text("color")});
+    return success();
+}
+
+Answer settings_update_language(CommandContext& context, const Arguments& args) {
+    const std::string language = args.text("language");
+    if (std::find(k_languages.begin(), k_languages.end(), language) == k_languages.end()) {
+        throw CommandError(
+            fmt::format("Invalid language: {}. Must be one of: {}", language, fmt::join(k_languages, ", ")));
+    }
+    db::execute(context.pool(), "UPDATE settings SET language = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
+                {language});
+    return success();
+}
+
+Answer settings_is_production_enabled(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    auto type = db::fetch_optional(*connection, "SELECT business_type FROM settings WHERE id = 1", {},
+                                   [](const db::Row& row) { return row.text("business_type"); });
+    return type && (*type == "manufacturing" || *type == "restaurant");
+}
+
+Answer settings_is_credit_enabled(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    auto enabled = db::fetch_optional(*connection, "SELECT credit_enabled FROM settings WHERE id = 1", {},
+                                      [](const db::Row& row) { return row.integer("credit_enabled"); });
+    return enabled && *enabled == 1;
+}
+
+Answer settings_update_credit_enabled(CommandContext& context, const Arguments& args) {
+    db::execute(context.pool(), "UPDATE settings SET credit_enabled = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
+                {args.boolean("enabled") ? 1 : 0});
+    return success();
+}
+
+Answer settings_update_receipt(CommandContext& context, const Arguments& args) {
+    db::execute(context.pool(),
+                "UPDATE settings SET receipt_header = ?1, receipt_footer = ?2, receipt_footer_description = ?3, "
+                "updated_at = CURRENT_TIMESTAMP WHERE id = 1",
+                {args.text("header"), args.text("footer"), args.opt_text("footerDescription").value_or("")});
+    return success();
+}
+
+}  // namespace
+
+const CommandFamily& settings_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"settings_get", {}, settings_get, route::get("/api/settings")},
+        {"settings_is_credit_enabled", {}, settings_is_credit_enabled, route::local()},
+        {"settings_is_production_enabled", {}, settings_is_production_enabled, route::local()},
+        {"settings_update",
+         {arg::any("settings")},
+         settings_update,
+         route::send_arg(M::put, "/api/settings", "settings")},
+        {"settings_update_business_type",
+         {arg::text("businessType")},
+         settings_update_business_type,
+         route::send_fields(M::put, "/api/settings/business-type",
+                            {{"businessType", "businessType"}})},
+        {"settings_update_credit_enabled", {arg::boolean("enabled")}, settings_update_credit_enabled, route::local()},
+        {"settings_update_language",
+         {arg::text("language")},
+         settings_update_language,
+         route::send_fields(M::put, "/api/settings/language", {{"language", "language"}})},
+        {"settings_update_receipt",
+         {arg::text("header"), arg::text("footer"), arg::opt_text("footerDescription")},
+         settings_update_receipt,
+         route::send_fields(M::put, "/api/settings/receipt",
+                            {{"header", "header"},
+                             {"footer", "footer"},
+                             {"footerDescription", "footerDescription"}})},
+        {"settings_update_theme_color",
+         {arg::text("color")},
+         settings_update_theme_color,
+         route::send_fields(M::put, "/api/settings/theme-color", {{"color", "color"}})},
+    };
+    return family;
+}
+
+}  // namespace tillora

@@ -1,0 +1,164 @@
+// The two pictures of the business, kept as files under the application data folder with their
+// full paths in the settings row: the company logo as "logo/company_logo.{ext}" and the receipt
+// logo as "logos/receipt_logo_{ms}.{ext}". These commands always act on this terminal's own row
+// and files. A stored path is only followed when it names a regular file directly inside its
+// folder; anything else counts as no picture, so a tampered row can neither read nor remove a
+// file elsewhere. A new picture is written in full before the former one is removed, and the file
+// just written is never removed.
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+#include "commands/families.h"
+#include "db/query.h"
+#include "util/base64_decode.h"
+#include "util/base64_encode.h"
+#include "util/command_error.h"
+#include "util/confined_path.h"
+#include "util/data_url.h"
+#include "util/picture_files.h"
+#include "util/read_file.h"
+#include "util/replace_file.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view k_company_logo_prefix = "company_logo";
+
+enum class Logo { company, receipt };
+
+fs::path logo_folder(CommandContext& context, Logo logo) {
+    return context.paths.app_data / (logo == Logo::company ? "logo" : "logos");
+}
+
+std::string_view path_column(Logo logo) { return logo == Logo::company ? "logo_path" : "receipt_logo_path"; }
+
+std::optional<std::string> stored_logo_path(CommandContext& context, Logo logo) {
+    auto connection = context.pool().acquire();
+    const std::string_view column = path_column(logo);
+    const std::string sql = fmt::format("SELECT {} FROM settings WHERE id = 1", column);
+    auto row = db::fetch_optional(*connection, sql, {}, [&](const db::Row& row) { return row.opt_text(column); });
+    return row ? *row : std::nullopt;
+}
+
+void store_logo_path(CommandContext& context, Logo logo, const std::optional<std::string>& path) {
+    db::execute(context.pool(),
+                fmt::format("UPDATE settings SET {} = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1", path_column(logo)),
+                {path});
+}
+
+void create_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw CommandError(error.message());
+}
+
+// The subtype of the data URL that serves a stored file with this (lower-cased) extension.
+std::string image_mime_subtype(const std::string& extension) {
+    if (extension == "jpg" || extension == "jpeg") return "jpeg";
+    if (extension == "svg") return "svg+xml";
+    return extension;
+}
+
+// The data URL of the stored picture, or null when there is none.
+Answer serve_logo(CommandContext& context, Logo logo) {
+    const std::optional<std::string> stored = stored_logo_path(context, logo);
+    if (!stored || stored->empty()) return nullptr;
+    const std::optional<fs::path> file = regular_file_in_folder(logo_folder(context, logo), *stored);
+    if (!file) return nullptr;
+    const std::string bytes = read_whole_file(*file);
+    std::string extension = file_extension(*stored);
+    if (extension.empty()) extension = "png";
+    return fmt::format("data:image/{};base64,{}", image_mime_subtype(ascii_lower(extension)), encode_base64(bytes));
+}
+
+void remove_logo(CommandContext& context, Logo logo) {
+    remove_picture_in_folder(logo_folder(context, logo), stored_logo_path(context, logo));
+    store_logo_path(context, logo, std::nullopt);
+}
+
+// Removes the former company logos: every regular file of the folder whose name begins with
+// "company_logo", except the one just written.
+void remove_former_company_logos(const fs::path& folder, const fs::path& kept) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (!entry->is_regular_file(error) || entry->is_symlink(error)) continue;
+        const std::string name = entry->path().filename().string();
+        if (name.compare(0, k_company_logo_prefix.size(), k_company_logo_prefix) != 0) continue;
+        if (entry->path().filename() == kept.filename()) continue;
+        std::error_code ignored;
+        fs::remove(entry->path(), ignored);
+    }
+}
+
+std::string company_logo_extension(std::string_view subtype) {
+    std::string extension = ascii_lower(std::string(subtype));
+    if (extension == "jpeg") extension = "jpg";
+    const size_t plus = extension.find('+');
+    if (plus != std::string::npos) extension.resize(plus);
+    return extension;
+}
+
+Answer settings_update_logo(CommandContext& context, const Arguments& args) {
+    const std::optional<std::string> data_url = args.opt_text("logoDataUrl");
+    if (!data_url) {
+        remove_logo(context, Logo::company);
+        return json{{"success", true}};
+    }
+    const std::optional<ImageDataUrl> parsed = parse_image_data_url(*data_url, SubtypeChars::mime_token);
+    if (!parsed) throw CommandError("Invalid image format. Please use PNG, JPG, or GIF.");
+    const std::string bytes = decode_base64(parsed->data);
+    const fs::path folder = logo_folder(context, Logo::company);
+    create_folder(folder);
+    const fs::path target = folder / fmt::format("{}.{}", k_company_logo_prefix, company_logo_extension(parsed->subtype));
+    replace_file(target, bytes);
+    remove_former_company_logos(folder, target);
+    store_logo_path(context, Logo::company, target.string());
+    return json{{"success", true}};
+}
+
+Answer settings_get_logo(CommandContext& context, const Arguments&) { return serve_logo(context, Logo::company); }
+
+Answer settings_save_receipt_logo(CommandContext& context, const Arguments& args) {
+    const fs::path folder = logo_folder(context, Logo::receipt);
+    create_folder(folder);
+    const std::optional<std::string> former = stored_logo_path(context, Logo::receipt);
+    const std::string data_url = args.text("dataUrl");
+    const std::optional<ImageDataUrl> parsed = parse_image_data_url(data_url, SubtypeChars::word);
+    if (!parsed) throw CommandError("Invalid image data URL");
+    const std::string bytes = decode_base64(parsed->data);
+    const std::string extension = parsed->subtype == "jpeg" ? std::string("jpg") : std::string(parsed->subtype);
+    const fs::path target = folder / fmt::format("receipt_logo_{}.{}", unix_millis(), extension);
+    replace_file(target, bytes);
+    remove_picture_in_folder(folder, former, regular_file_in_folder(folder, target));
+    store_logo_path(context, Logo::receipt, target.string());
+    return json{{"path", target.string()}, {"success", true}};
+}
+
+Answer settings_get_receipt_logo(CommandContext& context, const Arguments&) {
+    return serve_logo(context, Logo::receipt);
+}
+
+Answer settings_remove_receipt_logo(CommandContext& context, const Arguments&) {
+    remove_logo(context, Logo::receipt);
+    return json{{"success", true}};
+}
+
+}  // namespace
+
+const CommandFamily& settings_logos_family() {
+    using route::M;
+    static const CommandFamily family = {
+        {"settings_get_logo", {}, settings_get_logo, route::local()},
+        {"settings_get_receipt_logo", {}, settings_get_receipt_logo, route::local()},
+        {"settings_remove_receipt_logo", {}, settings_remove_receipt_logo, route::local()},
+        {"settings_save_receipt_logo", {arg::text("dataUrl")}, settings_save_receipt_logo, route::local()},
+        {"settings_update_logo", {arg::opt_text("logoDataUrl")}, settings_update_logo, route::local()},
+    };
+    return family;
+}
+
+}  // namespace tillora

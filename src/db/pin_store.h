@@ -1,0 +1,62 @@
+#pragma once
+// The PIN users and their page permissions. Every function takes the PIN hash (SHA-256 hex, as
+// pages and peers send it), never the PIN, and never gives the stored text back: rows hold only
+// the sealed form of pin_secret.h, so finding a PIN means checking it against the rows one by one.
+// Functions that check and then write expect the caller to hold a db::Transaction on
+// `connection`, so that the check still holds when the write lands (two creations with one PIN,
+// two removals of the last two administrators).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/connection.h"
+#include "util/json_writer.h"
+
+namespace tillora::db {
+
+// An active PIN user found by its PIN.
+struct PinMatch {
+    std::int64_t id = 0;
+    std::string name;
+    std::int64_t is_admin = 0;
+};
+
+// The active PIN (only the one with `only_id` when given) made from `pin_hash`, or nothing. A
+// matching row still holding a bare hash is sealed on the way, unless it changed meanwhile.
+std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view pin_hash,
+                                        std::optional<std::int64_t> only_id = std::nullopt);
+
+// Whether any PIN but `excluded`, active or not, is made from `pin_hash`.
+bool pin_hash_exists(Connection& connection, std::string_view pin_hash,
+                     std::optional<std::int64_t> excluded = std::nullopt);
+
+// Adds an active PIN user with these permissions and answers {"id", "success": true}; refuses
+// with "PIN already exists" when another PIN is made from the same hash. In a transaction.
+json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash, bool is_admin,
+                std::optional<std::int64_t> created_by, const std::vector<std::string>& permissions);
+
+// Gives the PIN `id` the PIN `pin_hash`, freshly sealed; refuses with "PIN already exists" when
+// another PIN is made from it. An id without a PIN changes nothing. In a transaction.
+json change_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash);
+
+// Removes a PIN user and its permissions; refuses with "PIN not found" or, for an administrator
+// while no other active administrator exists, "Cannot delete the last admin PIN". In a
+// transaction.
+json delete_pin(Connection& connection, std::int64_t id);
+
+// Whether an active administrator other than `id` exists.
+bool other_active_admin_exists(Connection& connection, std::int64_t id);
+
+// The granted permission names of a PIN, in the order they were granted (empty for an unknown id).
+std::vector<std::string> load_pin_permissions(Connection& connection, std::int64_t id);
+
+// Replaces the permissions of a PIN whole. In a transaction.
+void set_pin_permissions(Connection& connection, std::int64_t id, const std::vector<std::string>& permissions);
+
+// {"success": false, "error": text}
+json refusal(std::string_view text);
+
+}  // namespace tillora::db

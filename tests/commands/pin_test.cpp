@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "support/app_harness.h"
+#include "support/catalogue_fixture.h"
+#include "support/sqlite_inspect.h"
+#include "util/pin_hash.h"
+
+namespace tillora {
+namespace {
+
+using testing::AppHarness;
+using testing::count_of;
+using testing::rows_of;
+using testing::run_sql;
+
+json refused(const char* text) { return json{{"error", text}, {"success", false}}; }
+
+// The fixture: administrator "Boss" (1234, id 1), user "Ann" (5678, id 2, items and sales) and the
+// inactive user "Old" (9999, id 3).
+void add_users(AppHarness& harness) {
+    harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
+    harness.ok("pins_create", {{"name", "Ann"}, {"pin", "5678"}, {"permissions", {"items", "sales"}}, {"createdBy", 1}});
+    harness.ok("pins_create", {{"name", "Old"}, {"pin", "9999"}, {"permissions", json::array()}});
+    harness.ok("pins_deactivate", {{"id", 3}});
+}
+
+std::vector<std::string> pin_rows(AppHarness& harness) {
+    std::vector<std::string> rows = rows_of(harness.pool(), "SELECT * FROM pins ORDER BY id");
+    for (const std::string& row : rows_of(harness.pool(), "SELECT pin_id, permission FROM pin_permissions ORDER BY id")) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(Pin, NewDatabaseIsNotLocked) {
+    AppHarness harness;
+    EXPECT_EQ(harness.ok("pin_is_enabled"), false);
+    EXPECT_EQ(harness.ok("pin_has_admin"), false);
+    EXPECT_EQ(harness.ok("pins_get_count"), 0);
+    EXPECT_EQ(harness.ok("pins_get_all"), json::array());
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", ""}}), refused("Invalid PIN"));
+}
+
+TEST(Pin, LockStatus) {
+    AppHarness harness;
+    harness.ok("pins_create", {{"name", "Ann"}, {"pin", "5678"}, {"permissions", json::array()}});
+    EXPECT_EQ(harness.ok("pin_is_enabled"), true);
+    EXPECT_EQ(harness.ok("pin_has_admin"), false);
+    harness.ok("pins_deactivate", {{"id", 1}});
+    EXPECT_EQ(harness.ok("pin_is_enabled"), false);
+    EXPECT_EQ(harness.ok("pins_get_count"), 0);
+    harness.ok("pin_set", {{"pin", "1111"}});
+    EXPECT_EQ(harness.ok("pin_has_admin"), true);
+    EXPECT_EQ(harness.ok("pins_get_count"), 1);
+}
+
+TEST(Pin, Verify) {
+    struct Case {
+        json args;
+        json answer;
+    };
+    const json boss = {{"id", 1},
+                       {"isAdmin", true},
+                       {"name", "Boss"},
+                       {"permissions", {"dashboard", "items", "production", "sales", "sales_history", "customers",
+                                        "credits", "cash", "reports", "settings"}}};
+    const json ann = {{"id", 2}, {"isAdmin", false}, {"name", "Ann"}, {"permissions", {"items", "sales"}}};
+    const Case cases[] = {
+        {{{"pin", "1234"}}, {{"success", true}, {"user", boss}}},
+        {{{"pin", "5678"}, {"userId", nullptr}}, {{"success", true}, {"user", ann}}},
+        {{{"pin", "5678"}, {"userId", 2}}, {{"success", true}, {"user", ann}}},
+        {{{"pin", "5678"}, {"userId", 1}}, refused("Invalid PIN")},
+        {{{"pin", "9999"}}, refused("Invalid PIN")},
+        {{{"pin", "5678 "}}, refused("Invalid PIN")},
+        {{{"pin", "0000"}}, refused("Invalid PIN")},
+    };
+    AppHarness harness;
+    add_users(harness);
+    for (const Case& c : cases) EXPECT_EQ(harness.ok("pin_verify", c.args), c.answer) << c.args.dump();
+}
+
+// Each case runs on the fixture; a refusal changes nothing and no answer carries a PIN, its hash
+// or its stored form.
+TEST(Pin, RefusalTexts) {
+    struct Case {
+        const char* command;
+        json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"pin_set", {{"pin", "4444"}}, "Use pins:create to add new PINs"},
+        {"pin_create_admin", {{"name", ""}, {"pin", "4444"}}, "Admin PIN already exists"},
+        {"pin_disable", {{"pin", "0000"}}, "Invalid PIN"},
+        {"pin_disable", {{"pin", "9999"}}, "Invalid PIN"},
+        {"pin_disable", {{"pin", "1234"}}, "Cannot delete the last admin PIN"},
+        {"pin_change", {{"oldPin", "0000"}, {"newPin", "4444"}}, "Current PIN is incorrect"},
+        {"pin_change", {{"oldPin", "9999"}, {"newPin", "4444"}}, "Current PIN is incorrect"},
+        {"pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}, {"pinId", 1}}, "Current PIN is incorrect"},
+        {"pin_change", {{"oldPin", "5678"}, {"newPin", "9999"}}, "PIN already exists"},
+        {"pins_change_pin", {{"id", 2}, {"newPin", "1234"}}, "PIN already exists"},
+        {"pins_create", {{"name", "X"}, {"pin", "9999"}, {"permissions", json::array()}}, "PIN already exists"},
+        {"pins_create", {{"name", "X"}, {"pin", "5678"}, {"permissions", {"sales"}}}, "PIN already exists"},
+        {"pins_delete", {{"id", 42}}, "PIN not found"},
+        {"pins_delete", {{"id", 1}}, "Cannot delete the last admin PIN"},
+        {"pins_deactivate", {{"id", 1}}, "Cannot deactivate the last admin PIN"},
+        {"pin_verify", {{"pin", "0000"}}, "Invalid PIN"},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        add_users(harness);
+        const std::vector<std::string> before = pin_rows(harness);
+        const CommandResult result = harness.call(c.command, c.args);
+        const std::string label = std::string(c.command) + " " + c.args.dump();
+        EXPECT_TRUE(result.ok) << label << ": " << result.text;
+        EXPECT_EQ(json::parse(result.text), refused(c.error)) << label;
+        EXPECT_EQ(pin_rows(harness), before) << label;
+    }
+}
+
+TEST(Pin, NoAnswerCarriesAPinOrItsStoredForm) {
+    AppHarness harness;
+    add_users(harness);
+    const std::vector<std::pair<const char*, json>> calls = {
+        {"pins_get_all", json::object()},
+        {"pins_get_by_id", {{"id", 2}}},
+        {"pin_verify", {{"pin", "5678"}}},
+        {"pin_change", {{"oldPin", "5678"}, {"newPin", "5679"}}},
+        {"pins_change_pin", {{"id", 2}, {"newPin", "5670"}}},
+        {"pins_create", {{"name", "New"}, {"pin", "2468"}, {"permissions", json::array()}}},
+        {"settings_get", json::object()},
+    };
+    for (const auto& [command, args] : calls) {
+        const std::string text = harness.call(command, args).text;
+        for (const char* pin : {"1234", "5678", "5679", "5670", "2468"}) {
+            EXPECT_EQ(text.find(hash_pin(pin)), std::string::npos) << command;
+        }
+        EXPECT_EQ(text.find("pbkdf2"), std::string::npos) << command;
+        EXPECT_EQ(text.find("pin_hash"), std::string::npos) << command;
+    }
+}
+
+TEST(Pin, StoresPinsSaltedAndSlow) {
+    AppHarness first;
+    AppHarness second;
+    first.ok("pin_create_admin", {{"name", "A"}, {"pin", "1234"}});
+    second.ok("pin_create_admin", {{"name", "A"}, {"pin", "1234"}});
+    const std::string stored = testing::value_of(first.pool(), "SELECT pin_hash FROM pins");
+    EXPECT_EQ(stored.rfind("t:pbkdf2-sha256$", 0), 0u) << stored;
+    EXPECT_EQ(stored.find(hash_pin("1234")), std::string::npos);
+    EXPECT_NE(stored, testing::value_of(second.pool(), "SELECT pin_hash FROM pins"));
+}
+
+// A row of an older database keeps the bare hash; it unlocks, and is sealed at that first check.
+TEST(Pin, BareHashUnlocksAndIsSealed) {
+    struct Case {
+        const char* command;
+        json args;
+        json answer;
+    };
+    const Case cases[] = {
+        {"pin_verify", {{"pin", "4321"}},
+         {{"success", true}, {"user", {{"id", 1}, {"isAdmin", true}, {"name", "Admin"}, {"permissions", {"sales"}}}}}},
+        {"pin_change", {{"oldPin", "4321"}, {"newPin", "4321"}}, {{"success", true}}},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', ?1, 1)", {hash_pin("4321")});
+        run_sql(harness, "INSERT INTO pin_permissions (pin_id, permission) VALUES (1, 'sales')");
+        EXPECT_EQ(harness.ok("pins_create", {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}),
+                  refused("PIN already exists"));
+        EXPECT_EQ(harness.ok(c.command, c.args), c.answer) << c.command;
+        const std::string stored = testing::value_of(harness.pool(), "SELECT pin_hash FROM pins WHERE id = 1");
+        EXPECT_EQ(stored.rfind("t:pbkdf2-sha256$", 0), 0u) << c.command << " " << stored;
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4321"}})["success"], true) << c.command;
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4322"}}), refused("Invalid PIN")) << c.command;
+    }
+}
+
+TEST(Pin, AdministratorSetUp) {
+    AppHarness harness;
+    EXPECT_EQ(harness.ok("pin_create_admin", {{"name", ""}, {"pin", "1234"}}), json({{"id", 1}, {"success", true}}));
+    EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_permissions WHERE pin_id = 1"), 10);
+    harness.ok("pins_create", {{"name", "Ann"}, {"pin", "5678"}, {"permissions", json::array()}});
+    // The only administrator is switched off by hand: pin_set may add another, not with a taken PIN.
+    run_sql(harness, "UPDATE pins SET active = 0 WHERE id = 1");
+    EXPECT_EQ(harness.ok("pin_set", {{"pin", "5678"}}), refused("PIN already exists"));
+    EXPECT_EQ(harness.ok("pin_set", {{"pin", "1111"}}), json({{"id", 3}, {"success", true}}));
+    EXPECT_EQ(rows_of(harness.pool(), "SELECT name, is_admin, active FROM pins WHERE id = 3")[0], "t:Admin | i:1 | i:1");
+}
+
+TEST(Pin, ChangeAndDisable) {
+    AppHarness harness;
+    add_users(harness);
+    EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "5678"}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "2468"}, {"pinId", 2}}),
+              json({{"success", true}}));
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), refused("Invalid PIN"));
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "2468"}})["user"]["id"], 2);
+    EXPECT_EQ(harness.ok("pins_change_pin", {{"id", 42}, {"newPin", "7777"}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("pin_disable", {{"pin", "2468"}}), json({{"success", true}}));
+    EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pins WHERE id = 2"), 0);
+    EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_permissions WHERE pin_id = 2"), 0);
+}
+
+// Wrong PINs are counted by every command that checks one; the eleventh check in a row is refused
+// even with the right PIN until the lock has passed, and each further wrong PIN locks longer.
+TEST(Pin, GuessingIsThrottled) {
+    AppHarness harness;
+    add_users(harness);
+    auto now = std::make_shared<PinThrottle::Clock::time_point>(PinThrottle::Clock::now());
+    harness.app().state().pin_throttle.set_clock([now] { return *now; });
+    const json wrong_checks[] = {
+        {"pin_verify", {{"pin", "0000"}}},
+        {"pin_disable", {{"pin", "0000"}}},
+        {"pin_change", {{"oldPin", "0000"}, {"newPin", "4444"}}},
+    };
+    for (int i = 0; i < 9; ++i) {
+        const json& check = wrong_checks[i % 3];
+        EXPECT_EQ(harness.ok(check[0].get<std::string>(), check[1])["success"], false) << i;
+    }
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}})["success"], true);  // resets the count
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
+    const json locked = refused("Too many wrong PIN attempts. Try again in 30 seconds.");
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked);
+    EXPECT_EQ(harness.ok("pin_disable", {{"pin", "5678"}}), locked);
+    EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}}), locked);
+    *now += std::chrono::seconds(29);
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), refused("Too many wrong PIN attempts. Try again in 1 seconds."));
+    *now += std::chrono::seconds(1);
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN"));
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), refused("Too many wrong PIN attempts. Try again in 60 seconds."));
+    *now += std::chrono::seconds(60);
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}})["success"], true);
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN"));
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}})["success"], true);
+    EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pins"), 3);
+}
+
+TEST(Pin, ConcurrentRequestsKeepTheRules) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, json>> calls;
+        int successes;
+    };
+    const json create = {{"name", "X"}, {"pin", "4444"}, {"permissions", {"sales"}}};
+    const Case cases[] = {
+        {"four creations with one PIN", {{"pins_create", create}, {"pins_create", create}, {"pins_create", create},
+                                          {"pins_create", create}}, 1},
+        {"two deactivations", {{"pins_deactivate", {{"id", 1}}}, {"pins_deactivate", {{"id", 4}}}}, 1},
+        {"two deletions", {{"pins_delete", {{"id", 1}}}, {"pins_delete", {{"id", 4}}}}, 1},
+        {"deletion and deactivation", {{"pins_delete", {{"id", 1}}}, {"pins_deactivate", {{"id", 4}}}}, 1},
+        {"two removals by PIN", {{"pin_disable", {{"pin", "1234"}}}, {"pin_disable", {{"pin", "4321"}}}}, 1},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            AppHarness harness;
+            add_users(harness);
+            run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Second', 'x', 1)");
+            harness.ok("pins_change_pin", {{"id", 4}, {"newPin", "4321"}});
+            std::atomic<int> successes{0};
+            std::vector<std::thread> threads;
+            for (const auto& [command, args] : c.calls) {
+                threads.emplace_back([&, command = command, args = args] {
+                    const CommandResult result = harness.call(command, args);
+                    if (result.ok && json::parse(result.text)["success"] == true) ++successes;
+                });
+            }
+            for (std::thread& thread : threads) thread.join();
+            EXPECT_EQ(successes.load(), c.successes) << c.label;
+            EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pins WHERE is_admin = 1 AND active = 1"),
+                      std::string_view(c.label) == "four creations with one PIN" ? 2 : 1)
+                << c.label;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tillora

@@ -1,0 +1,90 @@
+// On a client terminal the shared settings and PIN commands ask the LAN server, sending only PIN
+// hashes; the logo, switch and administrator set-up commands stay on this terminal.
+
+#include <gtest/gtest.h>
+
+#include "support/app_harness.h"
+#include "support/catalogue_fixture.h"
+#include "support/fake_http_server.h"
+#include "util/pin_hash.h"
+
+namespace tillora {
+namespace {
+
+using testing::AppHarness;
+using testing::FakeHttpServer;
+
+TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
+    struct Case {
+        const char* command;
+        json args;
+        const char* method;
+        const char* target;
+        json body;
+    };
+    const std::string hash = hash_pin("97531");
+    const std::string other = hash_pin("86420");
+    const Case cases[] = {
+        {"pin_verify", {{"pin", "97531"}}, "POST", "/api/pins/verify", {{"pinHash", hash}}},
+        {"pin_verify", {{"pin", "97531"}, {"userId", 3}}, "POST", "/api/pins/verify", {{"pinHash", hash}, {"userId", 3}}},
+        {"pin_change", {{"oldPin", "97531"}, {"newPin", "86420"}}, "POST", "/api/pins/verify", {{"pinHash", hash}}},
+        {"pins_change_pin", {{"id", 3}, {"newPin", "86420"}}, "POST", "/api/pins/3/change-pin", {{"pinHash", other}}},
+        {"pins_create", {{"name", "A"}, {"pin", "97531"}, {"permissions", {"sales"}}}, "POST", "/api/pins",
+         {{"name", "A"}, {"pinHash", hash}, {"permissions", {"sales"}}, {"createdBy", nullptr}}},
+        {"pin_is_enabled", json::object(), "GET", "/api/pins/enabled", json()},
+        {"settings_get", json::object(), "GET", "/api/settings", json()},
+        {"settings_update", {{"settings", {{"credit_enabled", "maybe"}}}}, "PUT", "/api/settings",
+         {{"credit_enabled", "maybe"}}},
+        {"settings_update_language", {{"language", "EN"}}, "PUT", "/api/settings/language", {{"language", "EN"}}},
+        {"settings_update_receipt", {{"header", "H"}, {"footer", "F"}}, "PUT", "/api/settings/receipt",
+         {{"header", "H"}, {"footer", "F"}, {"footerDescription", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        FakeHttpServer server(testing::answer_with(200, R"({"success":true})"));
+        harness.set_connection_mode("client", server.url());
+        const std::string before = harness.call("settings_get_logo").text;
+        harness.call(c.command, c.args);
+        const auto requests = server.requests();
+        ASSERT_GE(requests.size(), 1u) << c.command;
+        EXPECT_EQ(requests[0].method, c.method) << c.command;
+        EXPECT_EQ(requests[0].target, c.target) << c.command;
+        if (!c.body.is_null()) EXPECT_EQ(json::parse(requests[0].body), c.body) << c.command;
+        for (const auto& request : requests) {
+            EXPECT_EQ(request.body.find("97531\""), std::string::npos) << c.command;
+            EXPECT_EQ(request.body.find("86420\""), std::string::npos) << c.command;
+        }
+        EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM pins"), 0) << c.command;
+    }
+}
+
+TEST(SettingsPinsClientMode, LocalCommandsStayHere) {
+    AppHarness harness;
+    FakeHttpServer server(testing::answer_with(500, "{}"));
+    harness.set_connection_mode("client", server.url());
+    EXPECT_EQ(harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}}), json({{"id", 1}, {"success", true}}));
+    EXPECT_EQ(harness.ok("settings_update_credit_enabled", {{"enabled", false}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("settings_is_credit_enabled"), false);
+    EXPECT_EQ(harness.ok("settings_is_production_enabled"), true);
+    harness.ok("settings_update_logo", {{"logoDataUrl", "data:image/png;base64,QUJD"}});
+    EXPECT_EQ(harness.ok("settings_get_logo"), "data:image/png;base64,QUJD");
+    EXPECT_EQ(harness.ok("pins_deactivate", {{"id", 1}}),
+              json({{"error", "Cannot deactivate the last admin PIN"}, {"success", false}}));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// An unreachable server reads like a wrong PIN but is not counted as a guess.
+TEST(SettingsPinsClientMode, UnreachableServerIsNoGuess) {
+    AppHarness harness;
+    harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
+    harness.set_connection_mode("client", "http://127.0.0.1:1");
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), json({{"error", "Invalid PIN"}, {"success", false}}));
+    }
+    EXPECT_NE(harness.error("pin_is_enabled").find("Network error: "), std::string::npos);
+    harness.set_connection_mode("standalone", "");
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}})["success"], true);
+}
+
+}  // namespace
+}  // namespace tillora
