@@ -6,6 +6,8 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/records/text_limits.h"
+#include "db/writes/category_writes.h"
 #include "util/command_error.h"
 #include "util/trim.h"
 
@@ -16,6 +18,7 @@ namespace {
 std::string category_name(const Arguments& args) {
     std::string name(trim_unicode_space(args.text("name")));
     if (name.empty()) throw CommandError("Category name is required");
+    db::check_text_length("category", name);
     return name;
 }
 
@@ -24,12 +27,12 @@ std::string category_name(const Arguments& args) {
 }
 
 // Runs a write that the table's unique constraint may refuse; the refusal reads as a duplicate.
-void write_unique_name(db::Connection& connection, std::string_view sql, db::Params params,
-                       const std::string& name) {
+template <class Write>
+void write_unique_name(const std::string& name, Write write) {
     try {
-        db::execute(connection, sql, params);
-    } catch (const CommandError& error) {
-        if (std::string_view(error.what()).find("UNIQUE") != std::string_view::npos) fail_duplicate(name);
+        write();
+    } catch (const db::DbError& error) {
+        if (error.code() == SQLITE_CONSTRAINT_UNIQUE) fail_duplicate(name);
         throw;
     }
 }
@@ -45,7 +48,7 @@ Answer categories_add(CommandContext& context, const Arguments& args) {
     if (row_exists(*connection, "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1)", {name})) {
         fail_duplicate(name);
     }
-    write_unique_name(*connection, "INSERT INTO categories (name) VALUES (?1)", {name}, name);
+    write_unique_name(name, [&] { db::insert_category(*connection, name); });
     transaction.commit();
     return json{{"success", true}};
 }
@@ -62,7 +65,7 @@ Answer categories_update(CommandContext& context, const Arguments& args) {
                    {name, id})) {
         fail_duplicate(name);
     }
-    write_unique_name(*connection, "UPDATE categories SET name = ?1 WHERE id = ?2", {name, id}, name);
+    write_unique_name(name, [&] { db::execute(*connection, "UPDATE categories SET name = ?1 WHERE id = ?2", {name, id}); });
     db::execute(*connection, "UPDATE items SET category = ?1 WHERE category = ?2", {name, *old_name});
     transaction.commit();
     return json{{"success", true}};

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "commands/families.h"
-#include "commands/sample_data.h"
 #include "db/query.h"
+#include "services/sample_data.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
 

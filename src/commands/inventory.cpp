@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "commands/families.h"
-#include "commands/stock_moves.h"
 #include "db/query.h"
 #include "db/records/catalogue_records.h"
+#include "db/records/text_limits.h"
+#include "db/writes/production_writes.h"
+#include "db/writes/stock_writes.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
 #include "util/number_text.h"
@@ -56,6 +58,7 @@ Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
     const std::int64_t item_id = args.integer("itemId");
     const double quantity = args.real("quantity");
     const std::optional<std::string> notes = args.opt_text("notes");
+    if (notes) db::check_text_length("notes", *notes);
 
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
@@ -74,11 +77,9 @@ Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
         throw CommandError(
             fmt::format("Cannot remove more than available stock ({})", number_text(product->stock)));
     }
-    db::execute(*connection,
-                "INSERT INTO production (item_id, date, quantity, total_cost, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
-                {item_id, local_date_today(), quantity, product->cost_price * std::fabs(quantity),
-                 notes.value_or("Stock adjustment")});
-    change_stock(*connection, item_id, quantity);
+    db::insert_production(*connection, {item_id, local_date_today(), quantity,
+                                        product->cost_price * std::fabs(quantity), notes.value_or("Stock adjustment")});
+    db::change_stock(*connection, item_id, quantity);
     transaction.commit();
     return json{{"success", true}, {"newStock", product->stock + quantity}};
 }

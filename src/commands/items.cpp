@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
+#include "db/writes/item_writes.h"
 #include "util/command_error.h"
 #include "util/json_describe.h"
 #include "util/trim.h"
@@ -131,13 +132,7 @@ Answer items_create(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, std::nullopt);
-    db::execute(*connection,
-                "INSERT INTO items (name, category, cost_price, selling_price, unit_type, low_stock_threshold, "
-                "barcode, image_path) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                {input.name, input.category, input.cost_price, input.selling_price, input.unit_type,
-                 input.low_stock_threshold, input.barcode, input.image_path});
-    const std::int64_t id = db::last_insert_id(*connection);
-    db::execute(*connection, "INSERT INTO stock (item_id, current_quantity) VALUES (?1, 0)", {id});
+    const std::int64_t id = db::insert_item(*connection, input);
     transaction.commit();
     return json{{"id", id},
                 {"name", input.name},

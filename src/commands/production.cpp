@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "commands/families.h"
-#include "commands/stock_moves.h"
 #include "db/query.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/input_records.h"
+#include "db/writes/production_writes.h"
+#include "db/writes/stock_writes.h"
+#include "util/calendar_date.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -45,6 +47,7 @@ json written_entry(std::int64_t id, const db::ProductionInput& entry, double tot
 Answer production_create(CommandContext& context, const Arguments& args) {
     const db::ProductionInput entry = args.record("entry", db::production_input_from_json);
     if (entry.date.empty()) throw CommandError("Date is required");
+    require_calendar_date(entry.date);
     if (!std::isfinite(entry.quantity) || entry.quantity <= 0) {
         throw CommandError("Quantity must be a valid positive number");
     }
@@ -60,11 +63,9 @@ Answer production_create(CommandContext& context, const Arguments& args) {
                                       });
     if (!product) throw CommandError("Item not found");
     const double total_cost = product->cost_price * entry.quantity;
-    db::execute(*connection,
-                "INSERT INTO production (item_id, date, quantity, total_cost, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
-                {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
-    const std::int64_t id = db::last_insert_id(*connection);
-    add_stock(*connection, entry.item_id, entry.quantity);
+    const std::int64_t id =
+        db::insert_production(*connection, {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
+    db::add_stock(*connection, entry.item_id, entry.quantity);
     transaction.commit();
     json saved = written_entry(id, entry, total_cost);
     saved["item_name"] = product->name;
@@ -91,6 +92,7 @@ Answer production_get_by_date_range(CommandContext& context, const Arguments& ar
 Answer production_update(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     const db::ProductionInput entry = args.record("entry", db::production_input_from_json);
+    require_calendar_date(entry.date);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const StoredEntry old = find_entry(*connection, id);
@@ -100,10 +102,10 @@ Answer production_update(CommandContext& context, const Arguments& args) {
     if (!cost_price) throw CommandError("Item not found");
     const double total_cost = *cost_price * entry.quantity;
     if (old.item_id == entry.item_id) {
-        change_stock(*connection, entry.item_id, entry.quantity - old.quantity);
+        db::change_stock(*connection, entry.item_id, entry.quantity - old.quantity);
     } else {
-        subtract_stock(*connection, old.item_id, old.quantity);
-        add_stock(*connection, entry.item_id, entry.quantity);
+        db::subtract_stock(*connection, old.item_id, old.quantity);
+        db::add_stock(*connection, entry.item_id, entry.quantity);
     }
     db::execute(*connection,
                 "UPDATE production SET item_id = ?1, date = ?2, quantity = ?3, total_cost = ?4, notes = ?5, "
@@ -118,7 +120,7 @@ Answer production_delete(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const StoredEntry old = find_entry(*connection, id);
-    subtract_stock(*connection, old.item_id, old.quantity);
+    db::subtract_stock(*connection, old.item_id, old.quantity);
     db::execute(*connection, "DELETE FROM production WHERE id = ?1", {id});
     transaction.commit();
     return json{{"success", true}};

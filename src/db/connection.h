@@ -14,17 +14,20 @@
 
 namespace tillora::db {
 
-// Owns one prepared statement.
+// Owns one prepared statement and remembers its SQL text, the key it is cached under.
 class Statement {
 public:
+    // Throws DbError when SQLite refuses the text.
     Statement(sqlite3* db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* handle() const { return m_stmt; }
+    const std::string& sql() const { return m_sql; }
 
 private:
+    std::string m_sql;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -37,9 +40,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // A statement from the cache, reset and with its bindings cleared. Statements stay prepared
-    // for the connection's life; the least recently used is dropped beyond the cache size.
-    sqlite3_stmt* prepare(std::string_view sql);
+    // A statement for `sql`, reset and with its bindings cleared, owned by the caller until it is
+    // given back. A cached statement is handed out to one holder at a time: while one is held, the
+    // same SQL gets a freshly prepared statement, so a query nested in a loop over the same SQL
+    // never steps the outer one.
+    std::unique_ptr<Statement> take_statement(std::string_view sql);
+
+    // Returns a statement taken from this connection to the cache. Only statements nobody holds
+    // are cached, so dropping the least recently used beyond the cache size finalizes none in use.
+    void give_back(std::unique_ptr<Statement> statement);
 
     // Runs SQL text that needs no parameters and no rows (several statements allowed).
     void execute_script(std::string_view sql);
@@ -50,18 +59,12 @@ public:
     static constexpr size_t k_statement_cache_size = 100;
 
 private:
-    struct CachedStatement {
-        std::string sql;
-        std::unique_ptr<Statement> statement;
-    };
+    using Recent = std::list<std::unique_ptr<Statement>>;
 
     sqlite3* m_db = nullptr;
     std::chrono::steady_clock::time_point m_opened_at;
-    std::list<CachedStatement> m_recent;  // most recently used first
-    std::unordered_map<std::string_view, std::list<CachedStatement>::iterator> m_cache;
+    Recent m_recent;  // idle statements, most recently used first
+    std::unordered_map<std::string_view, Recent::iterator> m_cache;  // keyed by each one's own SQL
 };
-
-// The error text of the connection's last failure, as pages and peers see it.
-std::string last_error_text(sqlite3* db);
 
 }  // namespace tillora::db

@@ -6,7 +6,7 @@ namespace tillora::db {
 namespace {
 
 void check(sqlite3* db, int code) {
-    if (code != SQLITE_OK) throw CommandError(last_error_text(db));
+    if (code != SQLITE_OK) throw_last_error(db);
 }
 
 }  // namespace
@@ -26,20 +26,25 @@ void Param::bind(sqlite3_stmt* stmt, int index) const {
 }
 
 Query::Query(Connection& connection, std::string_view sql, Params params)
-    : m_connection(connection), m_stmt(connection.prepare(sql)) {
+    : m_connection(connection), m_statement(connection.take_statement(sql)) {
     int index = 1;
-    for (const Param& param : params) param.bind(m_stmt, index++);
+    try {
+        for (const Param& param : params) param.bind(m_statement->handle(), index++);
+    } catch (...) {
+        m_connection.give_back(std::move(m_statement));
+        throw;
+    }
 }
 
-Query::~Query() { sqlite3_reset(m_stmt); }
+Query::~Query() { m_connection.give_back(std::move(m_statement)); }
 
 bool Query::step() {
-    const int code = sqlite3_step(m_stmt);
+    const int code = sqlite3_step(m_statement->handle());
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
-    std::string text = last_error_text(m_connection.handle());
-    sqlite3_reset(m_stmt);
-    throw CommandError(text);
+    DbError error(sqlite3_extended_errcode(m_connection.handle()), sqlite3_errmsg(m_connection.handle()));
+    sqlite3_reset(m_statement->handle());
+    throw error;
 }
 
 std::int64_t execute(Connection& connection, std::string_view sql, Params params) {

@@ -1,7 +1,8 @@
 #pragma once
 // Running SQL on a pooled connection: numbered parameters (?1, ?2, ...), rows read through the
-// strict row reader, and all-or-nothing transactions. Every failure throws CommandError carrying
-// SQLite's message unchanged ("FOREIGN KEY constraint failed", "database is locked", ...).
+// strict row reader, and all-or-nothing transactions. Every failure SQLite reports throws DbError
+// carrying SQLite's message unchanged ("FOREIGN KEY constraint failed", "database is locked", ...)
+// and its extended result code.
 
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/pool.h"
 #include "db/row.h"
 
@@ -43,7 +45,8 @@ private:
 
 using Params = std::initializer_list<Param>;
 
-// A prepared statement from the connection's cache with its parameters bound.
+// A prepared statement taken from the connection's cache with its parameters bound; it goes back to
+// the cache when the query ends. The connection must outlive the query.
 class Query {
 public:
     Query(Connection& connection, std::string_view sql, Params params = {});
@@ -53,11 +56,11 @@ public:
 
     // Advances to the next row; false when there are no more.
     bool step();
-    Row row() const { return Row(m_stmt); }
+    Row row() const { return Row(m_statement->handle()); }
 
 private:
     Connection& m_connection;
-    sqlite3_stmt* m_stmt;
+    std::unique_ptr<Statement> m_statement;
 };
 
 // Runs one statement to its end and answers the number of rows it changed.

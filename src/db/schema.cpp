@@ -216,10 +216,13 @@ constexpr std::string_view k_create_indexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_order_taxes_order ON order_taxes(order_id)",
 };
 
+// Only the columns that every release's settings table has, so that an older file whose row is
+// missing starts too. The other values come from the column defaults ('My Business' and
+// 'manufacturing'), or in an older file from the upgrade steps, which add the missing columns and
+// copy bakery_name into business_name.
 constexpr std::string_view k_insert_default_settings =
-    "INSERT INTO settings (id, bakery_name, business_name, business_type, currency, "
-    "auto_excel_generation, low_stock_alert) "
-    "VALUES (1, 'My Business', 'My Business', 'manufacturing', 'PKR', 1, 1)";
+    "INSERT INTO settings (id, bakery_name, currency, auto_excel_generation, low_stock_alert) "
+    "VALUES (1, 'My Business', 'PKR', 1, 1)";
 
 std::int64_t count_rows(DbPool& pool, std::string_view sql) {
     auto connection = pool.acquire();

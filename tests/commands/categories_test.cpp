@@ -36,7 +36,12 @@ TEST(Categories, RefusesAndAcceptsNames) {
         const char* error;   // "" when accepted
         std::vector<std::string> after;
     };
+    const std::string too_long(201, 'c');
     const Case cases[] = {
+        {"categories_add", "", too_long.c_str(), "Category is too long (at most 200 characters)",
+         {"Drinks", "General", "Other"}},
+        {"categories_update", "General", too_long.c_str(), "Category is too long (at most 200 characters)",
+         {"Drinks", "General", "Other"}},
         {"categories_add", "", "  Snacks \t", "", {"Drinks", "General", "Other", "Snacks"}},
         {"categories_add", "", "   ", "Category name is required", {"Drinks", "General", "Other"}},
         {"categories_add", "", "", "Category name is required", {"Drinks", "General", "Other"}},

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/sample_data.h"
+#include "services/sample_data.h"
 #include "db/query.h"
 #include "support/app_harness.h"
 

@@ -40,6 +40,8 @@ TEST(Inventory, AdjustsStockWithinWhatIsThere) {
         {5, -5.5, "Cannot remove more than available stock (5)", 5},
         {2.5, -3, "Cannot remove more than available stock (2.5)", 2.5},
         {0, -0.001, "Cannot remove more than available stock (0)", 0},
+        {1.7e308, 1.7e308, "Quantity is too large", 1.7e308},
+        {0, 1e308, "Quantity is too large", 0},  // its cost, 2e308, is beyond a double
     };
     for (const Case& c : cases) {
         AppHarness harness;

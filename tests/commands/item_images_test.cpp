@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 
@@ -52,6 +55,7 @@ TEST(ItemImages, RoundTrip) {
     };
     for (const Case& c : cases) {
         AppHarness harness;
+        for (const char* name : {"Tea", "Cake", "Bun"}) testing::add_item(harness, name);
         const json answer = save(harness, 3, data_url(c.subtype, k_png_payload));
         ASSERT_TRUE(answer["imagePath"].is_string()) << c.subtype;
         EXPECT_EQ(answer["success"], true);
@@ -106,9 +110,53 @@ TEST(ItemImages, ANewPictureReplacesTheOldFile) {
         EXPECT_EQ(save(harness, id, removal), json({{"imagePath", nullptr}, {"success", true}})) << removal;
         EXPECT_FALSE(fs::exists(second));
     }
-    // No stored path, or no product at all: nothing to remove.
-    EXPECT_EQ(save(harness, 99, nullptr), json({{"imagePath", nullptr}, {"success", true}}));
+    // No stored path: nothing to remove.
     EXPECT_EQ(harness.ok("items_save_image", {{"itemId", id}}), json({{"imagePath", nullptr}, {"success", true}}));
+}
+
+TEST(ItemImages, AnUnknownProductIsRefusedAndNoFileIsWritten) {
+    AppHarness harness;
+    for (const json& url : {json(data_url("png", k_png_payload)), json(nullptr), json("")}) {
+        EXPECT_EQ(harness.error("items_save_image", {{"itemId", 99}, {"imageDataUrl", url}}), "Item not found") << url;
+        EXPECT_TRUE(!fs::exists(harness.paths().product_images) || fs::is_empty(harness.paths().product_images)) << url;
+    }
+}
+
+// A stored path may name a file that is not this product's picture; only the product's own
+// "product_{id}_{millis}.{ext}" file is removed, by a removal or by a new picture.
+TEST(ItemImages, OnlyTheProductsOwnPictureIsRemoved) {
+    AppHarness harness;
+    const auto tea = testing::add_item(harness, "Tea");
+    const auto cake = testing::add_item(harness, "Cake");
+    const fs::path folder = harness.paths().product_images;
+    const std::string cakes = save(harness, cake, data_url("png", k_png_payload))["imagePath"];
+    fs::create_directories(folder);
+    const std::string others[] = {
+        cakes,
+        (folder / fmt::format("product_{}0_1.png", tea)).string(),
+        (folder / fmt::format("product_{}_x.png", tea)).string(),
+        (folder / fmt::format("product_{}_1.", tea)).string(),
+        (folder / "logo.png").string(),
+    };
+    for (const std::string& other : others) {
+        if (other != cakes) write_file(other, "other");
+        for (const json& url : {json(nullptr), json(data_url("png", k_png_payload))}) {
+            testing::run_sql(harness, "UPDATE items SET image_path = ?1 WHERE id = ?2", {other, tea});
+            const json saved = save(harness, tea, url);
+            EXPECT_TRUE(fs::exists(other)) << other << " " << url;
+            if (saved["imagePath"].is_string()) fs::remove(saved["imagePath"].get<std::string>());
+        }
+    }
+}
+
+TEST(ItemImages, AnUnreadableFileAnswersTheSystemsMessage) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    AppHarness harness;
+    const fs::path folder = harness.paths().product_images;
+    fs::create_directories(folder);
+    write_file(folder / "locked.png", "AB");
+    fs::permissions(folder / "locked.png", fs::perms::none);
+    EXPECT_EQ(harness.error("items_get_image", {{"imagePath", (folder / "locked.png").string()}}), "Permission denied");
 }
 
 // A stored path that leads out of the product images folder is neither removed nor read.

@@ -27,7 +27,18 @@ TEST(Items, CreateAndUpdateChecks) {
         fields.update(general);
         return fields;
     };
+    std::string longest_name;
+    for (int i = 0; i < 200; ++i) longest_name += "é";  // 200 characters in 400 bytes
     const Case cases[] = {
+        {"items_create", with({{"name", std::string(1'000'000, 'n')}}), "Name is too long (at most 200 characters)"},
+        {"items_create", with({{"name", longest_name + "x"}}), "Name is too long (at most 200 characters)"},
+        {"items_create", with({{"name", longest_name}}), ""},
+        {"items_create", {{"name", "Coffee"}, {"category", std::string(201, 'c')}},
+         "Category is too long (at most 200 characters)"},
+        {"items_create", with({{"name", "Coffee"}, {"barcode", std::string(101, '1')}}),
+         "Barcode is too long (at most 100 characters)"},
+        {"items_update", with({{"name", std::string(201, 'n')}, {"unit_type", "kg"}}),
+         "Name is too long (at most 200 characters)"},
         {"items_create", with({{"name", "   "}}), "Product name is required"},
         {"items_create", with({{"name", ""}}), "Product name is required"},
         {"items_create", general, "Product name is required"},

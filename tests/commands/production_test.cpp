@@ -22,7 +22,16 @@ TEST(Production, CreateChecksInOrder) {
         {entry(1, 0), "Quantity must be a valid positive number"},
         {entry(1, -1), "Quantity must be a valid positive number"},
         {entry(99, 3), "Item not found"},
+        {entry(1, 3, "20240115"), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 3, "2024-02-30"), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 3, "2023-02-29"), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 3, "2024-1-15"), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 3, "2024-01-15 "), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 3, "2024-13-01"), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 3, "+024-01-15"), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 1e308), "Quantity is too large"},  // its cost, 2.5e308, is beyond a double
         {entry(1, 0.5), ""},
+        {entry(1, 0.5, "2024-02-29"), ""},
     };
     for (const Case& c : cases) {
         AppHarness harness;
@@ -36,6 +45,32 @@ TEST(Production, CreateChecksInOrder) {
             EXPECT_TRUE(result.ok) << c.entry.dump() << ": " << result.text;
             EXPECT_EQ(testing::stored_stock(harness, 1), 0.5) << c.entry.dump();
         }
+    }
+}
+
+// Texts and dates that update refuses leave the entry and the stock as they were.
+TEST(Production, UpdateRefusesBadDatesLongNotesAndOverflowingStock) {
+    struct Case {
+        json entry;
+        const char* error;
+    };
+    json long_notes = entry(1, 3);
+    long_notes["notes"] = std::string(2001, 'n');
+    const Case cases[] = {
+        {entry(1, 3, "20240115"), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 3, ""), "Date must be a real date written YYYY-MM-DD"},
+        {entry(1, 1.7e308), "Quantity is too large"},
+        {long_notes, "invalid args `entry` for command `production_update`: Notes is too long (at most 2000 characters)"},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const auto id = testing::add_item(harness, "Bread");
+        harness.ok("production_create", {{"entry", entry(id, 1)}});
+        testing::run_sql(harness, "UPDATE stock SET current_quantity = 1.7e308");
+        EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", c.entry}}), c.error) << c.entry.dump();
+        EXPECT_EQ(testing::stored_stock(harness, id), 1.7e308) << c.entry.dump();
+        EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production WHERE date = '2026-03-01'"), 1)
+            << c.entry.dump();
     }
 }
 
@@ -134,8 +169,14 @@ TEST(Production, MissingEntriesChangeNothing) {
 TEST(Production, ReadsByDateAndRange) {
     AppHarness harness;
     const auto id = testing::add_item(harness, "Bread");
+    // "2026-3-2" stands for a row stored before dates were checked; the commands refuse it now.
     for (const char* date : {"2026-03-01", "2026-03-02", "2026-03-02", "2026-3-2", "2026-03-04"}) {
-        harness.ok("production_create", {{"entry", entry(id, 1, date)}});
+        if (std::string_view(date) == "2026-3-2") {
+            testing::run_sql(harness, "INSERT INTO production (item_id, date, quantity, total_cost) VALUES (?1, ?2, 1, 0)",
+                             {id, date});
+        } else {
+            harness.ok("production_create", {{"entry", entry(id, 1, date)}});
+        }
     }
     // Equal timestamps within one second: make the creation order visible.
     testing::run_sql(harness, "UPDATE production SET created_at = '2026-03-05 10:00:0' || id");

@@ -5,6 +5,7 @@
 #include <array>
 #include <type_traits>
 
+#include "db/records/text_limits.h"
 #include "util/command_error.h"
 #include "util/json_describe.h"
 
@@ -72,6 +73,21 @@ void read_value(const json& value, std::optional<T>& out) {
     out = std::move(inner);
 }
 
+// Texts are held to their key's limit; other values have none.
+void check_length(std::string_view key, const std::string& text) { check_text_length(key, text); }
+void check_length(std::string_view key, const std::optional<std::string>& text) {
+    if (text) check_text_length(key, *text);
+}
+template <class T>
+void check_length(std::string_view, const T&) {}
+
+// One field's value, read and held to its limit.
+template <class R, class Field>
+void read_input_field(const json& value, R& record, const Field& field) {
+    read_value(value, record.*(field.member));
+    check_length(field.name, record.*(field.member));
+}
+
 // ---- records ----------------------------------------------------------------------------------
 
 template <class R>
@@ -112,7 +128,7 @@ R read_input(const json& value) {
             const std::string& key = entry.key();
             for_each_field(fields, [&](size_t index, const auto& field) {
                 if (key != field.name) return;
-                read_value(entry.value(), record.*(field.member));
+                read_input_field(entry.value(), record, field);
                 seen[index] = true;
             });
         }
@@ -128,7 +144,7 @@ R read_input(const json& value) {
                 fail(fmt::format("invalid length {}, expected struct {} with {} elements", index,
                                  input_name<R>, count));
             }
-            read_value(value[index], record.*(field.member));
+            read_input_field(value[index], record, field);
         });
         if (length > count)
             fail(fmt::format("invalid length {}, expected fewer elements in array", length));

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "db/records/text_limits.h"
 #include "util/command_error.h"
 #include "util/json_describe.h"
 
@@ -15,10 +16,13 @@ const json* find_key(const json& object, std::string_view key) {
     return found == object.end() ? nullptr : &*found;
 }
 
+// A text longer than the key's limit is refused rather than taken as missing.
 std::optional<std::string> get_text(const json& object, std::string_view key) {
     const json* value = find_key(object, key);
     if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
+    const std::string& text = value->get_ref<const std::string&>();
+    check_text_length(key, text);
+    return text;
 }
 
 std::optional<double> get_number(const json& object, std::string_view key) {

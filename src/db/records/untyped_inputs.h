@@ -5,8 +5,9 @@
 // is said (a whole number within the signed 64-bit range; 2.0 is not one). A text is never taken
 // from a number, nor a number from a text.
 //
-// The readers never fail on their own; where an input refuses, the reader throws
-// CommandError with the command's refusal text, in the order of the table. The commands validate
+// The readers fail on their own only for a text beyond its limit (text_limits.h); where an input
+// refuses, the reader throws CommandError with the command's refusal text, in the order of the
+// table. The commands validate
 // the values further (trimming the name, a positive quantity, ...).
 
 #include <cstdint>

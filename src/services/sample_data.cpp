@@ -1,4 +1,4 @@
-#include "commands/sample_data.h"
+#include "services/sample_data.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "db/query.h"
+#include "db/writes/category_writes.h"
+#include "db/writes/customer_writes.h"
+#include "db/writes/item_writes.h"
+#include "db/writes/production_writes.h"
+#include "db/writes/stock_writes.h"
 
 namespace tillora {
 namespace {
@@ -182,29 +187,30 @@ private:
 
     void add_catalogue() {
         for (std::string_view name : k_categories) {
-            m_summary.categories += db::execute(m_db, "INSERT OR IGNORE INTO categories (name) VALUES (?1)", {name});
+            m_summary.categories += db::insert_category_if_new(m_db, name) ? 1 : 0;
         }
         for (const SampleItem& item : k_items) {
-            m_summary.items += db::execute(
-                m_db,
-                "INSERT OR IGNORE INTO items (name, category, cost_price, selling_price, unit_type, "
-                "low_stock_threshold, status) VALUES (?1, ?2, ?3, ?4, ?5, 10, 'active')",
-                {item.name, item.category, item.cost_price, item.selling_price, item.unit});
+            db::ItemInput input;
+            input.name = item.name;
+            input.category = std::string(item.category);
+            input.cost_price = item.cost_price;
+            input.selling_price = item.selling_price;
+            input.unit_type = item.unit;
+            m_summary.items += db::insert_item_if_new(m_db, input) ? 1 : 0;
             StoredItem stored = db::fetch_one(
                 m_db, "SELECT id, cost_price, selling_price FROM items WHERE LOWER(name) = LOWER(?1) LIMIT 1", {item.name},
                 [](const db::Row& row) {
                     return StoredItem{row.integer("id"), row.real("cost_price"), row.real("selling_price")};
                 });
-            db::execute(m_db, "INSERT OR IGNORE INTO stock (item_id, current_quantity) VALUES (?1, 0)", {stored.id});
+            db::ensure_stock_row(m_db, stored.id);
             m_items.push_back(stored);
         }
     }
 
     void add_customers() {
         for (const SampleCustomer& customer : k_customers) {
-            m_summary.customers += db::execute(
-                m_db, "INSERT OR IGNORE INTO customers (name, phone, address, status) VALUES (?1, ?2, ?3, 'active')",
-                {customer.name, customer.phone, customer.address});
+            m_summary.customers +=
+                db::insert_customer_if_new(m_db, customer.name, customer.phone, customer.address) ? 1 : 0;
             m_customers.push_back(db::fetch_one(m_db, "SELECT id FROM customers WHERE phone = ?1 LIMIT 1",
                                                 {customer.phone},
                                                 [](const db::Row& row) { return row.integer("id"); }));
@@ -223,14 +229,8 @@ private:
                 const StoredItem& item = m_items[position];
                 const std::optional<std::string> notes =
                     days == 0 ? std::optional<std::string>("Today's batch") : std::nullopt;
-                db::execute(m_db,
-                            "INSERT INTO production (item_id, date, quantity, total_cost, notes) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5)",
-                            {item.id, date, quantity, quantity * item.cost_price, notes});
-                db::execute(m_db,
-                            "UPDATE stock SET current_quantity = current_quantity + ?1, "
-                            "last_updated = CURRENT_TIMESTAMP WHERE item_id = ?2",
-                            {quantity, item.id});
+                db::insert_production(m_db, {item.id, date, quantity, quantity * item.cost_price, notes});
+                db::add_stock(m_db, item.id, quantity);
                 ++m_summary.production;
             }
         }
@@ -419,10 +419,7 @@ private:
                             "INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, total_amount) "
                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                             {return_id, line.item_id, name, line.quantity, line.unit_price, line.quantity * line.unit_price});
-                db::execute(m_db,
-                            "UPDATE stock SET current_quantity = current_quantity + ?1, "
-                            "last_updated = CURRENT_TIMESTAMP WHERE item_id = ?2",
-                            {line.quantity, line.item_id});
+                db::add_stock(m_db, line.item_id, line.quantity);
             }
             db::execute(m_db, "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
                         {full ? "returned" : "partial_return", order_id});

@@ -1,0 +1,50 @@
+#include "db/writes/stock_writes.h"
+
+#include <cmath>
+
+#include "db/query.h"
+#include "util/command_error.h"
+
+namespace tillora::db {
+namespace {
+
+// The two moves differ on purpose: an addition is unbounded, a subtraction stops at 0.
+constexpr std::string_view k_add_stock =
+    "UPDATE stock SET current_quantity = current_quantity + ?1, last_updated = CURRENT_TIMESTAMP "
+    "WHERE item_id = ?2 RETURNING CAST(current_quantity AS REAL) AS level";
+constexpr std::string_view k_subtract_stock =
+    "UPDATE stock SET current_quantity = MAX(0, current_quantity - ?1), last_updated = CURRENT_TIMESTAMP "
+    "WHERE item_id = ?2 RETURNING CAST(current_quantity AS REAL) AS level";
+
+// A level beyond the largest double would be stored as infinity and never read back as a number.
+// RETURNING gives the value before the column's REAL affinity applies, hence the cast.
+void move(Connection& connection, std::string_view sql, std::int64_t item_id, double quantity) {
+    ensure_stock_row(connection, item_id);
+    const double level =
+        fetch_one(connection, sql, {quantity, item_id}, [](const Row& row) { return row.real("level"); });
+    if (!std::isfinite(level)) throw CommandError(std::string(k_quantity_too_large));
+}
+
+}  // namespace
+
+void ensure_stock_row(Connection& connection, std::int64_t item_id) {
+    execute(connection, "INSERT OR IGNORE INTO stock (item_id, current_quantity) VALUES (?1, 0)", {item_id});
+}
+
+void add_stock(Connection& connection, std::int64_t item_id, double quantity) {
+    move(connection, k_add_stock, item_id, quantity);
+}
+
+void subtract_stock(Connection& connection, std::int64_t item_id, double quantity) {
+    move(connection, k_subtract_stock, item_id, quantity);
+}
+
+void change_stock(Connection& connection, std::int64_t item_id, double delta) {
+    if (delta > 0) {
+        add_stock(connection, item_id, delta);
+    } else if (delta < 0) {
+        subtract_stock(connection, item_id, -delta);
+    }
+}
+
+}  // namespace tillora::db
