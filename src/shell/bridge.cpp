@@ -7,6 +7,7 @@
 #include "shell/page_origin.h"
 #include "shell/page_scripts.h"
 #include "util/json_writer.h"
+#include "util/untrusted_json.h"
 
 namespace tillora::shell {
 namespace {
@@ -73,7 +74,13 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     const char* uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
     if (!uri || !is_own_page(uri) || !m_app) return answer_later(std::move(reply), {false, "Not allowed"});
 
-    json message = json::parse(text, nullptr, false);
+    std::vector<std::string> repeated_keys;
+    json message;
+    try {
+        message = parse_untrusted_json(text, &repeated_keys);
+    } catch (const UntrustedJsonError& error) {
+        return answer_later(std::move(reply), {false, fmt::format("Malformed bridge message: {}", error.what())});
+    }
     if (!message.is_object() || !message.value("kind", json()).is_string()) {
         return answer_later(std::move(reply), {false, "Malformed bridge message"});
     }
@@ -99,9 +106,10 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     // The dispatcher answers exactly once, perhaps on a worker thread; the reply rides in a shared
     // owner because a responder must be copyable.
     auto shared_reply = std::make_shared<ReplyChannel>(std::move(reply));
-    const bool known = m_app->dispatcher().dispatch(name, std::move(args), [shared_reply](CommandResult result) {
-        answer_later(std::move(*shared_reply), std::move(result));
-    });
+    const bool known = m_app->dispatcher().dispatch(
+        name, std::move(args),
+        [shared_reply](CommandResult result) { answer_later(std::move(*shared_reply), std::move(result)); },
+        pointers_under(repeated_keys, "/args"));
     if (!known) answer_later(std::move(*shared_reply), {false, command_not_found_text(name)});
 }
 
