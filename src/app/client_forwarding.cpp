@@ -121,7 +121,7 @@ const ForwardRoute* client_route(std::string_view command, const std::filesystem
                                  std::optional<std::string>& server_url) {
     const ForwardRoute* route = find_forward_route(command);
     if (!route || route->special == SpecialAnswer::report_data) return nullptr;
-    server_url = client_mode_server_url(load_connection_config(app_data));
+    server_url = stored_client_server_url(app_data);
     return server_url ? route : nullptr;
 }
 

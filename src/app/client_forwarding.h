@@ -1,10 +1,10 @@
 #pragma once
 // The client-mode switch: on a terminal whose connection settings say mode "client" with a server
 // URL, a command with a forwarding row is carried out by that LAN server instead of here. The
-// settings file is read again for every such command, so a mode switch takes effect with the next
-// one. Runs on the worker thread of the command, after its arguments were checked; a forward
-// blocks that thread until the server has answered. A failed forward never falls back to the
-// local database.
+// settings file is looked at again for every such command (parsed again only when it changed), so
+// a mode switch takes effect with the next one. Runs after the command's arguments were checked; a
+// forward blocks its thread (one of the dispatcher's forwarding threads) until the server has
+// answered. A failed forward never falls back to the local database.
 
 #include <filesystem>
 #include <optional>

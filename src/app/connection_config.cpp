@@ -1,16 +1,19 @@
 #include "app/connection_config.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <fstream>
-#include <set>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "util/indented_json.h"
 #include "util/replace_file.h"
 #include "util/trim.h"
+#include "util/untrusted_json.h"
 #include "util/utf8.h"
 
 namespace tillora {
@@ -48,17 +51,20 @@ ConnectionConfig default_connection_config() {
 }
 
 std::optional<ConnectionConfig> parse_connection_config(std::string_view text) {
-    bool duplicate = false;
-    std::set<std::string> top_level_keys;
-    ordered_json::parser_callback_t note_keys = [&](int depth, ordered_json::parse_event_t event, ordered_json& parsed) {
-        if (event == ordered_json::parse_event_t::key && depth == 1 &&
-            !top_level_keys.insert(parsed.get<std::string>()).second) {
-            duplicate = true;
-        }
-        return true;
-    };
-    const ordered_json value = ordered_json::parse(text, note_keys, /*allow_exceptions=*/false);
-    if (value.is_discarded() || duplicate || !value.is_object()) return std::nullopt;
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the JSON.
+    constexpr std::string_view k_bom = "\xEF\xBB\xBF";
+    if (text.starts_with(k_bom)) text.remove_prefix(k_bom.size());
+    std::vector<std::string> repeated;
+    ordered_json value;
+    try {
+        value = parse_untrusted_ordered_json(text, &repeated);
+    } catch (const UntrustedJsonError&) {
+        return std::nullopt;
+    }
+    for (const std::string& pointer : repeated) {
+        if (pointer.find('/', 1) == std::string::npos) return std::nullopt;
+    }
+    if (!value.is_object()) return std::nullopt;
 
     ConnectionConfig config;
     if (!read_required_text(value, "mode", config.mode) || !read_required_text(value, "terminalId", config.terminal_id) ||
@@ -74,16 +80,85 @@ std::optional<ConnectionConfig> parse_connection_config(std::string_view text) {
     return config;
 }
 
-ConnectionConfig load_connection_config(const fs::path& app_data) {
-    const fs::path path = connection_config_path(app_data);
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return default_connection_config();
+namespace {
+
+// What the file held when it was last read or written, so that an unchanged file is not parsed
+// again: a change of any of these means a new file.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size,
+                     std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// File times advance in coarse steps (up to seconds on some file systems), so a file changed
+// within the last steps may have changed again without a new stamp; its text is compared instead.
+bool recently_modified(const FileStamp& stamp) {
+    constexpr std::int64_t k_window_ns = 2'000'000'000;
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    return now - stamp.modified_ns < k_window_ns;
+}
+
+struct CachedFile {
+    FileStamp stamp;
+    std::string text;
+    std::optional<ConnectionConfig> config;  // nothing when the file is not usable
+};
+
+std::mutex g_cache_mutex;
+std::map<fs::path, CachedFile> g_cache;
+
+std::optional<std::string> read_config_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    if (!in || !is_valid_utf8(text.str())) return default_connection_config();
-    auto config = parse_connection_config(text.str());
+    if (!in) return std::nullopt;
+    return text.str();
+}
+
+std::optional<ConnectionConfig> config_of_text(const std::string& text) {
+    if (!is_valid_utf8(text)) return std::nullopt;
+    return parse_connection_config(text);
+}
+
+// The stored settings, or nothing when there is no usable file.
+std::optional<ConnectionConfig> stored_connection_config(const fs::path& app_data) {
+    const fs::path path = connection_config_path(app_data);
+    const std::optional<FileStamp> stamp = stamp_of(path);
+    if (!stamp) return std::nullopt;
+    const bool recent = recently_modified(*stamp);
+    std::lock_guard lock(g_cache_mutex);
+    auto found = g_cache.find(path);
+    const bool same_stamp = found != g_cache.end() && found->second.stamp == *stamp;
+    if (same_stamp && !recent) return found->second.config;
+    const std::optional<std::string> text = read_config_text(path);
+    if (!text) return std::nullopt;
+    if (same_stamp && found->second.text == *text) return found->second.config;
+    std::optional<ConnectionConfig> config = config_of_text(*text);
+    g_cache[path] = CachedFile{*stamp, *text, config};
+    return config;
+}
+
+}  // namespace
+
+ConnectionConfig load_connection_config(const fs::path& app_data) {
+    std::optional<ConnectionConfig> config = stored_connection_config(app_data);
     return config ? std::move(*config) : default_connection_config();
+}
+
+std::optional<std::string> stored_client_server_url(const fs::path& app_data) {
+    std::optional<ConnectionConfig> config = stored_connection_config(app_data);
+    return config ? client_mode_server_url(*config) : std::nullopt;
 }
 
 std::string connection_config_file_text(const ConnectionConfig& config) {
@@ -99,7 +174,15 @@ std::string connection_config_file_text(const ConnectionConfig& config) {
 }
 
 void save_connection_config(const fs::path& app_data, const ConnectionConfig& config) {
-    replace_file(connection_config_path(app_data), connection_config_file_text(config));
+    const fs::path path = connection_config_path(app_data);
+    const std::string text = connection_config_file_text(config);
+    std::lock_guard lock(g_cache_mutex);
+    replace_file(path, text);
+    if (std::optional<FileStamp> stamp = stamp_of(path)) {
+        g_cache[path] = CachedFile{*stamp, text, config};
+    } else {
+        g_cache.erase(path);
+    }
 }
 
 json connection_config_to_json(const ConnectionConfig& config) {

@@ -1,8 +1,9 @@
 #pragma once
 // The terminal's own connection settings, kept in connection-config.json in the application data
 // folder: its role on the LAN, the server it forwards to in client mode, and how it names itself.
-// Nothing is cached: every operation loads a fresh copy, changes it and saves it whole, so a
-// change is seen by the next command. The file has no lock; of two overlapping savers the later
+// The file is the source of truth: every operation loads a fresh copy, changes it and saves it
+// whole, so a change is seen by the next command. A load that finds the file unchanged (same
+// inode, size and modification time) takes the copy parsed before. The file has no lock; of two overlapping savers the later
 // wins. Any thread may call these.
 
 #include <filesystem>
@@ -30,7 +31,8 @@ std::filesystem::path connection_config_path(const std::filesystem::path& app_da
 ConnectionConfig default_connection_config();
 
 // The record in a file's text, or nothing when the text is not exactly one JSON object with the
-// three required texts, a key given twice, or a known key of the wrong type.
+// three required texts, a key given twice, or a known key of the wrong type. A leading UTF-8
+// byte-order mark is skipped; nesting beyond the reader's limit is not JSON.
 std::optional<ConnectionConfig> parse_connection_config(std::string_view text);
 
 // Never fails: a missing, unreadable or invalid file gives fresh defaults, which are not saved.
@@ -45,6 +47,9 @@ void save_connection_config(const std::filesystem::path& app_data, const Connect
 
 // The answer form: all six keys, absent texts as null.
 json connection_config_to_json(const ConnectionConfig& config);
+
+// The server URL of the stored settings, without building defaults when there is no usable file.
+std::optional<std::string> stored_client_server_url(const std::filesystem::path& app_data);
 
 // The server URL to forward to: present only when the mode is exactly "client" and a server URL
 // is stored.

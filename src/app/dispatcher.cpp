@@ -9,6 +9,24 @@
 #include "util/command_error.h"
 
 namespace tillora {
+namespace {
+
+// Forwards wait on the network; they have threads of their own so that no number of slow
+// servers can hold the workers that local commands need.
+constexpr int k_forward_threads = 16;
+
+template <class Step>
+CommandResult answer_of(Step step) {
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        // CommandError carries the command's text; library failures (file system, JSON) reach the
+        // page as their own text.
+        return {false, error.what()};
+    }
+}
+
+}  // namespace
 
 std::string command_not_found_text(std::string_view name) {
     return fmt::format("Command {} not found", name);
@@ -16,7 +34,7 @@ std::string command_not_found_text(std::string_view name) {
 
 Dispatcher::Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::thread_pool& workers,
                        const std::vector<CommandHandler>& handlers, PlatformServices& platform)
-    : m_state(state), m_paths(paths), m_workers(workers), m_platform(platform) {
+    : m_state(state), m_paths(paths), m_workers(workers), m_forwards(k_forward_threads), m_platform(platform) {
     for (const CommandHandler& handler : handlers) {
         const CommandSpec* spec = find_command_spec(handler.name);
         if (!spec) throw std::logic_error(fmt::format("{} is not in the command table", handler.name));
@@ -26,25 +44,50 @@ Dispatcher::Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::t
     }
 }
 
-CommandResult Dispatcher::run(const CommandSpec& spec, CommandBody body, const json& args) {
-    try {
-        Arguments arguments(spec.name, args);
-        for (const ArgSpec& arg : spec.args) arguments.check(arg);
-        std::optional<std::string> server_url;
-        if (const ForwardRoute* route = client_route(spec.name, m_paths.app_data, server_url)) {
-            return {true, write_json(forward_command(*route, arguments, ApiClient(*server_url)))};
-        }
-        CommandContext context{m_state, m_paths, m_platform};
-        return {true, body(context, arguments).text()};
-    } catch (const CommandError& error) {
-        return {false, error.what()};
-    } catch (const std::exception& error) {
-        // Library failures (file system, JSON) reach the page as their own text.
-        return {false, error.what()};
-    }
+Dispatcher::~Dispatcher() { m_forwards.join(); }
+
+const ForwardRoute* Dispatcher::checked_route(const CommandSpec& spec, const Arguments& arguments,
+                                              std::optional<std::string>& server_url) const {
+    for (const ArgSpec& arg : spec.args) arguments.check(arg);
+    return client_route(spec.name, m_paths.app_data, server_url);
 }
 
-bool Dispatcher::dispatch(std::string_view name, json args, Responder respond) {
+CommandResult Dispatcher::run_here(const CommandSpec& spec, CommandBody body, const Arguments& arguments) {
+    CommandContext context{m_state, m_paths, m_platform};
+    return {true, body(context, arguments).text()};
+}
+
+CommandResult Dispatcher::run(const CommandSpec& spec, CommandBody body, const json& args,
+                              const std::vector<std::string>& repeated_keys) {
+    return answer_of([&]() -> CommandResult {
+        Arguments arguments(spec.name, args, &repeated_keys);
+        std::optional<std::string> server_url;
+        if (const ForwardRoute* route = checked_route(spec, arguments, server_url)) {
+            return {true, write_json(forward_command(*route, arguments, ApiClient(*server_url)))};
+        }
+        return run_here(spec, body, arguments);
+    });
+}
+
+void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repeated_keys, Responder respond) {
+    std::optional<std::string> server_url;
+    const ForwardRoute* route = nullptr;
+    CommandResult result = answer_of([&]() -> CommandResult {
+        Arguments arguments(entry.spec->name, args, &repeated_keys);
+        route = checked_route(*entry.spec, arguments, server_url);
+        if (route) return {};
+        return run_here(*entry.spec, entry.body, arguments);
+    });
+    if (!route) return respond(std::move(result));
+    boost::asio::post(m_forwards, [route, server_url = std::move(*server_url), args = std::move(args),
+                                   respond = std::move(respond), name = entry.spec->name] {
+        respond(answer_of([&]() -> CommandResult {
+            return {true, write_json(forward_command(*route, Arguments(name, args), ApiClient(server_url)))};
+        }));
+    });
+}
+
+bool Dispatcher::dispatch(std::string_view name, json args, Responder respond, std::vector<std::string> repeated_keys) {
     if (name == "app_is_dev") {
         respond({true, "false"});
         return true;
@@ -53,11 +96,12 @@ bool Dispatcher::dispatch(std::string_view name, json args, Responder respond) {
     if (found == m_entries.end()) return false;
     const Entry entry = found->second;
     if (entry.spec->run_on == RunOn::main_thread) {
-        respond(run(*entry.spec, entry.body, args));
+        respond(run(*entry.spec, entry.body, args, repeated_keys));
         return true;
     }
-    boost::asio::post(m_workers, [this, entry, args = std::move(args), respond = std::move(respond)] {
-        respond(run(*entry.spec, entry.body, args));
+    boost::asio::post(m_workers, [this, entry, args = std::move(args), repeated_keys = std::move(repeated_keys),
+                                  respond = std::move(respond)]() mutable {
+        run_task(entry, std::move(args), std::move(repeated_keys), std::move(respond));
     });
     return true;
 }

@@ -4,11 +4,13 @@
 // synchronous few and as a task on the worker pool for all others. Every invocation is answered
 // exactly once through its responder. On a client terminal a command with a forwarding row is
 // sent to the LAN server after its argument checks instead of running its body
-// (client_forwarding.h).
+// (client_forwarding.h); the request then waits on a thread of the dispatcher's own, never on a
+// worker.
 
 #include <boost/asio/thread_pool.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,13 +34,19 @@ public:
     // std::logic_error (a programming error found at start-up). `platform` outlives the dispatcher.
     Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::thread_pool& workers,
                const std::vector<CommandHandler>& handlers, PlatformServices& platform = headless_platform());
+    // Waits for the forwards still under way.
+    ~Dispatcher();
+    Dispatcher(const Dispatcher&) = delete;
+    Dispatcher& operator=(const Dispatcher&) = delete;
 
     // False when the name is not a registered command (the caller then answers
-    // "Command {} not found"); true when the command was answered or started.
-    bool dispatch(std::string_view name, json args, Responder respond);
+    // "Command {} not found"); true when the command was answered or started. `repeated_keys`
+    // are the keys the arguments' text gave twice, as the untrusted JSON reader reports them.
+    bool dispatch(std::string_view name, json args, Responder respond, std::vector<std::string> repeated_keys = {});
 
     // Runs one registered command to its end on the calling thread (tests and the LAN server).
-    CommandResult run(const CommandSpec& spec, CommandBody body, const json& args);
+    CommandResult run(const CommandSpec& spec, CommandBody body, const json& args,
+                      const std::vector<std::string>& repeated_keys = {});
 
 private:
     struct Entry {
@@ -46,9 +54,16 @@ private:
         CommandBody body;
     };
 
+    // Checks the arguments; the route when the command is to be forwarded from here.
+    const ForwardRoute* checked_route(const CommandSpec& spec, const Arguments& arguments,
+                                      std::optional<std::string>& server_url) const;
+    CommandResult run_here(const CommandSpec& spec, CommandBody body, const Arguments& arguments);
+    void run_task(Entry entry, json args, std::vector<std::string> repeated_keys, Responder respond);
+
     SharedState& m_state;
     const AppPaths& m_paths;
     boost::asio::thread_pool& m_workers;
+    boost::asio::thread_pool m_forwards;
     PlatformServices& m_platform;
     std::unordered_map<std::string_view, Entry> m_entries;
 };

@@ -87,7 +87,7 @@ const CommandFamily& app_family() {
     static const CommandFamily family = {
         {"app_get_path", {arg::text("name")}, app_get_path, route::local(), RunOn::main_thread},
         {"app_get_version", {}, app_get_version, route::local(), RunOn::main_thread},
-        {"app_save_text_file", {arg::record("payload", check_save_text_file)}, app_save_text_file, route::local()},
+        {"app_save_text_file", {arg::unique_record("payload", check_save_text_file)}, app_save_text_file, route::local()},
         // Answered by the dispatcher itself, whatever the arguments.
         {"app_is_dev", {}, nullptr, route::local(), RunOn::main_thread},
     };

@@ -22,6 +22,16 @@ void Arguments::refuse(std::string_view key, std::string_view reason) const {
     throw CommandError(fmt::format("invalid args `{}` for command `{}`: {}", key, m_command, reason));
 }
 
+void Arguments::refuse_repeated_members(std::string_view key) const {
+    if (!m_repeated_keys) return;
+    const std::string prefix = fmt::format("/{}/", key);
+    for (const std::string& pointer : *m_repeated_keys) {
+        if (pointer.starts_with(prefix) && pointer.find('/', prefix.size()) == std::string::npos) {
+            refuse(key, fmt::format("duplicate field `{}`", std::string_view(pointer).substr(prefix.size())));
+        }
+    }
+}
+
 void Arguments::mismatch(std::string_view key, const json& found, std::string_view expected) const {
     if (found.is_number_unsigned() && expected == "i64") {
         refuse(key, fmt::format("invalid value: {}, expected i64", describe_json_value(found)));
@@ -96,6 +106,7 @@ void Arguments::check(const ArgSpec& spec) const {
         case ArgKind::opt_integer: opt_integer(spec.key); break;
         case ArgKind::text_list: text_list(spec.key); break;
         case ArgKind::record:
+            if (spec.unique_keys) refuse_repeated_members(spec.key);
             record(spec.key, [&](const json& value) {
                 spec.check(value);
                 return 0;

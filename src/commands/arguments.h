@@ -23,11 +23,14 @@ struct ArgSpec {
     std::string_view key;
     ArgKind kind;
     RecordCheck check = nullptr;  // for ArgKind::record
+    bool unique_keys = false;     // a record member given twice in the sent text is refused
 };
 
 class Arguments {
 public:
-    Arguments(std::string_view command, const json& args) : m_command(command), m_args(args) {}
+    // `repeated_keys`: the JSON pointers of the keys the sent text gave twice (untrusted_json.h).
+    Arguments(std::string_view command, const json& args, const std::vector<std::string>* repeated_keys = nullptr)
+        : m_command(command), m_args(args), m_repeated_keys(repeated_keys) {}
 
     // Refuses the argument when it is missing or of the wrong kind.
     void check(const ArgSpec& spec) const;
@@ -59,10 +62,12 @@ private:
     const json* find(std::string_view key) const;
     const json& required(std::string_view key) const;
     [[noreturn]] void refuse(std::string_view key, std::string_view reason) const;
+    void refuse_repeated_members(std::string_view key) const;
     [[noreturn]] void mismatch(std::string_view key, const json& found, std::string_view expected) const;
 
     std::string_view m_command;
     const json& m_args;
+    const std::vector<std::string>* m_repeated_keys;
 };
 
 }  // namespace tillora

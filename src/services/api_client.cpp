@@ -7,6 +7,7 @@
 
 #include "services/http_reason_phrase.h"
 #include "util/command_error.h"
+#include "util/untrusted_json.h"
 
 namespace tillora {
 namespace {
@@ -103,9 +104,13 @@ json ApiClient::request(HttpMethod method, std::string_view path, const json* bo
         throw CommandError(fmt::format("Server error: {} {}", status, http_reason_phrase(status)));
     }
     if (result != CURLE_OK) throw CommandError("JSON parse error: error reading response body");
-    json value = json::parse(answer, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) throw CommandError("JSON parse error: error decoding response body");
-    return value;
+    try {
+        return parse_untrusted_json(answer);
+    } catch (const JsonTooDeepError& error) {
+        throw CommandError(fmt::format("JSON parse error: error decoding response body: {}", error.what()));
+    } catch (const UntrustedJsonError&) {
+        throw CommandError("JSON parse error: error decoding response body");
+    }
 }
 
 }  // namespace tillora

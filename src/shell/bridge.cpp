@@ -1,10 +1,13 @@
 #include "shell/bridge.h"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <variant>
 
 #include "shell/page_scripts.h"
 #include "util/json_writer.h"
+#include "util/untrusted_json.h"
 
 namespace tillora::shell {
 namespace {
@@ -72,7 +75,13 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     const auto sender_refusal = refuse_sender(uri ? std::optional<std::string_view>(uri) : std::nullopt, m_app != nullptr);
     if (sender_refusal) return answer_later(std::move(reply), {false, sender_refusal->text});
 
-    json message = json::parse(text, nullptr, false);
+    std::vector<std::string> repeated_keys;
+    json message;
+    try {
+        message = parse_untrusted_json(text, &repeated_keys);
+    } catch (const UntrustedJsonError& error) {
+        return answer_later(std::move(reply), {false, fmt::format("Malformed bridge message: {}", error.what())});
+    }
     BridgeRequest request = read_bridge_message(message, m_role);
     if (const auto* refusal = std::get_if<BridgeRefusal>(&request)) {
         return answer_later(std::move(reply), {false, refusal->text});
@@ -89,9 +98,10 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     // The dispatcher answers exactly once, perhaps on a worker thread; the reply rides in a shared
     // owner because a responder must be copyable.
     auto shared_reply = std::make_shared<ReplyChannel>(std::move(reply));
-    const bool known = m_app->dispatcher().dispatch(invoke.name, std::move(invoke.args), [shared_reply](CommandResult result) {
-        answer_later(std::move(*shared_reply), std::move(result));
-    });
+    const bool known = m_app->dispatcher().dispatch(
+        invoke.name, std::move(invoke.args),
+        [shared_reply](CommandResult result) { answer_later(std::move(*shared_reply), std::move(result)); },
+        pointers_under(repeated_keys, "/args"));
     if (!known) answer_later(std::move(*shared_reply), {false, command_not_found_text(invoke.name)});
 }
 

@@ -1,17 +1,22 @@
 #include "util/json_writer.h"
 
+#include "util/untrusted_json.h"
 #include "util/utf8.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace tillora {
 namespace {
 
 template <class Json>
-void append_value(std::string& out, const Json& value) {
+void append_value(std::string& out, const Json& value, int depth = 0) {
     using nlohmann::detail::value_t;
+    // Deeper values can only have been built in code, since reading refuses them; the bound keeps
+    // this walk's recursion short.
+    if (depth > k_max_json_depth) throw std::length_error("JSON nested too deeply to write");
     switch (value.type()) {
         case value_t::null:
         case value_t::discarded:
@@ -46,7 +51,7 @@ void append_value(std::string& out, const Json& value) {
             for (const auto& element : value) {
                 if (!first) out += ',';
                 first = false;
-                append_value(out, element);
+                append_value(out, element, depth + 1);
             }
             out += ']';
             return;
@@ -59,7 +64,7 @@ void append_value(std::string& out, const Json& value) {
                 first = false;
                 append_json_string(out, it.key());
                 out += ':';
-                append_value(out, it.value());
+                append_value(out, it.value(), depth + 1);
             }
             out += '}';
             return;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 
 #include "app/command_table.h"
@@ -113,6 +117,67 @@ TEST_F(ClientForwardingTest, ChecksArgumentsBeforeForwarding) {
         EXPECT_TRUE(result.text.starts_with(c.refused)) << result.text;
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+// A server whose answers wait until the test opens the gate.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    bool open = false;
+};
+
+TEST_F(ClientForwardingTest, ForwardsWaitingOnASlowServerNeverDelayALocalCommand) {
+    Gate gate;
+    FakeHttpServer server([&gate](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(gate.mutex);
+        ++gate.arrived;
+        gate.changed.notify_all();
+        gate.changed.wait(lock, [&] { return gate.open; });
+        response.set_content("[]", "application/json");
+    });
+    set_connection("client", server.url());
+    std::vector<CommandHandler> handlers = local_bodies();
+    handlers.push_back({"inventory_get_by_item", runs_here});
+    std::atomic<int> forwarded{0};
+    Dispatcher dispatcher(m_state, m_paths, m_workers, handlers);
+
+    constexpr int k_forwards = 8;
+    for (int i = 0; i < k_forwards; ++i) {
+        dispatcher.dispatch("items_get_all", json::object(), [&](CommandResult result) {
+            EXPECT_EQ(result.text, "[]");
+            ++forwarded;
+        });
+    }
+    {
+        std::unique_lock lock(gate.mutex);
+        gate.changed.wait(lock, [&] { return gate.arrived == k_forwards; });
+    }
+    std::promise<CommandResult> local;
+    auto answer = local.get_future();
+    dispatcher.dispatch("inventory_get_by_item", json{{"itemId", 1}},
+                        [&](CommandResult result) { local.set_value(std::move(result)); });
+    // Only a guard against hanging when the local command is stuck behind the forwards; it answers
+    // while all of them still wait.
+    const bool answered = answer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(answered);
+    if (answered) {
+        EXPECT_EQ(answer.get().text, R"("ran here")");
+    }
+    EXPECT_EQ(forwarded, 0);
+    {
+        std::lock_guard lock(gate.mutex);
+        gate.open = true;
+    }
+    gate.changed.notify_all();
+}
+
+TEST_F(ClientForwardingTest, RefusesAServerAnswerNestedTooDeeply) {
+    FakeHttpServer server(answer_with(200, std::string(100'000, '[') + std::string(100'000, ']')));
+    set_connection("client", server.url());
+    const CommandResult result = call("items_get_all");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.text, "JSON parse error: error decoding response body: JSON nested deeper than 256 levels");
 }
 
 TEST_F(ClientForwardingTest, BuildsMethodPathAndBodyFromTheArguments) {

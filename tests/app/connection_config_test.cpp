@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -44,7 +46,7 @@ TEST(ConnectionConfig, MissingFileGivesFreshDefaultsAndCreatesNothing) {
 }
 
 TEST(ConnectionConfig, IgnoresAnInvalidFileAsAWhole) {
-    const char* cases[] = {
+    const std::string cases[] = {
         "",
         "not json",
         R"({"mode":"client","serverUrl":"http://s","terminalId":"t"})",
@@ -58,15 +60,47 @@ TEST(ConnectionConfig, IgnoresAnInvalidFileAsAWhole) {
         R"({"mode":"client","terminalId":"t","terminalName":null})",
         R"(["client",null,"t","n",null,[]])",
         R"({"mode":"client","terminalId":"t","terminalName":"n"} {})",
+        R"({"mode":"client","terminalId":"t","terminalName":"n","discoveredServers":)" + std::string(100'000, '[') +
+            std::string(100'000, ']') + "}",
     };
     testing::TempDir dir;
-    for (const char* text : cases) {
-        EXPECT_FALSE(parse_connection_config(text)) << text;
+    for (const std::string& text : cases) {
+        EXPECT_FALSE(parse_connection_config(text)) << text.substr(0, 80);
         write_file(connection_config_path(dir.path()), text);
         const ConnectionConfig loaded = load_connection_config(dir.path());
         EXPECT_EQ(loaded.mode, "standalone") << text;
         EXPECT_FALSE(loaded.server_url) << text;
     }
+}
+
+TEST(ConnectionConfig, ReadsAFileThatStartsWithAByteOrderMark) {
+    testing::TempDir dir;
+    write_file(connection_config_path(dir.path()),
+               "\xEF\xBB\xBF" R"({"mode":"client","serverUrl":"http://s","terminalId":"t","terminalName":"n"})");
+    const ConnectionConfig loaded = load_connection_config(dir.path());
+    EXPECT_EQ(loaded.mode, "client");
+    EXPECT_EQ(loaded.terminal_id, "t");
+}
+
+TEST(ConnectionConfig, SeesEveryChangeOfTheFileHoweverItIsMade) {
+    testing::TempDir dir;
+    const fs::path path = connection_config_path(dir.path());
+    const auto file_text = [](const char* mode) {
+        return fmt::format(R"({{"mode":"{}","serverUrl":"http://s","terminalId":"t","terminalName":"n"}})", mode);
+    };
+    // Rewritten in place at once, with the same length: only the text tells the versions apart.
+    for (const char* mode : {"client", "server", "cliens", "client"}) {
+        write_file(path, file_text(mode));
+        EXPECT_EQ(load_connection_config(dir.path()).mode, mode);
+        EXPECT_EQ(load_connection_config(dir.path()).mode, mode);
+    }
+    ConnectionConfig config = load_connection_config(dir.path());
+    config.terminal_name = "till 2";
+    save_connection_config(dir.path(), config);
+    EXPECT_EQ(load_connection_config(dir.path()).terminal_name, "till 2");
+    fs::remove(path);
+    EXPECT_EQ(load_connection_config(dir.path()).mode, "standalone");
+    EXPECT_FALSE(stored_client_server_url(dir.path()));
 }
 
 TEST(ConnectionConfig, ReadsAnyOrderSpacingAndUnknownKeys) {

@@ -8,6 +8,7 @@
 #include "support/app_harness.h"
 #include "support/dispatch_wait.h"
 #include "support/temp_dir.h"
+#include "util/untrusted_json.h"
 #include "util/xdg_folders.h"
 
 namespace tillora {
@@ -181,6 +182,37 @@ TEST(SaveTextFile, RefusesAnIncompletePayloadBeforeTheDialogAndReportsAFailedWri
         call(*app, "app_save_text_file", {{"payload", {{"defaultFilename", "x.csv"}, {"content", "data"}}}});
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.text, "No such file or directory");
+}
+
+TEST(SaveTextFile, RefusesAPayloadMemberGivenTwiceInTheSentText) {
+    testing::TempDir dir;
+    ScriptedDialogs dialogs;
+    auto app = setup_app(dir.path() / "app", dialogs);
+    struct Case {
+        const char* text;
+        const char* error;  // "" when the dialog opens
+    };
+    const Case cases[] = {
+        {R"({"payload":{"defaultFilename":"a.txt","content":"x","content":"y"}})",
+         "invalid args `payload` for command `app_save_text_file`: duplicate field `content`"},
+        {R"({"payload":{"defaultFilename":"a.txt","defaultFilename":"b.txt","content":"x"}})",
+         "invalid args `payload` for command `app_save_text_file`: duplicate field `defaultFilename`"},
+        {R"({"payload":{"defaultFilename":"a.txt","content":"x"},"payload":{"defaultFilename":"a.txt","content":"x"}})",
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> repeated;
+        const json args = parse_untrusted_json(c.text, &repeated);
+        const int opened = dialogs.opened;
+        const CommandResult result =
+            testing::dispatch_and_wait(app->dispatcher(), "app_save_text_file", args, repeated).value();
+        if (*c.error) {
+            EXPECT_EQ(result.text, c.error) << c.text;
+            EXPECT_EQ(dialogs.opened, opened) << c.text;
+        } else {
+            EXPECT_EQ(dialogs.opened, opened + 1) << c.text;
+        }
+    }
 }
 
 }  // namespace

@@ -331,3 +331,26 @@ describe('through the test host', () => {
     assert.equal(await opened.page.evaluate(() => window.__tilloraInvoke('get_print_html', {})), null);
   });
 });
+
+describe('window.api against the command table', () => {
+  let opened;
+  before(async () => {
+    opened = await bridgePage({ print_receipt: { resolve: { success: true, html: '<p>receipt</p>' } } });
+  });
+  after(async () => { await opened?.browser.close(); });
+
+  test('calls exactly the commands of the table, each with its argument keys', async () => {
+    await opened.page.evaluate(async () => {
+      for (const family of Object.values(window.api)) {
+        for (const method of Object.values(family)) await method(...Array(8).fill('x'));
+      }
+    });
+    const sent = [...new Set((await recordedCalls(opened.page))
+      .map(({ name, args }) => `${name}(${Object.keys(args).sort().join(',')})`))].sort();
+    const table = await (await fetch(`${host.url}/test-host/commands`)).json();
+    // The print window asks for its document through its own script, not through window.api.
+    const declared = table.filter(({ name }) => name !== 'get_print_html')
+      .map(({ name, args }) => `${name}(${[...args].sort().join(',')})`).sort();
+    assert.deepEqual(sent, declared);
+  });
+});

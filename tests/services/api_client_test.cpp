@@ -99,6 +99,12 @@ TEST(ApiClient, RefusesBodiesThatAreNotJson) {
     EXPECT_EQ(error_of(ApiClient(html.url()), HttpMethod::get, "/api/x"), "JSON parse error: error decoding response body");
 }
 
+TEST(ApiClient, RefusesAnAnswerNestedTooDeeply) {
+    FakeHttpServer server(answer_with(200, std::string(100'000, '[') + std::string(100'000, ']')));
+    EXPECT_EQ(error_of(ApiClient(server.url()), HttpMethod::get, "/api/x"),
+              "JSON parse error: error decoding response body: JSON nested deeper than 256 levels");
+}
+
 TEST(ApiClient, ReportsAnUnreachableServerAsANetworkError) {
     std::string url;
     {

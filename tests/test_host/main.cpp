@@ -9,6 +9,9 @@
 // Into every page it adds, before </head>, the script /test-host/invoke.js, which gives the page
 // the same invoke function as the desktop shell (window.__tilloraInvoke) over POST /invoke/NAME.
 // It is a file, not an inline script, because the page's policy admits only hashed inline scripts.
+//
+// GET /test-host/commands lists the command table. A request with an Origin header other than
+// the host's own (http://127.0.0.1:PORT) is refused with 403.
 
 #include <httplib.h>
 
@@ -18,14 +21,18 @@
 #include <iostream>
 #include <string>
 
+#include "app/command_table.h"
 #include "app/front_end.h"
 #include "app/setup.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
+#include "util/untrusted_json.h"
 
 namespace {
 
 using namespace tillora;
+
+constexpr size_t k_threads = 128;
 
 struct Options {
     std::string data_dir;
@@ -49,23 +56,41 @@ Options parse_options(int argc, char** argv) {
     return options;
 }
 
+std::string error_answer(std::string_view text) {
+    std::string out = R"({"error":)";
+    append_json_string(out, text);
+    return out + "}";
+}
+
 std::string invoke(App& app, const std::string& name, const std::string& body) {
-    json args = body.empty() ? json::object() : json::parse(body, nullptr, false);
-    if (args.is_discarded()) return R"({"error":"the request body is not JSON"})";
+    std::vector<std::string> repeated_keys;
+    json args = json::object();
+    try {
+        if (!body.empty()) args = parse_untrusted_json(body, &repeated_keys);
+    } catch (const UntrustedJsonError& error) {
+        return error_answer("the request body is not JSON: " + std::string(error.what()));
+    }
     std::promise<CommandResult> done;
     auto result_future = done.get_future();
     const bool known = app.dispatcher().dispatch(
-        name, std::move(args), [&done](CommandResult result) { done.set_value(std::move(result)); });
-    if (!known) {
-        std::string out = R"({"error":)";
-        append_json_string(out, command_not_found_text(name));
-        return out + "}";
-    }
+        name, std::move(args), [&done](CommandResult result) { done.set_value(std::move(result)); },
+        std::move(repeated_keys));
+    if (!known) return error_answer(command_not_found_text(name));
     CommandResult result = result_future.get();
     if (result.ok) return R"({"ok":)" + result.text + "}";
-    std::string out = R"({"error":)";
-    append_json_string(out, result.text);
-    return out + "}";
+    return error_answer(result.text);
+}
+
+// The command table as [{"name": NAME, "args": [KEY, ...]}, ...], for the test that holds the
+// pages' bridge to it.
+std::string command_list() {
+    json list = json::array();
+    for (const CommandSpec& spec : command_table()) {
+        json keys = json::array();
+        for (const ArgSpec& arg : spec.args) keys.push_back(arg.key);
+        list.push_back({{"name", spec.name}, {"args", keys}});
+    }
+    return write_json(list);
 }
 
 // The desktop shell's invoke function, carried over HTTP: resolves with the command's value,
@@ -113,10 +138,26 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     server.set_tcp_nodelay(true);
+    // The pool holds a thread per open keep-alive connection; with threads enough for many
+    // parallel pages no client waits for another's idle connection.
+    server.new_task_queue = [] { return new httplib::ThreadPool(k_threads); };
+    std::string own_origin;
+    // Only the host's own pages may call it: a page of any other origin open in a browser on
+    // this machine could otherwise reach the commands on 127.0.0.1.
+    server.set_pre_routing_handler([&own_origin](const httplib::Request& request, httplib::Response& response) {
+        if (!request.has_header("Origin") || request.get_header_value("Origin") == own_origin) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        response.status = 403;
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.Post(R"(/invoke/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
         response.set_content(invoke(*app, request.matches[1], request.body), "application/json");
     });
 
+    server.Get("/test-host/commands", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(command_list(), "application/json");
+    });
     server.Get("/test-host/invoke.js", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(k_invoke_script, "text/javascript; charset=utf-8");
     });
@@ -132,6 +173,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot bind 127.0.0.1\n";
         return 1;
     }
+    own_origin = "http://127.0.0.1:" + std::to_string(port);
     std::printf("listening on http://127.0.0.1:%d\n", port);
     std::fflush(stdout);
     return server.listen_after_bind() ? 0 : 1;

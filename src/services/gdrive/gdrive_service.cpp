@@ -8,6 +8,7 @@
 
 #include "util/command_error.h"
 #include "util/json_describe.h"
+#include "util/untrusted_json.h"
 #include "util/utf8.h"
 
 namespace tillora {
@@ -128,8 +129,13 @@ void load_client(GdriveService& service) {
     const auto text = read_utf8_file(service.credentials_dir / "client_secrets.json");
     if (!text || starts_with_bom(*text)) return;
     // A key that occurs twice keeps its last value, which is what the parser's objects do.
-    const json file = json::parse(*text, nullptr, false);
-    if (file.is_discarded() || !file.is_object()) return;
+    json file;
+    try {
+        file = parse_untrusted_json(*text);
+    } catch (const UntrustedJsonError&) {
+        return;
+    }
+    if (!file.is_object()) return;
     // A present "installed" member is used even when it is unusable; "web" is only the fallback
     // for a file without it.
     const auto member = file.contains("installed") ? file.find("installed") : file.find("web");
@@ -157,22 +163,20 @@ void load_token(GdriveService& service) {
 
 OAuthToken oauth_token_from_json(std::string_view text) {
     if (starts_with_bom(text)) throw CommandError("expected value at line 1 column 1");
-    // The parser keeps the last of two equal keys; a token field named twice must fail instead, so
-    // the keys of the top-level object (depth 1) are counted while parsing.
-    std::array<int, k_token_fields.size()> seen{};
-    std::optional<std::string_view> duplicate;
-    const json::parser_callback_t count_keys = [&](int depth, json::parse_event_t event,
-                                                   json& parsed) {
-        if (event == json::parse_event_t::key && depth == 1 && !duplicate) {
-            if (const auto index = field_index(parsed.get_ref<const std::string&>())) {
-                if (++seen[*index] > 1) duplicate = k_token_fields[*index];
-            }
+    // The parser keeps the last of two equal keys; a token field named twice must fail instead.
+    std::vector<std::string> repeated;
+    json value;
+    try {
+        value = parse_untrusted_json(text, &repeated);
+    } catch (const UntrustedJsonError&) {
+        throw CommandError("the token is not a JSON text");
+    }
+    for (const std::string& pointer : repeated) {
+        if (pointer.find('/', 1) != std::string::npos) continue;
+        if (const auto index = field_index(std::string_view(pointer).substr(1))) {
+            throw CommandError(fmt::format("duplicate field `{}`", k_token_fields[*index]));
         }
-        return true;
-    };
-    const json value = json::parse(text, count_keys, false);
-    if (value.is_discarded()) throw CommandError("the token is not a JSON text");
-    if (duplicate) throw CommandError(fmt::format("duplicate field `{}`", *duplicate));
+    }
     if (value.is_object()) return token_from_object(value);
     if (value.is_array()) return token_from_array(value);
     fail_type(value, k_expected);

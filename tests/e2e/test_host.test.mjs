@@ -1,0 +1,70 @@
+// The loopback test host itself: many keep-alive clients at once, only its own origin, and
+// arguments nested too deeply.
+
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { after, before, test } from 'node:test';
+
+import { startHost } from './support/host.mjs';
+
+let host;
+before(async () => { host = await startHost(); });
+after(async () => { await host?.stop(); });
+
+// One request on the agent's connections; answers { status, body }.
+function request(agent, path, { method = 'GET', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const sent = http.request({ host: '127.0.0.1', port: host.port, path, method, headers, agent }, (response) => {
+      let text = '';
+      response.setEncoding('utf8');
+      response.on('data', (chunk) => { text += chunk; });
+      response.on('end', () => resolve({ status: response.statusCode, body: text }));
+    });
+    sent.on('error', reject);
+    sent.end(body);
+  });
+}
+
+test('a new client is answered while 64 keep-alive clients hold their connections open', async () => {
+  const agents = Array.from({ length: 64 }, () => new http.Agent({ keepAlive: true, maxSockets: 1 }));
+  const closed = [];
+  const answers = await Promise.all(agents.map((agent) => request(agent, '/invoke/app_get_version', { method: 'POST' })));
+  assert.ok(answers.every(({ status }) => status === 200));
+  for (const agent of agents) {
+    for (const sockets of Object.values(agent.freeSockets)) {
+      for (const socket of sockets) socket.once('close', () => closed.push(socket));
+    }
+  }
+  const newcomer = new http.Agent({ keepAlive: false });
+  const answer = await request(newcomer, '/invoke/app_get_version', { method: 'POST' });
+  assert.equal(answer.status, 200);
+  // A host with too few threads answers the newcomer only once idle connections have timed out.
+  assert.equal(closed.length, 0);
+  for (const agent of agents) agent.destroy();
+});
+
+test('refuses a request from any other origin', async () => {
+  const agent = new http.Agent();
+  const cases = [
+    [{}, 200],
+    [{ Origin: host.url }, 200],
+    [{ Origin: 'http://example.com' }, 403],
+    [{ Origin: `http://localhost:${host.port}` }, 403],
+    [{ Origin: 'null' }, 403],
+  ];
+  for (const [headers, status] of cases) {
+    for (const [method, path] of [['POST', '/invoke/app_get_version'], ['GET', '/index.html']]) {
+      const answer = await request(agent, path, { method, headers });
+      assert.equal(answer.status, status, `${method} ${path} ${JSON.stringify(headers)}`);
+    }
+  }
+});
+
+test('refuses arguments nested too deeply and goes on answering', async () => {
+  const agent = new http.Agent();
+  const deep = `{"item":${'['.repeat(100000)}${']'.repeat(100000)}}`;
+  const refused = await request(agent, '/invoke/items_create', { method: 'POST', body: deep });
+  assert.deepEqual(JSON.parse(refused.body), { error: 'the request body is not JSON: JSON nested deeper than 256 levels' });
+  const answer = await request(agent, '/invoke/app_get_version', { method: 'POST' });
+  assert.equal(answer.status, 200);
+});
