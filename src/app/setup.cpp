@@ -29,7 +29,9 @@ std::vector<CommandHandler> all_command_handlers() {
     std::vector<CommandHandler> handlers;
     for (const auto* family : {&print_commands(), &app_commands(), &connection_commands(), &dev_commands(),
                                 &items_commands(), &item_image_commands(), &categories_commands(),
-                                &inventory_commands(), &production_commands(), &taxes_commands()}) {
+                                &inventory_commands(), &production_commands(), &taxes_commands(), &orders_commands(),
+                                &order_change_commands(), &order_query_commands(), &sales_commands(),
+                                &sale_query_commands()}) {
         handlers.insert(handlers.end(), family->begin(), family->end());
     }
     return handlers;

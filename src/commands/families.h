@@ -18,5 +18,10 @@ const std::vector<CommandHandler>& categories_commands();
 const std::vector<CommandHandler>& inventory_commands();
 const std::vector<CommandHandler>& production_commands();
 const std::vector<CommandHandler>& taxes_commands();
+const std::vector<CommandHandler>& orders_commands();
+const std::vector<CommandHandler>& order_change_commands();
+const std::vector<CommandHandler>& order_query_commands();
+const std::vector<CommandHandler>& sales_commands();
+const std::vector<CommandHandler>& sale_query_commands();
 
 }  // namespace tillora

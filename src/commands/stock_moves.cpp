@@ -13,20 +13,28 @@ void ensure_stock_row(db::Connection& connection, std::int64_t item_id) {
 
 }  // namespace
 
-void add_stock(db::Connection& connection, std::int64_t item_id, double quantity) {
-    ensure_stock_row(connection, item_id);
+void raise_stock_row(db::Connection& connection, std::int64_t item_id, double quantity) {
     db::execute(connection,
                 "UPDATE stock SET current_quantity = current_quantity + ?1, last_updated = CURRENT_TIMESTAMP "
                 "WHERE item_id = ?2",
                 {quantity, item_id});
 }
 
-void subtract_stock(db::Connection& connection, std::int64_t item_id, double quantity) {
-    ensure_stock_row(connection, item_id);
+void lower_stock_row(db::Connection& connection, std::int64_t item_id, double quantity) {
     db::execute(connection,
                 "UPDATE stock SET current_quantity = MAX(0, current_quantity - ?1), "
                 "last_updated = CURRENT_TIMESTAMP WHERE item_id = ?2",
                 {quantity, item_id});
+}
+
+void add_stock(db::Connection& connection, std::int64_t item_id, double quantity) {
+    ensure_stock_row(connection, item_id);
+    raise_stock_row(connection, item_id, quantity);
+}
+
+void subtract_stock(db::Connection& connection, std::int64_t item_id, double quantity) {
+    ensure_stock_row(connection, item_id);
+    lower_stock_row(connection, item_id, quantity);
 }
 
 void change_stock(db::Connection& connection, std::int64_t item_id, double delta) {

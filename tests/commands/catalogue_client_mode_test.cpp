@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/connection_config.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
+#include "support/client_mode.h"
 #include "support/fake_http_server.h"
 #include "support/sqlite_inspect.h"
 
@@ -17,12 +17,7 @@ using testing::FakeHttpServer;
 
 constexpr const char* k_server_answer = R"({"data_url":"data:image/png;base64,QUI=","success":true})";
 
-void become_client(AppHarness& harness, const std::string& server_url) {
-    ConnectionConfig config = default_connection_config();
-    config.mode = "client";
-    config.server_url = server_url;
-    save_connection_config(harness.paths().app_data, config);
-}
+using testing::become_client;
 
 TEST(CatalogueClientMode, SendsTheRequestOfTheTableAndWritesNothingHere) {
     struct Case {
