@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <future>
 #include <string>
 
 #include "app/setup.h"
 #include "db/query.h"
 #include "ratio_report.h"
+#include "raw_json.h"
 
 namespace {
 
@@ -60,12 +60,7 @@ Fixture& fixture() {
     return instance;
 }
 
-std::string dispatch(const char* name, const json& args) {
-    std::promise<std::string> done;
-    auto answer = done.get_future();
-    fixture().app->dispatcher().dispatch(name, args, [&](CommandResult result) { done.set_value(std::move(result.text)); });
-    return answer.get();
-}
+std::string dispatch(const char* name, const json& args) { return bench::dispatch_text(*fixture().app, name, args); }
 
 // The raw side: one connection, the statement prepared once.
 class RawStatement {
@@ -85,27 +80,12 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-json column_json(sqlite3_stmt* stmt, int index) {
-    switch (sqlite3_column_type(stmt, index)) {
-        case SQLITE_INTEGER: return sqlite3_column_int64(stmt, index);
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt, index);
-        case SQLITE_NULL: return nullptr;
-        default: return reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-    }
-}
-
-json row_json(sqlite3_stmt* stmt) {
-    json row = json::object();
-    for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) row[sqlite3_column_name(stmt, i)] = column_json(stmt, i);
-    return row;
-}
-
 void BM_ItemsGetAllRaw(benchmark::State& state) {
     RawStatement statement(k_all_sql);
     for (auto _ : state) {
         sqlite3_reset(statement.get());
         json list = json::array();
-        while (sqlite3_step(statement.get()) == SQLITE_ROW) list.push_back(row_json(statement.get()));
+        while (sqlite3_step(statement.get()) == SQLITE_ROW) list.push_back(bench::row_json(statement.get()));
         std::string text = list.dump();
         benchmark::DoNotOptimize(text);
     }

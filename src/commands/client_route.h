@@ -94,6 +94,10 @@ inline ForwardRoute get(std::string_view path, std::vector<QueryParam> query = {
     route.query = std::move(query);
     return route;
 }
+// The "start" and "end" query of a date-range read, from the named arguments.
+inline std::vector<QueryParam> range(std::string_view start_arg, std::string_view end_arg) {
+    return {{"start", start_arg}, {"end", end_arg}};
+}
 inline ForwardRoute del(std::string_view path) { return request(M::del, path); }
 // A request whose body is one argument, unchanged.
 inline ForwardRoute send_arg(M method, std::string_view path, std::string_view arg) {

@@ -22,6 +22,11 @@ const CommandFamily& settings_family();
 const CommandFamily& settings_logos_family();
 const CommandFamily& pin_family();
 const CommandFamily& pins_family();
+const CommandFamily& orders_family();
+const CommandFamily& order_changes_family();
+const CommandFamily& order_queries_family();
+const CommandFamily& sales_family();
+const CommandFamily& sale_queries_family();
 // The commands whose bodies do not exist yet, with their arguments and routes.
 const CommandFamily& pending_commands();
 

@@ -140,7 +140,7 @@ const CommandFamily& production_family() {
         {"production_get_by_date", {arg::text("date")}, production_get_by_date,
          route::get("/api/production/date/{date}")},
         {"production_get_by_date_range", {arg::text("start"), arg::text("end")}, production_get_by_date_range,
-         route::get("/api/production/range", {{"start", "start"}, {"end", "end"}})},
+         route::get("/api/production/range", route::range("start", "end"))},
         {"production_update", {arg::integer("id"), arg::record("entry", check_production)}, production_update,
          route::refuse()},
     };

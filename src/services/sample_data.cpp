@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "db/query.h"
+#include "db/writes/cash_writes.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/customer_writes.h"
 #include "db/writes/item_writes.h"
+#include "db/writes/order_writes.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
 
@@ -180,8 +182,7 @@ private:
 
     void add_cash_entry(const std::string& date, std::string_view type, std::string_view category, double amount,
                         const std::string& description) {
-        db::execute(m_db, "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, ?2, ?3, ?4, ?5)",
-                    {date, type, category, amount, description});
+        db::insert_cash_flow(m_db, date, type, category, amount, description);
         ++m_summary.cash_entries;
     }
 
@@ -274,25 +275,17 @@ private:
         const double discount = percent / 100 * lines_total;
         const double total = std::max(lines_total - discount, 0.0);
 
-        db::execute(m_db,
-                    "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, status, "
-                    "discount_percent, discount_amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'completed', ?7, ?8)",
-                    {date, customer, method, subtotal, total, static_cast<std::int64_t>(lines.size()), percent, discount});
-        const std::int64_t order_id = db::last_insert_id(m_db);
+        const std::int64_t order_id =
+            db::insert_order(m_db, {date, customer, method, subtotal, total, static_cast<std::int64_t>(lines.size()),
+                                    std::nullopt, percent, discount, 0.0});
         m_orders.push_back(order_id);
 
         for (const Line& line : lines) {
             const std::optional<double> item_discount =
                 line.discount_percent > 0 ? std::optional<double>(line.discount_percent) : std::nullopt;
-            db::execute(m_db,
-                        "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, "
-                        "customer_id, order_id, item_discount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                        {line.item_id, date, line.quantity, line.unit_price, line.total, method, customer, order_id,
-                         item_discount});
-            db::execute(m_db,
-                        "UPDATE stock SET current_quantity = MAX(0, current_quantity - ?1), "
-                        "last_updated = CURRENT_TIMESTAMP WHERE item_id = ?2",
-                        {line.quantity, line.item_id});
+            db::insert_sale(m_db, {line.item_id, date, line.quantity, line.unit_price, line.total, method, std::nullopt,
+                                   customer, order_id, item_discount});
+            db::lower_stock_row(m_db, line.item_id, line.quantity);
             double& available = m_stock[line.item_id];
             available = std::max(available - line.quantity, 0.0);
         }

@@ -86,6 +86,18 @@ SaleInput sale_input_from_json(const json& value) {
     return input;
 }
 
+SaleEditInput sale_edit_input_from_json(const json& value) {
+    SaleEditInput input;
+    input.item_id = get_integer(value, "item_id");
+    input.quantity = get_number(value, "quantity");
+    input.selling_price = get_number(value, "selling_price");
+    input.payment_method = get_text(value, "payment_method").value_or("cash");
+    input.notes = get_text(value, "notes");
+    input.customer_id = get_integer(value, "customer_id");
+    input.date = get_text(value, "date");
+    return input;
+}
+
 OrderInput order_input_from_json(const json& value) {
     OrderInput input;
     input.date = required(get_text(value, "date"), "Date is required");

@@ -47,6 +47,20 @@ struct SaleInput {
 // (missing or of another type only; the sign of the quantity is the command's to judge).
 SaleInput sale_input_from_json(const json& value);
 
+// Key `entry` of sales_update: nothing is required. An absent item, quantity or date keeps the
+// stored one and an absent price takes the item's catalogue price (the command's to apply); the
+// method, notes and customer fall back to "cash", none and none.
+struct SaleEditInput {
+    std::optional<std::int64_t> item_id;  // integer
+    std::optional<double> quantity;
+    std::optional<double> selling_price;
+    std::string payment_method = "cash";
+    std::optional<std::string> notes;
+    std::optional<std::int64_t> customer_id;  // integer
+    std::optional<std::string> date;
+};
+SaleEditInput sale_edit_input_from_json(const json& value);
+
 // One element of `items` of OrderInput (keys partly camelCase).
 struct OrderLineInput {
     std::optional<std::int64_t> item_id;  // integer; none when missing

@@ -18,11 +18,13 @@ constexpr std::string_view k_subtract_stock =
 
 // A level beyond the largest double would be stored as infinity and never read back as a number.
 // RETURNING gives the value before the column's REAL affinity applies, hence the cast.
-void move(Connection& connection, std::string_view sql, std::int64_t item_id, double quantity) {
-    ensure_stock_row(connection, item_id);
-    const double level =
-        fetch_one(connection, sql, {quantity, item_id}, [](const Row& row) { return row.real("level"); });
-    if (!std::isfinite(level)) throw CommandError(std::string(k_quantity_too_large));
+enum class MissingRow { create, skip };
+
+void move(Connection& connection, std::string_view sql, std::int64_t item_id, double quantity, MissingRow missing) {
+    if (missing == MissingRow::create) ensure_stock_row(connection, item_id);
+    const auto level =
+        fetch_optional(connection, sql, {quantity, item_id}, [](const Row& row) { return row.real("level"); });
+    if (level && !std::isfinite(*level)) throw CommandError(std::string(k_quantity_too_large));
 }
 
 }  // namespace
@@ -32,11 +34,19 @@ void ensure_stock_row(Connection& connection, std::int64_t item_id) {
 }
 
 void add_stock(Connection& connection, std::int64_t item_id, double quantity) {
-    move(connection, k_add_stock, item_id, quantity);
+    move(connection, k_add_stock, item_id, quantity, MissingRow::create);
 }
 
 void subtract_stock(Connection& connection, std::int64_t item_id, double quantity) {
-    move(connection, k_subtract_stock, item_id, quantity);
+    move(connection, k_subtract_stock, item_id, quantity, MissingRow::create);
+}
+
+void raise_stock_row(Connection& connection, std::int64_t item_id, double quantity) {
+    move(connection, k_add_stock, item_id, quantity, MissingRow::skip);
+}
+
+void lower_stock_row(Connection& connection, std::int64_t item_id, double quantity) {
+    move(connection, k_subtract_stock, item_id, quantity, MissingRow::skip);
 }
 
 void change_stock(Connection& connection, std::int64_t item_id, double delta) {

@@ -25,6 +25,11 @@ void add_stock(Connection& connection, std::int64_t item_id, double quantity);
 // Lowers the stock by `quantity`, never below 0 (a negative quantity raises it).
 void subtract_stock(Connection& connection, std::int64_t item_id, double quantity);
 
+// The same two moves on an existing stock row only: a product without one keeps having none, as
+// the order and sale commands require (they never create stock rows).
+void raise_stock_row(Connection& connection, std::int64_t item_id, double quantity);
+void lower_stock_row(Connection& connection, std::int64_t item_id, double quantity);
+
 // One signed change: a positive delta is added, a negative one subtracted by its magnitude (so
 // clamped at 0), and zero changes nothing, not even `last_updated`.
 void change_stock(Connection& connection, std::int64_t item_id, double delta);

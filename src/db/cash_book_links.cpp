@@ -1,0 +1,95 @@
+#include "db/cash_book_links.h"
+
+#include <fmt/format.h>
+
+#include "db/query.h"
+#include "util/number_text.h"
+
+namespace tillora::db {
+namespace {
+
+std::string order_label(std::int64_t order_id) { return fmt::format("Order #{}", order_id); }
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += texts[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool is_paid_method(std::string_view method) { return method == "cash" || method == "online"; }
+
+std::string order_description(std::int64_t order_id, std::string_view items, double discount_percent,
+                              const std::vector<std::string>& tax_texts) {
+    std::string text = fmt::format("{}: {}", order_label(order_id), items);
+    if (discount_percent > 0) text += fmt::format(" ({}% discount applied)", number_text(discount_percent));
+    if (!tax_texts.empty()) text += fmt::format(" ({})", joined(tax_texts));
+    return text;
+}
+
+std::string payment_change_description(std::int64_t order_id, std::string_view items) {
+    return fmt::format("{}: {}", order_label(order_id), items);
+}
+
+std::string sale_description(std::string_view item_name, double quantity) {
+    return fmt::format("Sale: {} x {}", item_name, number_text(quantity));
+}
+
+std::string refund_description(std::int64_t order_id, std::string_view return_type,
+                               const std::vector<std::string>& tax_labels) {
+    std::string kind = return_type == "full" ? "Full return" : "Partial return";
+    if (!tax_labels.empty()) kind += " incl. " + joined(tax_labels);
+    return fmt::format("Refund for {} ({})", order_label(order_id), kind);
+}
+
+std::string full_credit_payment_description(std::int64_t order_id, std::string_view items) {
+    return fmt::format("Credit payment for {}: {}", order_label(order_id), items);
+}
+
+std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items, double remaining) {
+    return fmt::format("Partial credit payment for {}: {} (Remaining: {})", order_label(order_id), items,
+                       number_text(remaining));
+}
+
+bool describes_order(std::string_view description, std::int64_t order_id) {
+    const std::string label = order_label(order_id);
+    if (!description.starts_with(label)) return false;
+    if (description.size() == label.size()) return true;
+    const char next = description[label.size()];
+    return next < '0' || next > '9';
+}
+
+std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t order_id) {
+    // The prefix narrows the scan in SQL (substr compares bytes, unlike LIKE); the digit rule is
+    // describes_order's alone.
+    const std::string label = order_label(order_id);
+    struct Candidate {
+        std::int64_t id;
+        std::string description;
+    };
+    const auto candidates = fetch_all(
+        connection,
+        "SELECT id, description FROM cash_flow WHERE category = ?1 AND type = 'IN' AND substr(description, 1, ?3) = ?2",
+        {k_sales_category, label, static_cast<std::int64_t>(label.size())},
+        [](const Row& row) { return Candidate{row.integer("id"), row.text("description")}; });
+    std::vector<std::int64_t> ids;
+    for (const Candidate& candidate : candidates) {
+        if (describes_order(candidate.description, order_id)) ids.push_back(candidate.id);
+    }
+    return ids;
+}
+
+std::optional<std::int64_t> sale_cash_row(Connection& connection, std::string_view date, double amount,
+                                          std::string_view description) {
+    return fetch_optional(connection,
+                          "SELECT id FROM cash_flow WHERE date = ?1 AND category = ?4 AND type = 'IN' AND amount = ?2 "
+                          "AND description = ?3 LIMIT 1",
+                          {date, amount, description, k_sales_category},
+                          [](const Row& row) { return row.integer("id"); });
+}
+
+}  // namespace tillora::db

@@ -1,0 +1,58 @@
+#pragma once
+// How automatic cash-book rows are tied to the order or sale that wrote them. There is no link
+// column: the category, the type and the description text are the link, so every writer builds
+// its description here and every command that finds its row again uses the matchers here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/connection.h"
+
+namespace tillora::db {
+
+constexpr std::string_view k_sales_category = "Sales";
+constexpr std::string_view k_credit_payment_category = "Credit Payment";
+constexpr std::string_view k_sales_return_category = "Sales Return";
+
+// Money taken at once: exactly "cash" or "online", case-sensitive. Only such orders and sales
+// have a "Sales" row.
+bool is_paid_method(std::string_view method);
+
+// "Order #{id}: {items}", then " ({percent}% discount applied)" when the percent is above 0, then
+// " ({tax texts joined by ", "})" when there are tax texts. `items` is the joined item texts.
+std::string order_description(std::int64_t order_id, std::string_view items, double discount_percent,
+                              const std::vector<std::string>& tax_texts);
+
+// "Order #{id}: {items}", written when an unpaid order becomes paid.
+std::string payment_change_description(std::int64_t order_id, std::string_view items);
+
+// "Sale: {name} x {quantity}", with a blank on each side of the x.
+std::string sale_description(std::string_view item_name, double quantity);
+
+// "Refund for Order #{id} (Full return|Partial return[ incl. {labels}])": "Full return" only for
+// the type exactly "full".
+std::string refund_description(std::int64_t order_id, std::string_view return_type,
+                               const std::vector<std::string>& tax_labels);
+
+// "Credit payment for Order #{id}: {items}".
+std::string full_credit_payment_description(std::int64_t order_id, std::string_view items);
+
+// "Partial credit payment for Order #{id}: {items} (Remaining: {remaining})".
+std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items, double remaining);
+
+// True when the description begins with "Order #" and the id, and the character after the id, if
+// any, is not a digit: order 1 never claims the rows of orders 10, 12 or 123.
+bool describes_order(std::string_view description, std::int64_t order_id);
+
+// The ids of the order's "Sales" IN rows, in the order the database yields them.
+std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t order_id);
+
+// The first "Sales" IN row with exactly this date, amount and description, as a single sale wrote
+// it; nothing when the row was edited, deleted or its item renamed since.
+std::optional<std::int64_t> sale_cash_row(Connection& connection, std::string_view date, double amount,
+                                          std::string_view description);
+
+}  // namespace tillora::db

@@ -1,0 +1,18 @@
+#include "db/writes/cash_writes.h"
+
+#include "db/query.h"
+
+namespace tillora::db {
+
+std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std::string_view type,
+                              std::string_view category, double amount, std::string_view description) {
+    execute(connection, "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, ?2, ?3, ?4, ?5)",
+            {date, type, category, amount, description});
+    return last_insert_id(connection);
+}
+
+void delete_cash_flow(Connection& connection, std::int64_t id) {
+    execute(connection, "DELETE FROM cash_flow WHERE id = ?1", {id});
+}
+
+}  // namespace tillora::db

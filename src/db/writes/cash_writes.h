@@ -1,0 +1,19 @@
+#pragma once
+// The writes of cash-book rows shared by every command that books money and by the sample-data
+// seeder. The caller holds the transaction; a failure throws CommandError with the database's
+// message.
+
+#include <cstdint>
+#include <string_view>
+
+#include "db/connection.h"
+
+namespace tillora::db {
+
+// Answers the new row's id.
+std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std::string_view type,
+                              std::string_view category, double amount, std::string_view description);
+
+void delete_cash_flow(Connection& connection, std::int64_t id);
+
+}  // namespace tillora::db

@@ -1,0 +1,31 @@
+#include "db/writes/order_writes.h"
+
+#include "db/query.h"
+
+namespace tillora::db {
+
+std::int64_t insert_order(Connection& connection, const OrderRow& order) {
+    execute(connection,
+            "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, notes, "
+            "discount_percent, discount_amount, tax_amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+            {order.date, order.customer_id, order.payment_method, order.subtotal, order.total_amount,
+             order.item_count, order.notes, order.discount_percent, order.discount_amount, order.tax_amount});
+    return last_insert_id(connection);
+}
+
+void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name, double rate,
+                      double amount) {
+    execute(connection, "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (?1, ?2, ?3, ?4)",
+            {order_id, name, rate, amount});
+}
+
+std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
+    execute(connection,
+            "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, notes, "
+            "customer_id, order_id, item_discount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+            {sale.item_id, sale.date, sale.quantity, sale.selling_price, sale.total_amount, sale.payment_method,
+             sale.notes, sale.customer_id, sale.order_id, sale.item_discount});
+    return last_insert_id(connection);
+}
+
+}  // namespace tillora::db

@@ -1,0 +1,53 @@
+#pragma once
+// The inserts of orders, their tax lines and sale lines, shared by the order and sale commands and
+// the sample-data seeder. Each is one statement on a connection whose transaction the caller
+// holds; a failure throws CommandError with the database's message.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/connection.h"
+
+namespace tillora::db {
+
+// The columns an order is created with; status, the single-tax columns and the timestamps take
+// their defaults.
+struct OrderRow {
+    std::string_view date;
+    std::optional<std::int64_t> customer_id;
+    std::string_view payment_method;
+    double subtotal = 0.0;
+    double total_amount = 0.0;
+    std::int64_t item_count = 0;
+    std::optional<std::string> notes;
+    double discount_percent = 0.0;
+    double discount_amount = 0.0;
+    double tax_amount = 0.0;
+};
+
+// Answers the new order's id.
+std::int64_t insert_order(Connection& connection, const OrderRow& order);
+
+void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name, double rate,
+                      double amount);
+
+// One `sales` row: a line of an order (with `order_id`) or a single sale entry (without).
+struct SaleRow {
+    std::int64_t item_id = 0;
+    std::string_view date;
+    double quantity = 0.0;
+    double selling_price = 0.0;
+    double total_amount = 0.0;
+    std::string_view payment_method;
+    std::optional<std::string> notes;
+    std::optional<std::int64_t> customer_id;
+    std::optional<std::int64_t> order_id;
+    std::optional<double> item_discount = 0.0;
+};
+
+// Answers the new row's id.
+std::int64_t insert_sale(Connection& connection, const SaleRow& sale);
+
+}  // namespace tillora::db
