@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/connection_config.h"
+#include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 #include "util/percent_encode.h"
 #include "util/pin_hash.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/app_identity.h"
+#include "util/app_identity.h"
 #include "app/command_table.h"
 #include "db/init_database.h"
 #include "util/command_error.h"

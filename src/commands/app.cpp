@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/app_identity.h"
+#include "util/app_identity.h"
 #include "commands/families.h"
 #include "db/records/input_records.h"
 #include "util/command_error.h"

@@ -1,8 +1,8 @@
 // The connection family's synchronous commands: the terminal's own settings file, its name and its
 // LAN addresses. They run on the main thread and always act on this terminal.
 
-#include "app/connection_config.h"
-#include "app/local_addresses.h"
+#include "services/terminal/connection_config.h"
+#include "services/terminal/local_addresses.h"
 #include "commands/families.h"
 
 namespace tillora {

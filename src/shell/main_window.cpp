@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_identity.h"
+#include "util/app_identity.h"
 #include "shell/view_guards.h"
 
 namespace tillora::shell {

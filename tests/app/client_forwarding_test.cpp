@@ -10,7 +10,7 @@
 #include <set>
 
 #include "app/command_table.h"
-#include "app/connection_config.h"
+#include "services/terminal/connection_config.h"
 #include "app/dispatcher.h"
 #include "support/dispatch_wait.h"
 #include "support/fake_http_server.h"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/connection_config.h"
+#include "services/terminal/connection_config.h"
 #include "support/app_harness.h"
 
 namespace tillora {

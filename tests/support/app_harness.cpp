@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "app/connection_config.h"
+#include "services/terminal/connection_config.h"
 
 namespace tillora::testing {
 

@@ -1,4 +1,4 @@
-#include "app/local_addresses.h"
+#include "services/terminal/local_addresses.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

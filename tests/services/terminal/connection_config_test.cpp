@@ -1,4 +1,4 @@
-#include "app/connection_config.h"
+#include "services/terminal/connection_config.h"
 
 #include <gtest/gtest.h>
 
