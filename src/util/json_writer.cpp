@@ -79,19 +79,25 @@ void append_json_real(std::string& out, double value) {
         out += "null";
         return;
     }
-    // Shortest round-trip digits in scientific form, then laid out by magnitude.
+    // Shortest round-trip digits in scientific form, then laid out by magnitude. Kept off the heap:
+    // every answer with a price passes through here.
     char buffer[40];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     std::string_view sci(buffer, static_cast<size_t>(result.ptr - buffer));
     const bool negative = sci.front() == '-';
     if (negative) sci.remove_prefix(1);
     const size_t e_pos = sci.find('e');
-    std::string digits;
+    char digit_buffer[24];
+    size_t digit_count = 0;
     for (char c : sci.substr(0, e_pos)) {
-        if (c != '.') digits += c;
+        if (c != '.') digit_buffer[digit_count++] = c;
     }
-    int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    std::string_view exponent_text = sci.substr(e_pos + 1);
+    if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+    while (digit_count > 1 && digit_buffer[digit_count - 1] == '0') --digit_count;
+    const std::string_view digits(digit_buffer, digit_count);
 
     if (negative) out += '-';
     const double magnitude = std::fabs(value);
@@ -108,16 +114,16 @@ void append_json_real(std::string& out, double value) {
             out.append(static_cast<size_t>(point) - digits.size(), '0');
             out += ".0";
         } else {
-            out.append(digits, 0, static_cast<size_t>(point));
+            out += digits.substr(0, static_cast<size_t>(point));
             out += '.';
-            out.append(digits, static_cast<size_t>(point), std::string::npos);
+            out += digits.substr(static_cast<size_t>(point));
         }
         return;
     }
     out += digits[0];
     if (digits.size() > 1) {
         out += '.';
-        out.append(digits, 1, std::string::npos);
+        out += digits.substr(1);
     }
     out += exponent < 0 ? "e-" : "e+";
     out += std::to_string(std::abs(exponent));
@@ -128,6 +134,16 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     size_t i = 0;
     while (i < text.size()) {
+        // Plain characters go out in one run.
+        size_t run = i;
+        while (run < text.size()) {
+            const auto c = static_cast<unsigned char>(text[run]);
+            if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') break;
+            ++run;
+        }
+        out.append(text, i, run - i);
+        i = run;
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const size_t length = utf8_sequence_length(text, i);
@@ -149,13 +165,9 @@ void append_json_string(std::string& out, std::string_view text) {
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += k_hex[c >> 4];
-                    out += k_hex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
+                out += "\\u00";
+                out += k_hex[c >> 4];
+                out += k_hex[c & 0xF];
         }
         ++i;
     }
