@@ -145,6 +145,10 @@ int main(int argc, char** argv) {
     // Only the host's own pages may call it: a page of any other origin open in a browser on
     // this machine could otherwise reach the commands on 127.0.0.1.
     server.set_pre_routing_handler([&own_origin](const httplib::Request& request, httplib::Response& response) {
+        // cpp-httplib compresses every text answer with Brotli at its highest quality when the
+        // browser accepts it: 4.5 s for a list of 10,000 products, and again for every page file.
+        // Loopback needs no compression. The request is the server's own non-const object.
+        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
         if (!request.has_header("Origin") || request.get_header_value("Origin") == own_origin) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
