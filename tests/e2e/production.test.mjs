@@ -219,7 +219,8 @@ describe('bulk restock', () => {
   let host;
   const ids = {};
   before(async () => {
-    host = await seededHost();
+    // An empty shop: the sample data's random sales can leave products of their own low.
+    host = await startHost();
     ids.three = await addProduct(host, { name: 'Restock Three', stock: 3, threshold: 10 });
     ids.two = await addProduct(host, { name: 'Restock Two', stock: 2, threshold: 4 });
     ids.none = await addProduct(host, { name: 'Restock None', stock: 0, threshold: 10 });
