@@ -26,7 +26,6 @@ const CommandFamily& pending_commands() {
     static const CommandFamily family = {
         // print
         {"print_html", {arg::text("html")}, nullptr, route::local()},
-        {"print_receipt", {arg::any("data")}, nullptr, route::local()},
         // cash
         {"cash_create",
          {arg::record("entry", check_cash_entry)},
