@@ -68,7 +68,7 @@ std::vector<const CommandFamily*> all_families() {
     return {&app_family(),        &connection_family(),  &print_family(),      &dev_family(),
             &categories_family(), &inventory_family(),   &items_family(),      &item_images_family(),
             &production_family(), &taxes_family(),       &settings_family(),
-            &settings_logos_family(), &pin_family(),   &pins_family(),       &orders_family(),
+            &settings_logos_family(), &pin_family(),   &pins_family(),       &onboarding_family(), &orders_family(),
             &order_changes_family(), &order_queries_family(), &sales_family(), &sale_queries_family(),
             &returns_family(),
             &customers_family(), &customer_queries_family(), &credit_family(), &credit_queries_family(),

@@ -1,15 +1,18 @@
-// The connection family's synchronous commands: the terminal's own settings file, its name and its
-// LAN addresses. They run on the main thread and always act on this terminal.
+// The connection family: the terminal's own settings file, its name, its LAN addresses, testing a
+// server, the quick search for servers and the mode switch. They always act on this terminal. The
+// quick ones run on the main thread; those that wait for the network run on the workers.
 
+#include "commands/families.h"
 #include "services/terminal/connection_config.h"
 #include "services/terminal/local_addresses.h"
-#include "commands/families.h"
+#include "services/terminal/server_discovery.h"
+#include "services/terminal/server_health.h"
+#include "util/command_error.h"
 
 namespace tillora {
 namespace {
 
-// The fixed port of the LAN server.
-constexpr int k_lan_port = 3847;
+constexpr std::chrono::milliseconds k_test_timeout{5000};
 
 Answer connection_get_config(CommandContext& context, const Arguments&) {
     return connection_config_to_json(load_connection_config(context.paths.app_data));
@@ -25,7 +28,7 @@ Answer connection_get_mode(CommandContext& context, const Arguments&) {
 
 Answer connection_get_server_url(CommandContext&, const Arguments&) {
     const std::vector<std::string> ips = get_local_ips();
-    return "http://" + (ips.empty() ? std::string("127.0.0.1") : ips.front()) + ":" + std::to_string(k_lan_port);
+    return "http://" + (ips.empty() ? std::string("127.0.0.1") : ips.front()) + ":" + std::to_string(k_lan_server_port);
 }
 
 Answer connection_get_local_ips(CommandContext&, const Arguments&) { return get_local_ips(); }
@@ -38,6 +41,35 @@ Answer connection_set_terminal_name(CommandContext& context, const Arguments& ar
     return connection_config_to_json(config);
 }
 
+Answer connection_test_server(CommandContext&, const Arguments& args) {
+    return check_server_health(args.text("serverUrl"), k_test_timeout);
+}
+
+Answer connection_quick_scan(CommandContext& context, const Arguments&) {
+    return quick_scan(load_connection_config(context.paths.app_data), context.platform.local_ips());
+}
+
+// A client URL is stored only after a server of this system has answered at it; a refused switch
+// leaves the file as it was.
+Answer connection_set_mode(CommandContext& context, const Arguments& args) {
+    ConnectionConfig config = load_connection_config(context.paths.app_data);
+    config.mode = args.text("mode");
+    const std::optional<std::string> server_url = args.opt_text("serverUrl");
+    if (config.mode == "client") {
+        if (server_url) {
+            if (check_server_health(*server_url, k_test_timeout)["success"] != true) {
+                throw CommandError("Could not connect to server");
+            }
+            config.server_url = server_url;
+            config.last_connected_server = server_url;
+        }
+    } else {
+        config.server_url.reset();
+    }
+    save_connection_config(context.paths.app_data, config);
+    return json{{"success", true}, {"config", connection_config_to_json(config)}};
+}
+
 }  // namespace
 
 const CommandFamily& connection_family() {
@@ -47,6 +79,12 @@ const CommandFamily& connection_family() {
         {"connection_get_mode", {}, connection_get_mode, route::local(), RunOn::main_thread},
         {"connection_get_server_url", {}, connection_get_server_url, route::local(), RunOn::main_thread},
         {"connection_is_client_mode", {}, connection_is_client_mode, route::local(), RunOn::main_thread},
+        {"connection_quick_scan", {}, connection_quick_scan, route::local()},
+        {"connection_set_mode",
+         {arg::text("mode"), arg::opt_text("serverUrl")},
+         connection_set_mode,
+         route::local()},
+        {"connection_test_server", {arg::text("serverUrl")}, connection_test_server, route::local()},
         {"connection_set_terminal_name", {arg::text("name")}, connection_set_terminal_name, route::local(),
          RunOn::main_thread},
     };

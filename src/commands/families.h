@@ -22,6 +22,7 @@ const CommandFamily& settings_family();
 const CommandFamily& settings_logos_family();
 const CommandFamily& pin_family();
 const CommandFamily& pins_family();
+const CommandFamily& onboarding_family();
 const CommandFamily& orders_family();
 const CommandFamily& order_changes_family();
 const CommandFamily& order_queries_family();

@@ -42,10 +42,6 @@ const CommandFamily& pending_commands() {
          {arg::integer("id"), arg::record("entry", check_cash_entry)},
          nullptr,
          route::send_record(M::put, "/api/cash-flow/{id}", "entry", k_cash_entry)},
-        // onboarding
-        {"onboarding_complete", {}, nullptr, route::local()},
-        {"onboarding_is_completed", {}, nullptr, route::local()},
-        {"onboarding_reset", {}, nullptr, route::local()},
         // dashboard
         {"dashboard_get_stats",
          {arg::text("date")},
@@ -91,12 +87,6 @@ const CommandFamily& pending_commands() {
         {"gdrive_sync_pending", {}, nullptr, route::local()},
         // terminal networking
         {"connection_discover_servers", {}, nullptr, route::local()},
-        {"connection_quick_scan", {}, nullptr, route::local()},
-        {"connection_set_mode",
-         {arg::text("mode"), arg::opt_text("serverUrl")},
-         nullptr,
-         route::local()},
-        {"connection_test_server", {arg::text("serverUrl")}, nullptr, route::local()},
         // server
         {"server_start", {}, nullptr, route::local()},
         {"server_status", {}, nullptr, route::local()},

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "services/terminal/local_addresses.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -18,6 +19,8 @@ public:
 };
 
 }  // namespace
+
+std::vector<std::string> PlatformServices::local_ips() { return get_local_ips(); }
 
 PlatformServices& headless_platform() {
     static HeadlessPlatform platform;

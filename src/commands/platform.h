@@ -36,6 +36,10 @@ public:
     // Throws CommandError with the system's text when nothing could open it.
     virtual void open_url(std::string_view url) = 0;
     virtual void open_path(const std::filesystem::path& path) = 0;
+
+    // The LAN addresses whose network the server search probes: the machine's own
+    // (get_local_ips) unless a test program keeps the search on loopback.
+    virtual std::vector<std::string> local_ips();
 };
 
 // For a program without a desktop: every dialog is cancelled and opening anything fails.

@@ -57,21 +57,21 @@ ApiClient::ApiClient(std::string_view server_url, ApiClientOptions options)
     while (!m_base_url.empty() && m_base_url.back() == '/') m_base_url.pop_back();
 }
 
-json ApiClient::request(HttpMethod method, std::string_view path, const json* body) const {
+ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path, const json* body) const {
     init_curl_once();
-    const std::string url = m_base_url + std::string(path);
+    RawAnswer answer;
+    answer.url = m_base_url + std::string(path);
     CurlHandle curl(curl_easy_init());
-    if (!curl) throw CommandError(fmt::format("Network error: error sending request for url ({})", url));
+    if (!curl) return answer;
 
     std::string payload;
-    std::string answer;
     HeaderList headers;
     // No "Expect: 100-continue" round trip for larger bodies.
     add_header(headers, "Expect:");
     if (m_options.bearer_key) add_header(headers, "Authorization: Bearer " + *m_options.bearer_key);
 
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_URL, answer.url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
@@ -80,7 +80,7 @@ json ApiClient::request(HttpMethod method, std::string_view path, const json* bo
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
     if (body) {
         payload = write_json(*body);
         add_header(headers, "Content-Type: application/json");
@@ -93,19 +93,41 @@ json ApiClient::request(HttpMethod method, std::string_view path, const json* bo
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode result = curl_easy_perform(handle);
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (status == 0) {
-        const bool unusable = result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT;
-        throw CommandError(fmt::format("Network error: {} for url ({})",
-                                       unusable ? "builder error" : "error sending request", url));
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer.status);
+    answer.complete = result == CURLE_OK;
+    answer.unusable_url = result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT;
+    return answer;
+}
+
+namespace {
+
+std::string transport_error_text(bool unusable_url, const std::string& url) {
+    return fmt::format("Network error: {} for url ({})", unusable_url ? "builder error" : "error sending request",
+                       url);
+}
+
+}  // namespace
+
+std::optional<std::string> ApiClient::get_body_of_any_status(std::string_view path,
+                                                             std::string* transport_error) const {
+    RawAnswer answer = perform(HttpMethod::get, path, nullptr);
+    if (answer.status == 0 || !answer.complete) {
+        if (transport_error) transport_error->assign(transport_error_text(answer.unusable_url, answer.url));
+        return std::nullopt;
     }
+    return std::move(answer.body);
+}
+
+json ApiClient::request(HttpMethod method, std::string_view path, const json* body) const {
+    const RawAnswer answer = perform(method, path, body);
+    const long status = answer.status;
+    if (status == 0) throw CommandError(transport_error_text(answer.unusable_url, answer.url));
     if (status < 200 || status > 299) {
         throw CommandError(fmt::format("Server error: {} {}", status, http_reason_phrase(status)));
     }
-    if (result != CURLE_OK) throw CommandError("JSON parse error: error reading response body");
+    if (!answer.complete) throw CommandError("JSON parse error: error reading response body");
     try {
-        return parse_untrusted_json(answer);
+        return parse_untrusted_json(answer.body);
     } catch (const JsonTooDeepError& error) {
         throw CommandError(fmt::format("JSON parse error: error decoding response body: {}", error.what()));
     } catch (const UntrustedJsonError&) {

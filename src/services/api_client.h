@@ -42,9 +42,22 @@ public:
     // Content-Type application/json.
     json request(HttpMethod method, std::string_view path, const json* body) const;
 
+    // GET whose answer is judged by the caller: the body of any status, or nullopt when no answer
+    // head arrived; `transport_error` then receives the "Network error: {}" text.
+    std::optional<std::string> get_body_of_any_status(std::string_view path, std::string* transport_error) const;
+
     const std::string& base_url() const { return m_base_url; }
 
 private:
+    struct RawAnswer {
+        long status = 0;  // 0 when no answer head arrived
+        bool complete = false;
+        std::string body;
+        std::string url;
+        bool unusable_url = false;
+    };
+    RawAnswer perform(HttpMethod method, std::string_view path, const json* body) const;
+
     std::string m_base_url;
     ApiClientOptions m_options;
 };

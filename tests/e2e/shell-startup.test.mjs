@@ -80,7 +80,8 @@ describe('standalone start-up', () => {
       await page.waitForFunction(() => window.__onboardingStarted === true);
       await advance(page, 6000);
       const sent = names(await callsOf(page));
-      assert.deepEqual(sent, ['settings_get', 'connection_get_config', 'onboarding_is_completed']);
+      // The PIN check decides whether the lock screen must come before the wizard.
+      assert.deepEqual(sent, ['settings_get', 'connection_get_config', 'onboarding_is_completed', 'pin_is_enabled']);
       assert.equal(await isShown('appContainer')(page), false);
       assert.equal(await isShown('lockScreen')(page), false);
     });

@@ -1,6 +1,6 @@
 // tillora-test-host: the real start-up and dispatcher behind a loopback HTTP port, for tests only.
 //
-//   tillora-test-host --data-dir DIR [--port N]
+//   tillora-test-host --data-dir DIR [--port N] [--server-name NAME] [--lan-address ADDR]
 //
 // DIR is the application data folder itself (DIR/data/business.db). POST /invoke/NAME with the
 // arguments object as the body answers 200 with {"ok": VALUE} or {"error": TEXT}.
@@ -9,6 +9,12 @@
 // Into every page it adds, before </head>, the script /test-host/invoke.js, which gives the page
 // the same invoke function as the desktop shell (window.__tilloraInvoke) over POST /invoke/NAME.
 // It is a file, not an inline script, because the page's policy admits only hashed inline scripts.
+//
+// GET /api/health answers as a LAN server's health route does ({"status": "ok", "serverName": NAME,
+// "version": "2.0.0"}), so that a second host can stand in for the server of a client terminal.
+//
+// --lan-address gives the address whose /24 network the server search probes (127.0.0.1 keeps
+// it on loopback); without it the machine's own addresses are used.
 //
 // GET /test-host/commands lists the command table. A request with an Origin header other than
 // the host's own (http://127.0.0.1:PORT) is refused with 403.
@@ -37,6 +43,29 @@ constexpr size_t k_threads = 128;
 struct Options {
     std::string data_dir;
     int port = 0;
+    std::string server_name = "Test Server";
+    std::optional<std::string> lan_address;
+};
+
+// The headless platform, with a fixed LAN address for the server search when one is given.
+class TestHostPlatform final : public PlatformServices {
+public:
+    explicit TestHostPlatform(std::optional<std::string> lan_address) : m_lan_address(std::move(lan_address)) {}
+
+    std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override {
+        return headless_platform().save_file(options);
+    }
+    std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override {
+        return headless_platform().open_file(options);
+    }
+    void open_url(std::string_view url) override { headless_platform().open_url(url); }
+    void open_path(const std::filesystem::path& path) override { headless_platform().open_path(path); }
+    std::vector<std::string> local_ips() override {
+        return m_lan_address ? std::vector<std::string>{*m_lan_address} : PlatformServices::local_ips();
+    }
+
+private:
+    std::optional<std::string> m_lan_address;
 };
 
 Options parse_options(int argc, char** argv) {
@@ -47,6 +76,10 @@ Options parse_options(int argc, char** argv) {
             options.data_dir = argv[i + 1];
         } else if (flag == "--port") {
             options.port = std::atoi(argv[i + 1]);
+        } else if (flag == "--server-name") {
+            options.server_name = argv[i + 1];
+        } else if (flag == "--lan-address") {
+            options.lan_address = argv[i + 1];
         }
     }
     if (options.data_dir.empty()) {
@@ -128,9 +161,10 @@ void serve_front_end(const httplib::Request& request, httplib::Response& respons
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    TestHostPlatform platform(options.lan_address);
     std::unique_ptr<App> app;
     try {
-        app = setup_app(options.data_dir);
+        app = setup_app(options.data_dir, platform);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;
@@ -159,6 +193,11 @@ int main(int argc, char** argv) {
         response.set_content(invoke(*app, request.matches[1], request.body), "application/json");
     });
 
+    const std::string health =
+        write_json(json{{"status", "ok"}, {"serverName", options.server_name}, {"version", "2.0.0"}});
+    server.Get("/api/health", [&health](const httplib::Request&, httplib::Response& response) {
+        response.set_content(health, "application/json");
+    });
     server.Get("/test-host/commands", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(command_list(), "application/json");
     });

@@ -67,6 +67,8 @@ class App {
         this.taxes = [];
         this.isUnlocked = false;
         this.currentUser = null;
+        // Set when the wizard is due on a terminal with PIN users: an administrator's unlock opens it.
+        this.wizardAfterUnlock = false;
         this.pages = pageClassRegistry();
         this.pagePermissions = {};
         for (const page of Object.keys(PAGE_TEXT_KEYS)) {
@@ -101,12 +103,13 @@ class App {
         await this.initLanguage();
         if (!(await this.checkServerConnection())) return;
         if (await this.checkOnboarding()) {
-            if (typeof startOnboarding === 'function') {
-                await startOnboarding();
-            } else {
-                console.error('Error starting onboarding:', 'the first-run wizard is not available');
+            // With active PIN users the lock screen comes first: whoever stands at the till must
+            // not reach the wizard (backup import, client mode) without an administrator's PIN.
+            if (!(await this.pinLockInUse())) {
+                await this.startWizard();
+                return;
             }
-            return;
+            this.wizardAfterUnlock = true;
         }
         await this.checkPinAndLock();
         this.setupLockScreen();
@@ -126,6 +129,14 @@ class App {
         if (!this.isUnlocked || this.currentUser || this.currentPageInstance) return;
         const first = this.getFirstPermittedPage();
         if (first) this.navigateTo(first);
+    }
+
+    async startWizard(options) {
+        if (typeof startOnboarding === 'function') {
+            await startOnboarding(options);
+        } else {
+            console.error('Error starting onboarding:', 'the first-run wizard is not available');
+        }
     }
 
     async checkOnboarding() {

@@ -5,23 +5,25 @@
  * Defines: LockScreen (methods of App).
  * Uses: window.api (command bridge), t (translations), Toast (toolkit); on App: isUnlocked,
  *       currentUser, currentPageInstance, currentPage, _firstSettingsLoad, navigateTo,
- *       getFirstPermittedPage, updateNavigationVisibility.
+ *       getFirstPermittedPage, updateNavigationVisibility, wizardAfterUnlock, startWizard.
  */
 
 const PIN_FOCUS_DELAY_MS = 100;
 
 const LockScreen = {
-    // A failed check shows the lock screen: not knowing whether PINs are in use must not open
+    // A failed check counts as a lock in use: not knowing whether PINs are in use must not open
     // every page.
-    async checkPinAndLock() {
-        let enabled = true;
+    async pinLockInUse() {
         try {
-            enabled = await window.api.pin.isEnabled();
+            return (await window.api.pin.isEnabled()) !== false;
         } catch (error) {
             console.error('Error checking PIN:', error);
-            enabled = true;
+            return true;
         }
-        if (enabled === false) {
+    },
+
+    async checkPinAndLock() {
+        if (!(await this.pinLockInUse())) {
             this.isUnlocked = true;
             this.currentUser = null;
             this._showApplication();
@@ -137,6 +139,13 @@ const LockScreen = {
         this.currentUser = result.user || null;
         this.isUnlocked = true;
         this._showApplication();
+        if (this.wizardAfterUnlock && this.isAdmin()) {
+            // The administrator exists already, so the wizard leaves out its PIN step.
+            this.wizardAfterUnlock = false;
+            this.updateSidebarUser();
+            await this.startWizard({ skipPinStep: true });
+            return;
+        }
         this.updateNavigationVisibility();
         const first = this.getFirstPermittedPage();
         if (first) this.navigateTo(first);

@@ -3,10 +3,10 @@
 //
 //   seededHost() -> Promise<host>      a test host whose database holds dev_seed_test_data
 //   openBusinessPage(host, name, readySelector) -> Promise<{ browser, page, errors }>
-//     Opens index.html, enters the page NAME through the shell and waits for READYSELECTOR.
-//     Shell commands that the backend does not offer yet (PIN lock, first-run check, settings)
-//     get the answers of an open, set-up, standalone terminal; every other call goes to the
-//     real backend. errors collects uncaught page errors.
+//     Marks the first-run wizard done, opens index.html, enters the page NAME through the shell
+//     and waits for READYSELECTOR. Shell commands that the backend does not offer yet get the
+//     answers of an open, set-up, standalone terminal; every other call goes to the real
+//     backend. errors collects uncaught page errors.
 //   withBusinessPage(host, name, readySelector, body) -> Promise
 //     Runs body(page) on that page, checks that no page error occurred, closes the browser.
 //   toastTexts(page) -> Promise<string[]>   the messages of the toasts on screen
@@ -50,6 +50,7 @@ function standInShellCommands() {
 }
 
 export async function openBusinessPage(host, name, readySelector) {
+  await invoke(host, 'onboarding_complete');
   // The first address is only a place to stand while the init script is installed.
   const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js' });
   const errors = [];

@@ -1,9 +1,10 @@
 // Page-test support: the test host and a headless Chromium pointed at it.
 //
-//   startHost({ dataDir } = {}) -> Promise<{ url, port, dataDir, stop }>
+//   startHost({ dataDir, serverName, lanAddress } = {}) -> Promise<{ url, port, dataDir, stop }>
 //     Spawns the test host (TILLORA_TEST_HOST, default build/tillora-test-host) on a free
 //     loopback port with DIR as its application data folder: a fresh temporary folder unless
-//     dataDir is given. Resolves once the host prints its "listening on" line; url is
+//     dataDir is given. serverName is the name its LAN health route answers; lanAddress
+//     the address whose network its server search probes (127.0.0.1 keeps it on loopback). Resolves once the host prints its "listening on" line; url is
 //     "http://127.0.0.1:PORT". stop() ends the host and removes the folder if it made it.
 //
 //   openPage(host, { path = '/index.html', timezoneId, locale } = {})
@@ -39,10 +40,13 @@ const chromiumArgs = [
   '--disable-sync',
 ];
 
-export async function startHost({ dataDir } = {}) {
+export async function startHost({ dataDir, serverName, lanAddress } = {}) {
   const ownDir = dataDir === undefined;
   const dir = ownDir ? await mkdtemp(join(tmpdir(), 'tillora-e2e-')) : dataDir;
-  const child = spawn(hostProgram, ['--data-dir', dir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const args = ['--data-dir', dir];
+  if (serverName !== undefined) args.push('--server-name', serverName);
+  if (lanAddress !== undefined) args.push('--lan-address', lanAddress);
+  const child = spawn(hostProgram, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.once('exit', resolve));

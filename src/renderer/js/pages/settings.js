@@ -1,0 +1,702 @@
+// The settings page: one grid of cards for the business, its taxes, the look of the program, the
+// language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
+// from the stored values. The PIN and user cards are in settingsPins.js.
+// Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy.
+// Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
+//          applyThemeColor, loadSidebarLogo, changeLanguage), i18n, t, Utils, Toast, Modal
+//          (toolkit scripts); SettingsPins (settingsPins.js, mixed in below).
+
+'use strict';
+
+const SETTINGS_DEFAULT_THEME = '#3B82F6';
+const SETTINGS_LOGO_MAX_BYTES = 2 * 1024 * 1024;
+const SETTINGS_RECEIPT_LOGO_MAX_BYTES = 500 * 1024;
+const SETTINGS_RECEIPT_LOGO_TYPES = ['image/png', 'image/jpeg', 'image/jpg'];
+const SETTINGS_CURRENCIES = ['PKR', 'USD', 'EUR', 'GBP', 'INR', 'AED', 'SAR', 'TRY', 'RUB'];
+const SETTINGS_BUSINESS_TYPES = [
+    ['retail', '🛒', 'settings.businessTypeRetail', 'settings.businessTypeRetailHint'],
+    ['manufacturing', '🏭', 'settings.businessTypeManufacturing', 'settings.businessTypeManufacturingHint'],
+    ['restaurant', '🍽️', 'settings.businessTypeRestaurant', 'settings.businessTypeRestaurantHint'],
+    ['service', '🔧', 'settings.businessTypeService', 'settings.businessTypeServiceHint'],
+];
+const SETTINGS_THEME_PRESETS = [
+    ['#3B82F6', '#8B5CF6', 'Blue'], ['#6366F1', '#EC4899', 'Indigo'], ['#10B981', '#3B82F6', 'Emerald'],
+    ['#F43F5E', '#F59E0B', 'Rose'], ['#F59E0B', '#8B5CF6', 'Amber'], ['#8B5CF6', '#14B8A6', 'Violet'],
+    ['#06B6D4', '#F43F5E', 'Cyan'], ['#475569', '#3B82F6', 'Slate'],
+];
+
+function settingsErrorText(error) {
+    return error && error.message ? error.message : String(error);
+}
+
+// Runs `work` with `button` disabled, so a second press cannot send the same request twice; the
+// button is enabled again when the work ends, whether it succeeded or not.
+async function settingsBusy(button, work) {
+    if (button && button.disabled) return undefined;
+    if (button) button.disabled = true;
+    try {
+        return await work();
+    } finally {
+        if (button && button.isConnected) button.disabled = false;
+    }
+}
+
+function settingsFlagOn(value) {
+    return value !== undefined && value !== null && value !== 0 && value !== false;
+}
+
+class SettingsPage {
+    constructor() {
+        this.container = null;
+        this.settings = {};
+        this.gdriveConnected = false;
+        this.pinEnabled = false;
+        this.userPins = [];
+        this.adminPinExists = false;
+        this.isDev = false;
+    }
+
+    async render() {
+        this.container = document.getElementById('pageContent');
+        this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
+        try {
+            const [settings, gdrive, pinEnabled, pins, hasAdmin, isDev] = await Promise.all([
+                window.api.settings.get(), window.api.gdrive.isConnected(), window.api.pin.isEnabled(),
+                window.api.pins.getAll(), window.api.pin.hasAdmin(), window.api.app.isDev(),
+            ]);
+            if (window.app && !app.isCurrentPage(this)) return;
+            this.settings = settings && typeof settings === 'object' ? settings : {};
+            this.gdriveConnected = gdrive === true;
+            this.pinEnabled = pinEnabled === true;
+            this.userPins = Array.isArray(pins) ? pins : [];
+            this.adminPinExists = hasAdmin === true;
+            this.isDev = isDev === true;
+            this.renderContent();
+        } catch (error) {
+            console.error('Error loading settings:', error);
+            Toast.error('Error loading settings: ' + settingsErrorText(error));
+        }
+    }
+
+    renderContent() {
+        const userCard = this.canManageUsers() ? this.renderUserManagementSection() : '';
+        this.container.innerHTML = `<div class="dashboard-grid settings-grid">
+            ${this.renderGeneralCard()}
+            ${this.renderAppearanceCard()}
+            ${this.renderLanguageCard()}
+            ${this.renderPinSecuritySection()}
+            ${userCard}
+            ${this.renderReceiptCard()}
+            ${this.renderOtherSubsystemCards()}
+            ${this.renderAboutCard()}
+        </div>`;
+        this.bindHandlers();
+        this.loadExistingLogo();
+        SettingsPage.loadReceiptLogo();
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // General Settings and the tax editor
+    // ------------------------------------------------------------------------------------------
+
+    renderGeneralCard() {
+        const esc = Utils.escapeHtml;
+        const s = this.settings;
+        const name = s.business_name || s.bakery_name || '';
+        const type = s.business_type || 'manufacturing';
+        const typeOptions = SETTINGS_BUSINESS_TYPES.map(([value, sign, key]) =>
+            `<option value="${value}"${value === type ? ' selected' : ''}>${sign} ${esc(t(key))}</option>`).join('');
+        // A currency the list lacks (the wizard offers BDT, MYR and IDR) stays selectable, so a
+        // save never silently turns it into the first option.
+        const stored = typeof s.currency === 'string' ? s.currency : '';
+        const codes = stored !== '' && !SETTINGS_CURRENCIES.includes(stored) ? [...SETTINGS_CURRENCIES, stored] : SETTINGS_CURRENCIES;
+        const currencyOptions = codes.map((code) => {
+            const key = `currencies.${code}`;
+            const label = t(key) === key ? code : t(key);
+            return `<option value="${esc(code)}"${code === stored ? ' selected' : ''}>${esc(label)}</option>`;
+        }).join('');
+        const check = (field, key, hint = '', id = '') => `<div class="form-group">
+            <label class="form-label"><input type="checkbox" name="${field}"${id ? ` id="${id}"` : ''}${settingsFlagOn(s[field]) ? ' checked' : ''}> ${esc(t(key))}</label>
+            ${hint ? `<span class="form-hint">${esc(t(hint))}</span>` : ''}
+        </div>`;
+        return `<div class="card settings-card">
+            <div class="card-header"><h3 class="card-title">⚙️ ${esc(t('settings.generalSettings'))}</h3></div>
+            <form id="settingsForm">
+                <div class="form-group">
+                    <label class="form-label" for="business_name">${esc(t('settings.businessName'))}</label>
+                    <input type="text" class="form-input" name="business_name" id="business_name" value="${esc(name)}" placeholder="${esc(t('settings.enterBusinessName'))}">
+                </div>
+                <div class="form-group">
+                    <label class="form-label" for="businessTypeSelect">${esc(t('settings.businessType'))}</label>
+                    <select class="form-select" name="business_type" id="businessTypeSelect">${typeOptions}</select>
+                    <span class="form-hint" id="businessTypeHint">${esc(this.getBusinessTypeHint(type))}</span>
+                </div>
+                <div class="form-group">
+                    <label class="form-label" for="currencySelect">${esc(t('settings.currency'))}</label>
+                    <select class="form-select" name="currency" id="currencySelect">${currencyOptions}</select>
+                </div>
+                ${check('auto_excel_generation', 'settings.autoExcelGeneration')}
+                ${check('low_stock_alert', 'settings.lowStockAlerts')}
+                ${check('credit_enabled', 'settings.enableCreditSystem', 'settings.creditSystemHint')}
+                <hr class="settings-separator">
+                <h4 class="settings-subheading">🧾 ${esc(t('settings.taxConfiguration'))}</h4>
+                ${check('tax_enabled', 'settings.enableTax', 'settings.taxHint', 'taxEnabledCheckbox')}
+                <div id="taxFieldsContainer" style="display: ${settingsFlagOn(s.tax_enabled) ? 'block' : 'none'};">
+                    <div id="taxList" class="tax-list">${SettingsPage.renderTaxListHTML()}</div>
+                    <button type="button" class="btn btn-secondary btn-sm" data-settings-action="add-tax">+ ${esc(t('settings.addTax'))}</button>
+                </div>
+                <button type="submit" class="btn btn-primary settings-save" id="saveSettingsBtn">💾 ${esc(t('common.save'))}</button>
+            </form>
+        </div>`;
+    }
+
+    getBusinessTypeHint(type) {
+        const found = SETTINGS_BUSINESS_TYPES.find(([value]) => value === type);
+        return found ? t(found[3]) : '';
+    }
+
+    static taxRowHTML(tax, isNew) {
+        const esc = Utils.escapeHtml;
+        const id = isNew ? tax.id : String(tax.id);
+        return `<div class="tax-row" data-tax-id="${esc(id)}"${isNew ? ' data-is-new="true"' : ''}>
+            <input type="checkbox" class="tax-enabled" title="${esc(t('settings.taxEnabled'))}"${settingsFlagOn(tax.enabled) ? ' checked' : ''}>
+            <input type="text" class="form-input tax-name" value="${esc(tax.name == null ? '' : String(tax.name))}" placeholder="${esc(t('settings.taxNamePlaceholder'))}">
+            <input type="number" class="form-input tax-rate" value="${esc(tax.rate == null ? '' : String(tax.rate))}" placeholder="0" min="0" max="100" step="0.01">
+            <span class="tax-percent">%</span>
+            <button type="button" class="btn btn-ghost btn-sm tax-remove" data-settings-action="remove-tax" title="${esc(t('settings.taxDeleteConfirm'))}">✕</button>
+        </div>`;
+    }
+
+    // Only rows whose id is a safe integer can be sent back: a stored list from a LAN server
+    // could hold anything.
+    static renderTaxListHTML() {
+        const taxes = (window.app && Array.isArray(app.taxes) ? app.taxes : [])
+            .filter((tax) => tax && Number.isSafeInteger(tax.id));
+        if (taxes.length === 0) {
+            return `<p class="form-hint" id="noTaxesMsg">${Utils.escapeHtml(t('settings.noTaxesConfigured'))}</p>`;
+        }
+        return taxes.map((tax) => SettingsPage.taxRowHTML(tax, false)).join('');
+    }
+
+    static toggleTaxFields() {
+        const box = document.getElementById('taxEnabledCheckbox');
+        const fields = document.getElementById('taxFieldsContainer');
+        if (box && fields) fields.style.display = box.checked ? 'block' : 'none';
+    }
+
+    static onTaxRowChange(row) {
+        if (row && row.dataset.isNew !== 'true') row.dataset.dirty = 'true';
+    }
+
+    static addTaxRow() {
+        const list = document.getElementById('taxList');
+        if (!list) return;
+        const hint = document.getElementById('noTaxesMsg');
+        if (hint) hint.remove();
+        list.insertAdjacentHTML('beforeend', SettingsPage.taxRowHTML({ id: `new_${Date.now()}`, name: '', rate: 0, enabled: 1 }, true));
+    }
+
+    static async deleteTaxRow(taxId, button) {
+        if (!window.confirm(t('settings.taxDeleteConfirm'))) return;
+        await settingsBusy(button, async () => {
+            try {
+                await window.api.taxes.delete(taxId);
+                app.taxes = await window.api.taxes.getAll();
+                const list = document.getElementById('taxList');
+                if (list) list.innerHTML = SettingsPage.renderTaxListHTML();
+                Toast.success(t('toast.settingsSaved'));
+            } catch (error) {
+                Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
+            }
+        });
+    }
+
+    // Rows in list order; a saved new row becomes a stored row (its id and change tracking), so a
+    // second Save never creates it again.
+    static async saveTaxes() {
+        const rows = Array.from(document.querySelectorAll('#taxList .tax-row'));
+        for (const row of rows) {
+            const name = row.querySelector('.tax-name').value.trim();
+            if (name === '') continue;
+            const rate = parseFloat(row.querySelector('.tax-rate').value);
+            const data = { name, rate: Number.isFinite(rate) ? rate : 0, enabled: row.querySelector('.tax-enabled').checked ? 1 : 0 };
+            if (row.dataset.isNew === 'true') {
+                const created = await window.api.taxes.create(data);
+                const id = created && created.id;
+                if (!Number.isSafeInteger(id)) throw new Error('the new tax has no id');
+                row.dataset.taxId = String(id);
+                delete row.dataset.isNew;
+            } else if (row.dataset.dirty === 'true') {
+                await window.api.taxes.update(Number(row.dataset.taxId), data);
+                delete row.dataset.dirty;
+            }
+        }
+        app.taxes = await window.api.taxes.getAll();
+    }
+
+    static async saveSettings(form) {
+        const button = form.querySelector('#saveSettingsBtn');
+        await settingsBusy(button, async () => {
+            const checked = (name) => Boolean(form.elements[name] && form.elements[name].checked);
+            const settings = {
+                business_name: form.elements.business_name.value,
+                business_type: form.elements.business_type.value,
+                currency: form.elements.currency.value,
+                auto_excel_generation: checked('auto_excel_generation'),
+                low_stock_alert: checked('low_stock_alert'),
+                credit_enabled: checked('credit_enabled') ? 1 : 0,
+                tax_enabled: checked('tax_enabled') ? 1 : 0,
+            };
+            try {
+                await SettingsPage.saveTaxes();
+                await window.api.settings.update(settings);
+            } catch (error) {
+                Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
+                return;
+            }
+            Toast.success(t('toast.settingsSaved'));
+            await app.loadSettings();
+            app.updateNavigation();
+        });
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Appearance
+    // ------------------------------------------------------------------------------------------
+
+    renderAppearanceCard() {
+        const esc = Utils.escapeHtml;
+        const colour = typeof this.settings.theme_color === 'string' && this.settings.theme_color !== ''
+            ? this.settings.theme_color : SETTINGS_DEFAULT_THEME;
+        const pickerValue = /^#[0-9a-fA-F]{6}$/.test(colour) ? colour : SETTINGS_DEFAULT_THEME;
+        return `<div class="card settings-card">
+            <div class="card-header"><h3 class="card-title">🎨 ${esc(t('settings.appearance'))}</h3></div>
+            <div class="form-group">
+                <label class="form-label">${esc(t('settings.themeColor'))}</label>
+                <div class="theme-presets-grid">${this.renderThemePresets(colour)}</div>
+                <div class="custom-color-section">
+                    <span class="custom-color-label">${esc(t('settings.customColor'))}:</span>
+                    <input type="color" class="color-picker-input" id="themeColorPicker" value="${esc(pickerValue)}">
+                </div>
+                <span class="form-hint">${esc(t('settings.themeColorHint'))}</span>
+            </div>
+            <div class="form-group">
+                <label class="form-label">${esc(t('settings.companyLogo'))}</label>
+                <div class="logo-upload-area" id="logoUploadArea">
+                    <div class="logo-preview" id="logoPreview"><span class="logo-placeholder">📷 ${esc(t('settings.clickToUpload'))}</span></div>
+                </div>
+                <input type="file" id="logoFileInput" accept="image/*" style="display: none;">
+                <div class="logo-actions">
+                    <button type="button" class="btn btn-secondary btn-sm" data-settings-action="upload-logo">📤 ${esc(t('settings.uploadLogo'))}</button>
+                    <button type="button" class="btn btn-ghost btn-sm" id="removeLogoBtn" data-settings-action="remove-logo" style="display: none;">🗑️ ${esc(t('common.remove'))}</button>
+                </div>
+                <span class="form-hint">${esc(t('settings.logoHint'))}</span>
+            </div>
+        </div>`;
+    }
+
+    renderThemePresets(colour) {
+        const esc = Utils.escapeHtml;
+        const stored = String(colour).toUpperCase();
+        return SETTINGS_THEME_PRESETS.map(([primary, accent, name]) => {
+            const label = t(`settings.theme${name}`);
+            const description = t(`settings.theme${name}Desc`);
+            return `<button type="button" class="theme-preset-card${primary === stored ? ' active' : ''}" data-color="${primary}" title="${esc(label)}: ${esc(description)}">
+                <span class="theme-preset-colors"><span class="theme-color-primary" style="background: ${primary};"></span><span class="theme-color-accent" style="background: ${accent};"></span></span>
+                <span class="theme-preset-name">${esc(label)}</span>
+            </button>`;
+        }).join('');
+    }
+
+    static markActivePreset(colour) {
+        document.querySelectorAll('.theme-preset-card').forEach((card) => {
+            card.classList.toggle('active', colour !== null && card.dataset.color === colour);
+        });
+    }
+
+    static async applyThemeColor(colour) {
+        try {
+            await window.api.settings.updateThemeColor(colour);
+            if (app.settings) app.settings.theme_color = colour;
+            app.applyThemeColor();
+            Toast.success(t('settings.themeColorUpdated'));
+        } catch (error) {
+            Toast.error('Error updating theme color: ' + settingsErrorText(error));
+        }
+    }
+
+    static uploadLogo() {
+        const input = document.getElementById('logoFileInput');
+        if (input) input.click();
+    }
+
+    // Puts the picture into a preview and shows the control that removes it.
+    static showPicture(previewId, removeId, dataUrl, alt) {
+        const preview = document.getElementById(previewId);
+        if (!preview) return;
+        const image = document.createElement('img');
+        image.src = dataUrl;
+        image.alt = alt;
+        preview.replaceChildren(image);
+        const remove = document.getElementById(removeId);
+        if (remove) remove.style.display = '';
+    }
+
+    static showLogo(dataUrl) {
+        SettingsPage.showPicture('logoPreview', 'removeLogoBtn', dataUrl, 'Company Logo');
+    }
+
+    async loadExistingLogo() {
+        try {
+            const dataUrl = await window.api.settings.getLogo();
+            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) SettingsPage.showLogo(dataUrl);
+        } catch (error) {
+            console.error('Error loading logo:', error);
+        }
+    }
+
+    static readAsDataUrl(file) {
+        return new Promise((resolve, reject) => {
+            const reader = new FileReader();
+            reader.onload = () => resolve(reader.result);
+            reader.onerror = () => reject(reader.error || new Error('read failed'));
+            reader.readAsDataURL(file);
+        });
+    }
+
+    static async handleLogoSelect(event) {
+        const input = event.target;
+        const file = input.files && input.files[0];
+        if (!file) return;
+        if (!String(file.type).startsWith('image/')) {
+            Toast.error('Please select an image file');
+            input.value = '';
+            return;
+        }
+        if (file.size > SETTINGS_LOGO_MAX_BYTES) {
+            Toast.error('Image size must be less than 2MB');
+            input.value = '';
+            return;
+        }
+        let dataUrl;
+        try {
+            dataUrl = await SettingsPage.readAsDataUrl(file);
+        } catch (error) {
+            Toast.error('Error reading file');
+            return;
+        }
+        SettingsPage.showLogo(dataUrl);
+        try {
+            await window.api.settings.updateLogo(dataUrl);
+            app.loadSidebarLogo();
+            Toast.success(t('settings.logoUploaded'));
+        } catch (error) {
+            Toast.error('Error uploading logo: ' + settingsErrorText(error));
+        }
+        input.value = '';
+    }
+
+    static async removeLogo(button) {
+        await settingsBusy(button, async () => {
+            try {
+                await window.api.settings.updateLogo(null);
+            } catch (error) {
+                Toast.error('Error removing logo: ' + settingsErrorText(error));
+                return;
+            }
+            const preview = document.getElementById('logoPreview');
+            if (preview) preview.innerHTML = '<span class="logo-placeholder">📷 Click to upload logo</span>';
+            if (button) button.style.display = 'none';
+            const icon = document.querySelector('.logo-icon');
+            if (icon) icon.textContent = '🏪';
+            Toast.success(t('settings.logoRemoved'));
+        });
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Language
+    // ------------------------------------------------------------------------------------------
+
+    renderLanguageCard() {
+        const esc = Utils.escapeHtml;
+        return `<div class="card settings-card">
+            <div class="card-header"><h3 class="card-title">🌐 ${esc(t('settings.language'))}</h3></div>
+            <div class="form-group">
+                <label class="form-label" for="languageSelect">${esc(t('settings.selectLanguage'))}</label>
+                <select class="form-select" id="languageSelect">${this.renderLanguageOptions()}</select>
+                <span class="form-hint">${esc(t('settings.languageHint'))}</span>
+            </div>
+        </div>`;
+    }
+
+    renderLanguageOptions() {
+        const esc = Utils.escapeHtml;
+        const current = i18n.getLanguage();
+        return i18n.getAvailableLanguages().map((language) =>
+            `<option value="${esc(language.code)}"${language.code === current ? ' selected' : ''}>${esc(language.nativeName)} (${esc(language.name)})</option>`).join('');
+    }
+
+    static async changeLanguage(language) {
+        try {
+            await window.api.settings.updateLanguage(language);
+        } catch (error) {
+            Toast.error(`${t('toast.languageChangeFailed')}: ${settingsErrorText(error)}`);
+            return;
+        }
+        if (await app.changeLanguage(language)) Toast.success(t('toast.languageChanged'));
+        else Toast.error(t('toast.languageChangeFailed'));
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Receipt Settings
+    // ------------------------------------------------------------------------------------------
+
+    renderReceiptCard() {
+        const esc = Utils.escapeHtml;
+        const s = this.settings;
+        const text = (value) => (typeof value === 'string' ? value : '');
+        const footer = text(s.receipt_footer) || t('settings.defaultReceiptFooter');
+        return `<div class="card settings-card">
+            <div class="card-header"><h3 class="card-title">🧾 ${esc(t('settings.receiptSettings'))}</h3></div>
+            <div class="form-group">
+                <label class="form-label">${esc(t('settings.receiptLogo'))}</label>
+                <div class="receipt-logo-upload" id="receiptLogoUpload">
+                    <div class="receipt-logo-preview" id="receiptLogoPreview">${SettingsPage.receiptLogoPlaceholder()}</div>
+                </div>
+                <input type="file" id="receiptLogoInput" accept="image/png,image/jpeg,image/jpg" style="display: none;">
+                <span class="form-hint">${esc(t('settings.receiptLogoHint'))}</span>
+                <div class="receipt-logo-actions" id="receiptLogoActions" style="display: none;">
+                    <button type="button" class="btn btn-ghost btn-sm" data-settings-action="remove-receipt-logo">🗑️ ${esc(t('common.remove'))}</button>
+                </div>
+            </div>
+            <hr class="settings-separator">
+            <form id="receiptForm">
+                <div class="form-group">
+                    <label class="form-label" for="receipt_header">${esc(t('settings.receiptHeader'))}</label>
+                    <input type="text" class="form-input" name="receipt_header" id="receipt_header" value="${esc(text(s.receipt_header))}" placeholder="${esc(t('settings.receiptHeaderPlaceholder'))}">
+                    <span class="form-hint">${esc(t('settings.receiptHeaderHint'))}</span>
+                </div>
+                <div class="form-group">
+                    <label class="form-label" for="receipt_footer">${esc(t('settings.receiptFooter'))}</label>
+                    <input type="text" class="form-input" name="receipt_footer" id="receipt_footer" value="${esc(footer)}" placeholder="${esc(t('settings.receiptFooterPlaceholder'))}">
+                </div>
+                <div class="form-group">
+                    <label class="form-label" for="receipt_footer_description">${esc(t('settings.receiptFooterDescription'))}</label>
+                    <textarea class="form-input" name="receipt_footer_description" id="receipt_footer_description" rows="3" placeholder="${esc(t('settings.receiptFooterDescriptionPlaceholder'))}">${esc(text(s.receipt_footer_description))}</textarea>
+                    <span class="form-hint">${esc(t('settings.receiptFooterDescriptionHint'))}</span>
+                </div>
+                <button type="submit" class="btn btn-primary" id="saveReceiptBtn">💾 ${esc(t('common.save'))}</button>
+            </form>
+        </div>`;
+    }
+
+    static receiptLogoPlaceholder() {
+        return `<span class="logo-placeholder" id="receiptLogoPlaceholder">🖼️ ${Utils.escapeHtml(t('settings.clickToUploadReceiptLogo'))}</span>`;
+    }
+
+    static showReceiptLogo(dataUrl) {
+        SettingsPage.showPicture('receiptLogoPreview', 'receiptLogoActions', dataUrl, 'Receipt Logo');
+    }
+
+    static async loadReceiptLogo() {
+        try {
+            const dataUrl = await window.api.settings.getReceiptLogo();
+            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) SettingsPage.showReceiptLogo(dataUrl);
+        } catch (error) {
+            console.error('Error loading receipt logo:', error);
+        }
+    }
+
+    static async handleReceiptLogoUpload(input) {
+        const file = input.files && input.files[0];
+        if (!file) return;
+        if (!SETTINGS_RECEIPT_LOGO_TYPES.includes(file.type)) {
+            Toast.error(t('settings.receiptLogoInvalidType'));
+            input.value = '';
+            return;
+        }
+        if (file.size > SETTINGS_RECEIPT_LOGO_MAX_BYTES) {
+            Toast.error(t('settings.receiptLogoTooLarge'));
+            input.value = '';
+            return;
+        }
+        let dataUrl;
+        try {
+            dataUrl = await SettingsPage.readAsDataUrl(file);
+        } catch (error) {
+            Toast.error(t('toast.error'));
+            return;
+        }
+        try {
+            await window.api.settings.saveReceiptLogo(dataUrl);
+        } catch (error) {
+            Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
+            input.value = '';
+            return;
+        }
+        SettingsPage.showReceiptLogo(dataUrl);
+        Toast.success(t('settings.receiptLogoUploaded'));
+        input.value = '';
+    }
+
+    static async removeReceiptLogo(button) {
+        await settingsBusy(button, async () => {
+            try {
+                await window.api.settings.removeReceiptLogo();
+            } catch (error) {
+                Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
+                return;
+            }
+            const preview = document.getElementById('receiptLogoPreview');
+            if (preview) preview.innerHTML = SettingsPage.receiptLogoPlaceholder();
+            const actions = document.getElementById('receiptLogoActions');
+            if (actions) actions.style.display = 'none';
+            Toast.success(t('settings.receiptLogoRemoved'));
+        });
+    }
+
+    static async saveReceiptSettings(form) {
+        await settingsBusy(form.querySelector('#saveReceiptBtn'), async () => {
+            try {
+                await window.api.settings.updateReceipt(form.elements.receipt_header.value,
+                    form.elements.receipt_footer.value, form.elements.receipt_footer_description.value);
+                await app.loadSettings();
+                Toast.success(t('toast.receiptSettingsSaved'));
+            } catch (error) {
+                Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
+            }
+        });
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Cards of the backup, Drive and networking features, and About
+    // ------------------------------------------------------------------------------------------
+
+    renderOtherSubsystemCards() {
+        const esc = Utils.escapeHtml;
+        const badge = this.gdriveConnected
+            ? `<span class="badge badge-success">${esc(t('settings.connected'))}</span>`
+            : `<span class="badge badge-warning">${esc(t('settings.notConnected'))}</span>`;
+        return `<div class="card settings-card" id="gdriveCard">
+            <div class="card-header"><h3 class="card-title">☁️ Google Drive Backup</h3>${badge}</div>
+        </div>
+        <div class="card settings-card" id="backupCard">
+            <div class="card-header"><h3 class="card-title">💾 ${esc(t('settings.backupRestore'))}</h3></div>
+            <p class="form-hint">${esc(t('settings.backupDesc'))}</p>
+        </div>
+        <div class="card settings-card" id="multiComputerCard">
+            <div class="card-header"><h3 class="card-title">🖥️ Multi-Computer Setup</h3></div>
+        </div>`;
+    }
+
+    renderAboutCard() {
+        const esc = Utils.escapeHtml;
+        const name = this.settings.business_name || this.settings.bakery_name || t('common.business');
+        const wizard = this.isDev ? `<hr class="settings-separator">
+            <button type="button" class="btn btn-secondary" data-settings-action="run-wizard">🚀 Run Setup Wizard Again</button>
+            <span class="form-hint">Re-run the initial setup wizard to update your business settings</span>` : '';
+        return `<div class="card settings-card">
+            <div class="card-header"><h3 class="card-title">ℹ️ ${esc(t('settings.about'))}</h3></div>
+            <p><strong id="aboutBusinessName">${esc(name)} Manager</strong></p>
+            <p>${esc(t('settings.version'))} 1.0.0</p>
+            <p class="form-hint">${esc(t('settings.aboutDesc'))}</p>
+            ${wizard}
+        </div>`;
+    }
+
+    static runSetupWizard() {
+        Modal.confirm('🚀 Run Setup Wizard', 'This will restart the setup wizard. Your existing data will not be deleted.', async () => {
+            try {
+                await window.api.onboarding.reset();
+                location.reload();
+            } catch (error) {
+                Toast.error('Error: ' + settingsErrorText(error));
+            }
+        });
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Events: one delegated click handler and the form and field listeners
+    // ------------------------------------------------------------------------------------------
+
+    bindHandlers() {
+        const root = this.container;
+        const form = root.querySelector('#settingsForm');
+        form.addEventListener('submit', (event) => {
+            event.preventDefault();
+            SettingsPage.saveSettings(form);
+        });
+        const receiptForm = root.querySelector('#receiptForm');
+        receiptForm.addEventListener('submit', (event) => {
+            event.preventDefault();
+            SettingsPage.saveReceiptSettings(receiptForm);
+        });
+        root.querySelector('#businessTypeSelect').addEventListener('change', (event) => {
+            root.querySelector('#businessTypeHint').textContent = this.getBusinessTypeHint(event.target.value);
+        });
+        root.querySelector('#taxEnabledCheckbox').addEventListener('change', () => SettingsPage.toggleTaxFields());
+        const taxList = root.querySelector('#taxList');
+        for (const kind of ['input', 'change']) {
+            taxList.addEventListener(kind, (event) => SettingsPage.onTaxRowChange(event.target.closest('.tax-row')));
+        }
+        root.querySelector('#themeColorPicker').addEventListener('change', (event) => {
+            SettingsPage.markActivePreset(null);
+            SettingsPage.applyThemeColor(event.target.value);
+        });
+        root.querySelector('#logoUploadArea').addEventListener('click', () => SettingsPage.uploadLogo());
+        root.querySelector('#logoFileInput').addEventListener('change', (event) => SettingsPage.handleLogoSelect(event));
+        root.querySelector('#languageSelect').addEventListener('change', (event) => SettingsPage.changeLanguage(event.target.value));
+        const receiptInput = root.querySelector('#receiptLogoInput');
+        root.querySelector('#receiptLogoUpload').addEventListener('click', () => receiptInput.click());
+        receiptInput.addEventListener('change', () => SettingsPage.handleReceiptLogoUpload(receiptInput));
+        root.addEventListener('click', (event) => this.handleClick(event));
+    }
+
+    handleClick(event) {
+        const preset = event.target.closest('.theme-preset-card[data-color]');
+        if (preset) {
+            const picker = document.getElementById('themeColorPicker');
+            if (picker) picker.value = preset.dataset.color.toLowerCase();
+            SettingsPage.markActivePreset(preset.dataset.color);
+            SettingsPage.applyThemeColor(preset.dataset.color);
+            return;
+        }
+        const control = event.target.closest('[data-settings-action]');
+        if (!control || !this.container.contains(control)) return;
+        const row = control.closest('[data-pin-id]');
+        const pinId = row ? Number(row.dataset.pinId) : NaN;
+        const taxRow = control.closest('.tax-row');
+        const actions = {
+            'add-tax': () => SettingsPage.addTaxRow(),
+            'remove-tax': () => {
+                if (taxRow.dataset.isNew === 'true') taxRow.remove();
+                else SettingsPage.deleteTaxRow(Number(taxRow.dataset.taxId), control);
+            },
+            'upload-logo': () => SettingsPage.uploadLogo(),
+            'remove-logo': () => SettingsPage.removeLogo(control),
+            'remove-receipt-logo': () => SettingsPage.removeReceiptLogo(control),
+            'run-wizard': () => SettingsPage.runSetupWizard(),
+            'setup-pin': () => SettingsPage.showSetPinModal(),
+            'change-pin': () => SettingsPage.showChangePinModal(),
+            'lock-now': () => app.lock(),
+            'add-user': () => SettingsPage.showAddUserModal(),
+            'edit-user': () => SettingsPage.editUserPin(pinId),
+            'user-code': () => SettingsPage.changeUserPinCode(pinId),
+            'delete-user': () => SettingsPage.deleteUserPin(pinId, control),
+        };
+        const action = actions[control.dataset.settingsAction];
+        if (!action) return;
+        event.preventDefault();
+        if (row && !Number.isSafeInteger(pinId)) return;
+        action();
+    }
+
+    // Draws the page afresh from the stored values, as after a change of users.
+    static redraw() {
+        const page = new SettingsPage();
+        if (window.app) app.currentPageInstance = page;
+        page.render();
+    }
+}
+
+window.SettingsPage = SettingsPage;

@@ -1,0 +1,275 @@
+// The first-run wizard on the real backend: the standalone path stores everything and the
+// program opens behind the new PIN; the client path joins a second test host acting as the LAN
+// server, whose hostile name stays text; a reset with PIN users shows the lock screen first; a
+// retry after a failed finishing step makes no second administrator.
+
+import assert from 'node:assert/strict';
+import { writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke, openPage, startHost } from './support/host.mjs';
+import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+
+const SHOTS = process.env.TILLORA_SHOTS_DIR;
+
+async function shot(page, name) {
+  if (SHOTS) await page.screenshot({ path: join(SHOTS, `${name}.png`) });
+}
+
+async function openWizard(host, viewport = { width: 1400, height: 900 }) {
+  const opened = await openPage(host, { path: '/test-host/invoke.js' });
+  const errors = [];
+  opened.page.on('pageerror', (error) => errors.push(error.message));
+  await opened.page.setViewportSize(viewport);
+  await opened.page.goto(host.url + '/index.html');
+  await opened.page.waitForSelector('#onboardingOverlay.active');
+  await recordToasts(opened.page);
+  return { ...opened, errors };
+}
+
+const heading = (page) => page.textContent('#onboardingOverlay .step-heading');
+
+async function continueTo(page, title) {
+  await page.click('#onboardingOverlay [data-ob-nav="next"]');
+  await page.waitForFunction((text) => document.querySelector('#onboardingOverlay .step-heading')?.textContent === text, title);
+}
+
+async function unlock(page, pin) {
+  await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+  await page.fill('#pinInput', pin);
+  await page.press('#pinInput', 'Enter');
+  await page.waitForFunction(() => app.isUnlocked === true);
+}
+
+describe('standalone set-up', () => {
+  let host;
+  before(async () => { host = await startHost(); });
+  after(async () => { await host.stop(); });
+
+  test('stores every value, sets the flag, and the program opens behind the new PIN', async () => {
+    const categoryNames = async () => (await invoke(host, 'items_get_categories')).map((c) => c.name).sort();
+    const shippedCategories = await categoryNames();
+    const { browser, page, errors } = await openWizard(host);
+    try {
+      assert.equal(await heading(page), 'Setup Type');
+      await shot(page, 'wizard-1-setup-type-1400x900');
+      await page.click('#obStandaloneBtn');
+      await page.waitForFunction(() => document.getElementById('obBusinessName'));
+
+      await page.fill('#obBusinessName', '   ');
+      await page.click('#onboardingOverlay [data-ob-nav="next"]');
+      assert.deepEqual(await recordedToasts(page), ['Please enter your business name']);
+      await page.fill('#obBusinessName', '  Corner <b>Shop</b> ');
+      await page.click('.currency-option:has-text("BDT")');
+      await shot(page, 'wizard-2-business-1400x900');
+      await continueTo(page, 'Choose Language');
+      await page.click('.language-option:has-text("Español")');
+      await shot(page, 'wizard-3-language-1400x900');
+      await continueTo(page, 'Product Categories');
+
+      await page.click('button.category-btn:has-text("Electronics")');
+      for (const name of ['Electronics', 'electronics', 'Cakes & "Pies"']) {
+        await page.fill('#obCustomCategory', name);
+        await page.press('#obCustomCategory', 'Enter');
+      }
+      assert.deepEqual(await page.$$eval('.tags-list .tag', (tags) => tags.map((tag) => tag.firstChild.textContent)),
+        ['Electronics', 'electronics', 'Cakes & "Pies"']);
+      await shot(page, 'wizard-4-categories-1400x900');
+      await continueTo(page, 'Create Admin PIN');
+
+      await page.fill('#obAdminName', 'Owner');
+      await page.type('#obPin', '12ab34');
+      assert.equal(await page.inputValue('#obPin'), '1234');
+      await page.fill('#obPinConfirm', '1235');
+      await page.click('#obCreatePinBtn');
+      assert.equal(await page.textContent('#pinSetupError'), 'PINs do not match');
+      await page.fill('#obPinConfirm', '1234');
+      await shot(page, 'wizard-5-admin-pin-1400x900');
+      await page.press('#obPinConfirm', 'Enter');
+      await page.waitForSelector('.success-screen h1');
+      assert.equal(await page.textContent('.success-screen h1'), "You're All Set!");
+      assert.equal(await page.textContent('.success-business'), '  Corner <b>Shop</b> ');
+      await shot(page, 'wizard-success-standalone-1400x900');
+
+      const settings = await invoke(host, 'settings_get');
+      assert.equal(settings.business_name, '  Corner <b>Shop</b> ');
+      assert.equal(settings.currency, 'BDT');
+      assert.equal(settings.language, 'es');
+      assert.equal(await invoke(host, 'onboarding_is_completed'), true);
+      // "electronics" differs from "Electronics" only in case, so the backend refuses it.
+      assert.deepEqual(await categoryNames(), [...shippedCategories, 'Cakes & "Pies"', 'Electronics'].sort());
+      const pins = await invoke(host, 'pins_get_all');
+      assert.deepEqual(pins.map((pin) => [pin.name, pin.is_admin]), [['Owner', 1]]);
+      assert.equal((await invoke(host, 'connection_get_config')).mode, 'standalone');
+
+      await page.click('[data-ob-nav="reload"]');
+      await unlock(page, '1234');
+      assert.equal(await page.evaluate(() => document.getElementById('onboardingOverlay')), null);
+      assert.equal(await page.evaluate(() => app.currentPage), 'items');
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('finishing again after a failure', () => {
+  let host;
+  before(async () => { host = await startHost(); });
+  after(async () => { await host.stop(); });
+
+  test('a retry goes on to the finishing steps without a second administrator', async () => {
+    const { browser, page, errors } = await openWizard(host);
+    try {
+      await page.click('#obStandaloneBtn');
+      await page.fill('#obBusinessName', 'x'.repeat(201));
+      await continueTo(page, 'Choose Language');
+      await continueTo(page, 'Product Categories');
+      await continueTo(page, 'Create Admin PIN');
+      await page.fill('#obAdminName', 'Owner');
+      await page.fill('#obPin', '4321');
+      await page.fill('#obPinConfirm', '4321');
+      await page.click('#obCreatePinBtn');
+      await page.waitForFunction(() => !document.getElementById('obCreatePinBtn').disabled);
+      assert.deepEqual(await recordedToasts(page), ['Error: Business name is too long (at most 200 characters)']);
+      assert.equal(await page.textContent('#obCreatePinBtn'), 'Complete Setup');
+      assert.equal(await invoke(host, 'onboarding_is_completed'), false);
+
+      for (const title of ['Product Categories', 'Choose Language', 'Setup Your Business']) {
+        await page.click('[data-ob-nav="back"]');
+        assert.equal(await heading(page), title);
+      }
+      await page.fill('#obBusinessName', 'Corner Shop');
+      await continueTo(page, 'Choose Language');
+      await continueTo(page, 'Product Categories');
+      await continueTo(page, 'Create Admin PIN');
+      await page.click('#obCreatePinBtn');
+      await page.waitForSelector('.success-screen');
+      assert.equal((await invoke(host, 'pins_get_all')).length, 1);
+      assert.equal((await invoke(host, 'settings_get')).business_name, 'Corner Shop');
+      assert.equal(await invoke(host, 'onboarding_is_completed'), true);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('joining a LAN server', () => {
+  const hostileName = '<img src=x onerror="window.__hacked = 1">Main Till';
+  let server;
+  let client;
+  before(async () => {
+    server = await startHost({ serverName: hostileName });
+    client = await startHost({ lanAddress: '127.0.0.1' });
+    // The server this terminal last used comes first in the scan, so the scan finds it on
+    // loopback without probing any other network.
+    await writeFile(join(client.dataDir, 'connection-config.json'), JSON.stringify({
+      mode: 'standalone', serverUrl: null, terminalId: 'terminal-1', terminalName: 'Till 2',
+      lastConnectedServer: server.url, discoveredServers: [],
+    }));
+  });
+  after(async () => {
+    await client.stop();
+    await server.stop();
+  });
+
+  test('finds the server, shows its name as text and stores client mode only', async () => {
+    const { browser, page, errors } = await openWizard(client);
+    try {
+      await page.click('.setup-type-card[data-mode="client"]');
+      assert.equal(await page.textContent('#obConnectBtn'), 'Select Server First');
+      assert.equal(await page.isDisabled('#obConnectBtn'), true);
+      await page.click('#obScanBtn');
+      await page.waitForSelector('.found-server');
+      assert.equal(await page.textContent('.found-server-name'), hostileName);
+      assert.equal(await page.textContent('.found-server-url'), server.url);
+      assert.equal(await page.locator('#onboardingOverlay img').count(), 0);
+      await page.click('.found-server');
+      assert.equal(await page.textContent('.found-server-pick'), '✓ Selected');
+      await shot(page, 'wizard-1-client-found-1400x900');
+
+      await page.click('#obConnectBtn');
+      await page.waitForSelector('.success-screen h1');
+      assert.equal(await page.textContent('.success-screen h1'), 'Connected Successfully!');
+      assert.equal(await page.textContent('.success-server'), hostileName);
+      assert.equal(await page.locator('#onboardingOverlay img').count(), 0);
+      assert.equal(await page.evaluate(() => window.__hacked), undefined);
+      await shot(page, 'wizard-success-client-1400x900');
+
+      const config = await invoke(client, 'connection_get_config');
+      assert.deepEqual([config.mode, config.serverUrl, config.lastConnectedServer], ['client', server.url, server.url]);
+      assert.equal(await invoke(client, 'onboarding_is_completed'), true);
+      // A client works with the server's users and settings: the wizard made none of its own.
+      assert.deepEqual(await invoke(server, 'pins_get_all'), []);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('a scan error is shown as text inside the panel', async () => {
+    const offline = await startHost({ lanAddress: '127.0.0.1' });
+    const { browser, page } = await openWizard(offline);
+    try {
+      await page.click('.setup-type-card[data-mode="client"]');
+      await page.click('#obScanBtn');
+      await page.waitForSelector('.scan-empty');
+      assert.equal(await page.textContent('.scan-empty strong'), 'No Servers Found');
+      await page.click('#obManualBtn');
+      await page.fill('#obServerUrl', 'http://127.0.0.1:1');
+      await page.click('#obTestBtn');
+      await page.waitForFunction(() => window.__toasts.length >= 2);
+      assert.deepEqual(await recordedToasts(page), ['Testing connection...',
+        'Cannot connect: Server not responding at http://127.0.0.1:1. Check if server is running and reachable.']);
+      assert.equal(await page.isDisabled('#obConnectBtn'), true);
+    } finally {
+      await browser.close();
+      await offline.stop();
+    }
+  });
+});
+
+describe('a reset on a terminal with PIN users', () => {
+  let host;
+  before(async () => {
+    host = await startHost();
+    await invoke(host, 'pin_create_admin', { name: 'Owner', pin: '2468' });
+    await invoke(host, 'pins_create', { name: 'Cashier', pin: '1357', permissions: ['items'], createdBy: 1 });
+    await invoke(host, 'onboarding_reset');
+  });
+  after(async () => { await host.stop(); });
+
+  test('shows the lock screen first; a cashier gets the program, an administrator the wizard without its PIN step', async () => {
+    const opened = await openPage(host, { path: '/test-host/invoke.js' });
+    const { browser, page } = opened;
+    try {
+      await page.setViewportSize({ width: 1400, height: 900 });
+      await page.goto(host.url + '/index.html');
+      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      assert.equal(await page.evaluate(() => document.getElementById('onboardingOverlay')), null);
+
+      await unlock(page, '1357');
+      assert.equal(await page.evaluate(() => document.getElementById('onboardingOverlay')), null);
+      assert.equal(await page.evaluate(() => app.currentPage), 'items');
+
+      await page.evaluate(() => app.lock());
+      await unlock(page, '2468');
+      await page.waitForSelector('#onboardingOverlay.active');
+      assert.deepEqual(await page.$$eval('.progress-label', (labels) => labels.map((label) => label.textContent)),
+        ['Setup Type', 'Business', 'Language', 'Categories']);
+      await page.click('#obStandaloneBtn');
+      await page.fill('#obBusinessName', 'Corner Shop');
+      await continueTo(page, 'Choose Language');
+      await continueTo(page, 'Product Categories');
+      assert.equal(await page.textContent('#obFinishBtn'), 'Complete Setup');
+      await page.click('#obFinishBtn');
+      await page.waitForSelector('.success-screen');
+      assert.equal((await invoke(host, 'pins_get_all')).length, 2);
+      assert.equal(await invoke(host, 'onboarding_is_completed'), true);
+    } finally {
+      await browser.close();
+    }
+  });
+});
