@@ -1,5 +1,7 @@
-// How long the products page takes to be ready with a large catalogue, against a small one, and
-// how fast its search narrows 10,000 products. The product list column is the backend's share of
+// How long the products page, the stock page and the point-of-sale page take to be ready with a
+// large catalogue, against a small one; how fast the products page's search narrows 10,000
+// products; and, on the point-of-sale page with 100,000 products, how fast its search narrows
+// them and how fast a scroll to the middle of the product grid is drawn. The product list column is the backend's share of
 // the page's time: one items_get_all as the page sees it. One run through the test host and headless
 // Chromium; run by hand after `make build`:
 //
@@ -16,6 +18,7 @@ import { invoke, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 
 const SEARCH_DEBOUNCE_MS = 300;
+const SALES_SEARCH_DEBOUNCE_MS = 200;
 
 // [products, goal for the ratio to 100 products]
 const catalogues = [[100, null], [10_000, 3], [100_000, 6]];
@@ -65,21 +68,40 @@ function timeProductList(page) {
   });
 }
 
-// Types a name that only one product has and answers the milliseconds after the debounce until
-// the table shows that product alone.
-function timeSearch(page) {
-  return page.evaluate((debounceMs) => new Promise((resolve) => {
-    const field = document.getElementById('itemSearch');
+// Types a name that only one product has into FIELDID and answers the milliseconds after the
+// debounce until ROWSELECTOR matches that product alone.
+function timeSearch(page, fieldId, rowSelector, debounceMs) {
+  return page.evaluate(([fieldId, rowSelector, debounceMs]) => new Promise((resolve) => {
+    const field = document.getElementById(fieldId);
     const start = performance.now();
     field.value = 'Product 004321';
     field.dispatchEvent(new Event('input', { bubbles: true }));
     const check = () => {
-      const rows = document.querySelectorAll('#items-table tbody tr:not(.table-spacer)');
-      if (rows.length === 1) requestAnimationFrame(() => resolve(performance.now() - start - debounceMs));
+      if (document.querySelectorAll(rowSelector).length === 1) requestAnimationFrame(() => resolve(performance.now() - start - debounceMs));
       else requestAnimationFrame(check);
     };
     check();
-  }), SEARCH_DEBOUNCE_MS);
+  }), [fieldId, rowSelector, debounceMs]);
+}
+
+// Scrolls the point-of-sale grid to its middle and answers the milliseconds until the cards
+// there are drawn, after one more frame is painted.
+function timeGridScroll(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const grid = document.getElementById('itemsGrid');
+    const start = performance.now();
+    grid.scrollTop = grid.scrollHeight / 2;
+    const check = () => {
+      const view = grid.getBoundingClientRect();
+      const shown = [...grid.querySelectorAll('.sale-item-card')].some((card) => {
+        const box = card.getBoundingClientRect();
+        return box.bottom > view.top && box.top < view.bottom;
+      });
+      if (shown) requestAnimationFrame(() => resolve(performance.now() - start));
+      else requestAnimationFrame(check);
+    };
+    check();
+  }));
 }
 
 async function measure(count) {
@@ -87,14 +109,20 @@ async function measure(count) {
   try {
     await invoke(host, 'items_get_all');
     seedProducts(host, count);
-    const { browser, page } = await openBusinessPage(host, 'items', '#items-table');
+    // The customers family may not be in the backend yet; the till then sells to walk-ins only.
+    const { browser, page } = await openBusinessPage(host, 'items', '#items-table', { standIns: { customers_get_active: [] } });
     try {
       const items = await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
       const stock = await timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch');
+      const sales = await timePageReady(page, 'sales', '#itemsGrid .sale-item-card', '#saleSearch');
+      const salesScroll = count === 100_000 ? await timeGridScroll(page) : null;
+      const salesSearch = count === 100_000
+        ? await timeSearch(page, 'saleSearch', '#itemsGrid .sale-item-card', SALES_SEARCH_DEBOUNCE_MS) : null;
       await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
-      const search = count === 10_000 ? await timeSearch(page) : null;
+      const search = count === 10_000
+        ? await timeSearch(page, 'itemSearch', '#items-table tbody tr:not(.table-spacer)', SEARCH_DEBOUNCE_MS) : null;
       const list = await timeProductList(page);
-      return { items, stock, search, list };
+      return { items, stock, sales, salesScroll, salesSearch, search, list };
     } finally {
       await browser.close();
     }
@@ -114,14 +142,22 @@ for (const [count] of catalogues) {
 }
 
 const base = results.get(100);
-console.log('products   products page   stock page   product list   ratio to 100   goal');
+console.log('products   products page   stock page   sale page   product list   ratio to 100   sale ratio   goal');
 for (const [count, goal] of catalogues) {
   const result = results.get(count);
   if (!result || !base) continue;
   const ratio = result.items / base.items;
-  const verdict = goal === null ? '' : `<= ${goal}x ${ratio <= goal ? 'met' : 'MISSED'}`;
+  const salesRatio = result.sales / base.sales;
+  const verdict = goal === null ? '' : `<= ${goal}x ${Math.max(ratio, salesRatio) <= goal ? 'met' : 'MISSED'}`;
   console.log(`${String(count).padStart(8)}   ${ms(result.items).padStart(13)}   ${ms(result.stock).padStart(10)}` +
-    `   ${ms(result.list).padStart(12)}   ${ratio.toFixed(2).padStart(11)}x   ${verdict}`);
+    `   ${ms(result.sales).padStart(9)}   ${ms(result.list).padStart(12)}   ${ratio.toFixed(2).padStart(11)}x` +
+    `   ${salesRatio.toFixed(2).padStart(9)}x   ${verdict}`);
+}
+const large = results.get(100_000);
+if (large) {
+  console.log(`sale page, 100,000 products: search narrows them ${ms(large.salesSearch)} after the debounce ` +
+    `(goal <= ${ms(searchGoalMs)} ${large.salesSearch <= searchGoalMs ? 'met' : 'MISSED'}); ` +
+    `a scroll to the middle of the grid is drawn in ${ms(large.salesScroll)}`);
 }
 const search = results.get(10_000)?.search ?? NaN;
 console.log(`search narrows 10,000 products ${ms(search)} after the debounce ` +

@@ -156,6 +156,13 @@ const Utils = {
             .replace(/'/g, '&#39;');
     },
 
+    // A field that takes typed text, which a barcode scanner's keys can land in.
+    isTextField(element) {
+        if (!element) return false;
+        if (element.tagName === 'TEXTAREA') return true;
+        return element.tagName === 'INPUT' && !['checkbox', 'radio', 'file', 'hidden', 'submit', 'button'].includes(element.type);
+    },
+
     capitalize(str) {
         if (!str) return '';
         const text = String(str);

@@ -2,10 +2,11 @@
 // page opened on one business page at 1400 x 900.
 //
 //   seededHost() -> Promise<host>      a test host whose database holds dev_seed_test_data
-//   openBusinessPage(host, name, readySelector) -> Promise<{ browser, page, errors }>
-//     Marks the first-run wizard done, opens index.html, enters the page NAME through the shell
-//     and waits for READYSELECTOR. Shell commands that the backend does not offer yet get the
-//     answers of an open, set-up, standalone terminal; every other call goes to the real
+//   openBusinessPage(host, name, readySelector, { standIns, viewport }) -> Promise<{ browser, page, errors }>
+//     Marks the first-run wizard done, opens index.html at VIEWPORT (1400 x 900 unless given),
+//     enters the page NAME through the shell and waits for READYSELECTOR. STANDINS answers
+//     further commands the backend lacks; shell commands that the backend does not offer yet get
+//     the answers of an open, set-up, standalone terminal; every other call goes to the real
 //     backend. errors collects uncaught page errors.
 //   withBusinessPage(host, name, readySelector, body) -> Promise
 //     Runs body(page) on that page, checks that no page error occurred, closes the browser.
@@ -23,14 +24,18 @@ export async function seededHost() {
 }
 
 // Installed before the page's scripts run: wraps the invoke function when the host defines it.
-function standInShellCommands() {
+// EXTRA adds stand-ins for a page's own missing commands; every call a stand-in answers is
+// kept in window.__standInCalls as {name, args}.
+function standInShellCommands(extra) {
   const standIns = {
     pin_is_enabled: false,
     onboarding_is_completed: true,
     settings_get: { id: 1, currency: 'PKR', language: 'en', tax_enabled: 0, credit_enabled: 1 },
     gdrive_is_connected: false,
     taxes_get_all: [],
+    ...extra,
   };
+  window.__standInCalls = [];
   let wrapped;
   Object.defineProperty(window, '__tilloraInvoke', {
     configurable: true,
@@ -41,7 +46,10 @@ function standInShellCommands() {
           return await real(name, args);
         } catch (error) {
           const missing = String(error && error.message).startsWith('Command ') && /not found$/.test(String(error.message));
-          if (missing && Object.prototype.hasOwnProperty.call(standIns, name)) return standIns[name];
+          if (missing && Object.prototype.hasOwnProperty.call(standIns, name)) {
+            window.__standInCalls.push({ name, args: JSON.parse(JSON.stringify(args ?? {})) });
+            return standIns[name];
+          }
           throw error;
         }
       };
@@ -49,15 +57,15 @@ function standInShellCommands() {
   });
 }
 
-export async function openBusinessPage(host, name, readySelector) {
+export async function openBusinessPage(host, name, readySelector, { standIns = {}, viewport = { width: 1400, height: 900 } } = {}) {
   await invoke(host, 'onboarding_complete');
   // The first address is only a place to stand while the init script is installed.
   const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js' });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (process.env.PAGES_DEBUG) page.on('console', (m) => console.log('console:', m.type(), m.text()));
-  await context.addInitScript(standInShellCommands);
-  await page.setViewportSize({ width: 1400, height: 900 });
+  await context.addInitScript(standInShellCommands, standIns);
+  await page.setViewportSize(viewport);
   await page.goto(host.url + '/index.html');
   await page.waitForFunction(() => window.app && app.isUnlocked === true);
   await page.evaluate((pageName) => app.navigateTo(pageName), name);

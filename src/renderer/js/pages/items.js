@@ -422,12 +422,6 @@ class ItemsPage {
     // -----------------------------------------------------------------------------------------
     // Scanner: a scanner types fast and ends with Enter; people type slower
 
-    static isTextField(element) {
-        if (!element) return false;
-        if (element.tagName === 'TEXTAREA') return true;
-        return element.tagName === 'INPUT' && !['checkbox', 'radio', 'file', 'hidden', 'submit', 'button'].includes(element.type);
-    }
-
     static resetScanBuffer() {
         const scanner = ItemsPage.scanner;
         clearTimeout(scanner.timer);
@@ -449,7 +443,7 @@ class ItemsPage {
             const before = scanner.valueBeforeScan;
             ItemsPage.resetScanBuffer();
             if (inBarcode) target.value = '';
-            else if (ItemsPage.isTextField(target) && before !== null) target.value = before;
+            else if (Utils.isTextField(target) && before !== null) target.value = before;
             ItemsPage.handleScan(code);
             return;
         }
@@ -458,7 +452,7 @@ class ItemsPage {
         if (scanner.buffer !== '' && now - scanner.lastKeyTime >= 100) ItemsPage.resetScanBuffer();
         if (scanner.buffer === '') {
             // A fresh buffer remembers the field as it was, to undo what the scan typed into it.
-            scanner.valueBeforeScan = !inBarcode && ItemsPage.isTextField(target) ? target.value : null;
+            scanner.valueBeforeScan = !inBarcode && Utils.isTextField(target) ? target.value : null;
         }
         scanner.buffer += event.key;
         scanner.lastKeyTime = now;

@@ -1,0 +1,213 @@
+// The point-of-sale checkout: the checks before a sale may be sent, the confirmation dialog, the
+// order, the success overlay, the receipt and the fresh till afterwards. The sale is taken as a
+// snapshot when the order is built, and the receipt and the overlay show the figures of the
+// stored order, which the customer's paper must share with the books.
+// Defines: the checkout methods of SalesPage and their page actions.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, Utils, Toast, Modal.
+
+'use strict';
+
+const SALES_SUCCESS_OVERLAY_MS = 1500;
+
+// The stored order's figures, each taken from the answer of the order command when it carries
+// it (a LAN server's answer may not) and otherwise from the page's own.
+function salesStoredFigures(created, figures) {
+    const answer = created && typeof created === 'object' ? created : {};
+    const number = (key, fallback) => (Number.isFinite(answer[key]) ? answer[key] : fallback);
+    return {
+        subtotal: number('subtotal', figures.subtotal),
+        discountPercent: number('discount_percent', figures.discountPercent),
+        discountAmount: number('discount_amount', figures.discountAmount),
+        taxes: Array.isArray(answer.taxes)
+            ? answer.taxes.map((tax) => ({ name: tax.name, rate: tax.rate, amount: tax.amount })) : figures.taxes,
+        taxAmount: number('tax_amount', figures.taxAmount),
+        total: number('total_amount', figures.total),
+    };
+}
+
+function salesReceiptNumber(orderId) {
+    return 'ORD-' + String(orderId).padStart(6, '0');
+}
+
+Object.assign(SalesPage.prototype, {
+    // The refusals that come before anything is sent; answers whether the sale may go on.
+    checkSaleCanComplete() {
+        this.flushDiscount();
+        if (this.cart.length === 0) {
+            Toast.warning('Cart is empty');
+            return false;
+        }
+        if (this.paymentMethod === 'credit' && !this.selectedCustomer) {
+            Toast.error('⚠️ Please select a customer for credit sales');
+            this.focusCustomerSearch();
+            return false;
+        }
+        const unlisted = this.cart.find((line) => !Number.isInteger(line.id) || !this.itemsById.has(line.id));
+        if (unlisted) {
+            Toast.error(`"${unlisted.name}" is not a product of the catalogue and cannot be sold; remove it from the cart`);
+            return false;
+        }
+        return true;
+    },
+
+    completeSale() {
+        if (this._isProcessing || !this.checkSaleCanComplete()) return;
+        const esc = Utils.escapeHtml;
+        const figures = this.figures();
+        let breakdown = '';
+        if (figures.discountPercent > 0 || figures.taxes.length > 0) {
+            const row = (text) => `<div>${esc(text)}</div>`;
+            breakdown = row(`Subtotal: ${this.money(figures.subtotal)}`);
+            if (figures.discountPercent > 0) breakdown += row(`Discount (${figures.discountPercent}%): -${this.money(figures.discountAmount)}`);
+            for (const tax of figures.taxes) breakdown += row(`${tax.name} (${tax.rate}%): +${this.money(tax.amount)}`);
+            breakdown = `<div class="checkout-breakdown">${breakdown}</div>`;
+        }
+        const customer = this.selectedCustomer ? this.selectedCustomer.name : t('sales.walkInCustomer');
+        Modal.open('Complete Sale', `
+            <div class="checkout-confirm">
+                <div class="checkout-confirm-icon">🧾</div>
+                <h3>Complete Sale?</h3>
+                <div class="text-muted">${esc(`${this.cart.length} items`)}</div>
+                ${breakdown}
+                <div class="checkout-confirm-total">${esc(this.money(figures.total))}</div>
+                <div>Customer: <strong>${esc(customer)}</strong></div>
+                <div>${esc(`Payment: ${Utils.capitalize(this.paymentMethod)}`)}</div>
+                <div class="modal-footer">
+                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">Cancel</button>
+                    <button type="button" class="btn btn-success" data-sales-action="confirmPrint">✅ Confirm &amp; Print</button>
+                    <button type="button" class="btn btn-primary" data-sales-action="confirmNoPrint">✅ Confirm (No Print)</button>
+                </div>
+            </div>`);
+    },
+
+    // Ctrl+Enter: the checkout without the dialog and without a receipt.
+    quickConfirm() {
+        if (this._isProcessing || SalesPage.runningCheckout) return;
+        this.processSale(false);
+    },
+
+    async processSale(printReceipt = true) {
+        if (this._isProcessing || SalesPage.runningCheckout || !this.checkSaleCanComplete()) return;
+        this._isProcessing = true;
+        Modal.close();
+        Toast.info('Processing sale...');
+        const run = this.runCheckout(this.serializeActiveSale(), printReceipt);
+        SalesPage.runningCheckout = run;
+        try {
+            await run;
+        } finally {
+            if (SalesPage.runningCheckout === run) SalesPage.runningCheckout = null;
+            this._isProcessing = false;
+        }
+    },
+
+    // Never rejects: every failure ends in its toast.
+    async runCheckout(sale, printReceipt) {
+        const orderData = this.buildOrderData(sale);
+        let created;
+        try {
+            created = await window.api.orders.create(orderData);
+        } catch (error) {
+            Toast.error('Error: ' + salesErrorText(error), 5000);
+            return;
+        }
+        // Stored: from here on the sale leaves the till whatever else fails.
+        this.clearCartStorage();
+        const stored = salesStoredFigures(created, SalesPricing.figures(sale, this.settings(), this.taxList()));
+        this.showSuccessAnimation(stored.total);
+        Toast.success('Sale completed successfully!');
+        if (printReceipt) {
+            try {
+                await this.printReceipt(sale, stored, salesReceiptNumber(created.id), orderData.date);
+            } catch (error) {
+                Toast.error('Error: ' + salesErrorText(error), 5000);
+            }
+        }
+        await this.startNextSale();
+    },
+
+    buildOrderData(sale) {
+        const figures = SalesPricing.figures(sale, this.settings(), this.taxList());
+        return {
+            date: Utils.getToday(),
+            customer_id: sale.selectedCustomer ? Number(sale.selectedCustomer.id) : null,
+            payment_method: sale.paymentMethod,
+            discount_percent: Number(sale.discountPercent) || 0,
+            taxes: figures.taxes.map((tax) => ({ name: tax.name, rate: tax.rate })),
+            items: sale.cart.map((line) => ({
+                item_id: line.id,
+                quantity: line.qty,
+                selling_price: line.price,
+                customPrice: line.customPrice,
+                originalPrice: line.originalPrice,
+                itemDiscount: Number(line.itemDiscount) || 0,
+            })),
+            notes: null,
+        };
+    },
+
+    async printReceipt(sale, stored, receiptNo, date) {
+        const customer = sale.selectedCustomer;
+        let creditBalance = 0;
+        if (customer) {
+            const balance = await window.api.credit.getCustomerBalance(Number(customer.id));
+            creditBalance = Number(balance && balance.total_credit) || 0;
+        }
+        const result = await window.api.print.receipt({
+            items: sale.cart.map((line) => ({
+                name: line.name,
+                qty: line.qty,
+                price: line.price,
+                itemDiscount: Number(line.itemDiscount) || 0,
+                total: SalesPricing.lineTotal(line),
+            })),
+            totals: {
+                subtotal: stored.subtotal,
+                discountPercent: stored.discountPercent,
+                discountAmount: stored.discountPercent > 0 ? stored.discountAmount : null,
+                taxes: stored.taxes,
+                taxAmount: stored.taxAmount > 0 ? stored.taxAmount : null,
+                total: stored.total,
+            },
+            payment: Utils.capitalize(sale.paymentMethod),
+            date: Utils.formatDate(date),
+            receiptNo,
+            customer: customer ? { name: customer.name, phone: customer.phone, creditBalance } : null,
+        });
+        if (!result || result.success !== true) throw new Error('The receipt could not be printed');
+    },
+
+    // The till after a stored sale: an empty sale with the same payment method and the
+    // catalogue read again. A page that was left meanwhile is not drawn.
+    async startNextSale() {
+        const method = this.paymentMethod;
+        this.resetActiveSale();
+        this.paymentMethod = method;
+        this.clearCartStorage();
+        try {
+            const items = await window.api.items.getActive();
+            this.setItems(items);
+        } catch (error) {
+            Toast.error('Error loading data: ' + salesErrorText(error));
+        }
+        if (!this.isShown() || !this.container || !this.container.isConnected) return;
+        this.renderContent();
+        this.setupKeyboardShortcuts();
+    },
+
+    showSuccessAnimation(total) {
+        const overlay = document.getElementById('saleSuccessOverlay');
+        const amount = document.getElementById('saleSuccessAmount');
+        if (!overlay) return;
+        if (amount) amount.textContent = this.money(total);
+        overlay.classList.add('active');
+        clearTimeout(SalesPage._successTimer);
+        SalesPage._successTimer = setTimeout(() => overlay.classList.remove('active'), SALES_SUCCESS_OVERLAY_MS);
+    },
+});
+
+Object.assign(SalesPage.actions, {
+    complete: (page) => page.completeSale(),
+    confirmPrint: (page) => page.processSale(true),
+    confirmNoPrint: (page) => page.processSale(false),
+});

@@ -1,0 +1,347 @@
+// The point-of-sale sale in progress and the held sales, both kept in this terminal's local
+// storage under its device id for 24 hours; holding, resuming and deleting held sales; clearing
+// the sale; and the check of a restored cart against the catalogue and its stock. A sale leaves
+// the till only once the storage holds it elsewhere, so a failed write never loses one.
+// Defines: the saved-sale and held-sale methods of SalesPage and their page actions.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), localStorage, i18n, t, Utils,
+//          Toast, Modal.
+
+'use strict';
+
+const SALES_SAVED_FOR_MS = 24 * 60 * 60 * 1000;
+const SALES_MAX_DRAFTS = 10;
+
+function salesRandomText(length) {
+    let text = '';
+    while (text.length < length) text += Math.random().toString(36).slice(2);
+    return text.slice(0, length);
+}
+
+function salesReadStorage(key) {
+    try {
+        const text = localStorage.getItem(key);
+        return text === null ? null : JSON.parse(text);
+    } catch (error) {
+        return null;
+    }
+}
+
+// Answers whether the value was written.
+function salesWriteStorage(key, value) {
+    try {
+        localStorage.setItem(key, JSON.stringify(value));
+        return true;
+    } catch (error) {
+        console.error('Error saving to local storage:', error);
+        return false;
+    }
+}
+
+function salesRemoveStorage(key) {
+    try {
+        localStorage.removeItem(key);
+    } catch (error) {
+        console.error('Error removing from local storage:', error);
+    }
+}
+
+function salesIsFresh(time) {
+    return Boolean(time) && Date.now() - Number(time) < SALES_SAVED_FOR_MS;
+}
+
+Object.assign(SalesPage.prototype, {
+    getDeviceId() {
+        if (this.deviceId) return this.deviceId;
+        let id = null;
+        try {
+            id = localStorage.getItem('pos_device_id');
+        } catch (error) {
+            id = null;
+        }
+        if (!id) {
+            id = `device_${Date.now()}_${salesRandomText(9)}`;
+            try {
+                localStorage.setItem('pos_device_id', id);
+            } catch (error) {
+                console.error('Error saving the device id:', error);
+            }
+        }
+        this.deviceId = id;
+        return id;
+    },
+
+    getCartStorageKey() {
+        return 'pos_cart_' + this.getDeviceId();
+    },
+
+    getDraftsStorageKey() {
+        return 'pos_drafts_' + this.getDeviceId();
+    },
+
+    serializeActiveSale() {
+        return {
+            cart: JSON.parse(JSON.stringify(this.cart)),
+            selectedCustomer: this.selectedCustomer ? { ...this.selectedCustomer } : null,
+            paymentMethod: this.paymentMethod,
+            discountPercent: this.discountPercent,
+            taxApplied: this.taxApplied,
+        };
+    },
+
+    applySaleSnapshot(snapshot) {
+        this.cart = Array.isArray(snapshot.cart) ? JSON.parse(JSON.stringify(snapshot.cart)) : [];
+        this.selectedCustomer = snapshot.selectedCustomer ? { ...snapshot.selectedCustomer } : null;
+        this.paymentMethod = snapshot.paymentMethod || 'cash';
+        this.discountPercent = Number(snapshot.discountPercent) || 0;
+        this.taxApplied = 'taxApplied' in snapshot ? snapshot.taxApplied : null;
+    },
+
+    resetActiveSale() {
+        this.applySaleSnapshot({});
+    },
+
+    saveCart() {
+        return salesWriteStorage(this.getCartStorageKey(), { ...this.serializeActiveSale(), timestamp: Date.now() });
+    },
+
+    // Answers whether a saved sale was restored.
+    loadCart() {
+        const saved = salesReadStorage(this.getCartStorageKey());
+        if (saved && typeof saved === 'object' && salesIsFresh(saved.timestamp)) {
+            this.applySaleSnapshot(saved);
+            return true;
+        }
+        this.clearCartStorage();
+        return false;
+    },
+
+    clearCartStorage() {
+        salesRemoveStorage(this.getCartStorageKey());
+    },
+
+    loadDrafts() {
+        const list = salesReadStorage(this.getDraftsStorageKey());
+        this.drafts = Array.isArray(list) ? list : [];
+        this.purgeExpiredDrafts();
+    },
+
+    saveDrafts(list) {
+        return salesWriteStorage(this.getDraftsStorageKey(), list);
+    },
+
+    purgeExpiredDrafts() {
+        const kept = this.drafts.filter((draft) => draft && salesIsFresh(draft.createdAt));
+        if (kept.length === this.drafts.length) return;
+        this.drafts = kept;
+        this.saveDrafts(kept);
+        this.updateDraftsBadge();
+    },
+
+    generateDraftId() {
+        return `draft_${Date.now()}_${salesRandomText(7)}`;
+    },
+
+    buildDraftLabel() {
+        const name = this.selectedCustomer ? this.selectedCustomer.name : t('sales.walkInCustomer');
+        const time = new Date();
+        const pad = (value) => String(value).padStart(2, '0');
+        return `${name} · ${pad(time.getHours())}:${pad(time.getMinutes())}`;
+    },
+
+    getSnapshotFinalTotal(snapshot) {
+        return SalesPricing.figures(snapshot, this.settings(), this.taxList()).total;
+    },
+
+    formatDraftHeldAt(time) {
+        return new Intl.DateTimeFormat(Utils.getLocale(), { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
+            .format(new Date(Number(time)));
+    },
+
+    // Answers whether the sale was held.
+    holdActiveSale() {
+        this.flushDiscount();
+        if (this.cart.length === 0) {
+            Toast.warning(t('sales.holdEmptyCart'));
+            return false;
+        }
+        if (this.paymentMethod === 'credit' && !this.selectedCustomer) {
+            Toast.error(t('sales.selectCustomerForCredit'));
+            this.focusCustomerSearch();
+            return false;
+        }
+        if (this.drafts.length >= SALES_MAX_DRAFTS) {
+            Toast.error(t('sales.draftsFull'));
+            return false;
+        }
+        const held = { id: this.generateDraftId(), createdAt: Date.now(), label: this.buildDraftLabel(), ...this.serializeActiveSale() };
+        const list = [held, ...this.drafts];
+        if (!this.saveDrafts(list)) {
+            Toast.error('The sale could not be held: this terminal could not store it. The cart is kept.');
+            return false;
+        }
+        this.drafts = list;
+        this.resetActiveSale();
+        this.clearCartStorage();
+        Toast.success(t('sales.holdSuccess'));
+        this.redrawSale();
+        return true;
+    },
+
+    showDraftsModal() {
+        const esc = Utils.escapeHtml;
+        const drafts = this.drafts.slice().sort((a, b) => Number(b.createdAt) - Number(a.createdAt));
+        const rows = drafts.map((draft) => {
+            const lines = Array.isArray(draft.cart) ? draft.cart.length : 0;
+            const meta = [`${lines} ${t('sales.draftItems')}`, this.money(this.getSnapshotFinalTotal(draft)), this.formatDraftHeldAt(draft.createdAt)].join(' · ');
+            return `<div class="draft-row" data-draft-id="${esc(draft.id)}">
+                <div class="draft-row-main">
+                    <div class="draft-row-label">${esc(draft.label)}</div>
+                    <div class="draft-row-meta text-muted">${esc(meta)}</div>
+                </div>
+                <div class="draft-row-actions">
+                    <button type="button" class="btn btn-sm btn-primary" data-sales-action="resumeDraft" data-value="${esc(draft.id)}">${esc(t('sales.resumeDraft'))}</button>
+                    <button type="button" class="btn btn-sm btn-ghost" data-sales-action="deleteDraft" data-value="${esc(draft.id)}" title="${esc(t('sales.deleteDraft'))}">🗑</button>
+                </div>
+            </div>`;
+        }).join('');
+        const empty = `<div class="drafts-empty"><div class="empty-state-icon">⏸</div><div>${esc(t('sales.noDrafts'))}</div></div>`;
+        Modal.open(t('sales.drafts'), `<div class="drafts-list">${rows || empty}</div>`);
+    },
+
+    requestResumeDraft(id) {
+        Modal.close();
+        if (!this.drafts.some((draft) => draft.id === id)) {
+            Toast.error(t('sales.draftNotFound'));
+            this.purgeExpiredDrafts();
+            return;
+        }
+        if (this.cart.length > 0) this.showResumeConflictModal(id);
+        else this.doResumeDraft(id);
+    },
+
+    showResumeConflictModal(id) {
+        const esc = Utils.escapeHtml;
+        const choice = (className, action, label) => `<button type="button" class="btn ${className}" data-sales-action="resumeConflict" ` +
+            `data-value="${action}" data-draft="${esc(id)}">${esc(label)}</button>`;
+        Modal.open(t('sales.resumeConflictTitle'), `<p>${esc(t('sales.resumeConflictMessage'))}</p>
+            <div class="draft-conflict-actions">
+                ${choice('btn-primary', 'hold', '⏸ ' + t('sales.holdCurrentAndResume'))}
+                ${choice('btn-danger', 'discard', '🗑 ' + t('sales.discardCurrentAndResume'))}
+                <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
+            </div>`);
+    },
+
+    resumeConflictAction(action, id) {
+        Modal.close();
+        if (action === 'hold') {
+            if (!this.holdActiveSale()) return;
+        } else if (action === 'discard') {
+            this.resetActiveSale();
+            this.saveCart();
+        } else {
+            return;
+        }
+        this.doResumeDraft(id);
+    },
+
+    // The held sale leaves the list only once it is the sale in progress.
+    doResumeDraft(id) {
+        const draft = this.drafts.find((candidate) => candidate.id === id);
+        if (!draft) {
+            Toast.error(t('sales.draftNotFound'));
+            return;
+        }
+        this.applySaleSnapshot(draft);
+        this.ensurePaymentMethodValid();
+        this.validateCartItems();
+        if (!this.saveCart()) {
+            Toast.error('The held sale could not be resumed: this terminal could not store it. It stays held.');
+            this.resetActiveSale();
+            this.redrawSale();
+            return;
+        }
+        const remaining = this.drafts.filter((candidate) => candidate.id !== id);
+        if (this.saveDrafts(remaining)) this.drafts = remaining;
+        Toast.success(t('sales.resumeDraftSuccess'));
+        this.redrawSale();
+    },
+
+    deleteDraft(id) {
+        Modal.confirm(t('confirm.confirmDelete'), t('sales.confirmDeleteDraft'), () => {
+            const remaining = this.drafts.filter((draft) => draft.id !== id);
+            if (this.saveDrafts(remaining)) {
+                this.drafts = remaining;
+                this.updateDraftsBadge();
+                Toast.info(t('sales.deleteDraftSuccess'));
+            }
+            this.showDraftsModal();
+        });
+    },
+
+    updateDraftsBadge() {
+        const badge = this.container && this.container.querySelector('#draftCountBadge');
+        if (!badge) return;
+        badge.hidden = this.drafts.length === 0;
+        badge.textContent = String(this.drafts.length);
+    },
+
+    // ASK: the Clear button's confirmation; the function keys clear at once.
+    clearCart(ask) {
+        if (!ask) {
+            this.clearSale();
+            return;
+        }
+        Modal.confirm(t('sales.clearCart'), t('sales.confirmClearCart'), () => {
+            if (this.clearSale()) Toast.info(t('sales.cartCleared'));
+        });
+    },
+
+    clearSale() {
+        if (this._isProcessing) return false;
+        this.resetActiveSale();
+        this.clearCartStorage();
+        this.redrawSale();
+        return true;
+    },
+
+    // Lines of products no longer sold are dropped, and every other line takes the product's
+    // current stock and cost, its quantity cut to the stock; a customer no longer active is
+    // dropped. The cashier is told when lines changed.
+    validateCartItems() {
+        let changed = false;
+        const kept = [];
+        for (const line of this.cart) {
+            const item = Number.isInteger(line.id) ? this.itemsById.get(line.id) : undefined;
+            const stock = item ? Number(item.stock) || 0 : 0;
+            if (!item || stock <= 0) {
+                changed = true;
+                continue;
+            }
+            line.stock = stock;
+            line.costPrice = Number(item.cost_price) || 0;
+            if (line.qty > stock) {
+                line.qty = stock;
+                changed = true;
+            }
+            kept.push(line);
+        }
+        this.cart = kept;
+        let customerDropped = false;
+        if (this.selectedCustomer) {
+            const current = this.customers.find((customer) => Number(customer.id) === Number(this.selectedCustomer.id));
+            this.selectedCustomer = current ? { ...current } : null;
+            customerDropped = !current;
+        }
+        if (changed || customerDropped) this.saveCart();
+        if (changed && kept.length > 0) Toast.info(t('sales.draftStockAdjusted'));
+    },
+});
+
+Object.assign(SalesPage.actions, {
+    hold: (page) => page.holdActiveSale(),
+    showDrafts: (page) => page.showDraftsModal(),
+    resumeDraft: (page, element) => page.requestResumeDraft(element.dataset.value),
+    resumeConflict: (page, element) => page.resumeConflictAction(element.dataset.value, element.dataset.draft),
+    deleteDraft: (page, element) => page.deleteDraft(element.dataset.value),
+    clearCart: (page) => page.clearCart(true),
+});

@@ -1,0 +1,268 @@
+// The two dialogs of a cart line: quick add (quantity, standard, custom or discounted price) when
+// a product is first clicked, and the edit of a line's price and discount. Both refuse a price or
+// discount that would sell below the product's cost.
+// Defines: the line dialog methods of SalesPage and their page actions.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, Utils, Toast, Modal.
+
+'use strict';
+
+// The warning of a discount that goes below cost, naming the largest one that does not.
+function salesDiscountBelowCostText(price, cost) {
+    return `Discount makes price fall below cost. Maximum discount: ${SalesPricing.maxDiscountAbove(price, cost)}%`;
+}
+
+Object.assign(SalesPage.prototype, {
+    showQuickAddModal(item) {
+        const esc = Utils.escapeHtml;
+        this._pendingItem = item;
+        this.quickAddMode = 'standard';
+        const unit = item.unit_type;
+        const price = Number(item.selling_price) || 0;
+        const cost = Number(item.cost_price) || 0;
+        const stock = Number(item.stock) || 0;
+        const presets = [5, 10, 15, 20].map((value) =>
+            `<button type="button" class="discount-preset" data-sales-action="quickDiscount" data-value="${value}">${value}%</button>`).join('');
+        Modal.open('Add to Cart', `
+            <div class="quick-add-modal">
+                <div class="quick-add-item-name">${esc(item.name)}</div>
+                <div class="quick-add-price">${esc(this.money(price))}</div>
+                ${cost > 0 ? `<div class="text-muted">${esc(`Cost: ${this.money(cost)}`)}</div>` : ''}
+                <div class="text-muted">${esc(`${Utils.formatNumber(stock)} ${unit || ''} available`)}</div>
+                <div class="qty-input-group">
+                    <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="-1">−</button>
+                    <input type="number" id="quickAddQty" value="1" min="${SalesPricing.quantityMin(unit)}" max="${stock}" step="${SalesPricing.quantityStep(unit)}">
+                    <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="1">+</button>
+                </div>
+                <div class="pricing-tabs">
+                    <button type="button" class="pricing-tab active" data-sales-action="pricingMode" data-value="standard">Standard Price</button>
+                    <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="custom">Custom Price</button>
+                    <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="discount">Discount</button>
+                </div>
+                <div class="form-group" id="quickAddCustomGroup" hidden>
+                    <input type="number" class="form-input" id="quickAddPrice" step="0.01" value="${esc(price)}">
+                </div>
+                <div class="form-group" id="quickAddDiscountGroup" hidden>
+                    <div class="discount-presets">${presets}</div>
+                    <input type="number" class="form-input" id="quickAddDiscount" min="0" max="100" step="1" value="0">
+                </div>
+                <div class="quick-add-preview" id="quickAddPreview"></div>
+                <div class="modal-footer">
+                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">Cancel</button>
+                    <button type="button" class="btn btn-primary" data-sales-action="confirmQuickAdd">✓ Add to Cart</button>
+                </div>
+            </div>`);
+        this.updateQuickAddPreview();
+    },
+
+    quickAddField(id) {
+        return document.getElementById(id);
+    },
+
+    setPricingMode(mode) {
+        if (!this._pendingItem) return;
+        if (this.quickAddMode === 'discount' && mode !== 'discount') this.quickAddField('quickAddDiscount').value = '0';
+        if (this.quickAddMode === 'custom' && mode !== 'custom') {
+            this.quickAddField('quickAddPrice').value = String(Number(this._pendingItem.selling_price) || 0);
+        }
+        this.quickAddMode = mode;
+        document.querySelectorAll('.quick-add-modal .pricing-tab').forEach((tab) => tab.classList.toggle('active', tab.dataset.value === mode));
+        this.quickAddField('quickAddCustomGroup').hidden = mode !== 'custom';
+        this.quickAddField('quickAddDiscountGroup').hidden = mode !== 'discount';
+        this.updateQuickAddPreview();
+    },
+
+    adjustModalQty(direction) {
+        const item = this._pendingItem;
+        if (!item) return;
+        const field = this.quickAddField('quickAddQty');
+        const unit = item.unit_type;
+        const current = Number(field.value);
+        const base = Number.isFinite(current) && current > 0 ? current : SalesPricing.quantityMin(unit);
+        const stock = Number(item.stock) || 0;
+        const next = SalesPricing.normalizeQuantity(base + direction * SalesPricing.quantityStep(unit), unit);
+        field.value = String(Math.min(next, stock > 0 ? stock : 999));
+        this.updateQuickAddPreview();
+    },
+
+    // The price and discount that the quick-add dialog's tab gives.
+    quickAddPricing() {
+        const item = this._pendingItem;
+        const catalogue = Number(item.selling_price) || 0;
+        const price = this.quickAddMode === 'custom' ? Number(this.quickAddField('quickAddPrice').value) : catalogue;
+        const discount = this.quickAddMode === 'discount' ? Number(this.quickAddField('quickAddDiscount').value) : 0;
+        return { catalogue, price, discount };
+    },
+
+    updateQuickAddPreview() {
+        const preview = this.quickAddField('quickAddPreview');
+        if (!this._pendingItem || !preview) return;
+        const typed = Number(this.quickAddField('quickAddQty').value);
+        const qty = Number.isFinite(typed) && typed > 0 ? typed : 1;
+        const { catalogue, price, discount } = this.quickAddPricing();
+        const total = Calculations.calculateLineWithDiscount(price, qty, discount);
+        let detail = `${Utils.formatNumber(qty)} × ${this.money(price)}`;
+        if (discount > 0) detail += ` − ${discount}% off`;
+        if (this.quickAddMode === 'custom' && price !== catalogue) detail += ' (custom)';
+        preview.innerHTML = `<strong>${Utils.escapeHtml(this.money(total))}</strong><div class="text-muted">${Utils.escapeHtml(detail)}</div>`;
+    },
+
+    confirmQuickAdd() {
+        const item = this._pendingItem;
+        if (!item) return;
+        const unit = item.unit_type;
+        const typed = Number(this.quickAddField('quickAddQty').value);
+        if (!Number.isFinite(typed) || typed <= 0) {
+            Toast.warning('Please enter a valid quantity');
+            return;
+        }
+        const qty = SalesPricing.normalizeQuantity(typed, unit);
+        if (qty > (Number(item.stock) || 0)) {
+            Toast.warning('Quantity exceeds available stock');
+            return;
+        }
+        const { price, discount } = this.quickAddPricing();
+        if (this.quickAddMode === 'custom' && (!Number.isFinite(price) || price < 0)) {
+            Toast.warning('Please enter a valid price');
+            return;
+        }
+        if (this.quickAddMode === 'discount' && (!Number.isFinite(discount) || discount < 0 || discount > 100)) {
+            Toast.warning('Please enter a valid discount (0-100%)');
+            return;
+        }
+        const cost = Number(item.cost_price) || 0;
+        if (cost > 0 && price < cost) {
+            Toast.warning(`Price (${this.money(price)}) cannot be less than cost price (${this.money(cost)})`);
+            return;
+        }
+        if (cost > 0 && discount > 0 && Calculations.calculateLineWithDiscount(price, 1, discount) < cost) {
+            Toast.warning(salesDiscountBelowCostText(price, cost));
+            return;
+        }
+        const line = this.lineFromItem(item, qty);
+        line.price = price;
+        line.customPrice = this.quickAddMode === 'custom';
+        line.itemDiscount = Math.min(100, Math.max(0, discount));
+        this.cart.push(line);
+        this._pendingItem = null;
+        Modal.close();
+        this.updateCart();
+        if (line.customPrice) Toast.success(`Added ${item.name} with custom price`);
+        else if (line.itemDiscount > 0) Toast.success(`Added ${item.name} with ${line.itemDiscount}% discount`);
+    },
+
+    editItemPrice(index) {
+        const line = this.cart[index];
+        if (!line) return;
+        const esc = Utils.escapeHtml;
+        this._editingIndex = index;
+        const cost = Number(line.costPrice) || 0;
+        const original = line.originalPrice === undefined ? line.price : line.originalPrice;
+        const presets = [0, 5, 10, 15, 20].map((value) =>
+            `<button type="button" class="discount-preset" data-sales-action="editDiscount" data-value="${value}">${value}%</button>`).join('');
+        const canReset = line.customPrice || Number(line.itemDiscount) > 0;
+        Modal.open('Edit Item', `
+            <div class="edit-price-modal">
+                <div class="quick-add-item-name">${esc(line.name)}</div>
+                <div class="text-muted">${esc(`Original: ${this.money(original)} × ${Utils.formatNumber(line.qty)} ${line.unit || ''}`)}</div>
+                ${cost > 0 ? `<div class="text-muted">${esc(`Cost: ${this.money(cost)} per ${line.unit || ''}`)}</div>` : ''}
+                <div class="form-group">
+                    <label class="form-label" for="editPrice">${esc('Unit Price' + (cost > 0 ? ` (min: ${this.money(cost)})` : ''))}</label>
+                    <input type="number" class="form-input" id="editPrice" step="0.01" value="${esc(line.price)}">
+                    ${line.price !== original ? `<div class="text-muted">${esc(`Modified from ${this.money(original)}`)}</div>` : ''}
+                </div>
+                <div class="form-group">
+                    <label class="form-label" for="editDiscount">Discount (%)</label>
+                    <input type="number" class="form-input" id="editDiscount" min="0" max="100" step="1" value="${esc(Number(line.itemDiscount) || 0)}">
+                    <div class="discount-presets">${presets}</div>
+                </div>
+                <div class="quick-add-preview" id="editPreview"></div>
+                <div class="modal-footer">
+                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">Cancel</button>
+                    ${canReset ? '<button type="button" class="btn btn-secondary" data-sales-action="resetPrice">Reset</button>' : ''}
+                    <button type="button" class="btn btn-primary" data-sales-action="confirmEdit">✓ Update</button>
+                </div>
+            </div>`);
+        this.updateEditPreview();
+    },
+
+    editedLine() {
+        return this._editingIndex === null ? undefined : this.cart[this._editingIndex];
+    },
+
+    updateEditPreview() {
+        const line = this.editedLine();
+        const preview = document.getElementById('editPreview');
+        if (!line || !preview) return;
+        const price = Number(document.getElementById('editPrice').value) || 0;
+        const discount = Number(document.getElementById('editDiscount').value) || 0;
+        let detail = `${Utils.formatNumber(line.qty)} × ${this.money(price)}`;
+        if (discount > 0) detail += ` − ${discount}%`;
+        const total = Calculations.calculateLineWithDiscount(price, line.qty, discount);
+        preview.innerHTML = `<div class="text-muted">Line Total</div><strong>${Utils.escapeHtml(this.money(total))}</strong>` +
+            `<div class="text-muted">${Utils.escapeHtml(detail)}</div>`;
+    },
+
+    confirmPriceEdit() {
+        const line = this.editedLine();
+        if (!line) return;
+        const price = Number(document.getElementById('editPrice').value);
+        const discount = Number(document.getElementById('editDiscount').value);
+        if (document.getElementById('editPrice').value === '' || !Number.isFinite(price) || price < 0) {
+            Toast.warning('Please enter a valid price');
+            return;
+        }
+        if (!Number.isFinite(discount) || discount < 0 || discount > 100) {
+            Toast.warning('Discount must be between 0 and 100%');
+            return;
+        }
+        const cost = Number(line.costPrice) || 0;
+        if (cost > 0 && price < cost) {
+            Toast.warning(`Price cannot be less than cost price (${this.money(cost)})`);
+            return;
+        }
+        if (cost > 0 && discount > 0 && Calculations.safeRound(price * (1 - discount / 100)) < cost) {
+            Toast.warning(salesDiscountBelowCostText(price, cost));
+            return;
+        }
+        if (line.originalPrice === undefined) line.originalPrice = line.price;
+        line.price = price;
+        line.itemDiscount = discount;
+        line.customPrice = price !== line.originalPrice;
+        this.closeLineEdit('Item updated');
+    },
+
+    resetItemPrice() {
+        const line = this.editedLine();
+        if (!line) return;
+        if (line.originalPrice !== undefined) line.price = line.originalPrice;
+        line.customPrice = false;
+        line.itemDiscount = 0;
+        this.closeLineEdit('Price reset to original');
+    },
+
+    closeLineEdit(message) {
+        this._editingIndex = null;
+        Modal.close();
+        this.updateCart();
+        Toast.success(message);
+    },
+});
+
+Object.assign(SalesPage.actions, {
+    modalQty: (page, element) => page.adjustModalQty(Number(element.dataset.value)),
+    pricingMode: (page, element) => page.setPricingMode(element.dataset.value),
+    quickDiscount: (page, element) => {
+        const field = document.getElementById('quickAddDiscount');
+        if (field) field.value = element.dataset.value;
+        page.updateQuickAddPreview();
+    },
+    confirmQuickAdd: (page) => page.confirmQuickAdd(),
+    editLine: (page, element) => page.editItemPrice(Number(element.dataset.index)),
+    editDiscount: (page, element) => {
+        const field = document.getElementById('editDiscount');
+        if (field) field.value = element.dataset.value;
+        page.updateEditPreview();
+    },
+    confirmEdit: (page) => page.confirmPriceEdit(),
+    resetPrice: (page) => page.resetItemPrice(),
+});

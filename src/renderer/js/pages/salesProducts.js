@@ -1,0 +1,225 @@
+// The point-of-sale product grid: category tabs, search, the product cards with their stock bars
+// and pictures, and the click that takes a product into the cart. A large catalogue is drawn a
+// window at a time: only the card rows near the visible part of the grid are in the document,
+// and two spacers stand in for the rows above and below, so the scroll bar still spans them all.
+// Defines: the product grid methods of SalesPage and their page actions.
+// Uses:    SalesPage (sales.js), window.api, t, Utils, Toast.
+
+'use strict';
+
+const SALES_SEARCH_DEBOUNCE_MS = 200;
+const SALES_CARD_FLASH_MS = 200;
+// Rows drawn beyond the visible ones on either side, and how close the view may come to the
+// edge of the drawn rows before the window moves.
+const SALES_GRID_MARGIN_ROWS = 6;
+const SALES_GRID_SLACK_ROWS = 2;
+// Cards drawn to measure the grid's columns and row height.
+const SALES_GRID_SAMPLE_CARDS = 24;
+
+Object.assign(SalesPage.prototype, {
+    categoryTabsMarkup() {
+        const esc = Utils.escapeHtml;
+        const tab = (value, label) => `<button type="button" class="sale-category${this.selectedCategory === value ? ' active' : ''}" ` +
+            `data-sales-action="category" data-value="${esc(value)}">${esc(label)}</button>`;
+        return tab('all', t('items.allItems')) + this.categories.map((category) => tab(category.name, category.name)).join('');
+    },
+
+    selectCategory(value) {
+        this.selectedCategory = value;
+        this.container.querySelectorAll('.sale-category').forEach((tab) => tab.classList.toggle('active', tab.dataset.value === value));
+        this.drawGrid();
+    },
+
+    applySearchSoon(text) {
+        clearTimeout(this.searchTimer);
+        this.searchTimer = setTimeout(() => {
+            this.searchQuery = text;
+            this.drawGrid();
+        }, SALES_SEARCH_DEBOUNCE_MS);
+    },
+
+    // The lower-case name and category of every product, made once per product list, so that a
+    // search over a large catalogue compares plain texts only.
+    searchTexts() {
+        if (!this.searchIndex) {
+            const lower = (value) => String(value === undefined || value === null ? '' : value).toLowerCase();
+            this.searchIndex = this.items.map((item) => [lower(item.name), lower(item.category)]);
+        }
+        return this.searchIndex;
+    },
+
+    getFilteredItems() {
+        const query = this.searchQuery.toLowerCase();
+        const texts = this.searchTexts();
+        return this.items.filter((item, index) =>
+            (this.selectedCategory === 'all' || item.category === this.selectedCategory) &&
+            (query === '' || texts[index][0].includes(query) || texts[index][1].includes(query)));
+    },
+
+    getStockLevel(item) {
+        const stock = item ? Number(item.stock) || 0 : 0;
+        if (stock <= 0) return { width: 0, className: 'stock-out' };
+        const threshold = Number(item.low_stock_threshold) || 10;
+        const width = Math.min(100, stock / Math.max(5 * threshold, 100) * 100);
+        if (stock <= threshold) return { width: Math.max(15, width), className: 'stock-low' };
+        return { width, className: stock <= 2 * threshold ? 'stock-medium' : 'stock-high' };
+    },
+
+    cardMarkup(item) {
+        const esc = Utils.escapeHtml;
+        const id = Number(item.id);
+        const stock = Number(item.stock) || 0;
+        const out = stock <= 0;
+        const low = !out && stock <= (Number(item.low_stock_threshold) || 0);
+        const level = this.getStockLevel(item);
+        const stockText = out ? t('sales.outOfStock') : `${t('items.stock')}: ${Utils.formatNumber(stock)} ${item.unit_type || ''}`;
+        const action = out ? '' : ' data-sales-action="addToCart" tabindex="0" role="button"';
+        return `<div class="sale-item-card${out ? ' out-of-stock' : ''}" data-item-id="${id}"${action}>
+            <div class="sale-item-image" data-image-id="${id}"><span class="sale-item-placeholder">📦</span></div>
+            <div class="sale-item-name" title="${esc(item.name)}">${esc(item.name)}</div>
+            <div class="sale-item-price">${esc(this.money(item.selling_price))}</div>
+            <div class="sale-item-stock${low ? ' text-danger' : ''}">${esc(stockText)}</div>
+            <div class="stock-indicator"><div class="stock-indicator-fill ${level.className}" style="width: ${level.width}%"></div></div>
+        </div>`;
+    },
+
+    // Draws the grid for the current tab and search from its top.
+    drawGrid() {
+        const grid = this.gridElement;
+        if (!grid || !grid.isConnected) return;
+        this.gridItems = this.getFilteredItems();
+        this.gridDrawn = null;
+        this.gridMetrics = null;
+        this.imageQueue = [];
+        if (!grid.dataset.windowed) {
+            grid.addEventListener('scroll', () => this.drawGridWindow(), { passive: true });
+            grid.dataset.windowed = 'true';
+        }
+        grid.scrollTop = 0;
+        if (this.gridItems.length === 0) {
+            grid.innerHTML = `<div class="empty-state"><div class="empty-state-icon">🔍</div>` +
+                `<div class="empty-state-text">${Utils.escapeHtml(t('items.noItemsFound'))}</div></div>`;
+            return;
+        }
+        this.drawGridWindow();
+    },
+
+    // Columns and row pitch, read from the cards in the grid; a first few are drawn when there
+    // are none yet.
+    measureGrid() {
+        const grid = this.gridElement;
+        let card = grid.querySelector('.sale-item-card');
+        if (!card) {
+            grid.innerHTML = this.gridItems.slice(0, SALES_GRID_SAMPLE_CARDS).map((item) => this.cardMarkup(item)).join('');
+            card = grid.querySelector('.sale-item-card');
+        }
+        const style = getComputedStyle(grid);
+        const columns = Math.max(1, style.gridTemplateColumns.split(' ').filter(Boolean).length);
+        const rowGap = parseFloat(style.rowGap) || 0;
+        const height = card ? card.getBoundingClientRect().height : 0;
+        return { columns, rowGap, pitch: height + rowGap, paddingTop: parseFloat(style.paddingTop) || 0 };
+    },
+
+    drawGridWindow() {
+        const grid = this.gridElement;
+        if (!grid || !grid.isConnected || !this.gridItems || this.gridItems.length === 0) return;
+        if (!this.gridMetrics) this.gridMetrics = this.measureGrid();
+        const { columns, rowGap, pitch, paddingTop } = this.gridMetrics;
+        if (pitch <= rowGap) return;
+        const rows = Math.ceil(this.gridItems.length / columns);
+        const top = Math.max(0, grid.scrollTop - paddingTop);
+        const firstVisible = Math.floor(top / pitch);
+        const lastVisible = Math.min(rows, Math.ceil((top + grid.clientHeight) / pitch));
+        const drawn = this.gridDrawn;
+        if (drawn && (drawn.start === 0 || firstVisible - SALES_GRID_SLACK_ROWS >= drawn.start) &&
+            (drawn.end === rows || lastVisible + SALES_GRID_SLACK_ROWS <= drawn.end)) return;
+        const start = Math.max(0, firstVisible - SALES_GRID_MARGIN_ROWS);
+        const end = Math.min(rows, lastVisible + SALES_GRID_MARGIN_ROWS);
+        const spacer = (count) => count > 0 ? `<div class="sale-grid-spacer" style="height: ${count * pitch - rowGap}px"></div>` : '';
+        const shown = this.gridItems.slice(start * columns, end * columns);
+        grid.innerHTML = spacer(start) + shown.map((item) => this.cardMarkup(item)).join('') + spacer(rows - end);
+        this.gridDrawn = { start, end };
+        this.showProductImages(shown);
+    },
+
+    // The window is measured again for the new width, without moving the view.
+    onGridResize() {
+        if (!this.gridElement || !this.gridElement.isConnected) return;
+        this.gridMetrics = null;
+        this.gridDrawn = null;
+        this.drawGridWindow();
+    },
+
+    addToCart(card) {
+        const item = this.itemsById.get(Number(card.dataset.itemId));
+        if (!item) return;
+        card.classList.add('selected');
+        setTimeout(() => card.classList.remove('selected'), SALES_CARD_FLASH_MS);
+        const line = this.findLine(item.id);
+        if (!line) {
+            this.showQuickAddModal(item);
+            return;
+        }
+        if (line.qty >= (Number(item.stock) || 0)) {
+            Toast.warning('Maximum stock reached');
+            return;
+        }
+        line.qty += 1;
+        this.updateCart();
+    },
+
+    // Pictures of the cards just drawn, read one at a time; a picture read once is shown again
+    // at once, and a card scrolled away before its turn is skipped.
+    showProductImages(items) {
+        this.imageCache = this.imageCache || new Map();
+        this.imageQueue = [];
+        for (const item of items) {
+            if (!item.image_path) continue;
+            const key = `${item.id}|${item.image_path}`;
+            if (this.imageCache.has(key)) this.placeImage(item.id, this.imageCache.get(key));
+            else this.imageQueue.push(item);
+        }
+        if (!this.imagesRunning) this.loadProductImages();
+    },
+
+    async loadProductImages() {
+        this.imagesRunning = true;
+        while (this.imageQueue && this.imageQueue.length > 0) {
+            const item = this.imageQueue.shift();
+            if (!this.imageSlot(item.id)) continue;
+            let dataUrl = null;
+            try {
+                dataUrl = await window.api.items.getImage(item.image_path, item.id);
+            } catch (error) {
+                console.error('Error loading product image:', error);
+            }
+            const usable = typeof dataUrl === 'string' && dataUrl.startsWith('data:image/') ? dataUrl : null;
+            this.imageCache.set(`${item.id}|${item.image_path}`, usable);
+            this.placeImage(item.id, usable);
+        }
+        this.imagesRunning = false;
+    },
+
+    imageSlot(id) {
+        return this.gridElement && this.gridElement.isConnected
+            ? this.gridElement.querySelector(`[data-image-id="${Number(id)}"]`) : null;
+    },
+
+    placeImage(id, dataUrl) {
+        const slot = this.imageSlot(id);
+        if (!slot || !dataUrl) return;
+        const img = document.createElement('img');
+        img.src = dataUrl;
+        img.alt = 'Product';
+        slot.replaceChildren(img);
+    },
+
+    stopImageLoading() {
+        this.imageQueue = [];
+    },
+});
+
+Object.assign(SalesPage.actions, {
+    category: (page, element) => page.selectCategory(element.dataset.value),
+    addToCart: (page, element) => page.addToCart(element),
+});

@@ -1,0 +1,343 @@
+// The point-of-sale page on the real backend with the sample data and a 16 % tax: its figures
+// and discount caps, the cost guard, the tax switch, checkout with its refusals, the receipt's
+// figures, held sales, the saved sale and the barcode scanner against a person typing.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke } from './support/host.mjs';
+import { seededHost } from './support/catalogue_pages.mjs';
+import { stopClockAt, until } from './support/page_clock.mjs';
+import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
+
+let host;
+let counter = 0;
+// Each test sells products of its own, so the stock one test sells never bothers another.
+const product = (fields) => addProduct(host, { ...fields, name: `${fields.name} ${++counter}` });
+
+before(async () => {
+  host = await seededHost();
+  await invoke(host, 'taxes_create', { data: { name: 'GST', rate: 16, enabled: true } });
+  await invoke(host, 'settings_update', {
+    settings: { business_name: 'Till Test', currency: 'PKR', auto_excel_generation: true, low_stock_alert: true, credit_enabled: true, tax_enabled: true },
+  });
+});
+after(async () => { await host.stop(); });
+
+const totalsText = (page) => page.textContent('#cartTotals');
+const sale = (cart, extra = {}) => ({ cart, selectedCustomer: null, paymentMethod: 'cash', discountPercent: 0, taxApplied: null, ...extra });
+
+async function newToasts(page, action) {
+  await recordToasts(page);
+  await action();
+}
+
+// The toasts recorded since newToasts, once the last one is there.
+async function toastsAfter(page, count = 1) {
+  await until(page, (wanted) => window.__toasts.length >= wanted, count);
+  return recordedToasts(page);
+}
+
+async function typeDiscount(page, value) {
+  await page.fill('#discountInput', String(value));
+  await page.dispatchEvent('#discountInput', 'change');
+  await until(page, () => SalesPage.getInstance().discountTimer === undefined);
+}
+
+describe('figures and discount caps', () => {
+  test('a line of 3 at 100 less 10 %, 5 % off the order and 16 % tax comes to 297.54', async () => {
+    const item = await product({ name: 'Lamp', price: 100 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 3, { itemDiscount: 10 })]) }, async (page) => {
+      await typeDiscount(page, 5);
+      const totals = await totalsText(page);
+      for (const part of ['PKR 270', 'Discount (5%):-PKR 13.5', 'GST (16%):+PKR 41.04', 'Total:PKR 297.54']) {
+        assert.ok(totals.replace(/\s+/g, '').includes(part.replace(/\s+/g, '')), `${part} in ${totals}`);
+      }
+    });
+  });
+
+  const caps = [
+    // [price, cost, typed, cap]
+    [1000, 850, 20, 15],
+    [100, 71, 30, 29],
+  ];
+  for (const [price, cost, typed, cap] of caps) {
+    test(`an order of ${price} costing ${cost} takes at most ${cap} % off: typing ${typed} gives ${cap} with a warning`, async () => {
+      const item = await product({ name: 'Capped', price, cost });
+      await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
+        await newToasts(page, () => typeDiscount(page, typed));
+        assert.equal(await page.inputValue('#discountInput'), String(cap));
+        assert.equal((await cartState(page)).discountPercent, cap);
+        assert.deepEqual(await toastsAfter(page), [`Maximum discount is ${cap}% (limited by cost price)`]);
+      });
+    });
+  }
+
+  const lineCaps = [
+    // [price, cost, discount, accepted]
+    [100, 80, 20, true],
+    [100, 80, 21, false],
+    [100, 71, 29, true],
+  ];
+  for (const [price, cost, discount, accepted] of lineCaps) {
+    test(`quick add of a product at ${price} costing ${cost} ${accepted ? 'accepts' : 'refuses'} ${discount} % off`, async () => {
+      const item = await product({ name: 'Discounted', price, cost });
+      await withSalesPage(host, {}, async (page) => {
+        await page.fill('#saleSearch', item.name);
+        await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
+        await page.click('.pricing-tab[data-value="discount"]');
+        await page.fill('#quickAddDiscount', String(discount));
+        await newToasts(page, () => page.click('[data-sales-action="confirmQuickAdd"]'));
+        const { cart } = await cartState(page);
+        if (accepted) {
+          assert.deepEqual(cart.map((line) => [line.id, line.itemDiscount]), [[item.id, discount]]);
+        } else {
+          assert.deepEqual(cart, []);
+          assert.deepEqual(await toastsAfter(page), [`Discount makes price fall below cost. Maximum discount: ${discount - 1}%`]);
+        }
+      });
+    });
+  }
+
+  test('quick add with a custom price below the cost is refused and adds nothing', async () => {
+    const item = await product({ name: 'Kettle', price: 100, cost: 80 });
+    await withSalesPage(host, {}, async (page) => {
+      await page.fill('#saleSearch', item.name);
+      await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
+      await page.click('.pricing-tab[data-value="custom"]');
+      await page.fill('#quickAddPrice', '79.5');
+      await newToasts(page, () => page.click('[data-sales-action="confirmQuickAdd"]'));
+      assert.deepEqual(await toastsAfter(page), ['Price (PKR 79.5) cannot be less than cost price (PKR 80)']);
+      assert.deepEqual((await cartState(page)).cart, []);
+    });
+  });
+});
+
+describe('checkout', () => {
+  test('a cash sale is stored once for two quick Ctrl+Enter presses and the till is cleared', async () => {
+    const item = await product({ name: 'Mug', price: 250, stock: 10 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 2)]) }, async (page) => {
+      const before = (await ordersToday(host)).length;
+      await page.keyboard.press('Control+Enter');
+      await page.keyboard.press('Control+Enter');
+      await until(page, () => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      const orders = await ordersToday(host);
+      assert.equal(orders.length, before + 1);
+      const stored = orders.find((order) => order.total_amount === 580);
+      assert.ok(stored, 'an order of 2 x 250 with 16 % tax');
+      assert.equal(stored.payment_method, 'cash');
+      assert.equal((await invoke(host, 'items_get_by_id', { id: item.id })).stock, 8);
+      assert.match(await page.textContent('#cartItems'), /Cart is empty/);
+      assert.equal(await page.evaluate(() => localStorage.getItem('pos_cart_device_test_till')).then((text) => JSON.parse(text).cart.length), 0);
+    });
+  });
+
+  test('the tax switch lasts one sale: the order is stored without tax and the next sale has it again', async () => {
+    const item = await product({ name: 'Vase', price: 50 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
+      await page.click('#taxToggle');
+      assert.doesNotMatch(await totalsText(page), /GST/);
+      const before = (await ordersToday(host)).length;
+      await page.keyboard.press('Control+Enter');
+      await until(page, () => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      const orders = await ordersToday(host);
+      assert.equal(orders.length, before + 1);
+      assert.ok(orders.some((order) => order.total_amount === 50 && order.tax_amount === 0));
+      assert.equal((await cartState(page)).taxApplied, null);
+      assert.equal(await page.isChecked('#taxToggle'), true);
+    });
+  });
+
+  test('credit without a customer is refused by the button and by Ctrl+Enter, and nothing is stored', async () => {
+    const item = await product({ name: 'Rug', price: 400 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 1)], { paymentMethod: 'credit' }) }, async (page) => {
+      const before = (await ordersToday(host)).length;
+      await newToasts(page, async () => {
+        await page.click('#completeBtn');
+        await page.keyboard.press('Control+Enter');
+      });
+      assert.deepEqual(await toastsAfter(page, 2), ['⚠️ Please select a customer for credit sales', '⚠️ Please select a customer for credit sales']);
+      assert.equal(await page.evaluate(() => Modal.isOpen()), false);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'customerSearch');
+      assert.equal((await ordersToday(host)).length, before);
+    });
+  });
+
+  test('a stock refusal from the backend shows its message and keeps the cart', async () => {
+    const item = await product({ name: 'Chair', price: 900, stock: 5 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 3)], { discountPercent: 0 }) }, async (page) => {
+      await invoke(host, 'inventory_adjust_stock', { itemId: item.id, quantity: -4, notes: null });
+      await newToasts(page, () => page.keyboard.press('Control+Enter'));
+      await until(page, () => SalesPage.runningCheckout === null);
+      assert.deepEqual((await toastsAfter(page, 2)).slice(-1), [`Error: Insufficient stock for ${item.name}. Available: 1`]);
+      assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 3]]);
+    });
+  });
+
+  test('a line of a scanned product that is not in the catalogue blocks the sale before anything is sent', async () => {
+    const item = await product({ name: 'Plate', price: 30 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
+      await page.fill('#barcodeInput', 'Bread|2.5|3');
+      await page.press('#barcodeInput', 'Enter');
+      await until(page, () => SalesPage.getInstance().cart.length === 2);
+      const before = (await ordersToday(host)).length;
+      await newToasts(page, async () => {
+        await page.keyboard.press('Control+Enter');
+        await page.click('#completeBtn');
+      });
+      const refusal = '"Bread" is not a product of the catalogue and cannot be sold; remove it from the cart';
+      assert.deepEqual(await toastsAfter(page, 2), [refusal, refusal]);
+      assert.equal(await page.evaluate(() => Modal.isOpen()), false);
+      assert.equal((await ordersToday(host)).length, before);
+    });
+  });
+
+  test('the receipt and the success overlay carry the stored order\'s totals, not the page\'s', async () => {
+    // Ten lines of 12.99 x 0.3: each rounds to 3.90 on the page (39.00), while the order sums
+    // the unrounded 3.897s to 38.97.
+    const items = [];
+    for (let index = 0; index < 10; index += 1) items.push(await product({ name: 'Saffron', price: 12.99, unit: 'g', stock: 5 }));
+    await withSalesPage(host, { sale: sale(items.map((item) => lineOf(item, 0.3))) }, async (page) => {
+      assert.match(await totalsText(page), /Subtotal:\s*PKR 39(?![\d.])/);
+      await page.click('#completeBtn');
+      await page.click('[data-sales-action="confirmPrint"]');
+      await until(page, () => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      const [printed] = await page.evaluate(() => window.__standInCalls.filter((call) => call.name === 'print_receipt'));
+      const stored = (await ordersToday(host)).find((order) => order.id === Number(printed.args.data.receiptNo.slice(4)));
+      assert.ok(stored, `the order of ${printed.args.data.receiptNo}`);
+      assert.deepEqual(printed.args.data.totals, {
+        subtotal: 38.97, discountPercent: 0, discountAmount: null,
+        taxes: [{ name: 'GST', rate: 16, amount: 6.24 }], taxAmount: 6.24, total: 45.21,
+      });
+      assert.equal(stored.total_amount, 45.21);
+      assert.equal(printed.args.data.items.length, 10);
+      assert.deepEqual(printed.args.data.items[0], { name: items[0].name, qty: 0.3, price: 12.99, itemDiscount: 0, total: 3.9 });
+      assert.equal(await page.textContent('#saleSuccessAmount'), 'PKR 45.21');
+    });
+  });
+});
+
+describe('held sales and the saved sale', () => {
+  const heldSale = (item, index) => ({
+    id: `draft_${index}`, createdAt: Date.now(), label: `Walk-in Customer · 10:0${index % 10}`, ...sale([lineOf(item, 1)]),
+  });
+
+  test('the eleventh hold is refused and the cart stays', async () => {
+    const item = await product({ name: 'Bowl', price: 20 });
+    const drafts = Array.from({ length: 10 }, (_, index) => heldSale(item, index));
+    await withSalesPage(host, { sale: sale([lineOf(item, 2)]), drafts }, async (page) => {
+      assert.equal(await page.textContent('#draftCountBadge'), '10');
+      await newToasts(page, () => page.keyboard.press('F3'));
+      assert.deepEqual(await toastsAfter(page), ['Maximum held sales reached (10)']);
+      assert.deepEqual((await cartState(page)).cart.map((line) => line.qty), [2]);
+    });
+  });
+
+  test('a hold whose write fails shows an error and keeps the cart; the held list is unchanged', async () => {
+    const item = await product({ name: 'Jug', price: 20 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
+      await page.evaluate(() => {
+        const setItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = function (key, value) {
+          if (key.startsWith('pos_drafts_')) throw new DOMException('full', 'QuotaExceededError');
+          return setItem.call(this, key, value);
+        };
+      });
+      await newToasts(page, () => page.click('#holdBtn'));
+      assert.deepEqual(await toastsAfter(page), ['The sale could not be held: this terminal could not store it. The cart is kept.']);
+      assert.deepEqual((await cartState(page)).cart.map((line) => line.id), [item.id]);
+      assert.equal(await page.evaluate(() => SalesPage.getInstance().drafts.length), 0);
+      assert.equal(await page.isHidden('#draftCountBadge'), true);
+    });
+  });
+
+  test('a held line whose stock fell is cut to the stock on resume, with a notice', async () => {
+    const item = await product({ name: 'Tray', price: 20, stock: 3 });
+    await withSalesPage(host, { drafts: [{ ...heldSale(item, 0), cart: [lineOf(item, 5)] }] }, async (page) => {
+      await page.click('#draftsBtn');
+      await newToasts(page, () => page.click('[data-sales-action="resumeDraft"]'));
+      assert.deepEqual(await toastsAfter(page, 2), ['Some cart items were updated due to stock changes', 'Held sale resumed']);
+      assert.deepEqual((await cartState(page)).cart.map((line) => [line.qty, line.stock]), [[3, 3]]);
+      assert.equal(await page.evaluate(() => SalesPage.getInstance().drafts.length), 0);
+    });
+  });
+
+  test('a reload brings the sale back with its payment, discount and tax switch; a day later it is gone', async () => {
+    const code = `4008${String(Date.now()).slice(-9)}`;
+    const item = await product({ name: 'Candle', price: 40, barcode: code });
+    await withSalesPage(host, {}, async (page) => {
+      const start = new Date('2026-05-04T09:00:00Z').getTime();
+      const reopen = async () => {
+        await page.reload();
+        await until(page, () => window.app && app.isUnlocked === true);
+        await page.evaluate(() => app.navigateTo('sales'));
+        await until(page, () => Boolean(document.getElementById('cartItems')) && SalesPage.getInstance().deviceId !== null);
+        return cartState(page);
+      };
+      await stopClockAt(page, start);
+      await reopen();
+      await page.fill('#barcodeInput', code);
+      await page.press('#barcodeInput', 'Enter');
+      await until(page, () => SalesPage.getInstance().cart.length === 1);
+      await page.click('.payment-method[data-value="online"]');
+      await page.click('[data-sales-action="presetDiscount"][data-value="10"]');
+      await page.click('#taxToggle');
+      const restored = await reopen();
+      assert.deepEqual([restored.cart.map((line) => [line.id, line.qty]), restored.paymentMethod, restored.discountPercent, restored.taxApplied],
+        [[[item.id, 1]], 'online', 10, false]);
+      await page.clock.pauseAt(start + 24 * 60 * 60 * 1000);
+      const expired = await reopen();
+      assert.deepEqual([expired.cart, expired.paymentMethod, expired.discountPercent], [[], 'cash', 0]);
+    });
+  });
+});
+
+describe('barcode scanner', () => {
+  // The page's clock stands still, so the gap between two keys is exactly the time the test
+  // moves it on: a busy machine can neither slow a scan down nor speed typing up.
+  async function typeKeys(page, text, gapMs) {
+    for (const key of text) {
+      await page.keyboard.type(key);
+      await page.clock.runFor(gapMs);
+    }
+  }
+
+  const focusCases = [
+    ['the 10 % discount button', '[data-sales-action="presetDiscount"][data-value="10"]'],
+    ['the discount field', '#discountInput'],
+  ];
+  for (const [name, selector] of focusCases) {
+    test(`a fast 13-digit scan with Enter adds the product once while ${name} has the focus, and the discount stays`, async () => {
+      const code = `4006${String(Date.now()).slice(-9)}`;
+      const item = await product({ name: 'Scanned', price: 15, barcode: code });
+      await withSalesPage(host, {}, async (page) => {
+        await typeDiscount(page, 5);
+        await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
+        await page.focus(selector);
+        await typeKeys(page, code, 20);
+        await page.keyboard.press('Enter');
+        await until(page, () => SalesPage.getInstance().cart.length > 0);
+        const state = await cartState(page);
+        assert.deepEqual(state.cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
+        assert.equal(state.discountPercent, 5);
+        assert.equal(await page.inputValue('#discountInput'), '5');
+      });
+    });
+  }
+
+  test('the same code typed slowly outside the fields adds nothing', async () => {
+    const code = `4007${String(Date.now()).slice(-9)}`;
+    await product({ name: 'Slow', price: 15, barcode: code });
+    await withSalesPage(host, {}, async (page) => {
+      await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
+      await page.evaluate(() => document.activeElement.blur());
+      await recordToasts(page);
+      await typeKeys(page, code, 150);
+      await page.keyboard.press('Enter');
+      await page.clock.runFor(1000);
+      assert.deepEqual((await cartState(page)).cart, []);
+      assert.deepEqual(await recordedToasts(page), []);
+    });
+  });
+});
