@@ -29,6 +29,7 @@ const CommandFamily& sales_family();
 const CommandFamily& sale_queries_family();
 const CommandFamily& customers_family();
 const CommandFamily& customer_queries_family();
+const CommandFamily& returns_family();
 // The commands whose bodies do not exist yet, with their arguments and routes.
 const CommandFamily& pending_commands();
 

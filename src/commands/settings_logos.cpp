@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "commands/families.h"
+#include "commands/logo_files.h"
 #include "db/query.h"
 #include "util/base64_decode.h"
-#include "util/base64_encode.h"
 #include "util/command_error.h"
 #include "util/confined_path.h"
 #include "util/data_url.h"
@@ -28,11 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view k_company_logo_prefix = "company_logo";
 
-enum class Logo { company, receipt };
-
-fs::path logo_folder(CommandContext& context, Logo logo) {
-    return context.paths.app_data / (logo == Logo::company ? "logo" : "logos");
-}
+fs::path logo_folder(CommandContext& context, Logo logo) { return logo_folder(context.paths, logo); }
 
 std::string_view path_column(Logo logo) { return logo == Logo::company ? "logo_path" : "receipt_logo_path"; }
 
@@ -56,23 +52,11 @@ void create_folder(const fs::path& folder) {
     if (error) throw CommandError(error.message());
 }
 
-// The subtype of the data URL that serves a stored file with this (lower-cased) extension.
-std::string image_mime_subtype(const std::string& extension) {
-    if (extension == "jpg" || extension == "jpeg") return "jpeg";
-    if (extension == "svg") return "svg+xml";
-    return extension;
-}
-
 // The data URL of the stored picture, or null when there is none.
 Answer serve_logo(CommandContext& context, Logo logo) {
-    const std::optional<std::string> stored = stored_logo_path(context, logo);
-    if (!stored || stored->empty()) return nullptr;
-    const std::optional<fs::path> file = regular_file_in_folder(logo_folder(context, logo), *stored);
+    const std::optional<fs::path> file = stored_logo_file(context.paths, logo, stored_logo_path(context, logo));
     if (!file) return nullptr;
-    const std::string bytes = read_whole_file(*file);
-    std::string extension = file_extension(*stored);
-    if (extension.empty()) extension = "png";
-    return fmt::format("data:image/{};base64,{}", image_mime_subtype(ascii_lower(extension)), encode_base64(bytes));
+    return logo_data_url(*file, read_whole_file(*file));
 }
 
 void remove_logo(CommandContext& context, Logo logo) {

@@ -19,6 +19,7 @@
 #include "db/writes/item_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/production_writes.h"
+#include "db/writes/return_writes.h"
 #include "db/writes/stock_writes.h"
 
 namespace tillora {
@@ -398,20 +399,15 @@ private:
             for (const SaleLine& line : lines) total += line.quantity * line.unit_price;
             const std::string_view reason = k_return_reasons[m_random.pick(k_return_reasons.size())];
 
-            db::execute(m_db,
-                        "INSERT INTO returns (order_id, return_date, return_type, total_amount, reason, notes) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, 'Seeded return')",
-                        {order_id, order->date, full ? "full" : "partial", total, reason});
-            const std::int64_t return_id = db::last_insert_id(m_db);
+            const std::int64_t return_id = db::insert_return(
+                m_db, {order_id, order->date, full ? "full" : "partial", total, reason, "Seeded return"});
             for (const SaleLine& line : lines) {
                 const std::string name =
                     db::fetch_optional(m_db, "SELECT name FROM items WHERE id = ?1", {line.item_id},
                                        [](const db::Row& row) { return row.text("name"); })
                         .value_or(fmt::format("Item {}", line.item_id));
-                db::execute(m_db,
-                            "INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, total_amount) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                            {return_id, line.item_id, name, line.quantity, line.unit_price, line.quantity * line.unit_price});
+                db::insert_return_item(m_db, {return_id, line.item_id, name, line.quantity, line.unit_price,
+                                              line.quantity * line.unit_price});
                 db::add_stock(m_db, line.item_id, line.quantity);
             }
             db::execute(m_db, "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
