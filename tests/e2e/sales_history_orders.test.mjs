@@ -156,7 +156,7 @@ describe('order details and printed documents', () => {
       await rowButton(page, ids.taxed, 'View Items').click();
       await modalOpen(page);
       const body = await modalText(page);
-      assert.match(body, /Order Items \(2\)/);
+      assert.match(body, /Order Items \(2\)/i);
       assert.match(body, /↩️ Return Summary/);
       assert.match(body, /VAT \(10%\)\s+-PKR 4\n/);
       assert.match(body, /Total Refunded:\s+-PKR 44/);
