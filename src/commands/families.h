@@ -28,9 +28,9 @@ const CommandFamily& order_changes_family();
 const CommandFamily& order_queries_family();
 const CommandFamily& sales_family();
 const CommandFamily& sale_queries_family();
-const CommandFamily& returns_family();
 const CommandFamily& customers_family();
 const CommandFamily& customer_queries_family();
+const CommandFamily& returns_family();
 const CommandFamily& credit_family();
 const CommandFamily& credit_queries_family();
 // The commands whose bodies do not exist yet, with their arguments and routes.

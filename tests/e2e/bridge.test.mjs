@@ -160,6 +160,7 @@ const methods = [
   ['server.start', [], 'server_start'],
   ['server.stop', [], 'server_stop'],
   ['server.status', [], 'server_status'],
+  ['print.html', ['html'], 'print_html'],
 ];
 
 // The two methods whose arguments are not one parameter per key (print.receipt has tests of its own).
@@ -207,7 +208,7 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 24 families and 153 methods', async () => {
+  test('has 24 families and 154 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
     assert.equal(shape.length, 24);

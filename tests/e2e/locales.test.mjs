@@ -39,9 +39,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 867 keys in all', () => {
+  test('holds 1021 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 867);
+    assert.equal(count, 1021);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -80,14 +80,72 @@ describe('the English table', () => {
     for (const [section, a, b] of pairs) assert.equal(english[section][a], english[section][b], `${section}.${a}`);
   });
 
-  test('has one placeholder, the count of pending credit sales', () => {
+  test('has placeholders only for the pending credit count and the sales history texts', () => {
     const found = [];
     for (const [section, entries] of Object.entries(english)) {
       for (const [key, text] of Object.entries(entries)) {
         for (const name of placeholders(text)) found.push(`${section}.${key} ${name}`);
       }
     }
-    assert.deepEqual(found, ['dashboard.pendingCreditSales {count}']);
+    const salesHistory = [
+      'itemOne {count}',
+      'itemMany {count}',
+      'returnedCount {count}',
+      'partialCount {count}',
+      'methodCash {count}',
+      'methodOnline {count}',
+      'methodCredit {count}',
+      'exportFailed {message}',
+      'summaryTitle {range}',
+      'summaryHeading {range}',
+      'filterPaymentLine {method}',
+      'filterCustomerLine {label}',
+      'returnsRefunded {amount}',
+      'generated {time}',
+      'detailsTitle {id}',
+      'orderHeading {id}',
+      'atTime {date}',
+      'atTime {time}',
+      'orderItemsCount {count}',
+      'returnedQty {qty}',
+      'discountLabel {percent}',
+      'taxLabel {name}',
+      'taxLabel {rate}',
+      'taxRefundLabel {name}',
+      'taxRefundLabel {rate}',
+      'errorLoadingOrder {message}',
+      'receiptOrder {id}',
+      'receiptDate {date}',
+      'receiptTime {time}',
+      'receiptCustomer {name}',
+      'receiptItems {count}',
+      'receiptSubtotal {count}',
+      'receiptDiscount {percent}',
+      'receiptTax {name}',
+      'receiptTax {rate}',
+      'receiptPayment {method}',
+      'printedAt {time}',
+      'creditOrder {id}',
+      'paymentAmountLabel {currency}',
+      'maximum {amount}',
+      'paymentRecorded {amount}',
+      'partialRecorded {amount}',
+      'partialRecorded {remaining}',
+      'fullRecorded {amount}',
+      'paymentFailed {message}',
+      'errorPrefix {message}',
+      'alreadyReturnedNote {count}',
+      'quantityOutOfRange {max}',
+      'quantityOutOfRange {name}',
+      'returnProcessed {amount}',
+      'returnFailed {message}',
+      'returnReceiptTitle {id}',
+      'originalOrder {id}',
+      'orderDate {date}',
+      'returnDate {date}',
+      'errorPrintingReturn {message}',
+    ].map((entry) => `salesHistory.${entry}`);
+    assert.deepEqual(found, ['dashboard.pendingCreditSales {count}', ...salesHistory]);
   });
 
   test('writes work in progress with three full stops, never the ellipsis character', () => {

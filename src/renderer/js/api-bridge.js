@@ -86,7 +86,7 @@
       changePin: ['id', 'newPin'], setPermissions: ['id', 'permissions'], delete: ['id'],
       deactivate: ['id'], activate: ['id'], getCount: [],
     },
-    print: {},
+    print: { html: ['html'] },
     app: { getVersion: [], getPath: ['name'], isDev: [] },
     onboarding: { isCompleted: [], complete: [], reset: [] },
     dev: { resetAllData: [], seedTestData: [] },

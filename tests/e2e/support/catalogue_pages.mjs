@@ -2,13 +2,15 @@
 // page opened on one business page at 1400 x 900.
 //
 //   seededHost() -> Promise<host>      a test host whose database holds dev_seed_test_data
-//   openBusinessPage(host, name, readySelector, { standIns, viewport }) -> Promise<{ browser, page, errors }>
-//     Marks the first-run wizard done, opens index.html at VIEWPORT (1400 x 900 unless given),
-//     enters the page NAME through the shell and waits for READYSELECTOR. STANDINS answers
-//     further commands the backend lacks; shell commands that the backend does not offer yet get
-//     the answers of an open, set-up, standalone terminal; every other call goes to the real
-//     backend. errors collects uncaught page errors.
-//   withBusinessPage(host, name, readySelector, body) -> Promise
+//   openBusinessPage(host, name, readySelector, options) -> Promise<{ browser, page, errors }>
+//     Marks the first-run wizard done, opens index.html, enters the page NAME through the shell
+//     and waits for READYSELECTOR. Shell commands that the backend does not offer yet get the
+//     answers of an open, set-up, standalone terminal; every other call goes to the real
+//     backend. errors collects uncaught page errors. options: standIns, answers for further
+//     commands the backend lacks; timezoneId and locale of the context; viewport ({ width,
+//     height }, default 1400 x 900); and initScripts, [script, arg] pairs installed after the
+//     stand-ins (a script that wraps the invoke function sees them).
+//   withBusinessPage(host, name, readySelector, body, options) -> Promise
 //     Runs body(page) on that page, checks that no page error occurred, closes the browser.
 //   toastTexts(page) -> Promise<string[]>   the messages of the toasts on screen
 //   lastToast(page) -> Promise<string>      the newest toast message, once there is one
@@ -57,14 +59,16 @@ function standInShellCommands(extra) {
   });
 }
 
-export async function openBusinessPage(host, name, readySelector, { standIns = {}, viewport = { width: 1400, height: 900 } } = {}) {
+export async function openBusinessPage(host, name, readySelector,
+  { standIns = {}, timezoneId, locale, viewport = { width: 1400, height: 900 }, initScripts = [] } = {}) {
   await invoke(host, 'onboarding_complete');
   // The first address is only a place to stand while the init script is installed.
-  const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js' });
+  const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js', timezoneId, locale });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (process.env.PAGES_DEBUG) page.on('console', (m) => console.log('console:', m.type(), m.text()));
   await context.addInitScript(standInShellCommands, standIns);
+  for (const [script, arg] of initScripts) await context.addInitScript(script, arg);
   await page.setViewportSize(viewport);
   await page.goto(host.url + '/index.html');
   await page.waitForFunction(() => window.app && app.isUnlocked === true);
@@ -77,8 +81,8 @@ export function toastTexts(page) {
   return page.$$eval('#toastContainer .toast-message', (nodes) => nodes.map((node) => node.textContent));
 }
 
-export async function withBusinessPage(host, name, readySelector, body) {
-  const { browser, page, errors } = await openBusinessPage(host, name, readySelector);
+export async function withBusinessPage(host, name, readySelector, body, options) {
+  const { browser, page, errors } = await openBusinessPage(host, name, readySelector, options);
   try {
     await body(page);
     assert.deepEqual(errors, []);

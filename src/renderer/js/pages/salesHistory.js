@@ -1,0 +1,459 @@
+// The sales history page: the orders of a date range with payment and customer filters, the
+// summary cards and the orders table. The order details, the credit payment, the return dialog,
+// the printed summary and the CSV export are static operations added by the files that follow
+// this one.
+// Defines: SalesHistoryPage, historyText, window.SalesHistoryPage.
+// Uses:    window.api, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
+//          SortableTable (toolkit scripts), SalesHistoryFigures (salesHistoryFigures.js).
+
+'use strict';
+
+// A text of the page in the current language.
+function historyText(key, params = {}) {
+    return t(`salesHistory.${key}`, params);
+}
+
+class SalesHistoryPage {
+    static instance = null;
+
+    static getInstance() {
+        return SalesHistoryPage.instance;
+    }
+
+    constructor() {
+        const today = Utils.getToday();
+        this.currentDate = today;
+        this.dateRangeStart = today;
+        this.dateRangeEnd = today;
+        this.orders = [];
+        this.filteredOrders = [];
+        this.customers = [];
+        this.paymentFilter = 'all';
+        this.customerFilter = 'all';
+        this.returnsSummary = null;
+        this.sortableTable = null;
+        // Refunds dated in the range, per partly returned order id, for the filtered revenue.
+        this.rangeRefunds = new Map();
+        // The range of the list on screen, given back to the inputs when a later load fails.
+        this.shownRange = { start: today, end: today };
+        this.loaded = false;
+        this.loadCount = 0;
+        this.container = null;
+    }
+
+    currency() {
+        return window.app && typeof app.getCurrency === 'function' ? app.getCurrency() : 'PKR';
+    }
+
+    money(amount) {
+        return Utils.formatCurrency(amount, this.currency());
+    }
+
+    filtersSet() {
+        return this.paymentFilter !== 'all' || this.customerFilter !== 'all';
+    }
+
+    async render() {
+        SalesHistoryPage.instance = this;
+        // The page draws into an element of its own, so its listeners go with it when the
+        // shell puts the next page in its place.
+        const pageContent = document.getElementById('pageContent');
+        this.container = document.createElement('div');
+        this.container.className = 'sales-history-page';
+        pageContent.replaceChildren(this.container);
+        try {
+            const customers = await window.api.customers.getAll();
+            this.customers = Array.isArray(customers) ? customers : [];
+        } catch (error) {
+            console.error('Error loading customers:', error);
+            this.customers = [];
+        }
+        if (window.app && !app.isCurrentPage(this)) return;
+        this.renderContent();
+        this.setupEventListeners();
+        await this.loadOrders();
+    }
+
+    // The whole page from the state; the table and the cards are filled by the two calls after.
+    renderContent() {
+        const esc = Utils.escapeHtml;
+        const paymentButton = (value, key) => `<button class="filter-btn${this.paymentFilter === value ? ' active' : ''}" ` +
+            `data-payment-filter="${value}">${esc(historyText(key))}</button>`;
+        const customerOption = (value, label) => `<option value="${esc(value)}"${this.customerFilter === value ? ' selected' : ''}>${esc(label)}</option>`;
+        const customerOptions = this.customers.map((customer) =>
+            customerOption(String(customer.id), `${customer.name} (${customer.phone})`)).join('');
+        const clear = this.filtersSet()
+            ? `<button class="btn btn-sm btn-secondary" data-history-action="clear-filters">${esc(historyText('clearFiltersButton'))}</button>` : '';
+        const card = (id, icon, labelKey) => `<div class="summary-card"><div class="summary-icon">${icon}</div>` +
+            `<div class="summary-info"><div class="summary-value" id="${id}">-</div>` +
+            `<div class="summary-label">${esc(historyText(labelKey))}</div></div></div>`;
+        const dateButton = (action, textKey, titleKey, kind = 'btn-secondary') =>
+            `<button class="btn btn-sm ${kind}" data-history-action="${action}"${titleKey ? ` title="${esc(historyText(titleKey))}"` : ''}>${esc(historyText(textKey))}</button>`;
+        this.container.innerHTML = `
+            <div class="page-header history-page-header">
+                <div><h1>${esc(historyText('title'))}</h1><p class="text-muted">${esc(historyText('viewAndPrint'))}</p></div>
+            </div>
+            <div class="history-controls">
+                <div class="date-nav-section">
+                    <input type="date" class="form-input" id="historyStartDate" value="${esc(this.dateRangeStart)}">
+                    <span class="text-muted">${esc(historyText('to'))}</span>
+                    <input type="date" class="form-input" id="historyEndDate" value="${esc(this.dateRangeEnd)}">
+                    ${dateButton('go', 'go', 'goTitle', 'btn-primary')}
+                    ${dateButton('prev', 'prevDay', 'prevDayTitle')}
+                    ${dateButton('next', 'nextDay', 'nextDayTitle')}
+                    ${dateButton('today', 'today', '')}
+                </div>
+            </div>
+            <div class="history-filters">
+                <div class="filter-group">
+                    <span class="filter-label">💳 ${esc(historyText('paymentMethodFilter'))}</span>
+                    <div class="filter-buttons">
+                        ${paymentButton('all', 'filterAll')}${paymentButton('cash', 'filterCash')}
+                        ${paymentButton('online', 'filterOnline')}${paymentButton('credit', 'filterCredit')}
+                    </div>
+                </div>
+                <div class="filter-group">
+                    <span class="filter-label">👤 ${esc(historyText('customerFilter'))}</span>
+                    <select class="form-select" id="historyCustomerFilter">
+                        ${customerOption('all', historyText('allCustomers'))}
+                        ${customerOption('walk-in', historyText('walkInOnly'))}
+                        <optgroup label="${esc(historyText('registeredCustomers'))}">${customerOptions}</optgroup>
+                    </select>
+                </div>
+                <div class="filter-group history-clear-group">${clear}</div>
+            </div>
+            <div class="history-summary">
+                ${card('historyTotalOrders', '🧾', 'totalOrders')}
+                ${card('historyItemsSold', '📦', 'itemsSoldCard')}
+                ${card('historyRevenue', '💰', 'totalRevenue')}
+                <div class="summary-card"><div class="summary-icon">💳</div><div class="summary-info">
+                    <div class="summary-value history-methods" id="historyMethods">-</div>
+                    <div class="summary-label">${esc(historyText('paymentMethods'))}</div></div></div>
+            </div>
+            <div class="card history-card">
+                <div class="card-header">
+                    <h3 class="card-title">${esc(historyText('ordersCard'))}</h3>
+                    <div class="card-actions">
+                        <button class="btn btn-sm btn-secondary" data-history-action="print-summary" title="${esc(historyText('printAllOrders'))}">🖨️ ${esc(historyText('printSummary'))}</button>
+                        <button class="btn btn-sm btn-secondary" data-history-action="export-csv" title="${esc(historyText('exportToCsvTitle'))}">📥 ${esc(historyText('exportCSV'))}</button>
+                    </div>
+                </div>
+                <div class="card-body" id="historyTableContainer">
+                    <table class="data-table"><tbody><tr><td class="text-center text-muted">${esc(historyText('loading'))}</td></tr></tbody></table>
+                </div>
+            </div>`;
+        this.startInput = this.container.querySelector('#historyStartDate');
+        this.endInput = this.container.querySelector('#historyEndDate');
+        this.tableContainer = this.container.querySelector('#historyTableContainer');
+    }
+
+    // Attached once to the page's element, which outlives every rebuild of its content.
+    setupEventListeners() {
+        this.container.addEventListener('click', (event) => {
+            const payment = event.target.closest('[data-payment-filter]');
+            if (payment) {
+                this.paymentFilter = payment.dataset.paymentFilter;
+                this.refilter();
+                return;
+            }
+            const action = event.target.closest('[data-history-action]');
+            if (action) this.runAction(action.dataset.historyAction);
+        });
+        this.container.addEventListener('change', (event) => {
+            if (event.target.id === 'historyStartDate') this.startChanged(event.target.value);
+            else if (event.target.id === 'historyEndDate') this.endChanged(event.target.value);
+            else if (event.target.id === 'historyCustomerFilter') {
+                this.customerFilter = event.target.value;
+                this.refilter();
+            }
+        });
+    }
+
+    runAction(action) {
+        const actions = {
+            go: () => this.goToInputs(),
+            prev: () => this.shiftRange(-1),
+            next: () => this.shiftRange(1),
+            today: () => this.setRange(Utils.getToday(), Utils.getToday()),
+            'clear-filters': () => SalesHistoryPage.clearAllFilters(),
+            'print-summary': () => this.printSummary(),
+            'export-csv': () => this.exportToCSV(),
+        };
+        if (Object.prototype.hasOwnProperty.call(actions, action)) actions[action]();
+    }
+
+    // Editing an input changes the range but loads nothing.
+    startChanged(value) {
+        this.dateRangeStart = value;
+        this.currentDate = value;
+        if (this.dateRangeStart > this.dateRangeEnd) {
+            this.dateRangeEnd = value;
+            this.endInput.value = value;
+        }
+    }
+
+    endChanged(value) {
+        this.dateRangeEnd = value;
+        if (this.dateRangeEnd < this.dateRangeStart) {
+            this.dateRangeStart = value;
+            this.currentDate = value;
+            this.startInput.value = value;
+        }
+    }
+
+    goToInputs() {
+        const start = this.startInput.value;
+        const end = this.endInput.value;
+        this.setRange(start, start > end ? start : end);
+    }
+
+    shiftRange(days) {
+        this.setRange(SalesHistoryFigures.shiftDay(this.startInput.value, days),
+            SalesHistoryFigures.shiftDay(this.endInput.value, days));
+    }
+
+    // The load is not waited for: the page shows the new range at once and the list follows.
+    setRange(start, end) {
+        this.dateRangeStart = start;
+        this.dateRangeEnd = end;
+        this.currentDate = start;
+        this.loadOrders();
+        this.updateUI();
+    }
+
+    // Only the answer of the latest load is used: a slow earlier one never overwrites it.
+    async loadOrders() {
+        this.loadCount += 1;
+        const load = this.loadCount;
+        const start = this.dateRangeStart;
+        const end = this.dateRangeEnd;
+        try {
+            const [orders, summary] = await Promise.all([
+                window.api.orders.getByDateRange(start, end),
+                window.api.returns.getSummary(start, end),
+            ]);
+            const list = Array.isArray(orders) ? orders : [];
+            const refunds = await this.readRangeRefunds(list, start, end);
+            if (load !== this.loadCount || (window.app && !app.isCurrentPage(this))) return;
+            this.orders = SalesHistoryFigures.newestFirst(list);
+            this.returnsSummary = summary || null;
+            this.rangeRefunds = refunds;
+            this.shownRange = { start, end };
+            this.loaded = true;
+            this.applyFilters();
+            this.updateSummary();
+            this.renderOrdersTable();
+        } catch (error) {
+            if (load !== this.loadCount) return;
+            console.error('Error loading orders:', error);
+            Toast.error(historyText('loadFailed'));
+            this.dateRangeStart = this.shownRange.start;
+            this.dateRangeEnd = this.shownRange.end;
+            this.currentDate = this.shownRange.start;
+            if (window.app && !app.isCurrentPage(this)) return;
+            this.updateUI();
+        }
+    }
+
+    // The refunds dated in the range of each partly returned order, so that a filtered revenue
+    // loses only the refunds of the orders it shows.
+    async readRangeRefunds(orders, start, end) {
+        const partial = orders.filter((order) => SalesHistoryFigures.orderState(order) === 'partial');
+        const answers = await Promise.all(partial.map((order) => window.api.returns.getByOrderId(order.id)));
+        const refunds = new Map();
+        partial.forEach((order, index) => {
+            const returns = Array.isArray(answers[index]) ? answers[index] : [];
+            const inRange = returns.filter((entry) => entry.return_date >= start && entry.return_date <= end);
+            refunds.set(order.id, inRange.reduce((sum, entry) => sum + Utils.toFiniteNumber(entry.total_amount), 0));
+        });
+        return refunds;
+    }
+
+    applyFilters() {
+        this.filteredOrders = SalesHistoryFigures.filter(this.orders, this.paymentFilter, this.customerFilter);
+    }
+
+    refilter() {
+        this.applyFilters();
+        this.updateUI();
+    }
+
+    figures() {
+        return SalesHistoryFigures.summary(this.filteredOrders, {
+            rangeRefunds: this.returnsSummary ? this.returnsSummary.total_refunded : 0,
+            filtered: this.filtersSet(),
+            shownRefunds: (order) => this.rangeRefunds.get(order.id) || 0,
+        });
+    }
+
+    updateUI() {
+        this.renderContent();
+        if (!this.loaded) return;
+        this.updateSummary();
+        this.renderOrdersTable();
+    }
+
+    updateSummary() {
+        const esc = Utils.escapeHtml;
+        const figures = this.figures();
+        const notes = [];
+        if (figures.returned > 0) notes.push(historyText('returnedCount', { count: figures.returned }));
+        if (figures.partial > 0) notes.push(historyText('partialCount', { count: figures.partial }));
+        const set = (id, text) => {
+            const element = this.container.querySelector(`#${id}`);
+            if (element) element.textContent = text;
+        };
+        set('historyTotalOrders', notes.length > 0 ? `${figures.active} (${notes.join(', ')})` : String(figures.active));
+        set('historyItemsSold', Utils.formatNumber(figures.items));
+        set('historyRevenue', this.money(figures.revenue));
+        const methods = this.container.querySelector('#historyMethods');
+        if (methods) {
+            methods.innerHTML = ['cash', 'online', 'credit'].map((method) => `<span class="payment-badge ${method}">` +
+                `${esc(historyText(`method${Utils.capitalize(method)}`, { count: figures.byMethod[method] }))}</span>`).join('');
+        }
+    }
+
+    tableColumns() {
+        const column = (key, labelKey, type, sortable = true) => ({ key, label: Utils.escapeHtml(historyText(labelKey)), type, sortable });
+        return [
+            column('id', 'orderNumber', 'number'),
+            column('created_at', 'columnDate', 'date'),
+            column('time', 'columnTime', 'string', false),
+            column('customer_name', 'customerFilter', 'string'),
+            column('item_count', 'columnItems', 'number'),
+            column('total_amount', 'columnTotal', 'number'),
+            column('payment_method', 'payment', 'string'),
+            column('actions', 'columnActions', 'string', false),
+        ];
+    }
+
+    renderOrdersTable() {
+        const esc = Utils.escapeHtml;
+        const previous = this.sortableTable;
+        const filtered = this.filtersSet();
+        this.sortableTable = new SortableTable({
+            columns: this.tableColumns(),
+            tableId: 'history-orders-table',
+            defaultSortKey: previous ? previous.sortKey : null,
+            defaultSortDir: previous ? previous.sortDir : 'asc',
+            renderRow: (order) => this.rowMarkup(order),
+            emptyIcon: filtered ? '🔍' : '📭',
+            emptyText: esc(historyText(filtered ? 'noOrdersMatchSelected' : 'noOrdersForPeriod')),
+            emptyAction: filtered
+                ? `<button class="btn btn-primary" data-history-action="clear-filters">${esc(historyText('clearFilters'))}</button>` : '',
+            onSort: () => this.sortableTable.mount(this.tableContainer),
+        });
+        this.sortableTable.setData(this.filteredOrders);
+        this.sortableTable.mount(this.tableContainer);
+    }
+
+    rowMarkup(order) {
+        const esc = Utils.escapeHtml;
+        const id = Number(order.id);
+        const state = SalesHistoryFigures.orderState(order);
+        const badges = [];
+        if (state === 'returned') badges.push(`<span class="status-badge returned">${esc(historyText('badgeReturned'))}</span>`);
+        if (state === 'partial') badges.push(`<span class="status-badge partial-return">${esc(historyText('badgePartialReturn'))}</span>`);
+        if (Utils.toFiniteNumber(order.discount_percent) > 0 || Utils.toFiniteNumber(order.item_discounts_count) > 0) {
+            badges.push(`<span class="badge badge-info history-discount-badge">${esc(historyText('badgeDiscount'))}</span>`);
+        }
+        if (Utils.toFiniteNumber(order.tax_amount) > 0) badges.push(`<span class="badge badge-neutral history-tax-badge">${esc(historyText('badgeTax'))}</span>`);
+        const count = Utils.toFiniteNumber(order.item_count);
+        const customer = order.customer_name
+            ? `<span class="customer-tag">${esc(order.customer_name)}</span>`
+            : `<span class="customer-tag walk-in">${esc(historyText('walkIn'))}</span>`;
+        const partialPaid = typeof order.notes === 'string' && order.notes.includes('Partial payment')
+            ? `<span class="partial-payment-badge">${esc(historyText('badgePartial'))}</span>` : '';
+        const pay = order.payment_method === 'credit'
+            ? `<button class="btn btn-sm btn-warning" title="${esc(historyText('payCredit'))}" onclick="SalesHistoryPage.showPayCreditModal(${id})">${esc(historyText('payButton'))}</button>` : '';
+        const returnButton = state === 'returned'
+            ? `<button class="btn btn-sm btn-ghost" title="${esc(historyText('alreadyReturned'))}" disabled>↩️</button>`
+            : `<button class="btn btn-sm btn-ghost" title="${esc(historyText('returnOrderTitle'))}" onclick="SalesHistoryPage.showReturnModal(${id})">↩️</button>`;
+        const method = order.payment_method === undefined || order.payment_method === null ? '' : String(order.payment_method);
+        return `<tr data-order-id="${id}"${state === 'returned' ? ' class="returned-order"' : ''}>
+            <td><span class="sale-id">#${id}</span>${badges.join('')}</td>
+            <td>${esc(SalesHistoryFigures.localDate(order))}</td>
+            <td>${esc(SalesHistoryFigures.localTime(order) || '-')}</td>
+            <td>${customer}</td>
+            <td><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
+                <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" onclick="SalesHistoryPage.showOrderDetails(${id})">👁️</button>${partialPaid}</td>
+            <td class="number"><strong>${esc(this.money(order.total_amount))}</strong></td>
+            <td><span class="payment-method-tag ${esc(method)}">${esc(Utils.capitalize(method))}</span></td>
+            <td><div class="actions">${pay}
+                <button class="btn btn-sm btn-ghost" title="${esc(historyText('printReceiptTitle'))}" onclick="SalesHistoryPage.printOrder(${id})">🖨️</button>
+                ${returnButton}</div></td>
+        </tr>`;
+    }
+
+    // The label of the customer filter in the printed summary and the file name, or null.
+    getCustomerFilterLabel() {
+        if (this.customerFilter === 'all') return null;
+        if (this.customerFilter === 'walk-in') return historyText('walkIn');
+        const customer = this.customers.find((candidate) => String(candidate.id) === this.customerFilter);
+        return customer ? String(customer.name) : historyText('unknownCustomer');
+    }
+
+    static clearAllFilters() {
+        const page = SalesHistoryPage.getInstance();
+        if (!page) return;
+        page.paymentFilter = 'all';
+        page.customerFilter = 'all';
+        page.refilter();
+    }
+
+    static clearPaymentFilter() {
+        const page = SalesHistoryPage.getInstance();
+        if (!page) return;
+        page.paymentFilter = 'all';
+        page.refilter();
+    }
+
+    static clearCustomerFilter() {
+        const page = SalesHistoryPage.getInstance();
+        if (!page) return;
+        page.customerFilter = 'all';
+        page.refilter();
+    }
+
+    // Loads the range again on the page shown, after a return or a payment.
+    static reloadShown() {
+        const page = SalesHistoryPage.getInstance();
+        return page ? page.loadOrders() : Promise.resolve();
+    }
+
+    static async printHtml(html) {
+        try {
+            await window.api.print.html(html);
+        } catch (error) {
+            console.error('Error opening print preview:', error);
+            Toast.error(historyText('printFailed'));
+        }
+    }
+
+    // Runs a write with its button disabled, so a second press while the first request runs
+    // sends nothing. The button comes back when the write fails.
+    static async whileRunning(button, work) {
+        if (button.disabled) return;
+        button.disabled = true;
+        try {
+            await work();
+        } finally {
+            button.disabled = false;
+        }
+    }
+
+    // The settings the printed documents take from the shell's settings row.
+    static printSettings() {
+        const settings = (window.app && app.settings) || {};
+        const text = (value) => (typeof value === 'string' ? value : '');
+        return {
+            currency: text(settings.currency) || 'PKR',
+            businessName: text(settings.business_name) || text(settings.bakery_name) || historyText('defaultBusinessName'),
+            header: text(settings.receipt_header),
+            footer: text(settings.receipt_footer) || historyText('defaultFooter'),
+            footerDescription: text(settings.receipt_footer_description),
+        };
+    }
+}
+
+window.SalesHistoryPage = SalesHistoryPage;

@@ -1,0 +1,216 @@
+// The sales history page's arithmetic, free of the page: an order's state and time, the two
+// filters, the summary figures, the returnable lines of an order with their refund preview, and
+// the CSV text of a list. Every function is pure.
+// Defines: SalesHistoryFigures, window.SalesHistoryFigures.
+// Uses:    Utils (parseDate, getLocale, toFiniteNumber), Calculations (safeRound).
+
+'use strict';
+
+const SalesHistoryFigures = {
+    // "returned", "partial" or "completed".
+    orderState(order) {
+        if (order.status === 'returned') return 'returned';
+        if (order.status === 'partial_return') return 'partial';
+        return 'completed';
+    },
+
+    // The order's time, read from created_at, or from its business date when that is empty.
+    orderMoment(order) {
+        return Utils.parseDate(order.created_at ? order.created_at : order.date);
+    },
+
+    readable(moment) {
+        return !Number.isNaN(moment.getTime());
+    },
+
+    // The local date of the order, or its raw business date when its time cannot be read.
+    localDate(order) {
+        const moment = SalesHistoryFigures.orderMoment(order);
+        return SalesHistoryFigures.readable(moment) ? moment.toLocaleDateString(Utils.getLocale()) : String(order.date || '');
+    },
+
+    // The local time of created_at (hours and minutes, seconds when asked), or null when the
+    // order has none or it cannot be read.
+    localTime(order, { seconds = false } = {}) {
+        if (!order.created_at) return null;
+        const moment = Utils.parseDate(order.created_at);
+        if (!SalesHistoryFigures.readable(moment)) return null;
+        const options = seconds ? { hour: '2-digit', minute: '2-digit', second: '2-digit' } : { hour: '2-digit', minute: '2-digit' };
+        return moment.toLocaleTimeString(Utils.getLocale(), options);
+    },
+
+    // Newest first by time; equal times keep the answer's order.
+    newestFirst(orders) {
+        const time = (order) => {
+            const value = SalesHistoryFigures.orderMoment(order).getTime();
+            return Number.isNaN(value) ? 0 : value;
+        };
+        return orders.map((order) => ({ order, time: time(order) }))
+            .sort((a, b) => b.time - a.time)
+            .map((entry) => entry.order);
+    },
+
+    isWalkIn(order) {
+        return !order.customer_id;
+    },
+
+    filter(orders, paymentFilter, customerFilter) {
+        return orders.filter((order) =>
+            (paymentFilter === 'all' || order.payment_method === paymentFilter) &&
+            (customerFilter === 'all' ||
+                (customerFilter === 'walk-in' ? SalesHistoryFigures.isWalkIn(order) : String(order.customer_id) === customerFilter)));
+    },
+
+    // The figures of the summary cards and the printed summary over the filtered orders.
+    // rangeRefunds is the refund total of every return dated in the range. When a filter is set,
+    // shownRefunds(order) gives the refunds in the range of one shown order instead, so that the
+    // revenue loses only what was refunded on the orders it counts.
+    summary(filtered, { rangeRefunds, filtered: filterSet = false, shownRefunds = () => 0 }) {
+        let returned = 0;
+        let partial = 0;
+        let items = 0;
+        let gross = 0;
+        let fullTotals = 0;
+        let partialRefundsShown = 0;
+        const byMethod = { cash: 0, online: 0, credit: 0 };
+        for (const order of filtered) {
+            const state = SalesHistoryFigures.orderState(order);
+            const total = Utils.toFiniteNumber(order.total_amount);
+            if (state === 'returned') {
+                returned += 1;
+                fullTotals += total;
+                continue;
+            }
+            if (state === 'partial') {
+                partial += 1;
+                partialRefundsShown += shownRefunds(order);
+            }
+            items += Utils.toFiniteNumber(order.item_count);
+            gross += total;
+            if (Object.prototype.hasOwnProperty.call(byMethod, order.payment_method)) byMethod[order.payment_method] += 1;
+        }
+        const partialRefunds = filterSet
+            ? partialRefundsShown
+            : Math.max(0, Utils.toFiniteNumber(rangeRefunds) - fullTotals);
+        return {
+            active: filtered.length - returned, returned, partial, items, byMethod,
+            revenue: gross - partialRefunds,
+        };
+    },
+
+    // The lines of an order that can still be returned, with their prices. Returned quantities
+    // are kept per product, so every line of one product counts that product's whole return.
+    returnableLines(order, returnedItems) {
+        const returnedOf = new Map();
+        for (const entry of Array.isArray(returnedItems) ? returnedItems : []) {
+            returnedOf.set(entry.item_id, Utils.toFiniteNumber(entry.returned_quantity));
+        }
+        const percent = Utils.toFiniteNumber(order.discount_percent);
+        const lines = [];
+        for (const line of Array.isArray(order.items) ? order.items : []) {
+            const quantity = Utils.toFiniteNumber(line.quantity);
+            const returnedQty = returnedOf.get(line.item_id) || 0;
+            const remainingQty = quantity - returnedQty;
+            if (!(remainingQty > 0)) continue;
+            const preDiscountUnitPrice = quantity !== 0
+                ? Utils.toFiniteNumber(line.total_amount) / quantity
+                : Utils.toFiniteNumber(line.selling_price);
+            lines.push({
+                index: lines.length, item_id: line.item_id, item_name: line.item_name,
+                item_discount: Utils.toFiniteNumber(line.item_discount), returnedQty, remainingQty,
+                preDiscountUnitPrice, effectiveUnitPrice: preDiscountUnitPrice * (1 - percent / 100),
+            });
+        }
+        return lines;
+    },
+
+    // The refund of a subtotal S before order discount: the discount and the discounted
+    // subtotal rounded first, then each tax on the discounted subtotal.
+    refundBreakdown(subtotal, percent, taxes) {
+        const round = (value) => Calculations.safeRound(value, 2);
+        const discount = round(subtotal * percent / 100);
+        const afterDiscount = round(subtotal - discount);
+        const taxLines = (Array.isArray(taxes) ? taxes : []).map((tax) => ({
+            name: tax.tax_name, rate: tax.tax_rate,
+            amount: round(afterDiscount * Utils.toFiniteNumber(tax.tax_rate) / 100),
+        }));
+        const refund = round(afterDiscount + taxLines.reduce((sum, line) => sum + line.amount, 0));
+        return { subtotal, discount, afterDiscount, taxLines, refund };
+    },
+
+    // A quantity field read as a whole number: an optional sign and the leading digits; text
+    // that does not begin with a number reads 0.
+    wholeNumber(text) {
+        const value = parseInt(String(text), 10);
+        return Number.isNaN(value) ? 0 : value;
+    },
+
+    // Money of the CSV: two decimals.
+    csvMoney(value) {
+        return Calculations.safeRound(Utils.toFiniteNumber(value), 2).toFixed(2);
+    },
+
+    csvCell(value) {
+        return `"${String(value).replace(/"/g, '""')}"`;
+    },
+
+    csvStatus(order) {
+        const state = SalesHistoryFigures.orderState(order);
+        if (state === 'returned') return 'Returned';
+        if (state === 'partial') return 'Partial Return';
+        return 'Completed';
+    },
+
+    csvLine(order) {
+        const subtotal = Utils.toFiniteNumber(order.subtotal);
+        const percent = Utils.toFiniteNumber(order.discount_percent);
+        let discount = Utils.toFiniteNumber(order.discount_amount);
+        if (discount === 0) discount = subtotal !== 0 && percent > 0 ? subtotal * percent / 100 : 0;
+        // Cents taken straight, halves upward, as the stored discount amounts were.
+        discount = Math.round(discount * 100) / 100;
+        const cells = [
+            order.id,
+            SalesHistoryFigures.localDate(order),
+            SalesHistoryFigures.localTime(order, { seconds: true }) || '',
+            order.customer_name || 'Walk-in',
+            Utils.toFiniteNumber(order.item_count),
+            SalesHistoryFigures.csvMoney(subtotal !== 0 ? subtotal : order.total_amount),
+            percent,
+            discount.toFixed(2),
+            SalesHistoryFigures.csvMoney(order.total_amount),
+            order.payment_method === undefined || order.payment_method === null ? '' : order.payment_method,
+            SalesHistoryFigures.csvStatus(order),
+            order.notes || '',
+        ];
+        return cells.map(SalesHistoryFigures.csvCell).join(',');
+    },
+
+    csvText(orders) {
+        const header = ['Order ID', 'Date', 'Time', 'Customer', 'Items Count', 'Subtotal', 'Discount %',
+            'Discount Amount', 'Total', 'Payment Method', 'Status', 'Notes'].join(',');
+        return [header, ...orders.map(SalesHistoryFigures.csvLine)].join('\n');
+    },
+
+    // "orders_{start}_to_{end}", the customer label and the payment filter, ".csv".
+    csvFileName(start, end, customerLabel, paymentFilter) {
+        let name = `orders_${start}_to_${end}`;
+        if (customerLabel !== null) name += `_customer_${customerLabel.replace(/[^A-Za-z0-9]/g, '_')}`;
+        if (paymentFilter !== 'all') name += `_${paymentFilter}`;
+        return `${name}.csv`;
+    },
+
+    // Money compared at the cent, so an owed 50.199999999999996 takes a payment of 50.20.
+    cents(value) {
+        return Math.round(Utils.toFiniteNumber(value) * 100);
+    },
+
+    // The local calendar day DAYS after the "YYYY-MM-DD" date TEXT.
+    shiftDay(text, days) {
+        const moment = Utils.parseDate(text);
+        if (Number.isNaN(moment.getTime())) return text;
+        moment.setDate(moment.getDate() + days);
+        return Utils.toLocalISODate(moment);
+    },
+};
+
+window.SalesHistoryFigures = SalesHistoryFigures;

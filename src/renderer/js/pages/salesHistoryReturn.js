@@ -1,0 +1,258 @@
+// Taking goods back from an order of the sales history: the return dialog with its refund
+// preview, the return it sends, and the receipt of the order's latest return.
+// Defines: the static operations showReturnModal, updateReturnTotal, processReturn,
+//          printReturnReceiptById, printReturnReceipt and returnReceiptDocument of
+//          SalesHistoryPage, and HISTORY_RETURN_REASONS.
+// Uses:    SalesHistoryPage, historyText (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ,
+//          HISTORY_RULE_DASH (salesHistoryOrder.js), SalesHistoryFigures, window.api, Utils,
+//          Toast, Modal.
+
+'use strict';
+
+// [reason code, text key], in the order of the select; the first is chosen.
+const HISTORY_RETURN_REASONS = [
+    ['wrong_entry', 'reasonWrongEntry'], ['customer_request', 'reasonCustomerRequest'], ['damaged', 'reasonDamaged'],
+    ['wrong_item', 'reasonWrongItem'], ['price_error', 'reasonPriceError'], ['other', 'reasonOther'],
+];
+
+Object.assign(SalesHistoryPage, {
+    // The open return dialog's lines and figures.
+    _returnableItems: [],
+    _orderDiscountPercent: 0,
+    _orderDiscountFactor: 1,
+    _orderTaxes: [],
+
+    async showReturnModal(orderId) {
+        const read = await historyReadOrder(orderId, 'errorPrefix', { withReturned: true });
+        if (!read) return;
+        const { order, returned } = read;
+        if (order.status === 'returned') {
+            Toast.warning(historyText('alreadyFullyReturned'));
+            return;
+        }
+        const lines = SalesHistoryFigures.returnableLines(order, returned);
+        if (lines.length === 0) {
+            Toast.warning(historyText('allItemsReturned'));
+            return;
+        }
+        const percent = Utils.toFiniteNumber(order.discount_percent);
+        SalesHistoryPage._returnableItems = lines;
+        SalesHistoryPage._orderDiscountPercent = percent;
+        SalesHistoryPage._orderDiscountFactor = 1 - percent / 100;
+        SalesHistoryPage._orderTaxes = Array.isArray(order.taxes) ? order.taxes : [];
+        const currency = SalesHistoryPage.getInstance() ? SalesHistoryPage.getInstance().currency() : 'PKR';
+        Modal.open(historyText('returnTitle'), SalesHistoryPage.returnMarkup(order, lines, currency));
+        const body = document.getElementById('modalBody');
+        const recompute = () => SalesHistoryPage.updateReturnTotal(order, currency);
+        body.querySelectorAll('input[name="returnType"]').forEach((radio) => radio.addEventListener('change', () => {
+            const partial = body.querySelector('input[name="returnType"]:checked').value === 'partial';
+            body.querySelector('#returnItemsSection').hidden = !partial;
+            if (!partial) {
+                body.querySelectorAll('.return-item-row').forEach((row) => {
+                    const line = lines[Number(row.dataset.index)];
+                    row.querySelector('input[type="checkbox"]').checked = true;
+                    row.querySelector('.return-qty-input').value = String(line.remainingQty);
+                });
+            }
+            recompute();
+        }));
+        body.querySelector('#returnItemsSection').addEventListener('input', recompute);
+        body.querySelector('#returnItemsSection').addEventListener('change', recompute);
+        body.querySelector('[data-return-action="cancel"]').addEventListener('click', () => Modal.close());
+        const process = body.querySelector('#processReturnBtn');
+        process.addEventListener('click', () => SalesHistoryPage.whileRunning(process, () => SalesHistoryPage.processReturn(order, currency)));
+        recompute();
+    },
+
+    returnMarkup(order, lines, currency) {
+        const esc = Utils.escapeHtml;
+        const money = (amount) => esc(Utils.formatCurrency(amount, currency));
+        const rows = lines.map((line) => {
+            const discount = line.item_discount > 0 ? `<span class="badge badge-info">-${esc(line.item_discount)}%</span>` : '';
+            const already = line.returnedQty > 0 ? `<span class="text-muted">${esc(historyText('alreadyReturnedNote', { count: line.returnedQty }))}</span>` : '';
+            return `<div class="return-item-row" data-index="${line.index}">
+                <label class="return-item-checkbox"><input type="checkbox" checked></label>
+                <div class="return-item-info"><span class="return-item-name">${esc(line.item_name)} ${discount} ${already}</span>
+                    <span class="return-item-qty">${esc(historyText('qtyLabel'))}
+                        <input type="number" class="return-qty-input" min="1" max="${esc(line.remainingQty)}" step="1" value="${esc(line.remainingQty)}">
+                        / ${esc(line.remainingQty)}</span></div>
+                <span class="return-item-price">${money(line.remainingQty * line.preDiscountUnitPrice)}</span>
+            </div>`;
+        }).join('');
+        const reasons = HISTORY_RETURN_REASONS.map(([code, key]) => `<option value="${code}">${esc(historyText(key))}</option>`).join('');
+        const row = (label, value) => `<div class="return-info-row"><span>${esc(label)}</span><span>${value}</span></div>`;
+        return `<div class="return-order-modal">
+            <div class="return-order-info">
+                ${row(historyText('orderHeading', { id: order.id }), esc(SalesHistoryFigures.localDate(order)))}
+                ${row(historyText('customerLabel'), esc(order.customer_name || historyText('walkIn')))}
+                ${row(historyText('originalTotal'), money(order.total_amount))}
+            </div>
+            <div class="return-type-selector">
+                <label class="return-type-option"><input type="radio" name="returnType" value="full" checked> ${esc(historyText('fullReturn'))}</label>
+                <label class="return-type-option"><input type="radio" name="returnType" value="partial"> ${esc(historyText('partialReturn'))}</label>
+            </div>
+            <div class="return-items-section" id="returnItemsSection" hidden>
+                <h4>${esc(historyText('selectItems'))}</h4>
+                <div class="return-items-list">${rows}</div>
+            </div>
+            <div class="return-reason-section"><label class="form-label" for="returnReason">${esc(historyText('reasonLabel'))}</label>
+                <select class="form-select" id="returnReason">${reasons}</select></div>
+            <div class="return-notes-section"><label class="form-label" for="returnNotes">${esc(historyText('notesOptional'))}</label>
+                <textarea class="form-input" id="returnNotes" rows="2" placeholder="${esc(historyText('notesPlaceholder'))}"></textarea></div>
+            <div class="return-summary" id="returnSummary"></div>
+            <div class="return-note">${esc(historyText('inventoryNote'))}</div>
+            <div class="modal-footer">
+                <button class="btn btn-secondary" data-return-action="cancel">${esc(historyText('cancel'))}</button>
+                <button class="btn btn-warning" id="processReturnBtn">${esc(historyText('processReturn'))}</button>
+            </div></div>`;
+    },
+
+    // The quantity of each line the dialog would return now, as [line, quantity, row].
+    chosenReturnLines(full) {
+        const body = document.getElementById('modalBody');
+        return SalesHistoryPage._returnableItems.map((line) => {
+            if (full) return [line, line.remainingQty, null];
+            const row = body.querySelector(`.return-item-row[data-index="${line.index}"]`);
+            if (!row.querySelector('input[type="checkbox"]').checked) return [line, 0, row];
+            return [line, SalesHistoryFigures.wholeNumber(row.querySelector('.return-qty-input').value), row];
+        });
+    },
+
+    updateReturnTotal(order, currency) {
+        const esc = Utils.escapeHtml;
+        const body = document.getElementById('modalBody');
+        const full = body.querySelector('input[name="returnType"]:checked').value === 'full';
+        const subtotal = SalesHistoryPage.chosenReturnLines(full)
+            .reduce((sum, [line, quantity]) => sum + quantity * line.preDiscountUnitPrice, 0);
+        const percent = SalesHistoryPage._orderDiscountPercent;
+        const taxes = SalesHistoryPage._orderTaxes;
+        const figures = SalesHistoryFigures.refundBreakdown(subtotal, percent, taxes);
+        const money = (amount) => esc(Utils.formatCurrency(amount, currency));
+        const row = (label, value, className = '') => `<div class="return-summary-row ${className}"><span>${esc(label)}</span><span>${value}</span></div>`;
+        let html = '';
+        if (percent > 0 || taxes.length > 0) html += row(historyText('subtotalLabel'), money(figures.subtotal), 'return-subtotal');
+        if (percent > 0) html += row(historyText('discountLabel', { percent }), `-${money(figures.discount)}`, 'return-discount');
+        for (const line of figures.taxLines) html += row(historyText('taxLabel', { name: line.name, rate: line.rate }), `+${money(line.amount)}`, 'return-tax');
+        html += `<div class="return-summary-row return-refund"><span>${esc(historyText('refundAmount'))}</span><strong>${money(figures.refund)}</strong></div>`;
+        body.querySelector('#returnSummary').innerHTML = html;
+        return figures;
+    },
+
+    // Answers whether the return was recorded.
+    async processReturn(order, currency) {
+        const body = document.getElementById('modalBody');
+        const returnType = body.querySelector('input[name="returnType"]:checked').value === 'partial' ? 'partial' : 'full';
+        const items = [];
+        for (const [line, quantity] of SalesHistoryPage.chosenReturnLines(returnType === 'full')) {
+            // An emptied or zero field leaves its line out; anything else outside the line's
+            // bounds is refused, since the backend takes the quantities as they come.
+            if (returnType === 'partial' && quantity === 0) continue;
+            if (returnType === 'partial' && (quantity < 1 || quantity > line.remainingQty)) {
+                Toast.warning(historyText('quantityOutOfRange', { name: line.item_name, max: line.remainingQty }));
+                return false;
+            }
+            items.push({ item_id: line.item_id, item_name: line.item_name, quantity, unit_price: line.effectiveUnitPrice });
+        }
+        if (items.length === 0) {
+            Toast.warning(historyText('selectAtLeastOne'));
+            return false;
+        }
+        const orderData = {
+            order_id: order.id, return_type: returnType, reason: body.querySelector('#returnReason').value,
+            notes: body.querySelector('#returnNotes').value || '', items,
+        };
+        let answer;
+        try {
+            answer = await window.api.returns.create(orderData);
+        } catch (error) {
+            Toast.error(historyText('returnFailed', { message: historyErrorText(error) }));
+            return false;
+        }
+        Toast.success(historyText('returnProcessed', { amount: Utils.formatCurrency(answer && answer.total_amount, currency) }));
+        Modal.close();
+        await SalesHistoryPage.reloadShown();
+        return true;
+    },
+
+    async printReturnReceiptById(orderId) {
+        const read = await historyReadOrder(orderId, 'errorPrintingReturn');
+        if (read) await SalesHistoryPage.printReturnReceipt(read.order);
+    },
+
+    async printReturnReceipt(order) {
+        let latest = null;
+        let lines = [];
+        try {
+            const returns = await window.api.returns.getByOrderId(order.id);
+            latest = Array.isArray(returns) && returns.length > 0 ? returns[0] : null;
+            if (latest) {
+                const withItems = await window.api.returns.getWithItems(latest.id);
+                lines = withItems && Array.isArray(withItems.items) ? withItems.items : [];
+            }
+        } catch (error) {
+            console.error('Error reading the return:', error);
+        }
+        if (!latest || lines.length === 0) {
+            Toast.warning(historyText('noReturnItems'));
+            return;
+        }
+        await SalesHistoryPage.printHtml(SalesHistoryPage.returnReceiptDocument(order, latest, lines));
+    },
+
+    returnReceiptDocument(order, entry, lines) {
+        const esc = Utils.escapeHtml;
+        const settings = SalesHistoryPage.printSettings();
+        const money = (amount) => esc(Utils.formatCurrency(amount, settings.currency));
+        const line = (className, html) => `<div class="${className}">${html}</div>`;
+        const percent = Utils.toFiniteNumber(order.discount_percent);
+        const factor = 1 - percent / 100;
+        const taxes = Array.isArray(order.taxes) ? order.taxes : [];
+        let subtotal = 0;
+        const itemLines = lines.map((item) => {
+            const unit = Utils.toFiniteNumber(item.unit_price);
+            const price = factor > 0 ? unit / factor : unit;
+            const amount = Utils.toFiniteNumber(item.quantity) * price;
+            subtotal += amount;
+            return line('item-name', esc(item.item_name)) + line('item-amount', `${esc(item.quantity)} x ${money(price)} = ${money(amount)}`);
+        }).join('');
+        let breakdown = '';
+        if (percent > 0 || taxes.length > 0) {
+            const figures = SalesHistoryFigures.refundBreakdown(subtotal, percent, taxes);
+            breakdown = line('figure', `${esc(historyText('subtotalLabel'))} ${money(figures.subtotal)}`);
+            if (percent > 0) breakdown += line('figure', `${esc(historyText('discountLabel', { percent }))} -${money(figures.discount)}`);
+            for (const tax of figures.taxLines) breakdown += line('figure', `${esc(historyText('taxLabel', { name: tax.name, rate: tax.rate }))} +${money(tax.amount)}`);
+            breakdown += line('divider', HISTORY_RULE_DASH);
+        }
+        const returnMoment = entry.created_at ? Utils.parseDate(entry.created_at) : new Date();
+        const returnDate = SalesHistoryFigures.readable(returnMoment) ? returnMoment.toLocaleDateString(Utils.getLocale()) : '';
+        const reason = entry.reason
+            ? `<div class="reason">${esc(historyText('reasonLine'))} ${esc(String(entry.reason).replace(/_/g, ' '))}` +
+                `${entry.notes ? `<br>${esc(historyText('notesLabel'))} ${esc(entry.notes)}` : ''}</div>` : '';
+        const kind = historyText(entry.return_type === 'full' ? 'fullReturnBanner' : 'partialReturnBanner');
+        return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>${esc(historyText('returnReceiptTitle', { id: order.id }))}</title>
+<style>
+@page { size: 80mm auto; margin: 0; }
+body { width: 80mm; margin: 0; padding: 8px; font-family: 'Courier New', Courier, monospace; font-size: 16px; font-weight: 900; line-height: 1.5; color: #000; background: #fff; box-sizing: border-box; }
+@media print { body { padding: 6px; } }
+.business { font-size: 26px; text-transform: uppercase; text-align: center; }
+.banner { font-size: 22px; text-align: center; padding: 8px; border: 3px solid #000; background: #eee; margin: 6px 0; }
+.divider { font-size: 14px; text-align: center; } .info { font-size: 14px; } .heading { font-size: 16px; text-transform: uppercase; text-align: center; }
+.item-name { font-size: 14px; } .item-amount { font-size: 13px; padding-left: 8px; } .figure { font-size: 14px; }
+.refund { font-size: 22px; text-align: center; border: 2px solid #000; padding: 4px; margin: 6px 0; }
+.reason { font-size: 13px; font-weight: 700; background: #eee; padding: 4px; } .printed { font-size: 12px; font-weight: 700; text-align: center; }
+</style></head><body>
+${line('business', esc(settings.businessName))}
+${line('banner', `↩️ ${esc(kind)}`)}
+${line('divider', HISTORY_RULE_EQ)}
+${line('info', esc(historyText('originalOrder', { id: order.id })))}${line('info', esc(historyText('orderDate', { date: SalesHistoryFigures.localDate(order) })))}
+${line('info', esc(historyText('returnDate', { date: returnDate })))}${line('info', esc(historyText('receiptCustomer', { name: order.customer_name || historyText('walkIn') })))}
+${line('divider', HISTORY_RULE_EQ)}${line('heading', esc(historyText('returnedItems')))}${line('divider', HISTORY_RULE_DASH)}
+${itemLines}
+${line('divider', HISTORY_RULE_EQ)}
+${breakdown}
+${line('refund', `${esc(historyText('refundLine'))} ${money(Utils.toFiniteNumber(entry.total_amount))}`)}
+${reason}
+${line('divider', HISTORY_RULE_DASH)}${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString(Utils.getLocale()) })))}
+</body></html>`;
+    },
+});

@@ -1,0 +1,272 @@
+// One order on the sales history page, on the real backend: its details with what was
+// returned, the return dialog's refunds and refusals, the credit payment, a double press giving
+// one write, and the reprint and return receipt as printed.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke } from './support/host.mjs';
+import { recordedToasts } from './support/recorded_toasts.mjs';
+import {
+  addCustomer, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, shopHost, withHistory,
+} from './support/sales_history.mjs';
+
+const today = dayOffset(0);
+
+const withToday = (host, body) => withHistory(host, today, today, body);
+
+const rowButton = (page, id, title) => page.locator(`#history-orders-table tr[data-order-id="${id}"] button[title="${title}"]`);
+const modalText = (page) => page.$eval('#modalBody', (body) => body.innerText);
+const toastsSoFar = (page, count) => page.waitForFunction((n) => window.__toasts.length >= n, count);
+
+async function openReturn(page, id) {
+  await rowButton(page, id, 'Return Order').click();
+  await modalOpen(page);
+  await page.waitForSelector('#returnSummary .return-refund');
+}
+
+const summaryRows = (page) => page.$$eval('#returnSummary .return-summary-row', (rows) => rows.map((row) => row.innerText.replace(/\s+/g, ' ').trim()));
+
+async function returnsOf(host, orderId) {
+  const returns = await invoke(host, 'returns_get_by_order_id', { orderId });
+  return Promise.all(returns.map((entry) => invoke(host, 'returns_get_with_items', { returnId: entry.id })));
+}
+
+describe('return dialog', () => {
+  let shop;
+  before(async () => { shop = await shopHost(); });
+  after(async () => { await shop.host.stop(); });
+
+  const examples = [
+    {
+      name: 'a line of 2 totalling 100 with 10 % off the order and 5 % tax refunds 94.5 at 45 a piece',
+      order: (items) => ({ lines: [[items.cake, 2, 50]], discount: 10, taxes: [{ name: 'GST', rate: 5, amount: 4.5 }] }),
+      summary: ['Subtotal: PKR 100', 'Discount (10%): -PKR 10', 'GST (5%): +PKR 4.5', 'Refund Amount: PKR 94.5'],
+      sent: [[2, 45]],
+    },
+    {
+      name: '2 at 60 with 10 % off the line and 5 % off the order are sent back at 51.3',
+      order: (items) => ({ lines: [[items.cake, 2, 60, 10]], discount: 5 }),
+      summary: ['Subtotal: PKR 108', 'Discount (5%): -PKR 5.4', 'Refund Amount: PKR 102.6'],
+      sent: [[2, 51.3]],
+    },
+  ];
+  for (const example of examples) {
+    test(`full return: ${example.name}`, async () => {
+      const order = await placeOrder(shop.host, { date: today, ...example.order(shop.items) });
+      await withToday(shop.host, async (page) => {
+        await openReturn(page, order.id);
+        assert.deepEqual(await summaryRows(page), example.summary);
+        await page.click('#processReturnBtn');
+        await modalClosed(page);
+        await toastsSoFar(page, 1);
+        const [recorded] = await returnsOf(shop.host, order.id);
+        assert.deepEqual(recorded.items.map((item) => [item.quantity, item.unit_price]), example.sent);
+        assert.equal(recorded.return_type, 'full');
+        assert.deepEqual(await recordedToasts(page), [`Return processed successfully! PKR ${recorded.total_amount} refunded.`]);
+      });
+    });
+  }
+
+  test('offers what is left of a line, refuses quantities out of bounds and sends nothing', async () => {
+    const { bread, flour } = shop.items;
+    const order = await placeOrder(shop.host, { date: today, lines: [[bread, 5, 10], [flour, 2.5, 2.5]] });
+    await returnLines(shop.host, order.id, 'partial', [[bread, 'Bread', 2, 10]]);
+    await withToday(shop.host, async (page) => {
+      await openReturn(page, order.id);
+      await page.check('input[name="returnType"][value="partial"]');
+      const rows = page.locator('.return-item-row');
+      assert.match(await rows.nth(0).innerText(), /\(2 already returned\)/);
+      assert.equal(await rows.nth(0).locator('.return-qty-input').inputValue(), '3');
+      const refusals = [
+        ['4', 'The return quantity of Bread must be a whole number from 1 to 3'],
+        ['-1', 'The return quantity of Bread must be a whole number from 1 to 3'],
+      ];
+      for (const [typed, message] of refusals) {
+        await rows.nth(0).locator('.return-qty-input').fill(typed);
+        const before = (await recordedToasts(page)).length;
+        await page.click('#processReturnBtn');
+        await toastsSoFar(page, before + 1);
+        assert.equal((await recordedToasts(page)).at(-1), message, typed);
+      }
+      await rows.nth(0).locator('.return-qty-input').fill('');
+      await rows.nth(1).locator('input[type="checkbox"]').uncheck();
+      await page.click('#processReturnBtn');
+      await toastsSoFar(page, 3);
+      assert.equal((await recordedToasts(page)).at(-1), 'Please select at least one item to return');
+      assert.equal((await returnsOf(shop.host, order.id)).length, 1);
+      // The weighed line left at 2.5 is read as a whole 2.
+      await rows.nth(0).locator('input[type="checkbox"]').uncheck();
+      await rows.nth(1).locator('input[type="checkbox"]').check();
+      await page.click('#processReturnBtn');
+      await modalClosed(page);
+      const [newest] = await returnsOf(shop.host, order.id);
+      assert.deepEqual(newest.items.map((item) => [item.item_name, item.quantity]), [['Flour', 2]]);
+      assert.equal(newest.return_type, 'partial');
+    });
+  });
+
+  test('refuses to open once nothing is left to return', async () => {
+    const { milk } = shop.items;
+    const order = await placeOrder(shop.host, { date: today, lines: [[milk, 3, 5]] });
+    await returnLines(shop.host, order.id, 'partial', [[milk, 'Milk', 3, 5]]);
+    await withToday(shop.host, async (page) => {
+      await rowButton(page, order.id, 'Return Order').click();
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['All items in this order have already been returned']);
+    });
+  });
+
+  test('a double press of "Process Return" makes one return', async () => {
+    const order = await placeOrder(shop.host, { date: today, lines: [[shop.items.bread, 3, 10]] });
+    await withToday(shop.host, async (page) => {
+      await openReturn(page, order.id);
+      await page.evaluate(() => {
+        const button = document.getElementById('processReturnBtn');
+        button.click();
+        button.click();
+      });
+      await modalClosed(page);
+      await toastsSoFar(page, 1);
+      assert.equal((await returnsOf(shop.host, order.id)).length, 1);
+      assert.deepEqual(await recordedToasts(page), ['Return processed successfully! PKR 30 refunded.']);
+    });
+  });
+});
+
+describe('order details and printed documents', () => {
+  let shop;
+  const ids = {};
+  before(async () => {
+    shop = await shopHost();
+    const { host, items } = shop;
+    const marked = await invoke(host, 'items_create', { item: {
+      name: '<b>x</b>', category: 'Shop', barcode: '', image_path: '', cost_price: 1, selling_price: 20, unit_type: 'piece', low_stock_threshold: 1,
+    } });
+    await invoke(host, 'production_create', { entry: { item_id: marked.id, date: today, quantity: 10, notes: '' } });
+    ids.marked = marked.id;
+    const taxed = await placeOrder(host, { date: today, lines: [[items.bread, 4, 10], [marked.id, 3, 20]], taxes: [{ name: 'VAT', rate: 10, amount: 10 }] });
+    ids.taxed = taxed.id;
+    await returnLines(host, taxed.id, 'partial', [[items.bread, 'Bread', 4, 10]], 'customer_request');
+  });
+  after(async () => { await shop.host.stop(); });
+
+  test('the details strike the returned line through and refund its tax', async () => {
+    await withToday(shop.host, async (page) => {
+      await rowButton(page, ids.taxed, 'View Items').click();
+      await modalOpen(page);
+      const body = await modalText(page);
+      assert.match(body, /Order Items \(2\)/i);
+      assert.match(body, /↩️ Return Summary/);
+      assert.match(body, /VAT \(10%\)\s+-PKR 4\n/);
+      assert.match(body, /Total Refunded:\s+-PKR 44/);
+      assert.match(body, /Net Total:\s+PKR 66/);
+      assert.equal(await page.locator('.order-item-row.order-item-returned').count(), 1);
+      assert.match(await page.locator('.order-item-row').nth(1).innerText(), /<b>x<\/b>/);
+    });
+  });
+
+  test('the reprint and the return receipt print every stored text escaped', async () => {
+    await withToday(shop.host, async (page) => {
+      await rowButton(page, ids.taxed, 'Print Receipt').click();
+      const receipt = await printedDocument(shop.host);
+      assert.match(receipt, /<title>Order #\d+<\/title>/);
+      assert.match(receipt, /&lt;b&gt;x&lt;\/b&gt;/);
+      assert.ok(!receipt.includes('<b>x</b>'));
+      assert.match(receipt, /Subtotal \(2\): PKR 100/);
+      assert.match(receipt, /VAT \(10%\): \+PKR 10/);
+      assert.match(receipt, /TOTAL: PKR 110/);
+      assert.match(receipt, /Customer: Walk-in/);
+      assert.ok(!receipt.includes('CREDIT BALANCE'));
+      await rowButton(page, ids.taxed, 'View Items').click();
+      await modalOpen(page);
+      await page.click('[data-details-action="return-receipt"]');
+      const returned = await printedDocument(shop.host, receipt);
+      assert.match(returned, /↩️ PARTIAL RETURN/);
+      assert.match(returned, /4 x PKR 10 = PKR 40/);
+      assert.match(returned, /VAT \(10%\): \+PKR 4/);
+      assert.match(returned, /REFUND: PKR 44/);
+      assert.match(returned, /Reason: customer request/);
+    });
+  });
+});
+
+describe('credit payment', () => {
+  let shop;
+  let customer;
+  before(async () => {
+    shop = await shopHost();
+    customer = await addCustomer(shop.host, 'Nadia', '03001112223');
+  });
+  after(async () => { await shop.host.stop(); });
+
+  const creditOrder = (lines) => placeOrder(shop.host, { date: today, lines, payment: 'credit', customerId: customer });
+
+  async function payPartly(page, id, amount) {
+    await rowButton(page, id, 'Pay Credit').click();
+    await modalOpen(page);
+    await page.click('.payment-type-option:has(input[value="partial"])');
+    await page.fill('#creditPaymentAmount', amount);
+  }
+
+  test('a partial payment shows what remains, and an owed 50.199999999999996 takes 50.20', async () => {
+    const order = await creditOrder([[shop.items.flour, 24.12, 2.5]]);
+    await withToday(shop.host, async (page) => {
+      await payPartly(page, order.id, '10.1');
+      assert.match(await page.innerText('#creditRemaining'), /Remaining after payment:\s+PKR 50.2/);
+      await page.click('#confirmCreditPayment');
+      await modalClosed(page);
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['Partial payment of PKR 10.1 recorded. Remaining: PKR 50.2']);
+      const owed = (await invoke(shop.host, 'orders_get_with_items', { id: order.id })).total_amount;
+      await page.waitForSelector(`#history-orders-table tr[data-order-id="${order.id}"] .partial-payment-badge`);
+      await payPartly(page, order.id, '50.20');
+      await page.click('#confirmCreditPayment');
+      await modalClosed(page);
+      await toastsSoFar(page, 2);
+      assert.equal((await recordedToasts(page)).at(-1), 'Full payment of PKR 50.2 recorded!', `owed ${owed}`);
+    });
+  });
+
+  test('refuses amounts the order does not owe and sends nothing', async () => {
+    const order = await creditOrder([[shop.items.bread, 3, 10]]);
+    await withToday(shop.host, async (page) => {
+      const cases = [['', 'Please enter a valid payment amount'], ['0', 'Please enter a valid payment amount'],
+        ['30.01', 'Payment amount cannot exceed credit amount']];
+      await payPartly(page, order.id, '');
+      for (const [typed, message] of cases) {
+        await page.fill('#creditPaymentAmount', typed);
+        const before = (await recordedToasts(page)).length;
+        await page.click('#confirmCreditPayment');
+        await toastsSoFar(page, before + 1);
+        assert.equal((await recordedToasts(page)).at(-1), message, typed);
+      }
+      assert.equal((await invoke(shop.host, 'orders_get_with_items', { id: order.id })).total_amount, 30);
+    });
+  });
+
+  test('a double press of "Confirm Payment" pays once; a refused payment keeps the dialog open', async () => {
+    const once = await creditOrder([[shop.items.bread, 2, 10]]);
+    const refused = await creditOrder([[shop.items.milk, 2, 5]]);
+    await withToday(shop.host, async (page) => {
+      await payPartly(page, once.id, '5');
+      await page.evaluate(() => {
+        const button = document.getElementById('confirmCreditPayment');
+        button.click();
+        button.click();
+      });
+      await modalClosed(page);
+      assert.equal((await invoke(shop.host, 'orders_get_with_items', { id: once.id })).total_amount, 15);
+
+      await rowButton(page, refused.id, 'Pay Credit').click();
+      await modalOpen(page);
+      await invoke(shop.host, 'credit_pay_full', { orderId: refused.id });
+      const before = (await recordedToasts(page)).length;
+      await page.click('#confirmCreditPayment');
+      await toastsSoFar(page, before + 1);
+      assert.match((await recordedToasts(page)).at(-1), /^Payment failed: ./);
+      assert.equal(await page.isEnabled('#confirmCreditPayment'), true);
+      assert.equal(await page.isVisible('#confirmCreditPayment'), true);
+    });
+  });
+});
