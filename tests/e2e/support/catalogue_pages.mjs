@@ -2,12 +2,14 @@
 // page opened on one business page at 1400 x 900.
 //
 //   seededHost() -> Promise<host>      a test host whose database holds dev_seed_test_data
-//   openBusinessPage(host, name, readySelector) -> Promise<{ browser, page, errors }>
-//     Opens index.html, enters the page NAME through the shell and waits for READYSELECTOR.
+//   openBusinessPage(host, name, readySelector, { timezoneId, locale } = {})
+//     -> Promise<{ browser, page, errors }>
+//     Opens index.html (in that time zone and locale when given), enters the page NAME through
+//     the shell and waits for READYSELECTOR.
 //     Shell commands that the backend does not offer yet (PIN lock, first-run check, settings)
 //     get the answers of an open, set-up, standalone terminal; every other call goes to the
 //     real backend. errors collects uncaught page errors.
-//   withBusinessPage(host, name, readySelector, body) -> Promise
+//   withBusinessPage(host, name, readySelector, body, options = {}) -> Promise
 //     Runs body(page) on that page, checks that no page error occurred, closes the browser.
 //   toastTexts(page) -> Promise<string[]>   the messages of the toasts on screen
 //   lastToast(page) -> Promise<string>      the newest toast message, once there is one
@@ -49,9 +51,9 @@ function standInShellCommands() {
   });
 }
 
-export async function openBusinessPage(host, name, readySelector) {
+export async function openBusinessPage(host, name, readySelector, { timezoneId, locale } = {}) {
   // The first address is only a place to stand while the init script is installed.
-  const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js' });
+  const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js', timezoneId, locale });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (process.env.PAGES_DEBUG) page.on('console', (m) => console.log('console:', m.type(), m.text()));
@@ -68,8 +70,8 @@ export function toastTexts(page) {
   return page.$$eval('#toastContainer .toast-message', (nodes) => nodes.map((node) => node.textContent));
 }
 
-export async function withBusinessPage(host, name, readySelector, body) {
-  const { browser, page, errors } = await openBusinessPage(host, name, readySelector);
+export async function withBusinessPage(host, name, readySelector, body, options = {}) {
+  const { browser, page, errors } = await openBusinessPage(host, name, readySelector, options);
   try {
     await body(page);
     assert.deepEqual(errors, []);
