@@ -93,7 +93,7 @@ class CreditsPage {
                         Utils.formatDate(customer.last_credit_date))}</div>
                 </div>
                 <div class="credit-amount-value">${esc(LedgerPages.money(customer.credit_balance))}</div>
-                <button class="btn btn-sm btn-primary">💳 Manage</button>
+                <button class="btn btn-sm btn-primary">💳 ${esc(t('credits.manage'))}</button>
             </div>`;
         }).join('');
         return `${rows}<div class="credit-total-footer"><span>Total Outstanding Credit:</span>` +
@@ -138,21 +138,21 @@ class CreditsPage {
             : '<div class="empty-state"><div class="empty-state-icon">✅</div><div class="empty-state-text">No outstanding credit!</div></div>';
         const payAll = orders.length > 0
             ? `<button class="btn btn-success" id="payAllCreditsBtn" onclick="CreditsPage.payAllCredits(${Number(customerId)})">` +
-                `💳 Pay All Credits (${esc(due)})</button>` : '';
-        Modal.open(`💳 Credit Details - ${customer.name}`, `<div class="credit-dialog">
+                `💳 ${esc(t('credits.payAllCredits'))} (${esc(due)})</button>` : '';
+        Modal.open(`💳 ${t('credits.creditDetails')} - ${customer.name}`, `<div class="credit-dialog">
             <div class="credit-dialog-header">
                 <div>
                     <div class="credit-customer-name">👤 ${esc(customer.name)}</div>
                     <div class="text-muted">📱 ${esc(customer.phone)}</div>
                 </div>
                 <div class="credit-dialog-due">
-                    <div class="text-muted">Total Credit Due</div>
+                    <div class="text-muted">${esc(t('credits.totalCreditDue'))}</div>
                     <div class="credit-amount-value">${esc(due)}</div>
                 </div>
             </div>
             <div class="credit-orders-list">${list}</div>
             <div class="modal-footer">
-                <button class="btn btn-secondary" onclick="Modal.close()">Close</button>${payAll}
+                <button class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.close'))}</button>${payAll}
             </div>
         </div>`, { large: true });
     }
@@ -173,8 +173,8 @@ class CreditsPage {
                 <div class="credit-order-amount">${esc(LedgerPages.money(owed))}</div>
             </div>
             <div class="credit-order-actions">
-                <button class="btn btn-sm btn-warning" onclick="CreditsPage.payPartialCredit(${id}, ${owed})">💵 Partial</button>
-                <button class="btn btn-sm btn-success" onclick="CreditsPage.payFullCredit(${id})">✅ Pay Full</button>
+                <button class="btn btn-sm btn-warning" onclick="CreditsPage.payPartialCredit(${id}, ${owed})">💵 ${esc(t('credits.partial'))}</button>
+                <button class="btn btn-sm btn-success" onclick="CreditsPage.payFullCredit(${id})">✅ ${esc(t('credits.payFull'))}</button>
             </div>
         </div>`;
     }
@@ -183,9 +183,9 @@ class CreditsPage {
     // Payments
 
     static payFullCredit(orderId) {
-        Modal.confirm('Pay Full Credit', 'Are you sure you want to mark this order as fully paid?', LedgerPages.once(async () => {
+        Modal.confirm(t('credits.payFullCredit'), t('credits.confirmPayFull'), LedgerPages.once(async () => {
             if (!(await LedgerPages.attempt(() => window.api.credit.payFull(orderId))).ok) return;
-            Toast.success('Credit paid successfully!');
+            Toast.success(t('credits.creditPaidSuccessfully'));
             Modal.close();
             await CreditsPage.reload();
         }));
@@ -196,19 +196,19 @@ class CreditsPage {
         const owed = Utils.toFiniteNumber(totalAmount);
         // The greatest amount is what is owed at the cent, so the amount the page shows can be
         // typed in and paid.
-        Modal.open('Partial Credit Payment', `<form id="partialPaymentForm" class="partial-payment-form">
-            <div class="credits-outstanding"><span>Outstanding Amount</span><strong>${esc(LedgerPages.money(owed))}</strong></div>
+        Modal.open(t('credits.partialCreditPayment'), `<form id="partialPaymentForm" class="partial-payment-form">
+            <div class="credits-outstanding"><span>${esc(t('credits.outstandingAmount'))}</span><strong>${esc(LedgerPages.money(owed))}</strong></div>
             <div class="form-group">
-                <label class="form-label required" for="partialAmountInput">Payment Amount (${esc(LedgerPages.currency())})</label>
+                <label class="form-label required" for="partialAmountInput">${esc(t('credits.paymentAmount'))} (${esc(LedgerPages.currency())})</label>
                 <input type="number" class="form-input" name="amount" id="partialAmountInput" required
                     min="1" max="${LedgerPages.atCent(owed)}" step="0.01" placeholder="Enter amount to pay">
             </div>
             <div class="credits-remaining" id="remainingDisplay" hidden>
-                <span>Remaining After Payment</span><strong id="remainingAmount"></strong>
+                <span>${esc(t('credits.remainingAfterPayment'))}</span><strong id="remainingAmount"></strong>
             </div>
             <div class="modal-footer">
-                <button type="button" class="btn btn-secondary" onclick="Modal.close()">Cancel</button>
-                <button type="submit" class="btn btn-primary" id="processPaymentBtn">💵 Process Payment</button>
+                <button type="button" class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.cancel'))}</button>
+                <button type="submit" class="btn btn-primary" id="processPaymentBtn">💵 ${esc(t('credits.processPayment'))}</button>
             </div>
         </form>`);
         const form = document.getElementById('partialPaymentForm');
@@ -251,7 +251,7 @@ class CreditsPage {
             Toast.error('Error: ' + LedgerPages.errorText(error));
             return;
         }
-        Toast.success('Payment processed successfully!');
+        Toast.success(t('credits.paymentProcessed'));
         Modal.close();
         await CreditsPage.reload();
     }
@@ -275,7 +275,7 @@ class CreditsPage {
             await CreditsPage.reload();
             return;
         }
-        Toast.success('All credits paid successfully!');
+        Toast.success(t('credits.allCreditsPaid'));
         Modal.close();
         await CreditsPage.reload();
     }

@@ -128,7 +128,7 @@ class CustomersPage {
             defaultSortDir: previous ? previous.sortDir : 'asc',
             renderRow: (customer) => this.rowMarkup(customer, creditShown),
             emptyIcon: '👥',
-            emptyText: 'No customers found',
+            emptyText: Utils.escapeHtml(t('customers.noCustomersFound')),
             emptyAction: '<button class="btn btn-primary" onclick="CustomersPage.showAddModal()">Add First Customer</button>',
             onSort: () => this.sortableTable.mount(this.tableContainer),
         });
@@ -159,7 +159,7 @@ class CustomersPage {
         const toggle = `<button class="btn btn-sm btn-ghost" title="${active ? 'Disable' : 'Enable'}" ` +
             `onclick="CustomersPage.toggleStatus(${id})">${active ? '🚫' : '✅'}</button>`;
         const remove = locked
-            ? '<button class="btn btn-sm btn-ghost" disabled title="Cannot delete - customer has transactions">🔒</button>'
+            ? `<button class="btn btn-sm btn-ghost" disabled title="${esc(t('customers.cannotDeleteHasTransactions'))}">🔒</button>`
             : `<button class="btn btn-sm btn-ghost" title="Delete" onclick="CustomersPage.deleteCustomer(${id})">🗑️</button>`;
         return `<tr data-customer-id="${id}">
             <td>#${id}</td>
@@ -228,27 +228,27 @@ class CustomersPage {
         const esc = Utils.escapeHtml;
         const editing = Boolean(customer);
         const value = (key) => (editing && customer[key] ? esc(customer[key]) : '');
-        Modal.open(editing ? 'Edit Customer' : 'Add New Customer', `
+        Modal.open(t(editing ? 'customers.editCustomer' : 'customers.addNewCustomer'), `
             <form id="customerForm" class="customers-form">
                 <div class="form-group">
-                    <label class="form-label required" for="customerNameInput">Customer Name</label>
+                    <label class="form-label required" for="customerNameInput">${esc(t('customers.customerName'))}</label>
                     <input type="text" class="form-input" name="name" id="customerNameInput" required
                         placeholder="e.g., Ahmed Khan" value="${value('name')}">
                 </div>
                 <div class="form-group">
-                    <label class="form-label required" for="customerPhoneInput">Phone Number</label>
+                    <label class="form-label required" for="customerPhoneInput">${esc(t('customers.phoneNumber'))}</label>
                     <input type="tel" class="form-input" name="phone" id="customerPhoneInput" required
                         pattern="[0-9\\-\\s+\\(\\)]{7,20}" placeholder="e.g., 0300-1234567" value="${value('phone')}">
                     <div class="form-hint" id="phoneHint">Numbers only (dashes and spaces allowed for formatting)</div>
                     <div class="form-error" id="phoneError" hidden></div>
                 </div>
                 <div class="form-group">
-                    <label class="form-label" for="customerAddressInput">Address (Optional)</label>
+                    <label class="form-label" for="customerAddressInput">${esc(t('customers.addressOptional'))}</label>
                     <textarea class="form-textarea" name="address" id="customerAddressInput" rows="2"
                         placeholder="e.g., Shop 12, Main Market">${value('address')}</textarea>
                 </div>
                 <div class="modal-footer">
-                    <button type="button" class="btn btn-secondary" onclick="Modal.close()">Cancel</button>
+                    <button type="button" class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.cancel'))}</button>
                     <button type="submit" class="btn btn-primary" id="submitCustomerBtn">${editing ? 'Update' : 'Add'} Customer</button>
                 </div>
             </form>`);
@@ -300,7 +300,7 @@ class CustomersPage {
             await CustomersPage.missing();
             return;
         }
-        Toast.success(id === null ? 'Customer added successfully!' : 'Customer updated successfully!');
+        Toast.success(t(id === null ? 'customers.customerAdded' : 'customers.customerUpdated'));
         await CustomersPage.reload();
     }
 
@@ -340,7 +340,7 @@ class CustomersPage {
             `Are you sure you want to permanently delete "${customer.name}"? This action cannot be undone.`,
             LedgerPages.once(async () => {
                 if (!(await LedgerPages.attempt(() => window.api.customers.delete(id))).ok) return;
-                Toast.success('Customer deleted successfully!');
+                Toast.success(t('customers.customerDeleted'));
                 await CustomersPage.reload();
             }));
     }
