@@ -27,6 +27,8 @@ const CommandFamily& order_changes_family();
 const CommandFamily& order_queries_family();
 const CommandFamily& sales_family();
 const CommandFamily& sale_queries_family();
+const CommandFamily& customers_family();
+const CommandFamily& customer_queries_family();
 // The commands whose bodies do not exist yet, with their arguments and routes.
 const CommandFamily& pending_commands();
 

@@ -8,7 +8,6 @@
 namespace tillora {
 namespace {
 
-void check_customer(const json& value) { db::create_customer_input_from_json(value); }
 void check_cash_entry(const json& value) { db::cash_entry_input_from_json(value); }
 
 const std::vector<BodyField> k_cash_entry = {{"date", "date"},
@@ -16,8 +15,6 @@ const std::vector<BodyField> k_cash_entry = {{"date", "date"},
                                              {"category", "category"},
                                              {"amount", "amount"},
                                              {"description", "description"}};
-const std::vector<BodyField> k_customer = {
-    {"name", "name"}, {"phone", "phone"}, {"address", "address"}};
 
 }  // namespace
 
@@ -97,32 +94,6 @@ const CommandFamily& pending_commands() {
          nullptr,
          route::send_fields(M::post, "/api/credit/orders/{orderId}/pay-partial",
                             {{"amount", "amount"}})},
-        // customers
-        {"customers_create",
-         {arg::record("customer", check_customer)},
-         nullptr,
-         route::send_record(M::post, "/api/customers", "customer", k_customer)},
-        {"customers_delete", {arg::integer("id")}, nullptr, route::del("/api/customers/{id}")},
-        {"customers_get_active", {}, nullptr, route::get("/api/customers/active")},
-        {"customers_get_all", {}, nullptr, route::get("/api/customers")},
-        {"customers_get_all_with_stats", {}, nullptr, route::get("/api/customers/with-stats")},
-        {"customers_get_by_id", {arg::integer("id")}, nullptr, route::get("/api/customers/{id}")},
-        {"customers_get_order_count",
-         {arg::integer("id")},
-         nullptr,
-         route::get("/api/customers/{id}/order-count")},
-        {"customers_search",
-         {arg::text("query")},
-         nullptr,
-         route::get("/api/customers/search", {{"q", "query"}})},
-        {"customers_toggle_status",
-         {arg::integer("id")},
-         nullptr,
-         route::send_empty(M::patch, "/api/customers/{id}/toggle-status")},
-        {"customers_update",
-         {arg::integer("id"), arg::record("customer", check_customer)},
-         nullptr,
-         route::send_record(M::put, "/api/customers/{id}", "customer", k_customer)},
         // onboarding
         {"onboarding_complete", {}, nullptr, route::local()},
         {"onboarding_is_completed", {}, nullptr, route::local()},

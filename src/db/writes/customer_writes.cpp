@@ -11,4 +11,18 @@ bool insert_customer_if_new(Connection& connection, std::string_view name, std::
                    {name, phone, address}) > 0;
 }
 
+std::int64_t insert_customer(Connection& connection, std::string_view name, std::string_view phone,
+                             std::optional<std::string_view> address) {
+    execute(connection, "INSERT INTO customers (name, phone, address) VALUES (?1, ?2, ?3)", {name, phone, address});
+    return last_insert_id(connection);
+}
+
+bool update_customer(Connection& connection, std::int64_t id, std::string_view name, std::string_view phone,
+                     std::optional<std::string_view> address) {
+    return execute(connection,
+                   "UPDATE customers SET name = ?1, phone = ?2, address = ?3, updated_at = CURRENT_TIMESTAMP "
+                   "WHERE id = ?4",
+                   {name, phone, address, id}) > 0;
+}
+
 }  // namespace tillora::db

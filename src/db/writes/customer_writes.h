@@ -1,6 +1,9 @@
 #pragma once
-// The insert of a customer. The caller holds the transaction.
+// The writes of customers, shared by the customer commands and the sample-data seeder. Each is one
+// statement; the caller holds the transaction. A failure (the UNIQUE phone among them) throws
+// DbError with the database's message.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -11,5 +14,13 @@ namespace tillora::db {
 // Inserts an active customer only when no customer holds the phone number; answers whether it did.
 bool insert_customer_if_new(Connection& connection, std::string_view name, std::string_view phone,
                             std::optional<std::string_view> address);
+
+// Inserts an active customer; answers the new id.
+std::int64_t insert_customer(Connection& connection, std::string_view name, std::string_view phone,
+                             std::optional<std::string_view> address);
+
+// Replaces name, phone and address and stamps `updated_at`; answers whether a row had the id.
+bool update_customer(Connection& connection, std::int64_t id, std::string_view name, std::string_view phone,
+                     std::optional<std::string_view> address);
 
 }  // namespace tillora::db

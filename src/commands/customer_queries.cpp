@@ -1,0 +1,89 @@
+// The read side of customers: the whole and the active list, one customer, a short search, a
+// customer's order count, and the list with each customer's order count and unpaid credit.
+
+#include <fmt/format.h>
+
+#include "commands/families.h"
+#include "db/credit_orders.h"
+#include "db/customer_reads.h"
+#include "db/query.h"
+#include "db/records/customer_records.h"
+
+namespace tillora {
+namespace {
+
+json customers_of(CommandContext& context, std::string_view sql, db::Params params = {}) {
+    auto connection = context.pool().acquire();
+    return db::records_to_json(db::fetch_all(*connection, sql, params, db::customer_from_row));
+}
+
+Answer customers_get_all(CommandContext& context, const Arguments&) {
+    return customers_of(context, "SELECT * FROM customers ORDER BY name");
+}
+
+Answer customers_get_active(CommandContext& context, const Arguments&) {
+    return customers_of(context, "SELECT * FROM customers WHERE status = 'active' ORDER BY name");
+}
+
+Answer customers_get_by_id(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    const auto customer = db::read_customer(*connection, args.integer("id"));
+    return customer ? db::customer_to_json(*customer) : json(nullptr);
+}
+
+// The query keeps its LIKE meaning (% and _ are wildcards); it is bound, never spliced.
+Answer customers_search(CommandContext& context, const Arguments& args) {
+    const std::string pattern = "%" + args.text("query") + "%";
+    return customers_of(context,
+                        "SELECT * FROM customers WHERE status = 'active' AND (name LIKE ?1 OR phone LIKE ?2) "
+                        "ORDER BY name LIMIT 10",
+                        {pattern, pattern});
+}
+
+Answer customers_get_order_count(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    const std::int64_t count =
+        db::fetch_one(*connection, "SELECT COUNT(*) as order_count FROM orders WHERE customer_id = ?1",
+                      {args.integer("id")}, [](const db::Row& row) { return row.integer("order_count"); });
+    return json{{"count", count}};
+}
+
+// Both figures of every customer come from one statement: two grouped passes over the orders
+// joined to the customers, never a query per customer.
+Answer customers_get_all_with_stats(CommandContext& context, const Arguments&) {
+    static const std::string sql = fmt::format(
+        "SELECT c.*, COALESCE(total_orders.order_count, 0) as order_count, "
+        "COALESCE(credit_orders.credit_balance, 0.0) as credit_balance FROM customers c "
+        "LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) total_orders "
+        "ON c.id = total_orders.customer_id "
+        "LEFT JOIN (SELECT customer_id, SUM(total_amount) as credit_balance FROM orders WHERE {} "
+        "GROUP BY customer_id) credit_orders ON c.id = credit_orders.customer_id ORDER BY c.name",
+        db::k_credit_order);
+    auto connection = context.pool().acquire();
+    json list = json::array();
+    db::Query query(*connection, sql);
+    while (query.step()) list.push_back(db::customer_with_stats_to_json(query.row()));
+    return list;
+}
+
+}  // namespace
+
+const CommandFamily& customer_queries_family() {
+    static const CommandFamily family = {
+        {"customers_get_active", {}, customers_get_active, route::get("/api/customers/active")},
+        {"customers_get_all", {}, customers_get_all, route::get("/api/customers")},
+        {"customers_get_all_with_stats", {}, customers_get_all_with_stats, route::get("/api/customers/with-stats")},
+        {"customers_get_by_id", {arg::integer("id")}, customers_get_by_id, route::get("/api/customers/{id}")},
+        {"customers_get_order_count",
+         {arg::integer("id")},
+         customers_get_order_count,
+         route::get("/api/customers/{id}/order-count")},
+        {"customers_search",
+         {arg::text("query")},
+         customers_search,
+         route::get("/api/customers/search", {{"q", "query"}})},
+    };
+    return family;
+}
+
+}  // namespace tillora
