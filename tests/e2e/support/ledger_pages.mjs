@@ -2,7 +2,7 @@
 // real commands, and a record of the bridge calls a page makes.
 //
 //   addCustomer(host, name, phone, address = null) -> Promise<id>
-//   addItem(host, name, price) -> Promise<id>
+//   addItem(host, name, price) -> Promise<id>   a product with plenty in stock
 //   placeOrder(host, { customerId, method = 'credit', lines: [[itemId, quantity, price]], date })
 //     -> Promise<id>                      an order written by orders_create
 //   setCredit(host, enabled) -> Promise   the credit-sales switch of the settings
@@ -24,6 +24,7 @@ export async function addItem(host, name, price) {
     name, category: 'Ledger', barcode: '', image_path: '', cost_price: 0, selling_price: price,
     unit_type: 'piece', low_stock_threshold: 0,
   } });
+  await invoke(host, 'production_create', { entry: { item_id: created.id, date: '2026-01-01', quantity: 1000, notes: 'stock' } });
   return created.id;
 }
 
