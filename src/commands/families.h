@@ -29,6 +29,8 @@ const CommandFamily& sales_family();
 const CommandFamily& sale_queries_family();
 const CommandFamily& customers_family();
 const CommandFamily& customer_queries_family();
+const CommandFamily& credit_family();
+const CommandFamily& credit_queries_family();
 // The commands whose bodies do not exist yet, with their arguments and routes.
 const CommandFamily& pending_commands();
 

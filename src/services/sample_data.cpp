@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/category_writes.h"
+#include "db/writes/credit_writes.h"
 #include "db/writes/customer_writes.h"
 #include "db/writes/item_writes.h"
 #include "db/writes/order_writes.h"
@@ -334,29 +335,17 @@ private:
             {}, [](const db::Row& row) {
                 return CreditOrder{row.integer("id"), row.real("total_amount"), row.real("subtotal"), row.text("date")};
             });
-        constexpr std::string_view append_note =
-            "notes = CASE WHEN notes IS NULL OR notes = '' THEN ?1 ELSE notes || ' | ' || ?1 END";
         for (const CreditOrder& order : credit_orders) {
             if (m_random.even()) {
-                for (std::string_view table : {"orders", "sales"}) {
-                    db::execute(m_db,
-                                fmt::format("UPDATE {} SET payment_method = 'cash', {}, updated_at = CURRENT_TIMESTAMP "
-                                            "WHERE {} = ?2",
-                                            table, append_note, table == "orders" ? "id" : "order_id"),
-                                {"Credit paid in full", order.id});
-                }
+                db::settle_credit_order(m_db, order.id, "Credit paid in full");
                 add_cash_entry(order.date, "IN", "Credit Payment", order.total,
                                fmt::format("Order #{} credit paid in full (Seeded)", order.id));
                 continue;
             }
             const double paid = std::round(order.total / 2);
             if (!(paid > 0 && paid < order.total)) continue;
-            db::execute(m_db,
-                        fmt::format("UPDATE orders SET subtotal = ?3, total_amount = ?4, {}, "
-                                    "updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
-                                    append_note),
-                        {"Credit partially paid", order.id, std::max(order.subtotal - paid, 0.0),
-                         std::max(order.total - paid, 0.0)});
+            db::lower_credit_order(m_db, order.id, std::max(order.subtotal - paid, 0.0),
+                                   std::max(order.total - paid, 0.0), "Credit partially paid");
             add_cash_entry(order.date, "IN", "Credit Payment", paid,
                            fmt::format("Order #{} credit partial payment (Seeded)", order.id));
         }

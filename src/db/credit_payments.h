@@ -1,0 +1,39 @@
+#pragma once
+// Payments on credit orders, shared by the credit commands and the LAN server's credit routes.
+// There is no table of payments: a part payment lowers the order's total to what is still owed,
+// a payment of everything turns the order and its lines into a cash sale, and each payment books
+// one "Credit Payment" row in the cash book.
+//
+// Precondition: the caller holds a write transaction (BEGIN IMMEDIATE) on `connection` and commits
+// only when the call returns. The order is read inside it, so two payments on one order are
+// serialised: the second sees what the first left owed.
+//
+// Amounts are compared at the cent: a payment that rounds to what is owed settles the order (the
+// rounding noise of earlier part payments included), and no order is left owing less than half
+// a cent.
+
+#include <cstdint>
+#include <optional>
+
+#include "db/connection.h"
+#include "util/json_writer.h"
+
+namespace tillora::db {
+
+struct CreditPayment {
+    double amount_paid = 0.0;
+    std::optional<double> remaining;  // only when something is still owed
+
+    // {amount_paid, remaining (when owed), success: true}.
+    json to_json() const;
+};
+
+// Pays what the order still owes. Refuses with "Order not found" or "This order is not a credit
+// order" (not paid "credit", or returned in full).
+CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id);
+
+// Pays `amount` on the order. Refuses as above, then with "Payment amount must be greater than 0"
+// (below one cent included) or "Payment amount cannot exceed credit amount".
+CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount);
+
+}  // namespace tillora::db

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <thread>
+
+#include "support/app_harness.h"
+#include "support/catalogue_fixture.h"
+#include "support/order_fixture.h"
+#include "support/sqlite_inspect.h"
+#include "util/local_date.h"
+#include "util/number_text.h"
+
+namespace tillora {
+namespace {
+
+using testing::AppHarness;
+using testing::order_line;
+
+// Order 1: Bread x2 and Milk x1 sold on credit, then set to owe `owed`.
+std::int64_t credit_order(AppHarness& harness, double owed, const char* method = "credit") {
+    const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 100);
+    const auto milk = testing::add_stocked_item(harness, "Milk", 0, 3, 100);
+    const auto id = testing::place_order(harness, {order_line(bread, 2, 2), order_line(milk, 1, 3)},
+                                         {{"payment_method", "credit"}});
+    testing::run_sql(harness, "UPDATE orders SET total_amount = ?1, subtotal = ?1, payment_method = ?2",
+                     {owed, method});
+    return id;
+}
+
+std::string order_value(AppHarness& harness, const char* column) {
+    return testing::value_of(harness.pool(), std::string("SELECT ") + column + " FROM orders WHERE id = 1");
+}
+
+json pay(double amount) { return {{"orderId", 1}, {"amount", amount}}; }
+
+TEST(CreditPayments, RefusalsLeaveEverythingAsItWas) {
+    struct Case {
+        const char* label;
+        const char* method;
+        const char* status;
+        const char* command;
+        json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unknown order", "credit", "completed", "credit_pay_partial", {{"orderId", 7}, {"amount", 0}}, "Order not found"},
+        {"unknown order, full", "credit", "completed", "credit_pay_full", {{"orderId", 7}}, "Order not found"},
+        {"cash order", "cash", "completed", "credit_pay_full", {{"orderId", 1}}, "This order is not a credit order"},
+        {"other case", "Credit", "completed", "credit_pay_partial", pay(5), "This order is not a credit order"},
+        {"returned in full", "credit", "returned", "credit_pay_full", {{"orderId", 1}}, "This order is not a credit order"},
+        {"returned, part", "credit", "returned", "credit_pay_partial", pay(5), "This order is not a credit order"},
+        {"zero", "credit", "completed", "credit_pay_partial", pay(0), "Payment amount must be greater than 0"},
+        {"negative", "credit", "completed", "credit_pay_partial", pay(-5), "Payment amount must be greater than 0"},
+        {"below a cent", "credit", "completed", "credit_pay_partial", pay(0.004), "Payment amount must be greater than 0"},
+        {"a cent above", "credit", "completed", "credit_pay_partial", pay(100.31), "Payment amount cannot exceed credit amount"},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        credit_order(harness, 100.3, c.method);
+        testing::run_sql(harness, "UPDATE orders SET status = ?1", {c.status});
+        const auto before = testing::full_dump(harness.pool());
+        EXPECT_EQ(harness.error(c.command, c.args), c.error) << c.label;
+        EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
+    }
+}
+
+TEST(CreditPayments, PartPaymentsChainTheirNotesAndAFullPaymentSettlesTheRest) {
+    AppHarness harness;
+    credit_order(harness, 100);
+    testing::run_sql(harness, "UPDATE orders SET notes = 'VIP'");
+    testing::run_sql(harness, "UPDATE sales SET notes = 'gift' WHERE id = 1");
+    const std::string today = local_date_today();
+
+    EXPECT_EQ(harness.ok("credit_pay_partial", pay(30)), json({{"amount_paid", 30.0}, {"remaining", 70.0}, {"success", true}}));
+    EXPECT_EQ(harness.ok("credit_pay_partial", pay(20.5)),
+              json({{"amount_paid", 20.5}, {"remaining", 49.5}, {"success", true}}));
+    EXPECT_EQ(order_value(harness, "total_amount || ' ' || subtotal || ' ' || payment_method"), "t:49.5 49.5 credit");
+    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT payment_method || ' ' || COALESCE(notes, '-') FROM sales ORDER BY id"),
+              (std::vector<std::string>{"t:credit gift", "t:credit -"}));
+
+    EXPECT_EQ(harness.ok("credit_pay_full", {{"orderId", 1}}), json({{"amount_paid", 49.5}, {"success", true}}));
+    EXPECT_EQ(order_value(harness, "notes"), "t:VIP | Partial payment of 30 on " + today + " | Partial payment of 20.5 on " +
+                                                  today + " | Credit paid in full");
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 49.5");
+    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT payment_method || ' ' || notes FROM sales ORDER BY id"),
+              (std::vector<std::string>{"t:cash gift | Credit paid in full", "t:cash Credit paid in full"}));
+    const std::string row = today + "|IN|Credit Payment|";
+    EXPECT_EQ(testing::cash_rows(harness),
+              (std::vector<std::string>{row + "30|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 70)",
+                                        row + "20.5|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 49.5)",
+                                        row + "49.5|Credit payment for Order #1: Bread x2, Milk x1"}));
+    EXPECT_EQ(harness.error("credit_pay_full", {{"orderId", 1}}), "This order is not a credit order");
+}
+
+// Each case pays its amounts in turn; the last one's answer and what the order then owes.
+TEST(CreditPayments, AmountsAreComparedAtTheCent) {
+    struct Case {
+        const char* label;
+        double owed;
+        std::vector<double> amounts;
+        bool settled;
+        double remaining;  // what the order owes at the end when not settled
+    };
+    const Case cases[] = {
+        {"0.1 + 0.2 owed, 0.3 paid", 0.1 + 0.2, {0.3}, true, 0},
+        {"0.3 owed, 0.1 + 0.2 paid", 0.3, {0.1 + 0.2}, true, 0},
+        {"50.1 then 50.2 on 100.3", 100.3, {50.1, 50.2}, true, 0},
+        {"a cent short", 100.3, {100.29}, false, 100.3 - 100.29},
+        {"rounds up to the debt", 100, {99.996}, true, 0},
+        {"the whole debt", 100, {100}, true, 0},
+        {"a debt of less than half a cent is not left", 0.015, {0.0104}, true, 0},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        credit_order(harness, c.owed);
+        double paid = 0;
+        json last;
+        for (double amount : c.amounts) {
+            last = harness.ok("credit_pay_partial", pay(amount));
+            paid += last.value("amount_paid", 0.0);
+        }
+        EXPECT_EQ(last.contains("remaining"), !c.settled) << c.label;
+        if (c.settled) {
+            EXPECT_EQ(order_value(harness, "payment_method"), "t:cash") << c.label;
+            EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(amount) FROM cash_flow"), "r:" + number_text(paid))
+                << c.label;
+            EXPECT_NEAR(paid, c.owed, 1e-9) << c.label;
+        } else {
+            EXPECT_EQ(last["remaining"], c.remaining) << c.label;
+            EXPECT_EQ(order_value(harness, "payment_method"), "t:credit") << c.label;
+            EXPECT_EQ(order_value(harness, "total_amount"), fmt::format("r:{}", c.remaining)) << c.label;
+        }
+    }
+}
+
+TEST(CreditPayments, TheWholeDebtThroughThePartPathIsAFullPayment) {
+    AppHarness harness;
+    credit_order(harness, 100.3);
+    harness.ok("credit_pay_partial", pay(50.1));
+    EXPECT_EQ(harness.ok("credit_pay_partial", pay(50.199999999999996)),
+              json({{"amount_paid", 50.199999999999996}, {"success", true}}));
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || notes"),
+              "t:cash Partial payment of 50.1 on " + local_date_today() + " | Credit paid in full");
+    EXPECT_EQ(testing::cash_rows(harness).back(),
+              local_date_today() + "|IN|Credit Payment|50.199999999999996|Credit payment for Order #1: Bread x2, Milk x1");
+}
+
+// Six tills pay 25 at once on a debt of 100: four payments go through, the fourth settles the
+// order, and the cash book holds exactly what was paid.
+TEST(CreditPayments, PaymentsAtOnceNeverOverpayNorLoseAnUpdate) {
+    AppHarness harness;
+    credit_order(harness, 100);
+    std::vector<CommandResult> results(6);
+    std::vector<std::thread> tills;
+    for (size_t i = 0; i < results.size(); ++i) {
+        tills.emplace_back([&, i] { results[i] = harness.call("credit_pay_partial", pay(25)); });
+    }
+    for (std::thread& till : tills) till.join();
+    int accepted = 0;
+    for (const CommandResult& result : results) {
+        if (result.ok) {
+            ++accepted;
+        } else {
+            EXPECT_EQ(result.text, "This order is not a credit order");
+        }
+    }
+    EXPECT_EQ(accepted, 4);
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 25.0");
+    EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(amount) || ' ' || COUNT(*) FROM cash_flow"), "t:100.0 4");
+}
+
+}  // namespace
+}  // namespace tillora
