@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
-import { addCustomer, addItem, cashRows, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
+import { addCustomer, addItem, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
 
 const withCreditsPage = (host, body) => withBusinessPage(host, 'credits', '.credits-list', body);
 
@@ -16,12 +16,6 @@ const cardValues = (page) => page.$$eval('.credits-page .stat-card', (cards) => 
   [card.querySelector('.stat-value').textContent, card.querySelector('.stat-change')?.textContent ?? null]));
 
 const rowOf = (page, customerId) => page.locator(`.credit-customer-card[data-customer-id="${customerId}"]`);
-
-// The amounts of the cash book's credit payments for those orders.
-async function paymentsFor(host, orderIds) {
-  const paid = (row) => orderIds.some((id) => new RegExp(`Order #${id}:`).test(row.description));
-  return (await cashRows(host)).filter((row) => row.category === 'Credit Payment' && paid(row)).map((row) => row.amount);
-}
 
 const balanceShown = (page, customerId, text) =>
   page.waitForSelector(`.credit-customer-card[data-customer-id="${customerId}"] .credit-amount-value:text-is("${text}")`);
@@ -107,7 +101,8 @@ describe('payments', () => {
       await dialogClosed(page);
       await balanceShown(page, customer, 'PKR 170');
     });
-    assert.deepEqual(await paymentsFor(host, [order]), [30]);
+    const stored = await invoke(host, 'orders_get_by_id', { id: order });
+    assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 170]);
   });
 
   test('what is owed, typed at the cent, pays the order in full', async () => {
@@ -156,6 +151,7 @@ describe('payments', () => {
       await balanceShown(page, customer, `PKR ${owed[0].total_amount}`);
       assert.deepEqual(await recordedToasts(page), ['Error: This order is not a credit order']);
     });
-    assert.equal((await paymentsFor(host, orders)).length, 1);
+    const methods = await Promise.all(orders.map(async (id) => (await invoke(host, 'orders_get_by_id', { id })).payment_method));
+    assert.deepEqual(methods.sort(), ['cash', 'cash', 'credit']);
   });
 });
