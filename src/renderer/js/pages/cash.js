@@ -1,0 +1,465 @@
+// The cash-flow page: the cash book of one business date beside the all-time balance, a type
+// filter, the entry form for manual entries, a printed summary and the CSV export of the shown
+// entries. Rows that orders, sales and credit payments wrote are locked here.
+// Defines: CashPage, CASH_CATEGORIES, cashEntryIsAutomatic, window.CashPage.
+// Uses:    window.api, Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations
+//          (toolkit scripts), LedgerPages (ledgerPages.js).
+
+'use strict';
+
+const CASH_CATEGORIES = {
+    IN: ['Sales', 'Other Income', 'Loan', 'Investment'],
+    OUT: ['Raw Materials', 'Electricity', 'Gas', 'Water', 'Salaries', 'Rent', 'Transport', 'Maintenance', 'Miscellaneous'],
+};
+
+const CASH_AUTO_TOOLTIP = 'This entry was auto-created. Edit or delete it from Sales History.';
+
+// Written by an order, a single sale or a credit payment, which keep these rows in step.
+function cashEntryIsAutomatic(entry) {
+    if (entry.category === 'Credit Payment') return true;
+    const description = typeof entry.description === 'string' ? entry.description : '';
+    return entry.category === 'Sales' && (description.startsWith('Sale:') || description.startsWith('Order #'));
+}
+
+function cashCategoryOrOther(entry) {
+    return entry.category ? entry.category : 'Other';
+}
+
+class CashPage {
+    constructor() {
+        this.selectedDate = Utils.getToday();
+        this.entries = [];
+        this.filteredEntries = [];
+        this.balance = null;
+        this.typeFilter = 'all';
+        this.sortableTable = null;
+        this.loads = 0;
+        CashPage.instance = this;
+    }
+
+    render() {
+        return this.load();
+    }
+
+    async load() {
+        const container = document.getElementById('pageContent');
+        const load = ++this.loads;
+        const date = this.selectedDate;
+        container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
+        let entries;
+        let balance;
+        try {
+            [entries, balance] = await Promise.all([window.api.cash.getByDate(date), window.api.cash.getBalance()]);
+        } catch (error) {
+            console.error('Error loading cash flow data:', error);
+            Toast.error('Error loading cash flow data: ' + LedgerPages.errorText(error));
+            return;
+        }
+        // An answer for a date that is no longer the one asked for last is dropped.
+        if (load !== this.loads || date !== this.selectedDate || !LedgerPages.isShown(this)) return;
+        this.entries = Array.isArray(entries) ? entries : [];
+        this.balance = balance || {};
+        this.draw(container);
+    }
+
+    applyFilter() {
+        this.filteredEntries = this.typeFilter === 'all'
+            ? this.entries.slice() : this.entries.filter((entry) => entry.type === this.typeFilter);
+    }
+
+    // The day's sums over every entry of the date, whatever the filter.
+    dayFigures() {
+        let totalIn = 0;
+        let totalOut = 0;
+        const expenses = new Map();
+        for (const entry of this.entries) {
+            const amount = typeof entry.amount === 'number' && Number.isFinite(entry.amount) ? entry.amount : 0;
+            if (entry.type === 'IN') totalIn += amount;
+            if (entry.type === 'OUT') {
+                totalOut += amount;
+                const category = cashCategoryOrOther(entry);
+                expenses.set(category, Calculations.safeRound((expenses.get(category) || 0) + amount, 2));
+            }
+        }
+        return { totalIn: Calculations.safeRound(totalIn, 2), totalOut: Calculations.safeRound(totalOut, 2), expenses };
+    }
+
+    draw(container = document.getElementById('pageContent')) {
+        const esc = Utils.escapeHtml;
+        const money = LedgerPages.money;
+        this.applyFilter();
+        const day = this.dayFigures();
+        const net = Calculations.safeRound(day.totalIn - day.totalOut, 2);
+        const balance = Utils.toFiniteNumber(this.balance.balance);
+        const filterButton = (value, label) =>
+            `<button class="btn btn-sm ${this.typeFilter === value ? 'btn-primary active' : 'btn-secondary'}" data-type-filter="${value}">${label}</button>`;
+        const card = (kind, label, value, icon, second) => LedgerPages.statCard(kind, icon, label, value, second);
+        const expenseLines = [...day.expenses].map(([category, amount]) =>
+            `<div class="low-stock-item"><span class="low-stock-name">${esc(category)}</span>` +
+            `<span class="low-stock-qty">${esc(money(amount))}</span></div>`).join('');
+        const expensesCard = day.expenses.size === 0 ? '' : `<div class="card cash-expenses-card">
+                <div class="card-header"><h3 class="card-title">📊 Today's Expenses by Category</h3></div>
+                <div class="card-body">${expenseLines}</div>
+            </div>`;
+        container.innerHTML = `<div class="cash-page">
+            <div class="toolbar">
+                <div class="toolbar-left">
+                    <input type="date" class="form-input cash-date-input" id="cashDate" value="${esc(this.selectedDate)}">
+                    <div class="cash-filters">
+                        ${filterButton('all', 'All')}${filterButton('IN', '📥 In')}${filterButton('OUT', '📤 Out')}
+                        ${this.typeFilter === 'all' ? '' : '<button class="btn btn-sm btn-ghost" data-action="clear-filter">✕ Clear</button>'}
+                    </div>
+                </div>
+                <div class="toolbar-right">
+                    <button class="btn btn-secondary" data-action="print">🖨️ Print</button>
+                    <button class="btn btn-secondary" data-action="csv">📥 CSV</button>
+                    <button class="btn btn-success" data-action="add-in">➕ Cash In</button>
+                    <button class="btn btn-danger" data-action="add-out">➖ Cash Out</button>
+                </div>
+            </div>
+            <div class="stats-grid">
+                ${card('success', 'Total Cash In', money(this.balance.total_in), '📥', 'Today: +' + money(day.totalIn))}
+                ${card('danger', 'Total Cash Out', money(this.balance.total_out), '📤', 'Today: -' + money(day.totalOut))}
+                ${card(balance >= 0 ? 'primary' : 'warning', 'Current Balance', money(balance), '💵',
+                    `Net: ${net >= 0 ? '+' : ''}${money(net)} today`)}
+            </div>
+            <div class="dashboard-grid cash-grid">
+                <div class="card cash-table-card">
+                    <div class="card-header">
+                        <h3 class="card-title">💵 Cash Flow - ${esc(Utils.formatDate(this.selectedDate))}</h3>
+                        <span class="badge badge-info" id="cashEntryCount">${this.filteredEntries.length} entries</span>
+                    </div>
+                    <div class="card-body cash-table-body" id="cashTableContainer"></div>
+                </div>
+                ${expensesCard}
+            </div>
+        </div>`;
+        this.attachEvents(container.querySelector('.cash-page'));
+        this.renderTable(container.querySelector('#cashTableContainer'));
+    }
+
+    attachEvents(root) {
+        const dateInput = root.querySelector('#cashDate');
+        dateInput.addEventListener('change', () => {
+            // A cleared field names no day: the shown day stays.
+            if (dateInput.value === '') {
+                dateInput.value = this.selectedDate;
+                return;
+            }
+            this.selectedDate = dateInput.value;
+            this.load();
+        });
+        root.addEventListener('click', (event) => {
+            const filter = event.target.closest('[data-type-filter]');
+            const action = event.target.closest('[data-action]');
+            if (filter) {
+                this.typeFilter = filter.dataset.typeFilter;
+                this.draw();
+            } else if (action) {
+                this.runAction(action.dataset.action);
+            }
+        });
+    }
+
+    runAction(action) {
+        if (action === 'clear-filter') {
+            this.typeFilter = 'all';
+            this.draw();
+        } else if (action === 'print') {
+            this.printSummary();
+        } else if (action === 'csv') {
+            this.exportCsv();
+        } else if (action === 'add-in') {
+            CashPage.showEntryForm('IN');
+        } else if (action === 'add-out') {
+            CashPage.showEntryForm('OUT');
+        }
+    }
+
+    tableColumns() {
+        return [
+            { key: 'id', label: 'ID', type: 'number', sortable: true },
+            { key: 'type', label: 'Type', type: 'string', sortable: true },
+            { key: 'category', label: 'Category', type: 'string', sortable: true },
+            { key: 'amount', label: 'Amount', type: 'number', sortable: true },
+            { key: 'description', label: 'Description', type: 'string', sortable: true },
+            { key: 'created_at', label: 'Time', type: 'date', sortable: true },
+            { key: 'actions', label: 'Actions', sortable: false },
+        ];
+    }
+
+    renderTable(container) {
+        const previous = this.sortableTable;
+        const date = Utils.escapeHtml(Utils.formatDate(this.selectedDate));
+        const matching = this.typeFilter === 'all' ? '' : ' matching filter';
+        this.sortableTable = new SortableTable({
+            columns: this.tableColumns(),
+            tableId: 'cash-flow-table',
+            defaultSortKey: previous ? previous.sortKey : null,
+            defaultSortDir: previous ? previous.sortDir : 'asc',
+            renderRow: (entry) => this.rowMarkup(entry),
+            emptyIcon: '💵',
+            emptyText: `No cash flow entries${matching} for ${date}`,
+            emptyAction: '<div class="cash-empty-actions">' +
+                '<button class="btn btn-success" onclick="CashPage.showEntryForm(\'IN\')">Add Cash In</button>' +
+                '<button class="btn btn-danger" onclick="CashPage.showEntryForm(\'OUT\')">Add Cash Out</button></div>',
+            onSort: () => this.sortableTable.mount(container),
+        });
+        this.sortableTable.setData(this.filteredEntries);
+        this.sortableTable.mount(container);
+    }
+
+    rowMarkup(entry) {
+        const esc = Utils.escapeHtml;
+        const id = Number(entry.id);
+        const incoming = entry.type === 'IN';
+        const automatic = cashEntryIsAutomatic(entry);
+        const autoBadge = automatic ? ' <span class="badge badge-neutral cash-auto-badge">Auto</span>' : '';
+        const actions = automatic
+            ? `<span class="cash-locked" title="${esc(CASH_AUTO_TOOLTIP)}">🔒 ${entry.category === 'Credit Payment' ? 'Credit Payment' : 'From Order'}</span>`
+            : `<button class="btn btn-sm btn-ghost" title="Edit" onclick="CashPage.editEntry(${id})">✏️</button>` +
+              `<button class="btn btn-sm btn-ghost" title="Delete" onclick="CashPage.deleteEntry(${id})">🗑️</button>`;
+        return `<tr data-entry-id="${id}">
+            <td>#${id}</td>
+            <td><span class="badge ${incoming ? 'badge-success' : 'badge-danger'}">${incoming ? '📥 Cash In' : '📤 Cash Out'}</span></td>
+            <td>${entry.category ? esc(entry.category) : '-'}${autoBadge}</td>
+            <td class="number ${incoming ? 'text-success' : 'text-danger'}">${incoming ? '+' : '-'}${esc(LedgerPages.money(entry.amount))}</td>
+            <td>${entry.description ? esc(entry.description) : '-'}</td>
+            <td>${esc(Utils.formatDateTime(entry.created_at))}</td>
+            <td><div class="actions">${actions}</div></td>
+        </tr>`;
+    }
+
+    static reload(date) {
+        const page = CashPage.instance;
+        if (!page || !LedgerPages.isShown(page)) return Promise.resolve();
+        if (date !== undefined) page.selectedDate = date;
+        return page.load();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Entry form
+
+    // The entry comes from the day's entries already loaded: every editable row is one of them.
+    static editEntry(id) {
+        const page = CashPage.instance;
+        const entry = page ? page.entries.find((candidate) => Number(candidate.id) === Number(id)) : undefined;
+        if (!entry) {
+            Toast.error('Entry not found');
+            return;
+        }
+        CashPage.showEntryForm(entry.type === 'OUT' ? 'OUT' : 'IN', entry);
+    }
+
+    static categoryOptions(type, chosen) {
+        const esc = Utils.escapeHtml;
+        return '<option value="">Select Category</option>' + CASH_CATEGORIES[type].map((category) =>
+            `<option value="${esc(category)}"${category === chosen ? ' selected' : ''}>${esc(category)}</option>`).join('');
+    }
+
+    static showEntryForm(type, entry = null) {
+        const esc = Utils.escapeHtml;
+        const editing = entry !== null;
+        const label = type === 'IN' ? 'Cash In' : 'Cash Out';
+        const typeOption = (value, text) => `<option value="${value}"${value === type ? ' selected' : ''}>${text}</option>`;
+        // Shown at the cent, so a stored amount with more places still meets the field's step.
+        const amount = editing && Number.isFinite(Number(entry.amount)) ? LedgerPages.atCent(entry.amount) : '';
+        Modal.open(editing ? 'Edit Cash Entry' : `Add ${label}`, `<form id="cashEntryForm" class="cash-entry-form">
+            <div class="form-group">
+                <label class="form-label required" for="cashEntryDate">Date</label>
+                <input type="date" class="form-input" name="date" id="cashEntryDate" required
+                    value="${esc(editing ? entry.date : Utils.getToday())}">
+            </div>
+            <div class="form-group">
+                <label class="form-label" for="cashEntryType">Type</label>
+                <select class="form-select" name="type" id="cashEntryType">
+                    ${typeOption('IN', '💰 Cash In')}${typeOption('OUT', '💸 Cash Out')}
+                </select>
+            </div>
+            <div class="form-group">
+                <label class="form-label" for="cashEntryCategory">Category</label>
+                <select class="form-select" name="category" id="cashEntryCategory">
+                    ${CashPage.categoryOptions(type, editing ? entry.category : null)}
+                </select>
+            </div>
+            <div class="form-group">
+                <label class="form-label required" for="cashEntryAmount">Amount (${esc(LedgerPages.currency())})</label>
+                <input type="number" class="form-input" name="amount" id="cashEntryAmount" required
+                    min="0.01" step="0.01" placeholder="0.00" value="${amount}">
+            </div>
+            <div class="form-group">
+                <label class="form-label" for="cashEntryDescription">Description</label>
+                <textarea class="form-textarea" name="description" id="cashEntryDescription" rows="2"
+                    placeholder="Enter description...">${editing && entry.description ? esc(entry.description) : ''}</textarea>
+            </div>
+            <div class="modal-footer">
+                <button type="button" class="btn btn-secondary" onclick="Modal.close()">Cancel</button>
+                <button type="submit" class="btn ${type === 'IN' ? 'btn-success' : 'btn-danger'}" id="cashEntrySubmitBtn">` +
+                `${editing ? 'Update' : 'Add'} ${label}</button>
+            </div>
+        </form>`);
+        const form = document.getElementById('cashEntryForm');
+        const typeSelect = form.querySelector('#cashEntryType');
+        typeSelect.addEventListener('change', () => {
+            form.querySelector('#cashEntryCategory').innerHTML = CashPage.categoryOptions(typeSelect.value, null);
+        });
+        form.addEventListener('submit', (event) => {
+            event.preventDefault();
+            CashPage.saveEntry(form, editing ? entry.id : null);
+        });
+    }
+
+    static async saveEntry(form, id) {
+        const fields = FormHelper.getData(form);
+        const data = {
+            date: fields.date,
+            type: fields.type,
+            category: fields.category || '',
+            amount: fields.amount,
+            description: fields.description || '',
+        };
+        try {
+            const held = await LedgerPages.whileHeld(form.querySelector('#cashEntrySubmitBtn'), () =>
+                (id === null ? window.api.cash.create(data) : window.api.cash.update(id, data)));
+            if (!held) return;
+        } catch (error) {
+            Toast.error('Error: ' + LedgerPages.errorText(error));
+            return;
+        }
+        Toast.success(id === null ? 'Cash entry added!' : 'Cash entry updated!');
+        Modal.close();
+        await CashPage.reload(data.date);
+    }
+
+    static async deleteEntry(id) {
+        await PinVerify.confirmDelete('Delete Cash Entry', 'Are you sure you want to delete this cash entry?',
+            LedgerPages.once(async () => {
+                if (!(await LedgerPages.attempt(() => window.api.cash.delete(id))).ok) return;
+                Toast.success('Cash entry deleted!');
+                await CashPage.reload();
+            }));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Printed summary and CSV export of the shown entries
+
+    printSummary() {
+        if (this.filteredEntries.length === 0) {
+            Toast.warning('No entries to print');
+            return;
+        }
+        LedgerPages.printDocument(this.summaryDocument());
+    }
+
+    // Amounts are the raw sums in the system's default number format, unrounded.
+    summaryDocument() {
+        const esc = Utils.escapeHtml;
+        const currency = esc(LedgerPages.currency());
+        const date = esc(Utils.formatDate(this.selectedDate));
+        const number = (value) => esc(Utils.toFiniteNumber(value).toLocaleString());
+        const sums = { IN: 0, OUT: 0 };
+        const byCategory = { IN: new Map(), OUT: new Map() };
+        for (const entry of this.filteredEntries) {
+            const amount = Utils.toFiniteNumber(entry.amount);
+            if (!(entry.type in sums)) continue;
+            sums[entry.type] += amount;
+            const category = cashCategoryOrOther(entry);
+            byCategory[entry.type].set(category, (byCategory[entry.type].get(category) || 0) + amount);
+        }
+        const net = sums.IN - sums.OUT;
+        const categoryTable = (type, heading) => {
+            const rows = [...byCategory[type]].sort((a, b) => b[1] - a[1]);
+            if (rows.length === 0) return '';
+            return `<h3>${heading}</h3><table><thead><tr><th>Category</th><th>Amount</th></tr></thead><tbody>` +
+                rows.map(([category, amount]) => `<tr><td>${esc(category)}</td><td>${currency} ${number(amount)}</td></tr>`).join('') +
+                '</tbody></table>';
+        };
+        const entryRows = this.filteredEntries.map((entry, index) => {
+            const incoming = entry.type === 'IN';
+            return `<tr><td>${index + 1}</td><td>${incoming ? '📥 In' : '📤 Out'}</td>` +
+                `<td>${entry.category ? esc(entry.category) : '-'}</td>` +
+                `<td>${incoming ? '+' : '-'}${currency} ${number(entry.amount)}</td>` +
+                `<td>${entry.description ? esc(entry.description) : '-'}</td>` +
+                `<td>${esc(Utils.formatDateTime(entry.created_at))}</td>` +
+                `<td>${cashEntryIsAutomatic(entry) ? '🔒 Auto' : 'Manual'}</td></tr>`;
+        }).join('');
+        const filterLine = this.typeFilter === 'all' ? ''
+            : `<p class="centre">Filter: ${this.typeFilter === 'IN' ? 'Cash In Only' : 'Cash Out Only'}</p>`;
+        return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>Cash Flow Summary - ${date}</title><style>
+            body { font-family: Arial, sans-serif; padding: 20px; max-width: 800px; margin: 0 auto; }
+            h1, h2, .centre { text-align: center; }
+            .summary { background: #f5f5f5; padding: 15px; border-radius: 8px; margin: 20px 0; }
+            .summary-row { display: flex; justify-content: space-between; padding: 5px 0; }
+            .positive { color: #16a34a; }
+            .negative { color: #dc2626; }
+            table { width: 100%; border-collapse: collapse; margin: 10px 0 20px; }
+            th, td { border: 1px solid #ddd; padding: 8px; text-align: left; }
+            th { background: #f5f5f5; }
+            .footer { text-align: center; color: #666; margin-top: 30px; }
+            @media print { body { padding: 0; } }
+        </style></head><body>
+            <h1>${esc(LedgerPages.businessName())}</h1>
+            <h2>Cash Flow Summary</h2>
+            <p class="centre">${date}</p>
+            ${filterLine}
+            <div class="summary">
+                <div class="summary-row"><span>📥 Total Cash In:</span><span>${currency} ${number(sums.IN)}</span></div>
+                <div class="summary-row"><span>📤 Total Cash Out:</span><span>${currency} ${number(sums.OUT)}</span></div>
+                <div class="summary-row"><span>💵 Net Cash Flow:</span>` +
+                    `<span class="${net >= 0 ? 'positive' : 'negative'}">${currency} ${number(net)}</span></div>
+                <div class="summary-row"><span>📝 Total Entries:</span><span>${this.filteredEntries.length}</span></div>
+            </div>
+            ${categoryTable('IN', '📥 Cash In by Category')}
+            ${categoryTable('OUT', '📤 Cash Out by Category')}
+            <h3>📋 All Entries</h3>
+            <table><thead><tr><th>#</th><th>Type</th><th>Category</th><th>Amount</th><th>Description</th><th>Time</th><th>Source</th></tr></thead>
+            <tbody>${entryRows}</tbody></table>
+            <p class="footer">Generated on ${esc(new Date().toLocaleString())}</p>
+        </body></html>`;
+    }
+
+    // One quoted cell per value; the export is the shown entries in their loaded order, money
+    // with two decimals.
+    csvText() {
+        const quote = (value) => `"${String(value).replace(/"/g, '""')}"`;
+        const lines = ['ID,Date,Time,Type,Category,Amount,Description,Source'];
+        for (const entry of this.filteredEntries) {
+            const recorded = Utils.parseDate(entry.created_at);
+            const readable = !Number.isNaN(recorded.getTime());
+            const amount = Calculations.safeRound(Math.abs(Utils.toFiniteNumber(entry.amount)), 2);
+            const signed = entry.type === 'OUT' && amount !== 0 ? `-${amount.toFixed(2)}` : amount.toFixed(2);
+            lines.push([
+                entry.id,
+                readable ? recorded.toLocaleDateString() : entry.date,
+                readable ? recorded.toLocaleTimeString() : '',
+                entry.type,
+                entry.category || '',
+                signed,
+                entry.description || '',
+                cashEntryIsAutomatic(entry) ? 'Auto' : 'Manual',
+            ].map(quote).join(','));
+        }
+        return lines.join('\n');
+    }
+
+    async exportCsv() {
+        if (this.filteredEntries.length === 0) {
+            Toast.warning('No entries to export');
+            return;
+        }
+        const suffix = { all: '', IN: '_in', OUT: '_out' }[this.typeFilter];
+        try {
+            const answer = await window.api.app.saveTextFile({
+                defaultFilename: `cash_flow_${this.selectedDate}${suffix}.csv`,
+                content: this.csvText(),
+            });
+            if (answer && answer.success) Toast.success('CSV exported successfully!');
+        } catch (error) {
+            Toast.error('CSV export failed: ' + LedgerPages.errorText(error));
+        }
+    }
+}
+
+CashPage.instance = null;
+
+window.CashPage = CashPage;

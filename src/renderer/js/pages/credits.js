@@ -1,0 +1,334 @@
+// The credits page: what customers still owe on credit sales, ranked by balance, with a dialog per
+// customer that pays one order in full or in part, or all of the customer's orders, and a
+// printable credit report.
+// Defines: CreditsPage, window.CreditsPage.
+// Uses:    window.api, t, Utils, Toast, Modal, Calculations (toolkit scripts), LedgerPages
+//          (ledgerPages.js).
+
+'use strict';
+
+class CreditsPage {
+    constructor() {
+        this.customersWithCredit = [];
+        this.creditSummary = null;
+        this.loads = 0;
+        CreditsPage.instance = this;
+    }
+
+    async render() {
+        const container = document.getElementById('pageContent');
+        const load = ++this.loads;
+        container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
+        let customers;
+        let summary;
+        try {
+            [customers, summary] = await Promise.all([
+                window.api.credit.getAllCustomersWithCredit(), window.api.credit.getSummary(),
+            ]);
+        } catch (error) {
+            console.error('Error loading credits:', error);
+            Toast.error('Error loading credits: ' + LedgerPages.errorText(error));
+            return;
+        }
+        if (load !== this.loads || !LedgerPages.isShown(this)) return;
+        this.customersWithCredit = Array.isArray(customers) ? customers : [];
+        this.creditSummary = summary || null;
+        this.drawPage(container);
+    }
+
+    summaryValue(key) {
+        return Utils.toFiniteNumber(this.creditSummary && this.creditSummary[key]);
+    }
+
+    drawPage(container) {
+        const esc = Utils.escapeHtml;
+        const count = this.customersWithCredit.length;
+        const total = this.summaryValue('total_credit');
+        const average = Calculations.calculateAverageCredit(total, count);
+        const stat = (kind, icon, labelKey, value, second) => LedgerPages.statCard(kind, icon, t(labelKey), value, second);
+        const pending = `${this.summaryValue('total_credit_orders')} ${t('credits.pendingOrders')}`;
+        container.innerHTML = `<div class="credits-page">
+            <div class="stats-grid">
+                ${stat('danger', '💰', 'credits.totalOutstanding', LedgerPages.money(total), pending)}
+                ${stat('warning', '👥', 'credits.customersWithCredit', Utils.formatNumber(count))}
+                ${stat('primary', '📊', 'credits.avgCreditPerCustomer', LedgerPages.money(average))}
+            </div>
+            <div class="toolbar">
+                <div class="toolbar-left"><span class="text-muted">💡 ${esc(t('credits.clickToManage'))}</span></div>
+                <div class="toolbar-right">
+                    <button class="btn btn-secondary" onclick="CreditsPage.printCreditReport()">🖨️ ${esc(t('credits.printCreditReport'))}</button>
+                </div>
+            </div>
+            <div class="card credits-card">
+                <div class="card-header">
+                    <h3 class="card-title">💳 ${esc(t('credits.outstandingCredits'))}</h3>
+                    <span class="badge badge-danger">${esc(`${count} ${t('customers.customers')}`)}</span>
+                </div>
+                <div class="card-body credits-list">${count === 0 ? this.emptyMarkup() : this.listMarkup(total)}</div>
+            </div>
+        </div>`;
+        container.querySelector('.credits-list').addEventListener('click', (event) => {
+            const row = event.target.closest('[data-customer-id]');
+            if (row) CreditsPage.showCustomerCredits(Number.parseInt(row.dataset.customerId, 10));
+        });
+    }
+
+    emptyMarkup() {
+        const esc = Utils.escapeHtml;
+        return '<div class="empty-state"><div class="empty-state-icon">✅</div>' +
+            `<div class="empty-state-text">${esc(t('credits.noOutstandingCredits'))}</div>` +
+            `<p class="text-muted">${esc(t('credits.allPaymentsUpToDate'))}</p></div>`;
+    }
+
+    listMarkup(total) {
+        const esc = Utils.escapeHtml;
+        const rows = this.customersWithCredit.map((customer, index) => {
+            const orders = Utils.toFiniteNumber(customer.credit_orders_count);
+            return `<div class="credit-customer-card" data-customer-id="${esc(customer.id)}">
+                <span class="credit-customer-rank">#${index + 1}</span>
+                <div class="credit-customer-info">
+                    <div class="credit-customer-name">${esc(customer.name)}</div>
+                    <div class="text-muted">📱 ${esc(customer.phone)}</div>
+                    <div class="credit-customer-meta">${esc(`${orders} order${orders === 1 ? '' : 's'} • Last: ` +
+                        Utils.formatDate(customer.last_credit_date))}</div>
+                </div>
+                <div class="credit-amount-value">${esc(LedgerPages.money(customer.credit_balance))}</div>
+                <button class="btn btn-sm btn-primary">💳 ${esc(t('credits.manage'))}</button>
+            </div>`;
+        }).join('');
+        return `${rows}<div class="credit-total-footer"><span>Total Outstanding Credit:</span>` +
+            `<strong>${esc(LedgerPages.money(total))}</strong></div>`;
+    }
+
+    // Draws the page afresh on the object the shell shows, after a payment.
+    static reload() {
+        const page = CreditsPage.instance;
+        return page && LedgerPages.isShown(page) ? page.render() : Promise.resolve();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // A customer's credit dialog
+
+    static async showCustomerCredits(customerId) {
+        let customer;
+        let orders;
+        let balance;
+        let items;
+        try {
+            [customer, orders, balance] = await Promise.all([
+                window.api.customers.getById(customerId),
+                window.api.credit.getCustomerOrders(customerId),
+                window.api.credit.getCustomerBalance(customerId),
+            ]);
+            orders = Array.isArray(orders) ? orders : [];
+            items = await Promise.all(orders.map((order) => window.api.orders.getItems(order.id)));
+        } catch (error) {
+            Toast.error('Error loading credits: ' + LedgerPages.errorText(error));
+            return;
+        }
+        if (!customer) {
+            Toast.error('Customer not found');
+            await CreditsPage.reload();
+            return;
+        }
+        const esc = Utils.escapeHtml;
+        const due = LedgerPages.money(balance && balance.total_credit);
+        const cards = orders.map((order, index) => CreditsPage.orderCardMarkup(order, items[index])).join('');
+        const list = orders.length > 0 ? cards
+            : '<div class="empty-state"><div class="empty-state-icon">✅</div><div class="empty-state-text">No outstanding credit!</div></div>';
+        const payAll = orders.length > 0
+            ? `<button class="btn btn-success" id="payAllCreditsBtn" onclick="CreditsPage.payAllCredits(${Number(customerId)})">` +
+                `💳 ${esc(t('credits.payAllCredits'))} (${esc(due)})</button>` : '';
+        Modal.open(`💳 ${t('credits.creditDetails')} - ${customer.name}`, `<div class="credit-dialog">
+            <div class="credit-dialog-header">
+                <div>
+                    <div class="credit-customer-name">👤 ${esc(customer.name)}</div>
+                    <div class="text-muted">📱 ${esc(customer.phone)}</div>
+                </div>
+                <div class="credit-dialog-due">
+                    <div class="text-muted">${esc(t('credits.totalCreditDue'))}</div>
+                    <div class="credit-amount-value">${esc(due)}</div>
+                </div>
+            </div>
+            <div class="credit-orders-list">${list}</div>
+            <div class="modal-footer">
+                <button class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.close'))}</button>${payAll}
+            </div>
+        </div>`, { large: true });
+    }
+
+    static orderCardMarkup(order, lines) {
+        const esc = Utils.escapeHtml;
+        const id = Number(order.id);
+        const owed = Utils.toFiniteNumber(order.total_amount);
+        const itemText = (Array.isArray(lines) ? lines : [])
+            .map((line) => `${line.item_name} x${line.quantity}`).join(', ');
+        return `<div class="credit-order-card" data-order-id="${id}">
+            <div class="credit-order-header">
+                <strong>Order #${id}</strong>
+                <span class="text-muted">${esc(Utils.formatDate(order.date))}</span>
+            </div>
+            <div class="credit-order-body">
+                <div class="credit-order-items">${esc(itemText)}</div>
+                <div class="credit-order-amount">${esc(LedgerPages.money(owed))}</div>
+            </div>
+            <div class="credit-order-actions">
+                <button class="btn btn-sm btn-warning" onclick="CreditsPage.payPartialCredit(${id}, ${owed})">💵 ${esc(t('credits.partial'))}</button>
+                <button class="btn btn-sm btn-success" onclick="CreditsPage.payFullCredit(${id})">✅ ${esc(t('credits.payFull'))}</button>
+            </div>
+        </div>`;
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Payments
+
+    static payFullCredit(orderId) {
+        Modal.confirm(t('credits.payFullCredit'), t('credits.confirmPayFull'), LedgerPages.once(async () => {
+            if (!(await LedgerPages.attempt(() => window.api.credit.payFull(orderId))).ok) return;
+            Toast.success(t('credits.creditPaidSuccessfully'));
+            Modal.close();
+            await CreditsPage.reload();
+        }));
+    }
+
+    static payPartialCredit(orderId, totalAmount) {
+        const esc = Utils.escapeHtml;
+        const owed = Utils.toFiniteNumber(totalAmount);
+        // The greatest amount is what is owed at the cent, so the amount the page shows can be
+        // typed in and paid.
+        Modal.open(t('credits.partialCreditPayment'), `<form id="partialPaymentForm" class="partial-payment-form">
+            <div class="credits-outstanding"><span>${esc(t('credits.outstandingAmount'))}</span><strong>${esc(LedgerPages.money(owed))}</strong></div>
+            <div class="form-group">
+                <label class="form-label required" for="partialAmountInput">${esc(t('credits.paymentAmount'))} (${esc(LedgerPages.currency())})</label>
+                <input type="number" class="form-input" name="amount" id="partialAmountInput" required
+                    min="1" max="${LedgerPages.atCent(owed)}" step="0.01" placeholder="Enter amount to pay">
+            </div>
+            <div class="credits-remaining" id="remainingDisplay" hidden>
+                <span>${esc(t('credits.remainingAfterPayment'))}</span><strong id="remainingAmount"></strong>
+            </div>
+            <div class="modal-footer">
+                <button type="button" class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.cancel'))}</button>
+                <button type="submit" class="btn btn-primary" id="processPaymentBtn">💵 ${esc(t('credits.processPayment'))}</button>
+            </div>
+        </form>`);
+        const form = document.getElementById('partialPaymentForm');
+        const input = form.querySelector('#partialAmountInput');
+        input.addEventListener('input', () => CreditsPage.showRemaining(form, owed));
+        form.addEventListener('submit', (event) => {
+            event.preventDefault();
+            CreditsPage.submitPartialPayment(form, orderId, owed);
+        });
+    }
+
+    static showRemaining(form, owed) {
+        const typed = Number.parseFloat(form.querySelector('#partialAmountInput').value);
+        const left = LedgerPages.cents(owed) - LedgerPages.cents(Number.isNaN(typed) ? 0 : typed);
+        const display = form.querySelector('#remainingDisplay');
+        display.hidden = false;
+        display.classList.toggle('text-success', left <= 0);
+        display.classList.toggle('text-warning', left > 0);
+        form.querySelector('#remainingAmount').textContent = LedgerPages.money(left / 100);
+    }
+
+    static async submitPartialPayment(form, orderId, owed) {
+        const amount = Number.parseFloat(form.querySelector('#partialAmountInput').value);
+        if (!Number.isFinite(amount) || amount <= 0) {
+            Toast.warning('Please enter a valid payment amount');
+            return;
+        }
+        if (LedgerPages.cents(amount) > LedgerPages.cents(owed)) {
+            Toast.warning('Payment amount cannot exceed outstanding amount');
+            return;
+        }
+        // What is owed, paid at the cent, is paid exactly, so the backend settles the order in
+        // full rather than refusing an amount a hair above the stored total.
+        const paid = LedgerPages.cents(amount) === LedgerPages.cents(owed) ? owed : amount;
+        try {
+            const held = await LedgerPages.whileHeld(form.querySelector('#processPaymentBtn'),
+                () => window.api.credit.payPartial(orderId, paid));
+            if (!held) return;
+        } catch (error) {
+            Toast.error('Error: ' + LedgerPages.errorText(error));
+            return;
+        }
+        Toast.success(t('credits.paymentProcessed'));
+        Modal.close();
+        await CreditsPage.reload();
+    }
+
+    static async payAllCredits(customerId) {
+        const balance = await LedgerPages.attempt(() => window.api.credit.getCustomerBalance(customerId));
+        if (!balance.ok) return;
+        const due = LedgerPages.money(balance.value && balance.value.total_credit);
+        Modal.confirm('Pay All Credits', `Are you sure you want to pay all outstanding credits (${due}) for this customer?`,
+            LedgerPages.once(() => CreditsPage.payEveryOrder(customerId)));
+    }
+
+    // Pays the customer's orders one after another and stops at the first failure; the page is
+    // drawn again either way, so an order paid before the failure never shows as owed.
+    static async payEveryOrder(customerId) {
+        try {
+            const orders = await window.api.credit.getCustomerOrders(customerId);
+            for (const order of Array.isArray(orders) ? orders : []) await window.api.credit.payFull(order.id);
+        } catch (error) {
+            Toast.error('Error: ' + LedgerPages.errorText(error));
+            await CreditsPage.reload();
+            return;
+        }
+        Toast.success(t('credits.allCreditsPaid'));
+        Modal.close();
+        await CreditsPage.reload();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Printed report
+
+    static printCreditReport() {
+        const page = CreditsPage.instance;
+        if (!page) return;
+        LedgerPages.printDocument(page.reportDocument());
+    }
+
+    // Numbers and the time are written in the web view's own default format.
+    reportDocument() {
+        const esc = Utils.escapeHtml;
+        const name = esc(LedgerPages.businessName());
+        const currency = esc(LedgerPages.currency());
+        const number = (value) => esc(Utils.toFiniteNumber(value).toLocaleString());
+        const total = this.summaryValue('total_credit');
+        const rows = this.customersWithCredit.map((customer, index) => `<tr>
+            <td>${index + 1}</td><td><strong>${esc(customer.name)}</strong></td><td>${esc(customer.phone)}</td>
+            <td>${number(customer.credit_orders_count)}</td>
+            <td class="right red"><strong>${currency} ${number(customer.credit_balance)}</strong></td></tr>`).join('');
+        return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>Credit Report - ${name}</title><style>
+            body { font-family: Arial, sans-serif; padding: 20px; max-width: 800px; margin: 0 auto; }
+            h1, h2 { text-align: center; }
+            .generated { text-align: center; color: #666; }
+            .summary { background: #f5f5f5; padding: 15px; border-radius: 8px; margin: 20px 0; }
+            .summary-row { display: flex; justify-content: space-between; padding: 5px 0; }
+            .summary-row:last-child { font-weight: bold; }
+            .red { color: #dc2626; }
+            table { width: 100%; border-collapse: collapse; margin-top: 20px; }
+            th, td { border: 1px solid #ddd; padding: 10px; text-align: left; }
+            th { background: #f5f5f5; }
+            .right { text-align: right; }
+            .total-row { background: #f5f5f5; font-weight: bold; }
+            @media print { body { padding: 0; } }
+        </style></head><body>
+            <h1>${name}</h1>
+            <h2>💳 Outstanding Credit Report</h2>
+            <p class="generated">Generated on ${esc(new Date().toLocaleString())}</p>
+            <div class="summary">
+                <div class="summary-row"><span>Total Outstanding Credit:</span><span class="red">${currency} ${number(total)}</span></div>
+                <div class="summary-row"><span>Customers with Credit:</span><span>${this.customersWithCredit.length}</span></div>
+                <div class="summary-row"><span>Total Credit Orders:</span><span>${number(this.summaryValue('total_credit_orders'))}</span></div>
+            </div>
+            <table><thead><tr><th>#</th><th>Customer Name</th><th>Phone</th><th>Orders</th><th class="right">Credit Balance</th></tr></thead>
+            <tbody>${rows}<tr class="total-row"><td colspan="4">TOTAL</td><td class="right">${currency} ${number(total)}</td></tr></tbody></table>
+        </body></html>`;
+    }
+}
+
+CreditsPage.instance = null;
+
+window.CreditsPage = CreditsPage;

@@ -1,0 +1,112 @@
+// What the customers, credits and cash-flow pages share: settings read through the shell, money
+// at the cent, buttons held down while their request runs, actions that run once however often
+// they are started, and the print preview of a page's own document.
+// Defines: LedgerPages, window.LedgerPages.
+// Uses:    window.app (the page shell, optional), window.__tilloraInvoke (the shell's invoke
+//          function), Utils, Toast, Calculations (toolkit scripts).
+
+'use strict';
+
+const LedgerPages = {
+    errorText(error) {
+        return error && error.message ? error.message : String(error);
+    },
+
+    currency() {
+        return window.app && typeof app.getCurrency === 'function' ? app.getCurrency() : 'PKR';
+    },
+
+    settings() {
+        return (window.app && app.settings) || {};
+    },
+
+    creditEnabled() {
+        return LedgerPages.settings().credit_enabled === 1;
+    },
+
+    businessName() {
+        const settings = LedgerPages.settings();
+        return settings.business_name || settings.bakery_name || 'My Business';
+    },
+
+    money(amount) {
+        return Utils.formatCurrency(amount, LedgerPages.currency());
+    },
+
+    // A figure card of the pages' summary row; SECOND is an optional line under the value. Texts
+    // are plain and escaped here.
+    statCard(kind, icon, label, value, second = null) {
+        const esc = Utils.escapeHtml;
+        const line = second === null ? '' : `<div class="stat-change">${esc(second)}</div>`;
+        return `<div class="stat-card ${kind}"><div class="stat-header"><span class="stat-label">${esc(label)}</span>` +
+            `<span class="stat-icon">${icon}</span></div><div class="stat-value">${esc(value)}</div>${line}</div>`;
+    },
+
+    // Whole cents: amounts are compared and limited here, so an owed 50.199999999999996 is the
+    // 50.20 the page shows, not a hair less.
+    cents(amount) {
+        return Math.round(Calculations.safeRound(Utils.toFiniteNumber(amount), 2) * 100);
+    },
+
+    atCent(amount) {
+        return LedgerPages.cents(amount) / 100;
+    },
+
+    // True while PAGE is the page the shell shows; without a shell every page counts as shown.
+    isShown(page) {
+        return !window.app || app.isCurrentPage(page);
+    },
+
+    // Runs CALL; a failure is shown as "Error: " and its text. Answers { ok, value }.
+    async attempt(call) {
+        try {
+            return { ok: true, value: await call() };
+        } catch (error) {
+            Toast.error('Error: ' + LedgerPages.errorText(error));
+            return { ok: false };
+        }
+    },
+
+    // Runs WORK with BUTTON disabled, so a second press while the request runs does nothing.
+    // A failure gives the button back and is rethrown; after a success it stays down, since its
+    // dialog is closing and must not take a second press while it fades. Answers false, without
+    // running WORK, when the button is already down.
+    async whileHeld(button, work) {
+        if (!button || button.disabled) return false;
+        button.disabled = true;
+        try {
+            await work();
+        } catch (error) {
+            button.disabled = false;
+            throw error;
+        }
+        return true;
+    },
+
+    // ACTION wrapped so that it runs once at a time: a confirmation button clicked twice while its
+    // dialog fades out starts it only once.
+    once(action) {
+        let running = false;
+        return async (...args) => {
+            if (running) return;
+            running = true;
+            try {
+                await action(...args);
+            } finally {
+                running = false;
+            }
+        };
+    },
+
+    // Opens the print preview on a whole HTML document the page built.
+    async printDocument(html) {
+        try {
+            await window.__tilloraInvoke('print_html', { html });
+        } catch (error) {
+            console.error('Print preview failed:', error);
+            Toast.error('Failed to open print preview');
+        }
+    },
+};
+
+window.LedgerPages = LedgerPages;

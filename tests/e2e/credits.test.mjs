@@ -1,0 +1,157 @@
+// The credits page on the real backend: the cards and the average, the order counts of the list,
+// the empty state, a partial payment submitted twice, a payment of what is owed at the cent, and
+// Pay All when its second payment fails.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke, startHost } from './support/host.mjs';
+import { withBusinessPage } from './support/catalogue_pages.mjs';
+import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { addCustomer, addItem, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
+
+const withCreditsPage = (host, body) => withBusinessPage(host, 'credits', '.credits-list', body);
+
+const cardValues = (page) => page.$$eval('.credits-page .stat-card', (cards) => cards.map((card) =>
+  [card.querySelector('.stat-value').textContent, card.querySelector('.stat-change')?.textContent ?? null]));
+
+const rowOf = (page, customerId) => page.locator(`.credit-customer-card[data-customer-id="${customerId}"]`);
+
+const balanceShown = (page, customerId, text) =>
+  page.waitForSelector(`.credit-customer-card[data-customer-id="${customerId}"] .credit-amount-value:text-is("${text}")`);
+
+async function creditHost() {
+  const host = await startHost();
+  await setCredit(host, true);
+  return host;
+}
+
+// Opens the customer's credit dialog and waits for its order cards.
+async function openCustomer(page, customerId) {
+  await rowOf(page, customerId).click();
+  await page.waitForSelector('.credit-dialog');
+}
+
+test('with nobody owing, the cards show 0 and the list its empty state without a footer', async () => {
+  const host = await creditHost();
+  try {
+    await withCreditsPage(host, async (page) => {
+      assert.deepEqual(await cardValues(page), [['PKR 0', '0 pending orders'], ['0', null], ['PKR 0', null]]);
+      assert.equal(await page.textContent('.credits-list .empty-state-text'), 'No outstanding credits!');
+      assert.equal(await page.$('.credit-total-footer'), null);
+    });
+  } finally {
+    await host.stop();
+  }
+});
+
+describe('credits list', () => {
+  let host;
+  const ids = {};
+  before(async () => {
+    host = await creditHost();
+    const bread = await addItem(host, 'Bread', 50);
+    ids.one = await addCustomer(host, 'One Order Omar', '0300-1000001');
+    ids.two = await addCustomer(host, 'Two Orders Tariq', '0300-1000002');
+    await placeOrder(host, { customerId: ids.one, lines: [[bread, 2, 50]] });
+    await placeOrder(host, { customerId: ids.two, lines: [[bread, 3, 50]] });
+    await placeOrder(host, { customerId: ids.two, lines: [[bread, 1, 50.5]] });
+  });
+  after(async () => { await host.stop(); });
+
+  test('the cards hold the total, the pending orders, the customers and the average', async () => {
+    await withCreditsPage(host, async (page) => {
+      assert.deepEqual(await cardValues(page), [['PKR 300.5', '3 pending orders'], ['2', null], ['PKR 150.25', null]]);
+      assert.equal(await page.textContent('.credit-total-footer strong'), 'PKR 300.5');
+    });
+  });
+
+  test('ranks by balance and says "1 order" against "2 orders"', async () => {
+    await withCreditsPage(host, async (page) => {
+      const ranks = await page.$$eval('.credit-customer-card', (rows) => rows.map((row) =>
+        [row.querySelector('.credit-customer-rank').textContent, Number(row.dataset.customerId)]));
+      assert.deepEqual(ranks, [['#1', ids.two], ['#2', ids.one]]);
+      assert.match(await rowOf(page, ids.one).locator('.credit-customer-meta').textContent(), /^1 order • Last: /);
+      assert.match(await rowOf(page, ids.two).locator('.credit-customer-meta').textContent(), /^2 orders • Last: /);
+    });
+  });
+});
+
+describe('payments', () => {
+  let host;
+  let bread;
+  before(async () => {
+    host = await creditHost();
+    bread = await addItem(host, 'Bread', 50);
+  });
+  after(async () => { await host.stop(); });
+
+  test('a partial payment submitted twice while it runs is paid once', async () => {
+    const customer = await addCustomer(host, 'Double Dua', '0300-2000001');
+    const order = await placeOrder(host, { customerId: customer, lines: [[bread, 4, 50]] });
+    await withCreditsPage(host, async (page) => {
+      await openCustomer(page, customer);
+      await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
+      await page.fill('#partialAmountInput', '30');
+      await page.evaluate(() => {
+        const button = document.getElementById('processPaymentBtn');
+        button.click();
+        button.click();
+      });
+      await dialogClosed(page);
+      await balanceShown(page, customer, 'PKR 170');
+    });
+    const stored = await invoke(host, 'orders_get_by_id', { id: order });
+    assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 170]);
+  });
+
+  test('what is owed, typed at the cent, pays the order in full', async () => {
+    const customer = await addCustomer(host, 'Cent Chandni', '0300-2000002');
+    const order = await placeOrder(host, { customerId: customer, lines: [[bread, 1, 100.3]] });
+    await invoke(host, 'credit_pay_partial', { orderId: order, amount: 50.1 });
+    await withCreditsPage(host, async (page) => {
+      await openCustomer(page, customer);
+      await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
+      assert.equal(await page.getAttribute('#partialAmountInput', 'max'), '50.2');
+      await page.fill('#partialAmountInput', '50.2');
+      assert.equal(await page.textContent('#remainingAmount'), 'PKR 0');
+      await page.click('#processPaymentBtn');
+      await dialogClosed(page);
+      await rowOf(page, customer).waitFor({ state: 'detached' });
+    });
+    const stored = await invoke(host, 'orders_get_by_id', { id: order });
+    assert.equal(stored.payment_method, 'cash');
+  });
+
+  test('Pay All stops at a failing second payment and draws the page again', async () => {
+    const customer = await addCustomer(host, 'Partly Paid Parisa', '0300-2000003');
+    const orders = [];
+    for (const quantity of [1, 2, 3]) orders.push(await placeOrder(host, { customerId: customer, lines: [[bread, quantity, 50]] }));
+    await withCreditsPage(host, async (page) => {
+      await recordToasts(page);
+      // The second payment finds its order already settled by another till: a real refusal.
+      await page.evaluate(() => {
+        const payFull = window.api.credit.payFull;
+        let calls = 0;
+        window.api.credit.payFull = async (orderId) => {
+          calls += 1;
+          if (calls === 2) await window.api.orders.updatePayment(orderId, 'cash');
+          return payFull(orderId);
+        };
+      });
+      await openCustomer(page, customer);
+      await page.click('#payAllCreditsBtn');
+      await page.waitForSelector('#confirmBtn');
+      assert.equal(await page.textContent('#modalBody .mb-2'),
+        'Are you sure you want to pay all outstanding credits (PKR 300) for this customer?');
+      await page.click('#confirmBtn');
+      await page.waitForFunction(() => (window.__toasts || []).length > 0);
+      const owed = await invoke(host, 'credit_get_customer_orders', { customerId: customer });
+      assert.equal(owed.length, 1);
+      await balanceShown(page, customer, `PKR ${owed[0].total_amount}`);
+      assert.deepEqual(await recordedToasts(page), ['Error: This order is not a credit order']);
+    });
+    const methods = await Promise.all(orders.map(async (id) => (await invoke(host, 'orders_get_by_id', { id })).payment_method));
+    assert.deepEqual(methods.sort(), ['cash', 'cash', 'credit']);
+  });
+});
