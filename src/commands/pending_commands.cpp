@@ -24,8 +24,6 @@ const std::vector<BodyField> k_customer = {
 const CommandFamily& pending_commands() {
     using route::M;
     static const CommandFamily family = {
-        // print
-        {"print_html", {arg::text("html")}, nullptr, route::local()},
         // cash
         {"cash_create",
          {arg::record("entry", check_cash_entry)},
