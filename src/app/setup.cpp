@@ -22,6 +22,7 @@ AppPaths AppPaths::under(const fs::path& app_data) {
     paths.database = app_data / "data/business.db";
     paths.credentials = app_data / "credentials";
     paths.product_images = app_data / "product_images";
+    paths.temp = app_data / "temp";
     return paths;
 }
 

@@ -25,6 +25,7 @@ struct AppPaths {
     std::filesystem::path database;     // app_data/data/business.db
     std::filesystem::path credentials;  // app_data/credentials
     std::filesystem::path product_images;  // app_data/product_images: one file per product picture
+    std::filesystem::path temp;            // app_data/temp: the print preview file
 
     static AppPaths under(const std::filesystem::path& app_data);
 };

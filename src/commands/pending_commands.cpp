@@ -21,8 +21,6 @@ const std::vector<BodyField> k_cash_entry = {{"date", "date"},
 const CommandFamily& pending_commands() {
     using route::M;
     static const CommandFamily family = {
-        // print
-        {"print_html", {arg::text("html")}, nullptr, route::local()},
         // cash
         {"cash_create",
          {arg::record("entry", check_cash_entry)},

@@ -16,6 +16,8 @@ public:
     void open_path(const std::filesystem::path& path) override {
         throw CommandError(fmt::format("No desktop to open {}", path.string()));
     }
+    bool close_print_preview() override { return false; }
+    void open_print_preview(const PrintPreview&) override {}
 };
 
 }  // namespace

@@ -22,6 +22,15 @@ struct FileDialogOptions {
     std::vector<FileFilter> filters;
 };
 
+// A document for the print-preview window.
+struct PrintPreview {
+    // The written preview file; none when it could not be written, and the window shows the
+    // embedded print page, which takes the document from the print store.
+    std::optional<std::filesystem::path> file;
+    // The roll width the document asks for (80 mm receipts); none for the printer's default paper.
+    std::optional<double> paper_width_mm;
+};
+
 // Callable from any thread. The dialogs block the caller until the user closes them, so a
 // command calls them from its worker thread, never from the main thread's synchronous commands.
 class PlatformServices {
@@ -40,9 +49,16 @@ public:
     // The LAN addresses whose network the server search probes: the machine's own
     // (get_local_ips) unless a test program keeps the search on loopback.
     virtual std::vector<std::string> local_ips();
+
+    // Closes the print-preview window; true when one was open.
+    virtual bool close_print_preview() = 0;
+    // Opens the print-preview window on the document, which prints itself once. Throws
+    // CommandError with the system's text when the window cannot be built.
+    virtual void open_print_preview(const PrintPreview& preview) = 0;
 };
 
-// For a program without a desktop: every dialog is cancelled and opening anything fails.
+// For a program without a desktop: every dialog is cancelled, opening anything fails, and a
+// print preview is shown to nobody (its document stays where print_html put it).
 PlatformServices& headless_platform();
 
 }  // namespace tillora

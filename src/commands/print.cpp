@@ -1,14 +1,19 @@
-// The print family: the receipt document of a sale, and the print store's reader, taken by the
-// print page. Both always act on this terminal: a client terminal prints with its own receipt
-// settings and logo.
+// The print family: the receipt document of a sale, the print preview of any document, and the
+// print store's reader, taken by the print page. All act on this terminal: a client terminal
+// prints with its own receipt settings and logo.
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "commands/families.h"
 #include "commands/logo_files.h"
+#include "commands/print_paper.h"
 #include "commands/receipt_document.h"
 #include "db/query.h"
 #include "util/read_file.h"
+#include "util/replace_file.h"
 
 namespace tillora {
 namespace {
@@ -67,6 +72,28 @@ Answer print_receipt(CommandContext& context, const Arguments& args) {
                 {"html", build_receipt_html(args.value("data"), settings, receipt_logo(context.paths, row.logo_path))}};
 }
 
+// The document as temp/print_preview.html, replacing the former one; nothing when it cannot be
+// written, and no error.
+std::optional<fs::path> write_print_preview(const AppPaths& paths, std::string_view html) {
+    const fs::path file = paths.temp / "print_preview.html";
+    try {
+        replace_file(file, html);
+        return file;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+Answer print_html(CommandContext& context, const Arguments& args) {
+    const std::string html = args.text("html");
+    // The new window follows the closed one after a short pause, as the print path always has.
+    if (context.platform.close_print_preview()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const PrintPreview preview{write_print_preview(context.paths, html), roll_paper_width_mm(html)};
+    if (!preview.file) context.state.store.put(html);
+    context.platform.open_print_preview(preview);
+    return nullptr;
+}
+
 Answer get_print_html(CommandContext& context, const Arguments&) {
     std::optional<std::string> document = context.state.store.take();
     return document ? json(*document) : json(nullptr);
@@ -77,6 +104,7 @@ Answer get_print_html(CommandContext& context, const Arguments&) {
 const CommandFamily& print_family() {
     static const CommandFamily family = {
         {"get_print_html", {}, get_print_html, route::local(), RunOn::main_thread},
+        {"print_html", {arg::text("html")}, print_html, route::local()},
         {"print_receipt", {arg::any("data")}, print_receipt, route::local()},
     };
     return family;

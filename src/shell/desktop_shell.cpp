@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/page_origin.h"
 #include "shell/page_scheme.h"
+#include "shell/print_window.h"
 #include "shell/smoke_test.h"
 
 namespace tillora::shell {
@@ -57,6 +58,8 @@ int run(int argc, char** argv) {
     Bridge bridge(BridgeRole::main, app, platform);
     MainWindow window(context.get(), bridge, platform);
     platform.set_parent(window.window());
+    PrintWindows print_windows(context.get(), app, platform);
+    platform.set_print_windows(&print_windows);
     int exit_status = 0;
     start_smoke_test_if_asked(window.view(), exit_status);
     webkit_web_view_load_uri(window.view(), std::string(k_main_page).c_str());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/glib_ptr.h"
+#include "shell/print_window.h"
 #include "util/command_error.h"
 
 namespace tillora::shell {
@@ -78,6 +79,17 @@ void GtkPlatform::open_path(const std::filesystem::path& path) {
         throw CommandError(error->message);
     }
     open_url(uri.get());
+}
+
+bool GtkPlatform::close_print_preview() {
+    return on_main_thread([this] { return m_print_windows && m_print_windows->close(); });
+}
+
+void GtkPlatform::open_print_preview(const PrintPreview& preview) {
+    on_main_thread([&] {
+        if (!m_print_windows) throw CommandError("No print preview window");
+        m_print_windows->open(preview);
+    });
 }
 
 }  // namespace tillora::shell

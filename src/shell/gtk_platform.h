@@ -9,20 +9,27 @@
 
 namespace tillora::shell {
 
+class PrintWindows;
+
 class GtkPlatform final : public PlatformServices {
 public:
     // The dialogs' parent; set on the main thread once the window exists.
     void set_parent(GtkWindow* parent) { m_parent = parent; }
+    // The print-preview windows; set on the main thread before the first command runs.
+    void set_print_windows(PrintWindows* windows) { m_print_windows = windows; }
 
     std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override;
     std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override;
     void open_url(std::string_view url) override;
     void open_path(const std::filesystem::path& path) override;
+    bool close_print_preview() override;
+    void open_print_preview(const PrintPreview& preview) override;
 
 private:
     std::optional<std::filesystem::path> choose(GtkFileChooserAction action, const FileDialogOptions& options);
 
     GtkWindow* m_parent = nullptr;  // main thread only; owned by GTK
+    PrintWindows* m_print_windows = nullptr;  // main thread only
 };
 
 }  // namespace tillora::shell

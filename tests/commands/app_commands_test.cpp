@@ -121,6 +121,8 @@ public:
     std::optional<fs::path> open_file(const FileDialogOptions&) override { return std::nullopt; }
     void open_url(std::string_view) override {}
     void open_path(const fs::path&) override {}
+    bool close_print_preview() override { return false; }
+    void open_print_preview(const PrintPreview&) override {}
 };
 
 CommandResult call(App& app, std::string_view name, const json& args) {

@@ -68,3 +68,14 @@ test('refuses arguments nested too deeply and goes on answering', async () => {
   const answer = await request(agent, '/invoke/app_get_version', { method: 'POST' });
   assert.equal(answer.status, 200);
 });
+
+test('keeps the last printed document for GET /test-host/printed', async () => {
+  const agent = new http.Agent({ keepAlive: false });
+  const html = '<!DOCTYPE html><html><body><p>Printed &amp; kept</p></body></html>';
+  const printed = await request(agent, '/invoke/print_html', {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ html }),
+  });
+  assert.deepEqual(JSON.parse(printed.body), { ok: null });
+  const answer = await request(agent, '/test-host/printed');
+  assert.deepEqual(answer, { status: 200, body: html });
+});

@@ -10,6 +10,8 @@ namespace tillora::testing {
 
 AppHarness::AppHarness() : m_app(setup_app(m_dir.path() / "app")) {}
 
+AppHarness::AppHarness(PlatformServices& platform) : m_app(setup_app(m_dir.path() / "app", platform)) {}
+
 // The application joins its workers first, while the folder still exists.
 AppHarness::~AppHarness() { m_app.reset(); }
 

@@ -13,6 +13,8 @@ namespace tillora::testing {
 class AppHarness {
 public:
     AppHarness();
+    // With these platform services (dialogs, opener, print preview), which outlive the harness.
+    explicit AppHarness(PlatformServices& platform);
     ~AppHarness();
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;

@@ -1,5 +1,7 @@
 #include "support/scripted_platform.h"
 
+#include "util/command_error.h"
+
 namespace tillora::testing {
 
 void ScriptedPlatform::script_dialogs(std::vector<std::optional<std::filesystem::path>> answers) {
@@ -42,6 +44,36 @@ void ScriptedPlatform::open_url(std::string_view url) {
 void ScriptedPlatform::open_path(const std::filesystem::path& path) {
     std::lock_guard lock(m_mutex);
     m_opened.push_back(path.string());
+}
+
+std::vector<PrintPreview> ScriptedPlatform::previews() const {
+    std::lock_guard lock(m_mutex);
+    return m_previews;
+}
+
+int ScriptedPlatform::closed_previews() const {
+    std::lock_guard lock(m_mutex);
+    return m_closed_previews;
+}
+
+void ScriptedPlatform::fail_previews(std::string text) {
+    std::lock_guard lock(m_mutex);
+    m_preview_failure = std::move(text);
+}
+
+bool ScriptedPlatform::close_print_preview() {
+    std::lock_guard lock(m_mutex);
+    if (!m_preview_open) return false;
+    m_preview_open = false;
+    ++m_closed_previews;
+    return true;
+}
+
+void ScriptedPlatform::open_print_preview(const PrintPreview& preview) {
+    std::lock_guard lock(m_mutex);
+    if (m_preview_failure) throw CommandError(*m_preview_failure);
+    m_previews.push_back(preview);
+    m_preview_open = true;
 }
 
 }  // namespace tillora::testing

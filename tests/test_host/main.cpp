@@ -16,6 +16,9 @@
 // --lan-address gives the address whose /24 network the server search probes (127.0.0.1 keeps
 // it on loopback); without it the machine's own addresses are used.
 //
+// print_html shows no window here: the last printed document stays in DIR/temp/print_preview.html,
+// and a page test reads it back with GET /test-host/printed (404 while nothing was printed).
+//
 // GET /test-host/commands lists the command table. A request with an Origin header other than
 // the host's own (http://127.0.0.1:PORT) is refused with 403.
 
@@ -32,6 +35,7 @@
 #include "app/setup.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
+#include "util/read_file.h"
 #include "util/untrusted_json.h"
 
 namespace {
@@ -200,6 +204,13 @@ int main(int argc, char** argv) {
     });
     server.Get("/test-host/commands", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(command_list(), "application/json");
+    });
+    server.Get("/test-host/printed", [&app](const httplib::Request&, httplib::Response& response) {
+        try {
+            response.set_content(read_file_bytes(app->paths().temp / "print_preview.html"), "text/html; charset=utf-8");
+        } catch (const CommandError&) {
+            response.status = 404;
+        }
     });
     server.Get("/test-host/invoke.js", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(k_invoke_script, "text/javascript; charset=utf-8");

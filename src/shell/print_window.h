@@ -1,0 +1,48 @@
+#pragma once
+// The print-preview window, "print_window": "Print Preview", 860 x 1000, at most one at a time.
+// It shows either the written preview file, with no command bridge and none of the document's
+// scripts, or the embedded print page, whose bridge answers get_print_html alone. It loads no
+// other address. It prints once per document: the preview file 1.2 s after the window opens, the
+// print page when the page asks. A window closed before then prints nothing. Main thread.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "app/setup.h"
+#include "commands/platform.h"
+#include "shell/bridge.h"
+
+namespace tillora::shell {
+
+class PrintWindows {
+public:
+    // `context`, `app` and `platform` outlive this object.
+    PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app, PlatformServices& platform);
+    ~PrintWindows();
+    PrintWindows(const PrintWindows&) = delete;
+    PrintWindows& operator=(const PrintWindows&) = delete;
+
+    // Closes the open window; true when there was one.
+    bool close();
+
+    // Opens the window on the preview. Throws CommandError when it cannot be built.
+    void open(const PrintPreview& preview);
+
+    // The open window's view, or null.
+    WebKitWebView* view() const;
+
+    // One open window; declared here for the callbacks of its file.
+    struct Window;
+
+private:
+    static void on_destroy(GtkWidget*, gpointer window);
+
+    WebKitWebContext* m_context;
+    // The print page's bridge, shared by the print-page windows one after another.
+    std::unique_ptr<Bridge> m_print_bridge;
+    Window* m_open = nullptr;  // deleted when its GtkWindow is destroyed
+};
+
+}  // namespace tillora::shell
