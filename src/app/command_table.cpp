@@ -71,6 +71,7 @@ std::vector<const CommandFamily*> all_families() {
             &settings_logos_family(), &pin_family(),   &pins_family(),       &orders_family(),
             &order_changes_family(), &order_queries_family(), &sales_family(), &sale_queries_family(),
             &customers_family(), &customer_queries_family(), &credit_family(), &credit_queries_family(),
+            &cash_family(),
             &pending_commands()};
 }
 
