@@ -72,6 +72,7 @@ std::vector<const CommandFamily*> all_families() {
             &order_changes_family(), &order_queries_family(), &sales_family(), &sale_queries_family(),
             &customers_family(), &customer_queries_family(), &credit_family(), &credit_queries_family(),
             &returns_family(),
+            &cash_family(),
             &pending_commands()};
 }
 

@@ -3,43 +3,12 @@
 // "Command NAME not found". A family that gets built moves its entries into its own file.
 
 #include "commands/families.h"
-#include "db/records/input_records.h"
 
 namespace tillora {
-namespace {
-
-void check_cash_entry(const json& value) { db::cash_entry_input_from_json(value); }
-
-const std::vector<BodyField> k_cash_entry = {{"date", "date"},
-                                             {"type", "type"},
-                                             {"category", "category"},
-                                             {"amount", "amount"},
-                                             {"description", "description"}};
-
-}  // namespace
 
 const CommandFamily& pending_commands() {
     using route::M;
     static const CommandFamily family = {
-        // cash
-        {"cash_create",
-         {arg::record("entry", check_cash_entry)},
-         nullptr,
-         route::send_record(M::post, "/api/cash-flow", "entry", k_cash_entry)},
-        {"cash_delete", {arg::integer("id")}, nullptr, route::del("/api/cash-flow/{id}")},
-        {"cash_get_balance", {}, nullptr, route::get("/api/cash-flow/balance")},
-        {"cash_get_by_date",
-         {arg::text("date")},
-         nullptr,
-         route::get("/api/cash-flow/date/{date}")},
-        {"cash_get_by_date_range",
-         {arg::text("start"), arg::text("end")},
-         nullptr,
-         route::get("/api/cash-flow/range", route::range("start", "end"))},
-        {"cash_update",
-         {arg::integer("id"), arg::record("entry", check_cash_entry)},
-         nullptr,
-         route::send_record(M::put, "/api/cash-flow/{id}", "entry", k_cash_entry)},
         // dashboard
         {"dashboard_get_stats",
          {arg::text("date")},

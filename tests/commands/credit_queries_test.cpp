@@ -4,17 +4,13 @@
 
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
+#include "support/order_fixture.h"
 
 namespace tillora {
 namespace {
 
 using testing::AppHarness;
-
-std::vector<std::int64_t> ids_of(const json& rows) {
-    std::vector<std::int64_t> ids;
-    for (const json& row : rows) ids.push_back(row["id"]);
-    return ids;
-}
+using testing::ids_of;
 
 TEST(CreditQueriesWithoutCredit, EverythingIsZeroOrEmpty) {
     AppHarness harness;

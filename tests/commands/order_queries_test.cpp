@@ -8,13 +8,8 @@ namespace tillora {
 namespace {
 
 using testing::AppHarness;
+using testing::ids_of;
 using testing::order_line;
-
-std::vector<std::int64_t> ids_of(const json& rows) {
-    std::vector<std::int64_t> ids;
-    for (const json& row : rows) ids.push_back(row["id"]);
-    return ids;
-}
 
 // Orders 1 to 4 on three dates; created_at set apart so that the newest-first order shows.
 class OrderQueries : public ::testing::Test {

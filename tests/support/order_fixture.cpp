@@ -31,6 +31,12 @@ std::vector<std::string> cash_rows(AppHarness& harness) {
     });
 }
 
+std::vector<std::int64_t> ids_of(const json& rows) {
+    std::vector<std::int64_t> ids;
+    for (const json& row : rows) ids.push_back(row["id"]);
+    return ids;
+}
+
 void add_cash_row(AppHarness& harness, std::string_view category, std::string_view description, double amount) {
     run_sql(harness,
             "INSERT INTO cash_flow (date, type, category, amount, description) VALUES ('2026-03-01', 'IN', ?1, ?2, ?3)",

@@ -24,6 +24,9 @@ std::int64_t place_order(AppHarness& harness, const std::vector<json>& lines, co
 // Every cash-book row as "date|type|category|amount|description", by id.
 std::vector<std::string> cash_rows(AppHarness& harness);
 
+// The `id` of each row of a list answer, in order.
+std::vector<std::int64_t> ids_of(const json& rows);
+
 // Adds a cash-book row directly.
 void add_cash_row(AppHarness& harness, std::string_view category, std::string_view description, double amount = 1);
 

@@ -5,10 +5,20 @@
 namespace tillora::db {
 
 std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std::string_view type,
-                              std::string_view category, double amount, std::string_view description) {
+                              std::optional<std::string_view> category, double amount,
+                              std::optional<std::string_view> description) {
     execute(connection, "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, ?2, ?3, ?4, ?5)",
             {date, type, category, amount, description});
     return last_insert_id(connection);
+}
+
+bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view date, std::string_view type,
+                      std::optional<std::string_view> category, double amount,
+                      std::optional<std::string_view> description) {
+    return execute(connection,
+                   "UPDATE cash_flow SET date = ?1, type = ?2, category = ?3, amount = ?4, description = ?5, "
+                   "updated_at = CURRENT_TIMESTAMP WHERE id = ?6",
+                   {date, type, category, amount, description, id}) > 0;
 }
 
 void delete_cash_flow(Connection& connection, std::int64_t id) {

@@ -4,15 +4,22 @@
 // message.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "db/connection.h"
 
 namespace tillora::db {
 
-// Answers the new row's id.
+// Answers the new row's id. An absent category or description is stored as NULL.
 std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std::string_view type,
-                              std::string_view category, double amount, std::string_view description);
+                              std::optional<std::string_view> category, double amount,
+                              std::optional<std::string_view> description);
+
+// Replaces the row's five values and stamps `updated_at`; answers whether a row had the id.
+bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view date, std::string_view type,
+                      std::optional<std::string_view> category, double amount,
+                      std::optional<std::string_view> description);
 
 void delete_cash_flow(Connection& connection, std::int64_t id);
 
