@@ -364,27 +364,33 @@ class SettingsPage {
         });
     }
 
+    // The chosen file as a data URL, or null: no file, or one refused for its type or size
+    // before anything is read (the input is then cleared), or one that could not be read.
+    static async readCheckedPicture(input, { accepts, maxBytes, typeError, sizeError, readError }) {
+        const file = input.files && input.files[0];
+        if (!file) return null;
+        const refusal = !accepts(String(file.type)) ? typeError : (file.size > maxBytes ? sizeError : null);
+        if (refusal) {
+            Toast.error(refusal);
+            input.value = '';
+            return null;
+        }
+        try {
+            return await SettingsPage.readAsDataUrl(file);
+        } catch (error) {
+            Toast.error(readError);
+            return null;
+        }
+    }
+
     static async handleLogoSelect(event) {
         const input = event.target;
-        const file = input.files && input.files[0];
-        if (!file) return;
-        if (!String(file.type).startsWith('image/')) {
-            Toast.error('Please select an image file');
-            input.value = '';
-            return;
-        }
-        if (file.size > SETTINGS_LOGO_MAX_BYTES) {
-            Toast.error('Image size must be less than 2MB');
-            input.value = '';
-            return;
-        }
-        let dataUrl;
-        try {
-            dataUrl = await SettingsPage.readAsDataUrl(file);
-        } catch (error) {
-            Toast.error('Error reading file');
-            return;
-        }
+        const dataUrl = await SettingsPage.readCheckedPicture(input, {
+            accepts: (type) => type.startsWith('image/'), maxBytes: SETTINGS_LOGO_MAX_BYTES,
+            typeError: 'Please select an image file', sizeError: 'Image size must be less than 2MB',
+            readError: 'Error reading file',
+        });
+        if (dataUrl === null) return;
         SettingsPage.showLogo(dataUrl);
         try {
             await window.api.settings.updateLogo(dataUrl);
@@ -508,25 +514,12 @@ class SettingsPage {
     }
 
     static async handleReceiptLogoUpload(input) {
-        const file = input.files && input.files[0];
-        if (!file) return;
-        if (!SETTINGS_RECEIPT_LOGO_TYPES.includes(file.type)) {
-            Toast.error(t('settings.receiptLogoInvalidType'));
-            input.value = '';
-            return;
-        }
-        if (file.size > SETTINGS_RECEIPT_LOGO_MAX_BYTES) {
-            Toast.error(t('settings.receiptLogoTooLarge'));
-            input.value = '';
-            return;
-        }
-        let dataUrl;
-        try {
-            dataUrl = await SettingsPage.readAsDataUrl(file);
-        } catch (error) {
-            Toast.error(t('toast.error'));
-            return;
-        }
+        const dataUrl = await SettingsPage.readCheckedPicture(input, {
+            accepts: (type) => SETTINGS_RECEIPT_LOGO_TYPES.includes(type), maxBytes: SETTINGS_RECEIPT_LOGO_MAX_BYTES,
+            typeError: t('settings.receiptLogoInvalidType'), sizeError: t('settings.receiptLogoTooLarge'),
+            readError: t('toast.error'),
+        });
+        if (dataUrl === null) return;
         try {
             await window.api.settings.saveReceiptLogo(dataUrl);
         } catch (error) {
