@@ -64,6 +64,8 @@ public:
     }
     void open_url(std::string_view url) override { headless_platform().open_url(url); }
     void open_path(const std::filesystem::path& path) override { headless_platform().open_path(path); }
+    bool close_print_preview() override { return headless_platform().close_print_preview(); }
+    void open_print_preview(const PrintPreview& preview) override { headless_platform().open_print_preview(preview); }
     std::vector<std::string> local_ips() override {
         return m_lan_address ? std::vector<std::string>{*m_lan_address} : PlatformServices::local_ips();
     }
