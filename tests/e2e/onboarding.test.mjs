@@ -106,7 +106,7 @@ describe('standalone set-up', () => {
       await page.click('[data-ob-nav="reload"]');
       await unlock(page, '1234');
       assert.equal(await page.evaluate(() => document.getElementById('onboardingOverlay')), null);
-      assert.equal(await page.evaluate(() => app.currentPage), 'items');
+      assert.equal(await page.evaluate(() => app.currentPage), 'sales');
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

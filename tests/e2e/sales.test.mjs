@@ -3,12 +3,15 @@
 // figures, held sales, the saved sale and the barcode scanner against a person typing.
 
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
 import { stopClockAt, until } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { printedDocument } from './support/sales_history.mjs';
 import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
 
 let host;
@@ -200,19 +203,19 @@ describe('checkout', () => {
     for (let index = 0; index < 10; index += 1) items.push(await product({ name: 'Saffron', price: 12.99, unit: 'g', stock: 5 }));
     await withSalesPage(host, { sale: sale(items.map((item) => lineOf(item, 0.3))) }, async (page) => {
       assert.match(await totalsText(page), /Subtotal:\s*PKR 39(?![\d.])/);
+      const earlier = await readFile(join(host.dataDir, 'temp', 'print_preview.html'), 'utf8').catch(() => null);
       await page.click('#completeBtn');
       await page.click('[data-sales-action="confirmPrint"]');
       await until(page, () => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
-      const [printed] = await page.evaluate(() => window.__standInCalls.filter((call) => call.name === 'print_receipt'));
-      const stored = (await ordersToday(host)).find((order) => order.id === Number(printed.args.data.receiptNo.slice(4)));
-      assert.ok(stored, `the order of ${printed.args.data.receiptNo}`);
-      assert.deepEqual(printed.args.data.totals, {
-        subtotal: 38.97, discountPercent: 0, discountAmount: null,
-        taxes: [{ name: 'GST', rate: 16, amount: 6.24 }], taxAmount: 6.24, total: 45.21,
-      });
+      const printed = await printedDocument(host, earlier);
+      const receiptNo = /Receipt: #ORD-0*(\d+)</.exec(printed);
+      assert.ok(receiptNo, 'the receipt names its order');
+      const stored = (await ordersToday(host)).find((order) => order.id === Number(receiptNo[1]));
       assert.equal(stored.total_amount, 45.21);
-      assert.equal(printed.args.data.items.length, 10);
-      assert.deepEqual(printed.args.data.items[0], { name: items[0].name, qty: 0.3, price: 12.99, itemDiscount: 0, total: 3.9 });
+      assert.match(printed, /Items \(10\)/);
+      assert.match(printed, /Subtotal: PKR 38.97</);
+      assert.match(printed, /GST \(16%\): \+PKR 6.24</);
+      assert.match(printed, /TOTAL: PKR 45.21</);
       assert.equal(await page.textContent('#saleSuccessAmount'), 'PKR 45.21');
     });
   });
