@@ -99,10 +99,7 @@ Answer customers_toggle_status(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    db::execute(*connection,
-                "UPDATE customers SET status = CASE WHEN status = 'active' THEN 'inactive' ELSE 'active' END, "
-                "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
-                {id});
+    db::toggle_customer_status(*connection, id);
     json answer = customer_or_null(*connection, id);
     transaction.commit();
     return answer;

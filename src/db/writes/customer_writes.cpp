@@ -25,4 +25,11 @@ bool update_customer(Connection& connection, std::int64_t id, std::string_view n
                    {name, phone, address, id}) > 0;
 }
 
+void toggle_customer_status(Connection& connection, std::int64_t id) {
+    execute(connection,
+            "UPDATE customers SET status = CASE WHEN status = 'active' THEN 'inactive' ELSE 'active' END, "
+            "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+            {id});
+}
+
 }  // namespace tillora::db

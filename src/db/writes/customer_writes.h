@@ -23,4 +23,7 @@ std::int64_t insert_customer(Connection& connection, std::string_view name, std:
 bool update_customer(Connection& connection, std::int64_t id, std::string_view name, std::string_view phone,
                      std::optional<std::string_view> address);
 
+// Switches the customer between active and inactive.
+void toggle_customer_status(Connection& connection, std::int64_t id);
+
 }  // namespace tillora::db
