@@ -7,6 +7,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
+import { afterQueuedWork } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { addCash, apiCalls, cashRows, dialogClosed, recordApiCalls } from './support/ledger_pages.mjs';
 
@@ -125,11 +126,10 @@ describe('cash-flow page', () => {
         const getByDate = window.api.cash.getByDate;
         window.api.cash.getByDate = (date) => (date !== '2026-03-05' ? getByDate(date)
           : new Promise((resolve) => {
-            // Resolves once the held answer has reached the page.
             window.__releaseSlowDay = () => {
               const answer = getByDate(date);
               resolve(answer);
-              return answer.then(() => new Promise((settled) => setTimeout(settled, 0)));
+              return answer;
             };
           }));
       });
@@ -138,6 +138,7 @@ describe('cash-flow page', () => {
       await page.evaluate(() => CashPage.reload('2026-03-02'));
       await page.waitForSelector('.cash-table-card .card-title:text-is("💵 Cash Flow - Mar 2, 2026")');
       await page.evaluate(() => window.__releaseSlowDay());
+      await afterQueuedWork(page);
       assert.equal(await page.textContent('.cash-table-card .card-title'), '💵 Cash Flow - Mar 2, 2026');
       assert.equal((await tableIds(page)).length, 3);
     });

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
 
-import { until, useToolkitPage } from './support/toolkit_page.mjs';
+import { useToolkitPage } from './support/toolkit_page.mjs';
 
 let page;
 useToolkitPage({ clock: new Date('2026-04-27T09:00:00Z') }, (opened) => { page = opened.page; });
@@ -38,7 +38,7 @@ const shown = () => page.evaluate(() => ({
 async function openAndType(text) {
   await page.keyboard.press('Control+k');
   // The field can take the focus only once the overlay is visible; its fade runs on real time.
-  await until(page, () => getComputedStyle(document.getElementById('commandPaletteOverlay')).visibility === 'visible');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('commandPaletteOverlay')).visibility === 'visible');
   await page.clock.runFor(50);
   if (text) await page.locator('#commandPaletteInput').pressSequentially(text);
 }
@@ -53,7 +53,7 @@ describe('CommandPalette', () => {
     assert.deepEqual(list.groups, ['Pages', 'Actions', 'Interface']);
     assert.equal(list.titles.length, 15);
     assert.equal(list.selected, 'Dashboard');
-    await until(page, () => document.activeElement.id === 'commandPaletteInput');
+    await page.waitForFunction(() => document.activeElement.id === 'commandPaletteInput');
   });
 
   test('opens from inside a text field of a page', async () => {

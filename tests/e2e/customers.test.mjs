@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, startHost } from './support/host.mjs';
-import { stopClockAt, until } from './support/page_clock.mjs';
+import { stopClockAt } from './support/page_clock.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import {
@@ -104,7 +104,7 @@ describe('customers page', () => {
       await page.clock.runFor(299);
       assert.deepEqual(await shownIds(page), before);
       await page.clock.runFor(1);
-      await until(page, () => document.querySelectorAll('#customers-table tbody tr[data-customer-id]').length === 1);
+      await page.waitForFunction(() => document.querySelectorAll('#customers-table tbody tr[data-customer-id]').length === 1);
       assert.deepEqual(await shownIds(page), [ids.buyer]);
       assert.equal(await page.textContent('#customersTableTitle'), '👥 Customers (1)');
       assert.deepEqual(await apiCalls(page), []);

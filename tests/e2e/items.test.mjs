@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
-import { stopClockAt, until } from './support/page_clock.mjs';
+import { stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 
@@ -239,7 +239,7 @@ describe('saving', () => {
       // Still, so the success toast cannot time out before it is read.
       await stopClockAt(page, new Date('2026-04-27T09:00:00Z'));
       await page.click('#itemSubmitBtn');
-      await until(page, () => window.__calls.length === 2);
+      await page.waitForFunction(() => window.__calls.length === 2);
       assert.deepEqual(await page.evaluate(() => window.__calls), [['saveImage', null], ['update', 'object']]);
       assert.equal(await lastToast(page), 'Product updated successfully!');
     });

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
 
-import { openToolkit, until, useToolkitPage } from './support/toolkit_page.mjs';
+import { openToolkit, useToolkitPage } from './support/toolkit_page.mjs';
 
 let host;
 let page;
@@ -64,14 +64,14 @@ describe('Modal', () => {
     await page.clock.runFor(99);
     assert.notEqual(await page.evaluate(() => document.activeElement.id), 'first');
     await page.clock.runFor(1);
-    await until(page, () => document.activeElement.id === 'first');
+    await page.waitForFunction(() => document.activeElement.id === 'first');
   });
 
   test('focuses the first field the user can see, passing over hidden ones', async () => {
     await page.evaluate(() => Modal.open('Form', '<input type="file" id="picture" hidden><input type="hidden" name="path">' +
       '<div hidden><input id="folded"></div><input id="disabled" disabled><input id="name">'));
     await page.clock.runFor(100);
-    await until(page, () => document.activeElement.id === 'name');
+    await page.waitForFunction(() => document.activeElement.id === 'name');
   });
 
   // [what, focused first, keys, focused after]

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
 
-import { stubApi, until, useToolkitPage } from './support/toolkit_page.mjs';
+import { stubApi, useToolkitPage } from './support/toolkit_page.mjs';
 
 let page;
 useToolkitPage({ clock: new Date('2026-04-27T09:00:00Z') }, (opened) => { page = opened.page; });
@@ -40,7 +40,7 @@ async function typePin(pin) {
 // Presses Enter in the PIN field and waits until the check has answered.
 async function submitPin() {
   await page.locator('#verifyPinInput').press('Enter');
-  await until(page, () => !document.getElementById('verifyPinBtn')?.disabled);
+  await page.waitForFunction(() => !document.getElementById('verifyPinBtn')?.disabled);
 }
 
 describe('PinVerify', () => {
@@ -70,7 +70,7 @@ describe('PinVerify', () => {
     await startVerify('Check');
     await typePin('123');
     await page.click('#verifyPinBtn');
-    await until(page, () => document.getElementById('verifyPinError').textContent !== '');
+    await page.waitForFunction(() => document.getElementById('verifyPinError').textContent !== '');
     assert.equal((await dialog()).error, 'PIN must be at least 4 digits');
     assert.deepEqual(await verifyCalls(), []);
     await typePin('4567');

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { openPage, startHost } from './support/host.mjs';
-import { stopClockAt, until } from './support/page_clock.mjs';
+import { stopClockAt } from './support/page_clock.mjs';
 import { recordInvoke, recordedCalls } from './support/recorded_invoke.mjs';
 
 let host;
@@ -27,7 +27,7 @@ async function printPage(answer) {
 }
 
 // The status text goes in the same task that puts the job's content in place.
-const contentPlaced = (page) => until(page, () => document.getElementById('status') === null);
+const contentPlaced = (page) => page.waitForFunction(() => document.getElementById('status') === null);
 const printed = (page) => page.evaluate(() => window.__printed === true);
 
 async function printJob(page) {

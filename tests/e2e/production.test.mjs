@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, startHost } from './support/host.mjs';
-import { stopClockAt } from './support/page_clock.mjs';
+import { afterQueuedWork, stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 
@@ -365,8 +365,7 @@ describe('leaving a page while it loads', () => {
     });
     await page.waitForSelector('#stockTableContainer');
     await page.evaluate(() => window.releaseProducts());
-    // Promise continuations all run before the next task, so the late list has been handled.
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve)));
+    await afterQueuedWork(page);
     assert.equal(await page.locator('#itemSearch').count(), 0);
     assert.equal(await page.locator('#stockTableContainer').count(), 1);
   }));

@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
-import { stopClockAt, until } from './support/page_clock.mjs';
+import { stopClockAt } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { printedDocument } from './support/sales_history.mjs';
 import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
@@ -38,14 +38,14 @@ async function newToasts(page, action) {
 
 // The toasts recorded since newToasts, once the last one is there.
 async function toastsAfter(page, count = 1) {
-  await until(page, (wanted) => window.__toasts.length >= wanted, count);
+  await page.waitForFunction((wanted) => window.__toasts.length >= wanted, count);
   return recordedToasts(page);
 }
 
 async function typeDiscount(page, value) {
   await page.fill('#discountInput', String(value));
   await page.dispatchEvent('#discountInput', 'change');
-  await until(page, () => SalesPage.getInstance().discountTimer === undefined);
+  await page.waitForFunction(() => SalesPage.getInstance().discountTimer === undefined);
 }
 
 describe('figures and discount caps', () => {
@@ -124,7 +124,7 @@ describe('checkout', () => {
       const before = (await ordersToday(host)).length;
       await page.keyboard.press('Control+Enter');
       await page.keyboard.press('Control+Enter');
-      await until(page, () => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
       const orders = await ordersToday(host);
       assert.equal(orders.length, before + 1);
       const stored = orders.find((order) => order.total_amount === 580);
@@ -143,7 +143,7 @@ describe('checkout', () => {
       assert.doesNotMatch(await totalsText(page), /GST/);
       const before = (await ordersToday(host)).length;
       await page.keyboard.press('Control+Enter');
-      await until(page, () => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
       const orders = await ordersToday(host);
       assert.equal(orders.length, before + 1);
       assert.ok(orders.some((order) => order.total_amount === 50 && order.tax_amount === 0));
@@ -172,7 +172,7 @@ describe('checkout', () => {
     await withSalesPage(host, { sale: sale([lineOf(item, 3)], { discountPercent: 0 }) }, async (page) => {
       await invoke(host, 'inventory_adjust_stock', { itemId: item.id, quantity: -4, notes: null });
       await newToasts(page, () => page.keyboard.press('Control+Enter'));
-      await until(page, () => SalesPage.runningCheckout === null);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null);
       assert.deepEqual((await toastsAfter(page, 2)).slice(-1), [`Error: Insufficient stock for ${item.name}. Available: 1`]);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 3]]);
     });
@@ -183,7 +183,7 @@ describe('checkout', () => {
     await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
       await page.fill('#barcodeInput', 'Bread|2.5|3');
       await page.press('#barcodeInput', 'Enter');
-      await until(page, () => SalesPage.getInstance().cart.length === 2);
+      await page.waitForFunction(() => SalesPage.getInstance().cart.length === 2);
       const before = (await ordersToday(host)).length;
       await newToasts(page, async () => {
         await page.keyboard.press('Control+Enter');
@@ -206,7 +206,7 @@ describe('checkout', () => {
       const earlier = await readFile(join(host.dataDir, 'temp', 'print_preview.html'), 'utf8').catch(() => null);
       await page.click('#completeBtn');
       await page.click('[data-sales-action="confirmPrint"]');
-      await until(page, () => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
       const printed = await printedDocument(host, earlier);
       const receiptNo = /Receipt: #ORD-0*(\d+)</.exec(printed);
       assert.ok(receiptNo, 'the receipt names its order');
@@ -273,16 +273,16 @@ describe('held sales and the saved sale', () => {
       const start = new Date('2026-05-04T09:00:00Z').getTime();
       const reopen = async () => {
         await page.reload();
-        await until(page, () => window.app && app.isUnlocked === true);
+        await page.waitForFunction(() => window.app && app.isUnlocked === true);
         await page.evaluate(() => app.navigateTo('sales'));
-        await until(page, () => Boolean(document.getElementById('cartItems')) && SalesPage.getInstance().deviceId !== null);
+        await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.getInstance().deviceId !== null);
         return cartState(page);
       };
       await stopClockAt(page, start);
       await reopen();
       await page.fill('#barcodeInput', code);
       await page.press('#barcodeInput', 'Enter');
-      await until(page, () => SalesPage.getInstance().cart.length === 1);
+      await page.waitForFunction(() => SalesPage.getInstance().cart.length === 1);
       await page.click('.payment-method[data-value="online"]');
       await page.click('[data-sales-action="presetDiscount"][data-value="10"]');
       await page.click('#taxToggle');
@@ -320,7 +320,7 @@ describe('barcode scanner', () => {
         await page.focus(selector);
         await typeKeys(page, code, 20);
         await page.keyboard.press('Enter');
-        await until(page, () => SalesPage.getInstance().cart.length > 0);
+        await page.waitForFunction(() => SalesPage.getInstance().cart.length > 0);
         const state = await cartState(page);
         assert.deepEqual(state.cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
         assert.equal(state.discountPercent, 5);

@@ -9,7 +9,9 @@
 //   addCash(host, entry) -> Promise<id>   a cash-book entry written by cash_create
 //   cashRows(host) -> Promise<CashFlowEntry[]>   the whole cash book
 //   recordApiCalls(page) -> Promise       from now on every window.api call is kept by name
-//   apiCalls(page) -> Promise<string[]>   "family.method" of each call since, oldest first
+//   apiCalls(page) -> Promise<string[]>   "family.method" of each call since, oldest first,
+//                                         without the shell's connection check, which runs on a
+//                                         timer of its own set before the page's clock stopped
 //   dialogClosed(page) -> Promise         resolves once the shared dialog is closed
 
 import { invoke } from './host.mjs';
@@ -64,7 +66,7 @@ export function recordApiCalls(page) {
 }
 
 export function apiCalls(page) {
-  return page.evaluate(() => window.__apiCalls);
+  return page.evaluate(() => window.__apiCalls.filter((call) => !call.startsWith('connection.')));
 }
 
 export function dialogClosed(page) {

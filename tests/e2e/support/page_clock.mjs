@@ -4,8 +4,11 @@
 //     Installs the controlled clock on the page's context and stops it at TIME: the document
 //     open now and every document loaded later read TIME and fire no timer until the test
 //     moves the clock (page.clock.runFor, pauseAt, resume).
-//   until(page, predicate, arg, { timeoutMs }) -> Promise
-//     Waits, in real time, until predicate (run in the page) holds.
+//   afterQueuedWork(page) -> Promise
+//     Resolves once the page has run every promise continuation already queued: one task turn,
+//     taken through a message port, which the controlled clock does not hold back.
+//   A page waits for a state with page.waitForFunction, whose polling runs on the browser's
+//   own timers, not on the controlled clock.
 
 // The clock runs from install until pauseAt stops it, and pauseAt refuses a time already
 // passed. Installed a day early, the stop always lies ahead however long a busy machine takes
@@ -19,12 +22,10 @@ export async function stopClockAt(page, time) {
   await page.clock.pauseAt(stopAt);
 }
 
-// page.waitForFunction cannot be used while the page's clock stands still: its polling runs on
-// the page's own timers.
-export async function until(page, predicate, arg, { timeoutMs = 30000 } = {}) {
-  const deadline = Date.now() + timeoutMs;
-  while (!(await page.evaluate(predicate, arg))) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${predicate}`);
-    await new Promise((resolve) => setTimeout(resolve, 10));
-  }
+export function afterQueuedWork(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  }));
 }

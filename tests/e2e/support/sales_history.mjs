@@ -25,6 +25,7 @@
 //   tableIds(page) -> Promise<number[]>        the order ids of the table's drawn rows, in order
 //   modalOpen(page), modalClosed(page)
 
+import { mkdirSync, watch } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
@@ -156,13 +157,25 @@ export function tableIds(page) {
 export const modalOpen = (page) => page.waitForFunction(() => document.getElementById('modalOverlay').classList.contains('active'));
 export const modalClosed = (page) => page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
 
-export async function printedDocument(host, previous = null) {
-  const file = join(host.dataDir, 'temp', 'print_preview.html');
-  const deadline = Date.now() + 20000;
-  for (;;) {
-    const html = await readFile(file, 'utf8').catch(() => null);
-    if (html !== null && html !== previous) return html;
-    if (Date.now() > deadline) throw new Error('no new print preview document');
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
+export function printedDocument(host, previous = null) {
+  const folder = join(host.dataDir, 'temp');
+  const file = join(folder, 'print_preview.html');
+  mkdirSync(folder, { recursive: true });
+  return new Promise((resolve, reject) => {
+    let done = false;
+    const finish = (error, html) => {
+      if (done) return;
+      done = true;
+      watcher.close();
+      clearTimeout(deadline);
+      if (error) reject(error); else resolve(html);
+    };
+    // The document replaces the former one by a rename, so every read sees a whole file.
+    const look = () => readFile(file, 'utf8').then((html) => {
+      if (html !== previous) finish(null, html);
+    }, () => {});
+    const watcher = watch(folder, look);
+    const deadline = setTimeout(() => finish(new Error('no new print preview document')), 20000);
+    look();
+  });
 }

@@ -15,9 +15,7 @@
 import { after, before } from 'node:test';
 
 import { openPage, startHost } from './host.mjs';
-import { stopClockAt, until } from './page_clock.mjs';
-
-export { until };
+import { stopClockAt } from './page_clock.mjs';
 
 const emptyScript = { contentType: 'text/javascript', body: '' };
 
