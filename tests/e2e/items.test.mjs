@@ -171,6 +171,23 @@ describe('table and filters', () => {
     });
   });
 
+  test('after the page has been drawn again twice, a search draws the table once', async () => {
+    await withItemsPage(async (page) => {
+      await page.evaluate(() => ItemsPage.rebuild().then(() => ItemsPage.rebuild()));
+      await stopClockAt(page, new Date('2026-03-02T09:00:00Z'));
+      await page.evaluate(() => {
+        const shown = app.currentPageInstance;
+        const draw = shown.renderTable.bind(shown);
+        window.__tableDrawings = 0;
+        shown.renderTable = () => { window.__tableDrawings += 1; draw(); };
+      });
+      await page.fill('#itemSearch', 'no such product');
+      await page.clock.runFor(300);
+      await page.waitForSelector('.empty-state-text');
+      assert.equal(await page.evaluate(() => window.__tableDrawings), 1);
+    });
+  });
+
   test('escapes a product name that looks like markup', async () => {
     await invoke(host, 'items_create', { item: {
       name: '<img src=x onerror="window.__owned=1">', category: 'Bread', barcode: '', image_path: '', cost_price: 1,

@@ -163,13 +163,15 @@ class ItemsPage {
             this.searchQuery = text;
             this.renderTable();
         }, 300);
-        this.container.addEventListener('input', (event) => {
-            if (event.target === this.searchInput) applySearch(this.searchInput.value);
+        // On the controls themselves, which each drawing of the page makes anew, so listeners
+        // never pile up on the page's container across visits and redraws.
+        this.searchInput.addEventListener('input', () => applySearch(this.searchInput.value));
+        this.categorySelect.addEventListener('change', () => {
+            this.filterCategory = this.categorySelect.value;
+            this.renderTable();
         });
-        this.container.addEventListener('change', (event) => {
-            if (event.target === this.categorySelect) this.filterCategory = this.categorySelect.value;
-            else if (event.target === this.statusSelect) this.filterStatus = this.statusSelect.value;
-            else return;
+        this.statusSelect.addEventListener('change', () => {
+            this.filterStatus = this.statusSelect.value;
             this.renderTable();
         });
     }

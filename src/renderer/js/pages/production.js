@@ -196,11 +196,10 @@ class ProductionPage {
             this.searchQuery = text;
             this.updateMainContent();
         }, 300);
-        this.container.addEventListener('input', (event) => {
-            if (event.target === this.searchInput) applySearch(this.searchInput.value);
-        });
-        this.container.addEventListener('change', (event) => {
-            if (event.target !== this.categorySelect) return;
+        // On the controls themselves, which each drawing of the page makes anew, so listeners
+        // never pile up on the page's container across visits and redraws.
+        this.searchInput.addEventListener('input', () => applySearch(this.searchInput.value));
+        this.categorySelect.addEventListener('change', () => {
             this.categoryFilter = this.categorySelect.value;
             this.updateMainContent();
         });
