@@ -19,6 +19,28 @@ void insert_order_tax(Connection& connection, std::int64_t order_id, std::string
             {order_id, name, rate, amount});
 }
 
+void delete_order(Connection& connection, std::int64_t order_id) {
+    execute(connection, "DELETE FROM order_taxes WHERE order_id = ?1", {order_id});
+    execute(connection, "DELETE FROM sales WHERE order_id = ?1", {order_id});
+    execute(connection, "DELETE FROM orders WHERE id = ?1", {order_id});
+}
+
+void set_order_payment_method(Connection& connection, std::int64_t order_id, std::string_view method) {
+    execute(connection, "UPDATE orders SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+            {method, order_id});
+    execute(connection, "UPDATE sales SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE order_id = ?2",
+            {method, order_id});
+}
+
+void set_order_status(Connection& connection, std::int64_t order_id, std::string_view status) {
+    execute(connection, "UPDATE orders SET status = ?1 WHERE id = ?2", {status, order_id});
+}
+
+void set_order_status_stamped(Connection& connection, std::int64_t order_id, std::string_view status) {
+    execute(connection, "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+            {status, order_id});
+}
+
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
     execute(connection,
             "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, notes, "
