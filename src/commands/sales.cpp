@@ -146,10 +146,7 @@ Answer sales_update(CommandContext& context, const Arguments& args) {
     const bool was_paid = db::is_paid_method(stored.payment_method);
     const bool paid = db::is_paid_method(edit.payment_method);
     if (was_paid && paid && cash_row) {
-        db::execute(*connection,
-                    "UPDATE cash_flow SET date = ?1, amount = ?2, description = ?3, updated_at = CURRENT_TIMESTAMP "
-                    "WHERE id = ?4",
-                    {edit.date, total, description, *cash_row});
+        db::update_sale_cash_flow(*connection, *cash_row, edit.date, total, description);
     } else if (was_paid && !paid && cash_row) {
         db::delete_cash_flow(*connection, *cash_row);
     } else if (!was_paid && paid) {
