@@ -50,4 +50,16 @@ std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
     return last_insert_id(connection);
 }
 
+void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale) {
+    execute(connection,
+            "UPDATE sales SET item_id = ?1, date = ?2, quantity = ?3, selling_price = ?4, total_amount = ?5, "
+            "payment_method = ?6, notes = ?7, customer_id = ?8, updated_at = CURRENT_TIMESTAMP WHERE id = ?9",
+            {sale.item_id, sale.date, sale.quantity, sale.selling_price, sale.total_amount, sale.payment_method,
+             sale.notes, sale.customer_id, id});
+}
+
+void delete_sale(Connection& connection, std::int64_t id) {
+    execute(connection, "DELETE FROM sales WHERE id = ?1", {id});
+}
+
 }  // namespace tillora::db

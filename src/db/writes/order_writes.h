@@ -63,4 +63,11 @@ struct SaleRow {
 // Answers the new row's id.
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale);
 
+// Replaces a single sale entry's values and stamps `updated_at`. Its `order_id` and
+// `item_discount` are not written: an entry on its own has neither.
+void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale);
+
+// Removes one sale entry; its stock and cash-book row are the caller's.
+void delete_sale(Connection& connection, std::int64_t id);
+
 }  // namespace tillora::db
