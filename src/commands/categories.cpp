@@ -66,7 +66,7 @@ Answer categories_update(CommandContext& context, const Arguments& args) {
                    {name, id})) {
         fail_duplicate(name);
     }
-    write_unique_name(name, [&] { db::execute(*connection, "UPDATE categories SET name = ?1 WHERE id = ?2", {name, id}); });
+    write_unique_name(name, [&] { db::rename_category(*connection, id, name); });
     db::rename_item_category(*connection, *old_name, name);
     transaction.commit();
     return json{{"success", true}};
@@ -83,7 +83,7 @@ Answer categories_delete(CommandContext& context, const Arguments& args) {
         throw CommandError(fmt::format(
             "Cannot delete category with {} item(s). Move items to another category first.", count));
     }
-    db::execute(*connection, "DELETE FROM categories WHERE id = ?1", {id});
+    db::delete_category(*connection, id);
     transaction.commit();
     return json{{"success", true}};
 }
