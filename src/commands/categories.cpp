@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/records/text_limits.h"
 #include "db/writes/category_writes.h"
+#include "db/writes/item_writes.h"
 #include "util/command_error.h"
 #include "util/trim.h"
 
@@ -65,8 +66,8 @@ Answer categories_update(CommandContext& context, const Arguments& args) {
                    {name, id})) {
         fail_duplicate(name);
     }
-    write_unique_name(name, [&] { db::execute(*connection, "UPDATE categories SET name = ?1 WHERE id = ?2", {name, id}); });
-    db::execute(*connection, "UPDATE items SET category = ?1 WHERE category = ?2", {name, *old_name});
+    write_unique_name(name, [&] { db::rename_category(*connection, id, name); });
+    db::rename_item_category(*connection, *old_name, name);
     transaction.commit();
     return json{{"success", true}};
 }
@@ -82,7 +83,7 @@ Answer categories_delete(CommandContext& context, const Arguments& args) {
         throw CommandError(fmt::format(
             "Cannot delete category with {} item(s). Move items to another category first.", count));
     }
-    db::execute(*connection, "DELETE FROM categories WHERE id = ?1", {id});
+    db::delete_category(*connection, id);
     transaction.commit();
     return json{{"success", true}};
 }

@@ -124,7 +124,7 @@ Answer customers_delete(CommandContext& context, const Arguments& args) {
         throw CommandError(fmt::format(
             "Cannot delete customer with {} unpaid credit order(s). Set to inactive instead.", credit_orders));
     }
-    db::execute(*connection, "DELETE FROM customers WHERE id = ?1", {id});
+    db::delete_customer(*connection, id);
     transaction.commit();
     return json{{"success", true}};
 }

@@ -9,6 +9,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/writes/settings_writes.h"
 #include "services/sample_data.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
@@ -33,13 +34,7 @@ Answer dev_reset_all_data(CommandContext& context, const Arguments&) {
             // A table that is missing or cannot be emptied does not stop the reset of the others.
         }
     }
-    // First-run values: the wizard shows again and no PIN lock is active. Receipt texts, logos,
-    // the tax settings and the Drive flag stay as they are.
-    db::execute(*connection,
-                "UPDATE settings SET business_name = NULL, bakery_name = NULL, business_type = 'retail', "
-                "currency = 'PKR', language = 'en', theme_color = '#2563EB', auto_excel_generation = 1, "
-                "low_stock_alert = 1, credit_enabled = 1, onboarding_completed = 0, pin_hash = NULL, "
-                "pin_enabled = 0, updated_at = CURRENT_TIMESTAMP WHERE id = 1");
+    db::reset_settings_to_first_run(*connection);
     transaction.commit();
     return json{{"success", true}};
 }

@@ -154,25 +154,17 @@ Answer items_update(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, id);
-    db::execute(*connection,
-                "UPDATE items SET name=?1, category=?2, cost_price=?3, selling_price=?4, unit_type=?5, "
-                "low_stock_threshold=?6, barcode=?7, image_path=?8, updated_at=CURRENT_TIMESTAMP WHERE id=?9",
-                {input.name, input.category, input.cost_price, input.selling_price, fallbacks.unit_type,
-                 fallbacks.low_stock_threshold, input.barcode, input.image_path, id});
+    db::update_item(*connection, id, input, fallbacks.unit_type, fallbacks.low_stock_threshold);
     auto item = fetch_item_by_id(*connection, id);
     transaction.commit();
     return optional_item_json(item);
 }
 
-// "active" becomes "inactive"; any other status, whatever its text, becomes "active".
 Answer items_toggle_status(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    db::execute(*connection,
-                "UPDATE items SET status = CASE WHEN status = 'active' THEN 'inactive' ELSE 'active' END, "
-                "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
-                {id});
+    db::toggle_item_status(*connection, id);
     auto item = fetch_item_by_id(*connection, id);
     transaction.commit();
     return optional_item_json(item);

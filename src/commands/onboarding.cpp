@@ -3,6 +3,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/writes/settings_writes.h"
 
 namespace tillora {
 namespace {
@@ -20,14 +21,12 @@ Answer onboarding_is_completed(CommandContext& context, const Arguments&) {
 }
 
 Answer onboarding_complete(CommandContext& context, const Arguments&) {
-    db::execute(context.pool(),
-                "UPDATE settings SET onboarding_completed = 1, updated_at = CURRENT_TIMESTAMP WHERE id = 1");
+    db::complete_onboarding(*context.pool().acquire());
     return success();
 }
 
 Answer onboarding_reset(CommandContext& context, const Arguments&) {
-    db::execute(context.pool(),
-                "UPDATE settings SET onboarding_completed = 0, updated_at = CURRENT_TIMESTAMP WHERE id = 1");
+    db::reset_onboarding(*context.pool().acquire());
     return success();
 }
 

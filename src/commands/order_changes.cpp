@@ -8,6 +8,7 @@
 #include "db/order_reads.h"
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
+#include "db/writes/order_writes.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -30,9 +31,7 @@ Answer orders_delete(CommandContext& context, const Arguments& args) {
     if (db::is_paid_method(*method)) {
         for (std::int64_t row : db::order_cash_rows(*connection, id)) db::delete_cash_flow(*connection, row);
     }
-    db::execute(*connection, "DELETE FROM order_taxes WHERE order_id = ?1", {id});
-    db::execute(*connection, "DELETE FROM sales WHERE order_id = ?1", {id});
-    db::execute(*connection, "DELETE FROM orders WHERE id = ?1", {id});
+    db::delete_order(*connection, id);
     transaction.commit();
     return json{{"success", true}};
 }
@@ -47,10 +46,7 @@ Answer orders_update_payment(CommandContext& context, const Arguments& args) {
     const std::optional<db::Order> order = db::read_order(*connection, id);
     if (!order) throw CommandError("Order not found");
     const bool was_paid = db::is_paid_method(order->payment_method.value_or(""));
-    db::execute(*connection, "UPDATE orders SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
-                {method, id});
-    db::execute(*connection, "UPDATE sales SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE order_id = ?2",
-                {method, id});
+    db::set_order_payment_method(*connection, id, method);
     std::vector<db::ItemQuantity> lines;
     for (const db::OrderItem& line : db::read_order_items(*connection, id)) lines.push_back({line.item_name, line.quantity});
     const std::vector<std::int64_t> cash_rows = db::order_cash_rows(*connection, id);

@@ -55,8 +55,7 @@ Answer pins_create(CommandContext& context, const Arguments& args) {
 }
 
 Answer pins_update(CommandContext& context, const Arguments& args) {
-    db::execute(context.pool(), "UPDATE pins SET name = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
-                {args.text("name"), args.integer("id")});
+    db::rename_pin(*context.pool().acquire(), args.integer("id"), args.text("name"));
     return success();
 }
 
@@ -69,25 +68,16 @@ Answer pins_set_permissions(CommandContext& context, const Arguments& args) {
 }
 
 Answer pins_activate(CommandContext& context, const Arguments& args) {
-    db::execute(context.pool(), "UPDATE pins SET active = 1, updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
-                {args.integer("id")});
+    db::activate_pin(*context.pool().acquire(), args.integer("id"));
     return success();
 }
 
-// The target's own `active` flag plays no part: an inactive administrator is refused too while no
-// other administrator is active.
 Answer pins_deactivate(CommandContext& context, const Arguments& args) {
-    const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const auto is_admin = db::fetch_optional(*connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
-                                             [](const db::Row& row) { return row.integer("is_admin"); });
-    if (is_admin == 1 && !db::other_active_admin_exists(*connection, id)) {
-        return db::refusal("Cannot deactivate the last admin PIN");
-    }
-    db::execute(*connection, "UPDATE pins SET active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?1", {id});
+    json answer = db::deactivate_pin(*connection, args.integer("id"));
     transaction.commit();
-    return success();
+    return answer;
 }
 
 Answer pins_change_pin(CommandContext& context, const Arguments& args) {

@@ -107,10 +107,7 @@ Answer production_update(CommandContext& context, const Arguments& args) {
         db::subtract_stock(*connection, old.item_id, old.quantity);
         db::add_stock(*connection, entry.item_id, entry.quantity);
     }
-    db::execute(*connection,
-                "UPDATE production SET item_id = ?1, date = ?2, quantity = ?3, total_cost = ?4, notes = ?5, "
-                "updated_at = CURRENT_TIMESTAMP WHERE id = ?6",
-                {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes, id});
+    db::update_production(*connection, id, {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
     transaction.commit();
     return written_entry(id, entry, total_cost);
 }
@@ -121,7 +118,7 @@ Answer production_delete(CommandContext& context, const Arguments& args) {
     db::Transaction transaction(*connection);
     const StoredEntry old = find_entry(*connection, id);
     db::subtract_stock(*connection, old.item_id, old.quantity);
-    db::execute(*connection, "DELETE FROM production WHERE id = ?1", {id});
+    db::delete_production(*connection, id);
     transaction.commit();
     return json{{"success", true}};
 }

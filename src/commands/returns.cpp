@@ -20,6 +20,7 @@
 #include "db/records/return_records.h"
 #include "db/return_reads.h"
 #include "db/writes/cash_writes.h"
+#include "db/writes/order_writes.h"
 #include "db/writes/return_writes.h"
 #include "db/writes/stock_writes.h"
 #include "util/command_error.h"
@@ -155,8 +156,7 @@ Answer returns_create(CommandContext& context, const Arguments& args) {
                                              line.quantity * line.unit_price});
         db::raise_stock_row(*connection, line.item_id, line.quantity);
     }
-    db::execute(*connection, "UPDATE orders SET status = ?1 WHERE id = ?2",
-                {input.return_type == "full" ? "returned" : "partial_return", input.order_id});
+    db::set_order_status(*connection, input.order_id, input.return_type == "full" ? "returned" : "partial_return");
     if (*payment_method && db::is_paid_method(**payment_method) && total > 0) {
         db::insert_cash_flow(*connection, return_date, "OUT", db::k_sales_return_category, total,
                              db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));

@@ -96,7 +96,7 @@ Answer sales_delete(CommandContext& context, const Arguments& args) {
     if (db::is_paid_method(sale.payment_method)) {
         if (auto row = stored_sale_cash_row(*connection, sale)) db::delete_cash_flow(*connection, *row);
     }
-    db::execute(*connection, "DELETE FROM sales WHERE id = ?1", {id});
+    db::delete_sale(*connection, id);
     transaction.commit();
     return json{{"success", true}};
 }
@@ -146,20 +146,15 @@ Answer sales_update(CommandContext& context, const Arguments& args) {
     const bool was_paid = db::is_paid_method(stored.payment_method);
     const bool paid = db::is_paid_method(edit.payment_method);
     if (was_paid && paid && cash_row) {
-        db::execute(*connection,
-                    "UPDATE cash_flow SET date = ?1, amount = ?2, description = ?3, updated_at = CURRENT_TIMESTAMP "
-                    "WHERE id = ?4",
-                    {edit.date, total, description, *cash_row});
+        db::update_sale_cash_flow(*connection, *cash_row, edit.date, total, description);
     } else if (was_paid && !paid && cash_row) {
         db::delete_cash_flow(*connection, *cash_row);
     } else if (!was_paid && paid) {
         db::insert_cash_flow(*connection, edit.date, "IN", db::k_sales_category, total, description);
     }
-    db::execute(*connection,
-                "UPDATE sales SET item_id = ?1, date = ?2, quantity = ?3, selling_price = ?4, total_amount = ?5, "
-                "payment_method = ?6, notes = ?7, customer_id = ?8, updated_at = CURRENT_TIMESTAMP WHERE id = ?9",
-                {edit.item_id, edit.date, edit.quantity, price, total, edit.payment_method, edit.notes,
-                 edit.customer_id, id});
+    db::update_sale(*connection, id,
+                    {edit.item_id, edit.date, edit.quantity, price, total, edit.payment_method, edit.notes,
+                     edit.customer_id, std::nullopt, std::nullopt});
     transaction.commit();
     return json{{"customer_id", edit.customer_id ? json(*edit.customer_id) : json(nullptr)},
                 {"date", edit.date},

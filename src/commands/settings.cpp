@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "db/records/settings_records.h"
 #include "db/records/untyped_inputs.h"
+#include "db/writes/settings_writes.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -30,37 +31,22 @@ json read_settings(CommandContext& context) {
     return row ? std::move(*row) : json::object();
 }
 
-std::optional<std::int64_t> flag_param(Flag flag) {
-    if (flag == Flag::none) return std::nullopt;
-    return flag == Flag::on ? 1 : 0;
-}
-
 json success() { return json{{"success", true}}; }
 
 Answer settings_get(CommandContext& context, const Arguments&) { return read_settings(context); }
 
 Answer settings_update(CommandContext& context, const Arguments& args) {
-    const db::SettingsInput input = db::settings_input_from_json(args.value("settings"));
-    db::execute(context.pool(),
-                "UPDATE settings SET bakery_name = ?1, business_name = ?2, business_type = COALESCE(?3, business_type), "
-                "currency = ?4, auto_excel_generation = ?5, low_stock_alert = ?6, "
-                "credit_enabled = COALESCE(?7, credit_enabled), tax_enabled = COALESCE(?8, tax_enabled), "
-                "updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-                {input.business_name, input.business_name, input.business_type, input.currency,
-                 input.auto_excel_generation, input.low_stock_alert, flag_param(input.credit_enabled),
-                 flag_param(input.tax_enabled)});
+    db::update_settings(*context.pool().acquire(), db::settings_input_from_json(args.value("settings")));
     return read_settings(context);
 }
 
 Answer settings_update_business_type(CommandContext& context, const Arguments& args) {
-    db::execute(context.pool(), "UPDATE settings SET business_type = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-                {args.text("businessType")});
+    db::set_business_type(*context.pool().acquire(), args.text("businessType"));
     return read_settings(context);
 }
 
 Answer settings_update_theme_color(CommandContext& context, const Arguments& args) {
-    db::execute(context.pool(), "UPDATE settings SET theme_color = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-                {args.text("color")});
+    db::set_theme_color(*context.pool().acquire(), args.text("color"));
     return success();
 }
 
@@ -70,8 +56,7 @@ Answer settings_update_language(CommandContext& context, const Arguments& args) 
         throw CommandError(
             fmt::format("Invalid language: {}. Must be one of: {}", language, fmt::join(k_languages, ", ")));
     }
-    db::execute(context.pool(), "UPDATE settings SET language = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-                {language});
+    db::set_language(*context.pool().acquire(), language);
     return success();
 }
 
@@ -90,16 +75,13 @@ Answer settings_is_credit_enabled(CommandContext& context, const Arguments&) {
 }
 
 Answer settings_update_credit_enabled(CommandContext& context, const Arguments& args) {
-    db::execute(context.pool(), "UPDATE settings SET credit_enabled = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-                {args.boolean("enabled") ? 1 : 0});
+    db::set_credit_enabled(*context.pool().acquire(), args.boolean("enabled"));
     return success();
 }
 
 Answer settings_update_receipt(CommandContext& context, const Arguments& args) {
-    db::execute(context.pool(),
-                "UPDATE settings SET receipt_header = ?1, receipt_footer = ?2, receipt_footer_description = ?3, "
-                "updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-                {args.text("header"), args.text("footer"), args.opt_text("footerDescription").value_or("")});
+    db::set_receipt_texts(*context.pool().acquire(), args.text("header"), args.text("footer"),
+                          args.opt_text("footerDescription").value_or(""));
     return success();
 }
 

@@ -13,6 +13,7 @@
 #include "commands/families.h"
 #include "commands/logo_files.h"
 #include "db/query.h"
+#include "db/writes/settings_writes.h"
 #include "util/base64_decode.h"
 #include "util/command_error.h"
 #include "util/confined_path.h"
@@ -41,9 +42,12 @@ std::optional<std::string> stored_logo_path(CommandContext& context, Logo logo) 
 }
 
 void store_logo_path(CommandContext& context, Logo logo, const std::optional<std::string>& path) {
-    db::execute(context.pool(),
-                fmt::format("UPDATE settings SET {} = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1", path_column(logo)),
-                {path});
+    auto connection = context.pool().acquire();
+    if (logo == Logo::company) {
+        db::set_company_logo_path(*connection, path);
+    } else {
+        db::set_receipt_logo_path(*connection, path);
+    }
 }
 
 void create_folder(const fs::path& folder) {

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
+#include "db/writes/tax_writes.h"
 
 namespace tillora {
 namespace {
@@ -23,9 +24,7 @@ Answer taxes_create(CommandContext& context, const Arguments& args) {
     db::Transaction transaction(*connection);
     const std::int64_t highest = db::fetch_one(*connection, "SELECT COALESCE(MAX(sort_order), -1) as max FROM taxes",
                                                {}, [](const db::Row& row) { return row.integer("max"); });
-    db::execute(*connection, "INSERT INTO taxes (name, rate, enabled, sort_order) VALUES (?1, ?2, ?3, ?4)",
-                {input.name, input.rate, input.enabled, highest + 1});
-    const db::Tax tax = db::fetch_tax_row(*connection, db::last_insert_id(*connection));
+    const db::Tax tax = db::fetch_tax_row(*connection, db::insert_tax(*connection, input, highest + 1));
     transaction.commit();
     return db::tax_to_json(tax);
 }
@@ -37,8 +36,7 @@ Answer taxes_update(CommandContext& context, const Arguments& args) {
     const db::TaxInput input = db::tax_input_from_json(args.value("data"));
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    db::execute(*connection, "UPDATE taxes SET name = ?1, rate = ?2, enabled = ?3 WHERE id = ?4",
-                {input.name, input.rate, input.enabled, id});
+    db::update_tax(*connection, id, input);
     const db::Tax tax = db::fetch_tax_row(*connection, id);
     transaction.commit();
     return db::tax_to_json(tax);
@@ -46,7 +44,7 @@ Answer taxes_update(CommandContext& context, const Arguments& args) {
 
 Answer taxes_delete(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    db::execute(*connection, "DELETE FROM taxes WHERE id = ?1", {args.integer("id")});
+    db::delete_tax(*connection, args.integer("id"));
     return json{{"success", true}};
 }
 

@@ -63,6 +63,24 @@ json change_pin_hash(Connection& connection, std::int64_t id, std::string_view p
     return json{{"success", true}};
 }
 
+void rename_pin(Connection& connection, std::int64_t id, std::string_view name) {
+    execute(connection, "UPDATE pins SET name = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2", {name, id});
+}
+
+void activate_pin(Connection& connection, std::int64_t id) {
+    execute(connection, "UPDATE pins SET active = 1, updated_at = CURRENT_TIMESTAMP WHERE id = ?1", {id});
+}
+
+json deactivate_pin(Connection& connection, std::int64_t id) {
+    const auto is_admin = fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
+                                         [](const Row& row) { return row.integer("is_admin"); });
+    if (is_admin == 1 && !other_active_admin_exists(connection, id)) {
+        return refusal("Cannot deactivate the last admin PIN");
+    }
+    execute(connection, "UPDATE pins SET active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?1", {id});
+    return json{{"success", true}};
+}
+
 bool other_active_admin_exists(Connection& connection, std::int64_t id) {
     return fetch_one(connection, "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1 AND id != ?1",
                      {id}, [](const Row& row) { return row.integer("count"); }) > 0;

@@ -42,6 +42,17 @@ json create_pin(Connection& connection, std::string_view name, std::string_view 
 // another PIN is made from it. An id without a PIN changes nothing. In a transaction.
 json change_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash);
 
+// Gives the PIN user a new name; an unknown id changes nothing.
+void rename_pin(Connection& connection, std::int64_t id, std::string_view name);
+
+// Makes the PIN user active again; an unknown id changes nothing.
+void activate_pin(Connection& connection, std::int64_t id);
+
+// Makes the PIN user inactive and answers {"success": true}; refuses an administrator with
+// "Cannot deactivate the last admin PIN" while no other administrator is active (the target's own
+// `active` flag plays no part). An unknown id changes nothing. In a transaction.
+json deactivate_pin(Connection& connection, std::int64_t id);
+
 // Removes a PIN user and its permissions; refuses with "PIN not found" or, for an administrator
 // while no other active administrator exists, "Cannot delete the last admin PIN". In a
 // transaction.

@@ -399,8 +399,7 @@ private:
                                               line.quantity * line.unit_price});
                 db::add_stock(m_db, line.item_id, line.quantity);
             }
-            db::execute(m_db, "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
-                        {full ? "returned" : "partial_return", order_id});
+            db::set_order_status_stamped(m_db, order_id, full ? "returned" : "partial_return");
             if (pays_at_once(order->payment_method) && total > 0) {
                 add_cash_entry(order->date, "OUT", "Returns Refund", total,
                                fmt::format("Refund for order #{} (Seeded)", order_id));

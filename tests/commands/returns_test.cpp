@@ -114,11 +114,14 @@ TEST(ReturnsCreate, StatusTypeAndRefundRowFollowTheOrder) {
         AppHarness harness;
         const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
         testing::place_order(harness, {order_line(bread, 2, 2)}, {{"payment_method", c.payment}});
+        // The return changes no column of the order but its status, so the last change stays.
+        testing::run_sql(harness, "UPDATE orders SET updated_at = '2020-01-01 08:00:00'");
         const json order_data = {{"order_id", 1}, {"return_type", c.type}, {"reason", "Stale"}, {"notes", nullptr},
                                  {"items", {return_line(bread, "Bread", 2, 2)}}};
         EXPECT_EQ(harness.ok("returns_create", {{"orderData", order_data}})["total_amount"], 4.0) << c.type;
-        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT status, total_amount, payment_method FROM orders"),
-                  std::vector<std::string>{std::string(c.status) + " | r:4 | t:" + c.payment})
+        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT status, total_amount, payment_method, updated_at FROM orders"),
+                  std::vector<std::string>{std::string(c.status) + " | r:4 | t:" + c.payment +
+                                           " | t:2020-01-01 08:00:00"})
             << c.type;
         EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT return_type, reason, notes FROM returns"),
                   std::vector<std::string>{std::string("t:") + c.type + " | t:Stale | null"});

@@ -21,6 +21,14 @@ bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view 
                    {date, type, category, amount, description, id}) > 0;
 }
 
+void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date, double amount,
+                           std::string_view description) {
+    execute(connection,
+            "UPDATE cash_flow SET date = ?1, amount = ?2, description = ?3, updated_at = CURRENT_TIMESTAMP "
+            "WHERE id = ?4",
+            {date, amount, description, id});
+}
+
 void delete_cash_flow(Connection& connection, std::int64_t id) {
     execute(connection, "DELETE FROM cash_flow WHERE id = ?1", {id});
 }

@@ -21,6 +21,11 @@ bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view 
                       std::optional<std::string_view> category, double amount,
                       std::optional<std::string_view> description);
 
+// Gives the row of an edited sale its new date, amount and description. Its type and category
+// stay: the row still books the same sale.
+void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date, double amount,
+                           std::string_view description);
+
 void delete_cash_flow(Connection& connection, std::int64_t id);
 
 }  // namespace tillora::db

@@ -32,4 +32,8 @@ void toggle_customer_status(Connection& connection, std::int64_t id) {
             {id});
 }
 
+void delete_customer(Connection& connection, std::int64_t id) {
+    execute(connection, "DELETE FROM customers WHERE id = ?1", {id});
+}
+
 }  // namespace tillora::db

@@ -26,4 +26,7 @@ bool update_customer(Connection& connection, std::int64_t id, std::string_view n
 // Switches the customer between active and inactive.
 void toggle_customer_status(Connection& connection, std::int64_t id);
 
+// Removes the customer; whether it still has sales or credit orders is the caller's check.
+void delete_customer(Connection& connection, std::int64_t id);
+
 }  // namespace tillora::db

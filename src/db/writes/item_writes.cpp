@@ -35,4 +35,24 @@ bool insert_item_if_new(Connection& connection, const ItemInput& item) {
     return run_insert(connection, k_insert_if_new_head, item) > 0;
 }
 
+void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
+                 const std::optional<std::string>& unit_type, std::optional<std::int64_t> low_stock_threshold) {
+    execute(connection,
+            "UPDATE items SET name=?1, category=?2, cost_price=?3, selling_price=?4, unit_type=?5, "
+            "low_stock_threshold=?6, barcode=?7, image_path=?8, updated_at=CURRENT_TIMESTAMP WHERE id=?9",
+            {item.name, item.category, item.cost_price, item.selling_price, unit_type, low_stock_threshold,
+             item.barcode, item.image_path, id});
+}
+
+void toggle_item_status(Connection& connection, std::int64_t id) {
+    execute(connection,
+            "UPDATE items SET status = CASE WHEN status = 'active' THEN 'inactive' ELSE 'active' END, "
+            "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+            {id});
+}
+
+void rename_item_category(Connection& connection, std::string_view from, std::string_view to) {
+    execute(connection, "UPDATE items SET category = ?1 WHERE category = ?2", {to, from});
+}
+
 }  // namespace tillora::db

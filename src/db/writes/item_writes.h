@@ -1,9 +1,13 @@
 #pragma once
-// The insert of a product with its stock row, shared by the items commands and the sample-data
-// seeder. The caller holds the connection inside its own transaction, so the product and its stock
-// row are stored together or not at all.
+// The writes of products: the insert with its stock row, shared by the items commands and the
+// sample-data seeder, and the changes of the items and categories commands. The caller holds the
+// connection inside its own transaction, so a product and its stock row are stored together or
+// not at all.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "db/connection.h"
 #include "db/records/untyped_inputs.h"
@@ -17,5 +21,18 @@ std::int64_t insert_item(Connection& connection, const ItemInput& item);
 // Inserts the product only when no product holds its name or barcode; answers whether it did. The
 // caller finds the stored product and gives it its stock row with ensure_stock_row.
 bool insert_item_if_new(Connection& connection, const ItemInput& item);
+
+// Replaces the eight editable columns of the product `id` (updated_at stamped); its status and
+// stock stay, and an unknown id changes nothing. The unit and the threshold come apart from
+// `item` because an edit stores no default for them: an absent unit fails on the column's NOT
+// NULL, an absent threshold is stored as NULL.
+void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
+                 const std::optional<std::string>& unit_type, std::optional<std::int64_t> low_stock_threshold);
+
+// "active" becomes "inactive"; any other status, whatever its text, becomes "active".
+void toggle_item_status(Connection& connection, std::int64_t id);
+
+// Every product of the category `from` now bears `to`.
+void rename_item_category(Connection& connection, std::string_view from, std::string_view to);
 
 }  // namespace tillora::db

@@ -19,6 +19,28 @@ void insert_order_tax(Connection& connection, std::int64_t order_id, std::string
             {order_id, name, rate, amount});
 }
 
+void delete_order(Connection& connection, std::int64_t order_id) {
+    execute(connection, "DELETE FROM order_taxes WHERE order_id = ?1", {order_id});
+    execute(connection, "DELETE FROM sales WHERE order_id = ?1", {order_id});
+    execute(connection, "DELETE FROM orders WHERE id = ?1", {order_id});
+}
+
+void set_order_payment_method(Connection& connection, std::int64_t order_id, std::string_view method) {
+    execute(connection, "UPDATE orders SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+            {method, order_id});
+    execute(connection, "UPDATE sales SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE order_id = ?2",
+            {method, order_id});
+}
+
+void set_order_status(Connection& connection, std::int64_t order_id, std::string_view status) {
+    execute(connection, "UPDATE orders SET status = ?1 WHERE id = ?2", {status, order_id});
+}
+
+void set_order_status_stamped(Connection& connection, std::int64_t order_id, std::string_view status) {
+    execute(connection, "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+            {status, order_id});
+}
+
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
     execute(connection,
             "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, notes, "
@@ -26,6 +48,18 @@ std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
             {sale.item_id, sale.date, sale.quantity, sale.selling_price, sale.total_amount, sale.payment_method,
              sale.notes, sale.customer_id, sale.order_id, sale.item_discount});
     return last_insert_id(connection);
+}
+
+void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale) {
+    execute(connection,
+            "UPDATE sales SET item_id = ?1, date = ?2, quantity = ?3, selling_price = ?4, total_amount = ?5, "
+            "payment_method = ?6, notes = ?7, customer_id = ?8, updated_at = CURRENT_TIMESTAMP WHERE id = ?9",
+            {sale.item_id, sale.date, sale.quantity, sale.selling_price, sale.total_amount, sale.payment_method,
+             sale.notes, sale.customer_id, id});
+}
+
+void delete_sale(Connection& connection, std::int64_t id) {
+    execute(connection, "DELETE FROM sales WHERE id = ?1", {id});
 }
 
 }  // namespace tillora::db

@@ -1,7 +1,7 @@
 #pragma once
-// The inserts of orders, their tax lines and sale lines, shared by the order and sale commands and
-// the sample-data seeder. Each is one statement on a connection whose transaction the caller
-// holds; a failure throws CommandError with the database's message.
+// The writes of orders, their tax lines and sale lines, shared by the order, sale and return
+// commands and the sample-data seeder. The caller holds the transaction; a failure throws
+// CommandError with the database's message.
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +33,19 @@ std::int64_t insert_order(Connection& connection, const OrderRow& order);
 void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name, double rate,
                       double amount);
 
+// Removes the order with its tax lines and sale lines. Stock and cash book are the caller's; an
+// order that has returns is refused by their foreign key.
+void delete_order(Connection& connection, std::int64_t order_id);
+
+// The order and every one of its sale lines take the payment method.
+void set_order_payment_method(Connection& connection, std::int64_t order_id, std::string_view method);
+
+// The two status writes differ on purpose: a return changes no column of its order but the
+// status, so `updated_at` keeps the order's own last change; the seeder stamps it, as a freshly
+// made history would have it.
+void set_order_status(Connection& connection, std::int64_t order_id, std::string_view status);
+void set_order_status_stamped(Connection& connection, std::int64_t order_id, std::string_view status);
+
 // One `sales` row: a line of an order (with `order_id`) or a single sale entry (without).
 struct SaleRow {
     std::int64_t item_id = 0;
@@ -49,5 +62,12 @@ struct SaleRow {
 
 // Answers the new row's id.
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale);
+
+// Replaces a single sale entry's values and stamps `updated_at`. Its `order_id` and
+// `item_discount` are not written: an entry on its own has neither.
+void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale);
+
+// Removes one sale entry; its stock and cash-book row are the caller's.
+void delete_sale(Connection& connection, std::int64_t id);
 
 }  // namespace tillora::db

@@ -1,7 +1,8 @@
 #pragma once
-// The insert of a production entry, shared by the production commands, the hand stock adjustments
-// (recorded as entries with the signed quantity) and the sample-data seeder. It writes the entry
-// only; the caller moves the stock and holds the transaction.
+// The writes of production entries: the insert, shared by the production commands, the hand stock
+// adjustments (recorded as entries with the signed quantity) and the sample-data seeder, and the
+// edit and deletion of the production commands. They write the entry only; the caller moves the
+// stock and holds the transaction.
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,7 @@
 
 namespace tillora::db {
 
-struct NewProductionEntry {
+struct ProductionRow {
     std::int64_t item_id = 0;
     std::string date;  // YYYY-MM-DD
     double quantity = 0.0;
@@ -21,6 +22,11 @@ struct NewProductionEntry {
 
 // Answers the new entry's id. A total cost beyond the largest double is refused with
 // k_quantity_too_large (stock_writes.h) rather than stored as infinity.
-std::int64_t insert_production(Connection& connection, const NewProductionEntry& entry);
+std::int64_t insert_production(Connection& connection, const ProductionRow& entry);
+
+// Replaces the entry's five values and stamps `updated_at`.
+void update_production(Connection& connection, std::int64_t id, const ProductionRow& entry);
+
+void delete_production(Connection& connection, std::int64_t id);
 
 }  // namespace tillora::db

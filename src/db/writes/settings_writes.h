@@ -1,0 +1,37 @@
+#pragma once
+// The writes of the one settings row (id 1), shared by the settings, onboarding, logo and developer
+// commands. Each stamps `updated_at`; a database without the row changes nothing and does not
+// fail. The caller holds the connection, and the transaction where the write is one of several.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/connection.h"
+#include "db/records/untyped_inputs.h"
+
+namespace tillora::db {
+
+// The settings page's form: the business name goes into both name columns; an absent business
+// type, credit flag or tax flag keeps its stored value.
+void update_settings(Connection& connection, const SettingsInput& settings);
+
+void set_business_type(Connection& connection, std::string_view business_type);
+void set_theme_color(Connection& connection, std::string_view color);
+void set_language(Connection& connection, std::string_view language);
+void set_credit_enabled(Connection& connection, bool enabled);
+void set_receipt_texts(Connection& connection, std::string_view header, std::string_view footer,
+                       std::string_view footer_description);
+
+// The path of the stored picture, or NULL for none.
+void set_company_logo_path(Connection& connection, const std::optional<std::string>& path);
+void set_receipt_logo_path(Connection& connection, const std::optional<std::string>& path);
+
+void complete_onboarding(Connection& connection);
+void reset_onboarding(Connection& connection);
+
+// First-run values: the wizard shows again and no PIN lock is active. Receipt texts, logos, the
+// tax settings and the Drive flag stay as they are.
+void reset_settings_to_first_run(Connection& connection);
+
+}  // namespace tillora::db
