@@ -74,6 +74,17 @@ TEST(Production, UpdateRefusesBadDatesLongNotesAndOverflowingStock) {
     }
 }
 
+// A cost beyond the largest number would be stored as infinity and poison every total after it.
+TEST(Production, UpdateRefusesACostThatOverflows) {
+    AppHarness harness;
+    const auto id = testing::add_item(harness, "Bread");
+    harness.ok("production_create", {{"entry", entry(id, 1)}});
+    testing::run_sql(harness, "UPDATE items SET cost_price = 1e300");
+    EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", entry(id, 1e10)}}), "Quantity is too large");
+    EXPECT_EQ(testing::stored_stock(harness, id), 1);
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production WHERE quantity = 1"), 1);
+}
+
 TEST(Production, CreateCostsTheProductAndRaisesItsStock) {
     AppHarness harness;
     testing::add_item(harness, "Other");

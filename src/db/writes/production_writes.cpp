@@ -17,6 +17,7 @@ std::int64_t insert_production(Connection& connection, const ProductionRow& entr
 }
 
 void update_production(Connection& connection, std::int64_t id, const ProductionRow& entry) {
+    if (!std::isfinite(entry.total_cost)) throw CommandError(std::string(k_quantity_too_large));
     execute(connection,
             "UPDATE production SET item_id = ?1, date = ?2, quantity = ?3, total_cost = ?4, notes = ?5, "
             "updated_at = CURRENT_TIMESTAMP WHERE id = ?6",
