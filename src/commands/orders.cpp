@@ -16,6 +16,7 @@
 #include "db/records/order_records.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
+#include "util/calendar_date.h"
 #include "util/command_error.h"
 #include "util/number_text.h"
 
@@ -76,6 +77,7 @@ json tax_lines_json(const std::vector<TaxAmountLine>& taxes) {
 Answer orders_create(CommandContext& context, const Arguments& args) {
     const json& input = args.value("orderData");
     const db::OrderInput head = db::order_input_from_json(input);
+    require_calendar_date(head.date);
     const double discount_percent = clamp_percent(head.discount_percent);
     const std::vector<db::OrderTaxInput> taxes = filter_taxes_with_rate(head.taxes);
 

@@ -15,6 +15,7 @@
 #include "db/records/untyped_inputs.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
+#include "util/calendar_date.h"
 #include "util/command_error.h"
 #include "util/number_text.h"
 
@@ -55,6 +56,7 @@ std::optional<std::int64_t> stored_sale_cash_row(db::Connection& connection, con
 
 Answer sales_create(CommandContext& context, const Arguments& args) {
     const db::SaleInput entry = db::sale_input_from_json(args.value("entry"));
+    require_calendar_date(entry.date);
     if (!std::isfinite(entry.quantity) || entry.quantity <= 0) {
         throw CommandError("Quantity must be a valid positive number");
     }
@@ -114,6 +116,7 @@ struct SaleEdit {
 
 SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
     db::SaleEditInput input = db::sale_edit_input_from_json(entry);
+    if (input.date) require_calendar_date(*input.date);
     SaleEdit edit{input.item_id.value_or(stored.item_id), input.quantity.value_or(stored.quantity),
                   input.selling_price,  std::move(input.payment_method),
                   std::move(input.notes), input.customer_id,

@@ -83,6 +83,9 @@ TEST(OrdersCreate, RefusalsChangeNothing) {
         {"no date", {{"items", json::array({bread})}}, "Date is required"},
         {"numeric date", {{"date", 20260301}, {"items", json::array({bread})}}, "Date is required"},
         {"not an object", json::array({bread}), "Date is required"},
+        {"empty date", order(json::array({bread}), {{"date", ""}}), "Date must be a real date written YYYY-MM-DD"},
+        {"digits only", order(json::array({bread}), {{"date", "20240115"}}), "Date must be a real date written YYYY-MM-DD"},
+        {"no such day", order(json::array({bread}), {{"date", "2026-02-30"}}), "Date must be a real date written YYYY-MM-DD"},
         {"no items", {{"date", "2026-03-01"}}, "Order must have at least one item"},
         {"empty items", order(json::array()), "Order must have at least one item"},
         {"items not a list", order(bread), "Order must have at least one item"},
@@ -126,7 +129,6 @@ TEST(OrdersCreate, LenientKeysAndPaymentMethods) {
         {"whole discount", {{"discount_percent", 150}}, {}, "t:cash | null | r:100 | r:0 | t:2026-03-01", 1},
         {"negative discount", {{"discount_percent", -5}}, {}, "t:cash | null | r:0 | r:20 | t:2026-03-01", 1},
         {"customer 7.0", {{"customer_id", 7.0}}, {}, "t:cash | null | r:0 | r:20 | t:2026-03-01", 1},
-        {"empty date", {{"date", ""}}, {}, "t:cash | null | r:0 | r:20 | t:", 1},
         {"no quantity", {}, {{"quantity", nullptr}}, "t:cash | null | r:0 | r:0 | t:2026-03-01", 1},
     };
     for (const Case& c : cases) {
@@ -152,13 +154,13 @@ TEST(OrdersCreate, TaxesWithoutAPositiveRateAreDropped) {
                         {{"name", "Text"}, {"rate", "5"}}, {{"name", "Huge"}, {"rate", 250}},
                         {{"rate", 10}}};
     const json created =
-        harness.ok("orders_create", {{"orderData", {{"date", "d"}, {"items", json::array({order_line(bread, 1, 10)})}, {"taxes", taxes}}}});
+        harness.ok("orders_create", {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 10)})}, {"taxes", taxes}}}});
     EXPECT_EQ(created["taxes"], json({{{"amount", 10.0}, {"name", "Huge"}, {"rate", 100.0}},
                                       {{"amount", 1.0}, {"name", ""}, {"rate", 10.0}}}));
     EXPECT_EQ(created["total_amount"], 21.0);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM order_taxes"), 2);
     EXPECT_EQ(testing::cash_rows(harness),
-              (std::vector<std::string>{"d|IN|Sales|21|Order #1: Bread x1 (Huge 100%: +10,  10%: +1)"}));
+              (std::vector<std::string>{"2026-03-01|IN|Sales|21|Order #1: Bread x1 (Huge 100%: +10,  10%: +1)"}));
 }
 
 TEST(OrdersCreate, ALineNotesItsCustomPrice) {
@@ -184,7 +186,7 @@ TEST(OrdersCreate, AFailedLastInsertLeavesNothing) {
                      "CREATE TRIGGER refuse_cash BEFORE INSERT ON cash_flow BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const auto before = testing::full_dump(harness.pool());
     EXPECT_EQ(harness.error("orders_create",
-                            {{"orderData", {{"date", "d"}, {"items", json::array({order_line(bread, 3, 2)})},
+                            {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 3, 2)})},
                                             {"taxes", {{{"name", "VAT"}, {"rate", 5}}}}}}}),
               "disk full");
     EXPECT_EQ(testing::full_dump(harness.pool()), before);
@@ -199,7 +201,7 @@ TEST(OrdersCreate, EightTillsRaceForTheLastThreeUnits) {
     for (size_t i = 0; i < results.size(); ++i) {
         tills.emplace_back([&, i] {
             results[i] = harness.call("orders_create",
-                                      {{"orderData", {{"date", "d"}, {"items", json::array({order_line(bread, 1, 2)})}}}});
+                                      {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 2)})}}}});
         });
     }
     for (std::thread& till : tills) till.join();
@@ -221,7 +223,7 @@ TEST(OrdersCreate, AnItemWithoutStockRowSellsOnlyNothing) {
     AppHarness harness;
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 0);
     testing::run_sql(harness, "DELETE FROM stock");
-    EXPECT_EQ(harness.error("orders_create", {{"orderData", {{"date", "d"}, {"items", json::array({order_line(bread, 1, 2)})}}}}),
+    EXPECT_EQ(harness.error("orders_create", {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 2)})}}}}),
               "Insufficient stock for Bread. Available: 0");
     testing::place_order(harness, {json{{"item_id", bread}}});
     EXPECT_EQ(testing::stored_stock(harness, bread), std::nullopt);

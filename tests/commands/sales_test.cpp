@@ -27,6 +27,8 @@ TEST(SalesCreate, RefusalsChangeNothing) {
         {sale({{"item_id", "1"}}), "Item is required"},
         {sale({{"item_id", 1.0}}), "Item is required"},
         {sale({{"date", nullptr}}), "Date is required"},
+        {sale({{"date", "20240115"}}), "Date must be a real date written YYYY-MM-DD"},
+        {sale({{"date", "2026-13-01"}}), "Date must be a real date written YYYY-MM-DD"},
         {sale({{"quantity", 0}}), "Quantity must be a valid positive number"},
         {sale({{"quantity", -1}}), "Quantity must be a valid positive number"},
         {sale({{"quantity", "2"}}), "Quantity must be a valid positive number"},
@@ -103,6 +105,20 @@ TEST(SalesDeleteAndUpdate, RefuseUnknownEntriesAndOrderLines) {
         unknown["id"] = 5;
         EXPECT_EQ(harness.error(command, unknown), "Sale entry not found") << command;
         EXPECT_EQ(testing::full_dump(harness.pool()), before) << command;
+    }
+}
+
+// A date made only of digits would be stored as a number and drop out of every date range.
+TEST(SalesUpdate, RefusesADateThatIsNotACalendarDay) {
+    AppHarness harness;
+    const auto bread = testing::add_stocked_item(harness, "Bread", 0, 4, 10);
+    harness.ok("sales_create", {{"entry", sale({{"item_id", bread}})}});
+    const auto before = testing::full_dump(harness.pool());
+    for (const char* date : {"20240115", "", "2026-02-29"}) {
+        EXPECT_EQ(harness.error("sales_update", {{"id", 1}, {"entry", {{"date", date}}}}),
+                  "Date must be a real date written YYYY-MM-DD")
+            << date;
+        EXPECT_EQ(testing::full_dump(harness.pool()), before) << date;
     }
 }
 
