@@ -101,10 +101,12 @@ void run_command(benchmark::State& state, const char* name) {
 
 void BM_CustomersWithStatsRaw(benchmark::State& state) {
     run_raw(state,
-            "SELECT c.*, COALESCE(t.order_count, 0) as order_count, COALESCE(k.credit_balance, 0.0) as credit_balance "
-            "FROM customers c LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) "
-            "t ON c.id = t.customer_id LEFT JOIN (SELECT customer_id, SUM(total_amount) as credit_balance FROM orders "
-            "WHERE payment_method = 'credit' AND status != 'returned' GROUP BY customer_id) k ON c.id = k.customer_id "
+            "SELECT c.*, COALESCE(total_orders.order_count, 0) as order_count, "
+            "COALESCE(credit_orders.credit_balance, 0.0) as credit_balance FROM customers c "
+            "LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) total_orders "
+            "ON c.id = total_orders.customer_id "
+            "LEFT JOIN (SELECT customer_id, SUM(total_amount) as credit_balance FROM orders WHERE payment_method = "
+            "'credit' AND status != 'returned' GROUP BY customer_id) credit_orders ON c.id = credit_orders.customer_id "
             "ORDER BY c.name");
 }
 void BM_CustomersWithStatsDispatcher(benchmark::State& state) { run_command(state, "customers_get_all_with_stats"); }
@@ -123,7 +125,8 @@ void BM_CreditCustomersDispatcher(benchmark::State& state) {
 void BM_CreditOrdersRaw(benchmark::State& state) {
     run_raw(state,
             "SELECT o.*, c.name as customer_name, c.phone as customer_phone FROM orders o LEFT JOIN customers c ON "
-            "o.customer_id = c.id WHERE (o.payment_method = 'credit' AND o.status != 'returned') ORDER BY o.date DESC");
+            "o.customer_id = c.id WHERE (o.payment_method = 'credit' AND o.status != 'returned') ORDER BY o.date DESC, "
+            "o.id DESC");
 }
 void BM_CreditOrdersDispatcher(benchmark::State& state) { run_command(state, "credit_get_all_orders"); }
 

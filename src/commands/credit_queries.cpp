@@ -67,10 +67,12 @@ Answer credit_get_summary(CommandContext& context, const Arguments&) {
     return db::credit_summary_to_json(db::fetch_one(*connection, sql, {}, db::credit_summary_from_row));
 }
 
+// Orders of one date come newest first, by id. The credit-order index on the date yields them in
+// that order, so the list is read off the index without a sort.
 Answer credit_get_all_orders(CommandContext& context, const Arguments&) {
     static const std::string sql = with_condition(
         "SELECT o.*, c.name as customer_name, c.phone as customer_phone FROM orders o LEFT JOIN customers c "
-        "ON o.customer_id = c.id WHERE ({}) ORDER BY o.date DESC",
+        "ON o.customer_id = c.id WHERE ({}) ORDER BY o.date DESC, o.id DESC",
         db::k_credit_order_joined);
     auto connection = context.pool().acquire();
     return db::records_to_json(db::fetch_all(*connection, sql, {}, db::order_from_row));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "db/credit_orders.h"
 #include "db/permissions.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -58,9 +59,21 @@ constexpr ColumnAddition k_column_additions[] = {
 // column additions.
 constexpr std::string_view k_upgrade_indexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_sales_order ON sales(order_id)",
+    "CREATE INDEX IF NOT EXISTS idx_sales_customer ON sales(customer_id)",
     "CREATE INDEX IF NOT EXISTS idx_order_taxes_order ON order_taxes(order_id)",
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_items_barcode ON items(barcode) WHERE barcode IS NOT "
     "NULL",
+};
+
+// Partial indexes over the credit orders alone, which are few of a shop's orders: the credit lists
+// and figures read these instead of every order. Upgrade steps too, as the condition reads
+// orders.status. SQLite picks a partial index only for a statement that carries the same
+// condition, so each "{}" takes the one definition. The second holds every column its statements
+// read, the condition's own included, so that they never visit the orders table.
+constexpr std::string_view k_credit_order_indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_orders_credit_date ON orders(date) WHERE {}",
+    "CREATE INDEX IF NOT EXISTS idx_orders_credit_customer ON orders(customer_id, total_amount, "
+    "created_at, payment_method, status) WHERE {}",
 };
 
 bool is_plain_name(std::string_view name) {
@@ -177,6 +190,9 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_taxes_table);
     execute(pool, k_create_order_taxes_table);
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
+    for (std::string_view sql : k_credit_order_indexes) {
+        execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));
+    }
 
     in_transaction(pool, move_single_pin);
     in_transaction(pool, mark_onboarding_done_when_in_use);

@@ -194,8 +194,9 @@ constexpr std::string_view k_create_other_tables[] = {
 ))",
 };
 
-// The indexes of schema creation, in order. idx_sales_order and idx_items_barcode are left to the
-// upgrade steps, which build them once their columns are sure to exist in an older file.
+// The indexes of schema creation, in order. The indexes over sales.order_id, sales.customer_id,
+// items.barcode and the credit orders (orders.status) are left to the upgrade steps, which build
+// them once their columns are sure to exist in an older file.
 constexpr std::string_view k_create_indexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_production_date ON production(date)",
     "CREATE INDEX IF NOT EXISTS idx_production_item ON production(item_id)",

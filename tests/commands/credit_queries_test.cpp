@@ -28,6 +28,13 @@ TEST(CreditQueriesWithoutCredit, EverythingIsZeroOrEmpty) {
     }
 }
 
+TEST(CreditOrdersOfOneDate, ComeNewestFirstByTheirId) {
+    AppHarness harness;
+    testing::run_sql(harness, "INSERT INTO orders (date, payment_method, total_amount) VALUES ('2026-03-01', 'credit', 1), "
+                              "('2026-02-28', 'credit', 2), ('2026-03-01', 'credit', 3), ('2026-03-01', 'credit', 4)");
+    EXPECT_EQ(ids_of(harness.ok("credit_get_all_orders")), (std::vector<std::int64_t>{4, 3, 1, 2}));
+}
+
 // Ann (1) owes on orders 1 and 2; Bob (2, inactive) on 5 and 6 (one of 0); Cy (3) only on an order
 // of 0; order 7 is a walk-in credit sale. Orders 3 (returned), 4 (cash), 9 ('Credit') and 10 (no
 // status) are no credit orders.

@@ -174,11 +174,14 @@ TEST_F(MigrationsTest, AnEarlyReleaseGetsTheNewTablesAndTheIndexesOverAddedColum
     EXPECT_EQ(
         rows_of(*m_pool,
                 "SELECT name, tbl_name FROM sqlite_master WHERE name IN "
-                "('idx_sales_order', 'idx_items_barcode', 'idx_order_taxes_order', 'taxes', "
-                "'order_taxes') ORDER BY name"),
+                "('idx_sales_order', 'idx_sales_customer', 'idx_items_barcode', "
+                "'idx_orders_credit_date', 'idx_orders_credit_customer', 'idx_order_taxes_order', "
+                "'taxes', 'order_taxes') ORDER BY name"),
         (std::vector<std::string>{
             "t:idx_items_barcode | t:items", "t:idx_order_taxes_order | t:order_taxes",
-            "t:idx_sales_order | t:sales", "t:order_taxes | t:order_taxes", "t:taxes | t:taxes"}));
+            "t:idx_orders_credit_customer | t:orders", "t:idx_orders_credit_date | t:orders",
+            "t:idx_sales_customer | t:sales", "t:idx_sales_order | t:sales",
+            "t:order_taxes | t:order_taxes", "t:taxes | t:taxes"}));
     // The database keeps a CREATE text without its IF NOT EXISTS.
     constexpr std::string_view prefix = "CREATE TABLE IF NOT EXISTS ";
     EXPECT_EQ(value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'taxes'"),
@@ -361,7 +364,7 @@ TEST_F(MigrationsTest, OnboardingSetBackIsRaisedAgainWhileTheFileHoldsData) {
     EXPECT_EQ(value_of(*m_pool, "SELECT onboarding_completed FROM settings"), "i:1");
 }
 
-TEST_F(MigrationsTest, ANewFileGainsOnlyTheTwoIndexes) {
+TEST_F(MigrationsTest, ANewFileGainsOnlyTheIndexesOverAddedColumns) {
     m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
     create_tables(*m_pool);
     const auto before = full_dump(*m_pool);
@@ -376,10 +379,18 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyTheTwoIndexes) {
         (std::vector<std::string>{
             "t:index | t:idx_sales_order | t:sales | t:CREATE INDEX idx_sales_order ON "
             "sales(order_id)",
+            "t:index | t:idx_sales_customer | t:sales | t:CREATE INDEX idx_sales_customer ON "
+            "sales(customer_id)",
             "t:index | t:idx_items_barcode | t:items | t:CREATE UNIQUE INDEX idx_items_barcode ON "
             "items(barcode) WHERE barcode IS NOT NULL",
+            "t:index | t:idx_orders_credit_date | t:orders | t:CREATE INDEX "
+            "idx_orders_credit_date ON orders(date) WHERE payment_method = 'credit' AND status != "
+            "'returned'",
+            "t:index | t:idx_orders_credit_customer | t:orders | t:CREATE INDEX "
+            "idx_orders_credit_customer ON orders(customer_id, total_amount, created_at, "
+            "payment_method, status) WHERE payment_method = 'credit' AND status != 'returned'",
         }));
-    EXPECT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after.size(), before.size() + 5);
 }
 
 TEST(ColumnExists, AnswersByExactName) {

@@ -239,7 +239,11 @@ const std::vector<std::string> k_golden_indexes = {
     "idx_pin_permissions_pin pin_permissions(pin_id) unique=0 partial=0",
     "idx_order_taxes_order order_taxes(order_id) unique=0 partial=0",
     "idx_sales_order sales(order_id) unique=0 partial=0",
+    "idx_sales_customer sales(customer_id) unique=0 partial=0",
     "idx_items_barcode items(barcode) unique=1 partial=1",
+    "idx_orders_credit_date orders(date) unique=0 partial=1",
+    "idx_orders_credit_customer "
+    "orders(customer_id,total_amount,created_at,payment_method,status) unique=0 partial=1",
 };
 
 // The indexes SQLite makes for UNIQUE column and table constraints.
@@ -344,11 +348,15 @@ TEST_F(SchemaTest, EveryKeyButTheSettingsOneIsNeverGivenOutAgain) {
     EXPECT_EQ(value_of(*m_pool, "SELECT id FROM categories WHERE name = 'Bread'"), "i:3");
 }
 
-TEST_F(SchemaTest, ANewFileHasAllNineteenIndexesAfterStartUp) {
+TEST_F(SchemaTest, ANewFileHasAllTwentyTwoIndexesAfterStartUp) {
     EXPECT_EQ(named_indexes(), k_golden_indexes);
     EXPECT_EQ(
         value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'idx_items_barcode'"),
         "t:CREATE UNIQUE INDEX idx_items_barcode ON items(barcode) WHERE barcode IS NOT NULL");
+    EXPECT_EQ(
+        value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'idx_orders_credit_date'"),
+        "t:CREATE INDEX idx_orders_credit_date ON orders(date) WHERE payment_method = 'credit' AND "
+        "status != 'returned'");
 }
 
 TEST_F(SchemaTest, UniqueConstraintsHaveTheirIndexes) {
