@@ -8,7 +8,7 @@
 #include <map>
 
 #include "commands/families.h"
-#include "commands/order_pricing.h"
+#include "services/order_pricing.h"
 #include "db/writes/stock_writes.h"
 #include "db/cash_book_links.h"
 #include "db/item_stock.h"

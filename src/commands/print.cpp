@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "commands/families.h"
-#include "commands/logo_files.h"
-#include "commands/print_paper.h"
-#include "commands/receipt_document.h"
+#include "services/logo_files.h"
+#include "services/print_paper.h"
+#include "services/receipt_document.h"
 #include "db/query.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "commands/families.h"
-#include "commands/return_taxes.h"
+#include "services/return_taxes.h"
 #include "db/cash_book_links.h"
 #include "db/query.h"
 #include "db/records/input_records.h"

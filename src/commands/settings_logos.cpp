@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "commands/families.h"
-#include "commands/logo_files.h"
+#include "services/logo_files.h"
 #include "db/query.h"
 #include "db/writes/settings_writes.h"
 #include "util/base64_decode.h"

@@ -1,4 +1,4 @@
-#include "commands/return_taxes.h"
+#include "services/return_taxes.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "commands/print_paper.h"
+#include "services/print_paper.h"
 
 #include <charconv>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "commands/receipt_document.h"
+#include "services/receipt_document.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // The receipt document against golden files, built with a fixed clock. Set
 // TILLORA_UPDATE_GOLDEN=1 to rewrite the files after a deliberate change, then read the diff.
 
-#include "commands/receipt_document.h"
+#include "services/receipt_document.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ json sale(json fields) {
 }
 
 std::string golden_path(const std::string& name) {
-    return std::string(TILLORA_SOURCE_DIR) + "/tests/commands/receipts/" + name + ".html";
+    return std::string(TILLORA_SOURCE_DIR) + "/tests/services/receipts/" + name + ".html";
 }
 
 TEST(BuildReceiptHtml, MatchesTheGoldenFiles) {

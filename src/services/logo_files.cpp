@@ -1,4 +1,4 @@
-#include "commands/logo_files.h"
+#include "services/logo_files.h"
 
 #include <fmt/format.h>
 

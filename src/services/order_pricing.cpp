@@ -1,4 +1,4 @@
-#include "commands/order_pricing.h"
+#include "services/order_pricing.h"
 
 #include <fmt/format.h>
 
