@@ -2,7 +2,8 @@
 // large catalogue, against a small one; how fast the products page's search narrows 10,000
 // products; on the point-of-sale page with 100,000 products, how fast its search narrows them and
 // how fast a scroll to the middle of the product grid is drawn; and how long the sales history
-// takes to show and to sort a month of 3,000 orders. The product list column is the backend's share of
+// takes to show and to sort a month of 3,000 orders (sales_history_speed.mjs measures that page
+// alone, in more detail). The product list column is the backend's share of
 // the page's time: one items_get_all as the page sees it. One run through the test host and headless
 // Chromium; run by hand after `make build`:
 //
@@ -17,6 +18,7 @@ import { join } from 'node:path';
 
 import { invoke, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
+import { goalVerdict, historyMonth, measureHistory, seconds as ms } from './sales_history_speed.mjs';
 
 const SEARCH_DEBOUNCE_MS = 300;
 const SALES_SEARCH_DEBOUNCE_MS = 200;
@@ -24,9 +26,6 @@ const SALES_SEARCH_DEBOUNCE_MS = 200;
 // [products, goal for the ratio to 100 products]
 const catalogues = [[100, null], [10_000, 3], [100_000, 6]];
 const searchGoalMs = 300;
-
-// A month of orders on the sales history page: [orders, goal for the load, goal for a sort].
-const historyMonth = { orders: 3000, loadGoalMs: 1000, sortGoalMs: 200 };
 
 function seedProducts(host, count) {
   const sql = `
@@ -135,86 +134,6 @@ async function measure(count) {
   }
 }
 
-// A month of orders written straight into the database: 3,000 orders of three lines over
-// 2026-03-01 to 2026-03-30, every fifth on a customer's credit, every fiftieth partly returned.
-function seedMonthOfOrders(host, count) {
-  const sql = `
-    INSERT INTO items (name, category, cost_price, selling_price, unit_type, status, low_stock_threshold, barcode)
-      SELECT printf('Product %03d', value), 'Shop', 5, 10 + value % 7, 'piece', 'active', 1, printf('300%09d', value)
-      FROM generate_series(1, 50);
-    INSERT INTO customers (name, phone) SELECT printf('Customer %03d', value), printf('0300%07d', value) FROM generate_series(1, 200);
-    INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, status, discount_percent, tax_amount, created_at)
-      SELECT printf('2026-03-%02d', value % 30 + 1), CASE WHEN value % 5 = 0 THEN value % 200 + 1 END,
-             CASE WHEN value % 5 = 0 THEN 'credit' WHEN value % 3 = 0 THEN 'online' ELSE 'cash' END,
-             30 + value % 40, 30 + value % 40, 3, CASE WHEN value % 50 = 0 THEN 'partial_return' ELSE 'completed' END,
-             CASE WHEN value % 7 = 0 THEN 5 ELSE 0 END, 0,
-             printf('2026-03-%02d %02d:%02d:00', value % 30 + 1, value % 12 + 8, value % 60)
-      FROM generate_series(1, ${count});
-    INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, order_id, item_discount)
-      SELECT (o.id + line.value) % 50 + 1, o.date, 1, 10, 10, o.payment_method, o.id, CASE WHEN line.value = 1 AND o.id % 11 = 0 THEN 10 ELSE 0 END
-      FROM orders o, generate_series(1, 3) line;
-    INSERT INTO returns (order_id, return_date, return_type, total_amount, reason, notes)
-      SELECT id, date, 'partial', 10, 'other', '' FROM orders WHERE status = 'partial_return';`;
-  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
-}
-
-// Shows the month through the page's own "Go" and answers the milliseconds until its first rows
-// are drawn, then the milliseconds a click on the "Total" header takes to draw the sorted rows,
-// each after one more frame is painted.
-function timeHistoryMonth(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const shown = () => SalesHistoryPage.getInstance();
-    document.getElementById('historyStartDate').value = '2026-03-01';
-    document.getElementById('historyEndDate').value = '2026-03-30';
-    const start = performance.now();
-    document.querySelector('[data-history-action="go"]').click();
-    const loaded = () => {
-      const failure = [...document.querySelectorAll('#toastContainer .toast.error')].pop();
-      if (failure) {
-        reject(new Error(failure.textContent));
-      } else if (shown().shownRange.end === '2026-03-30' && document.querySelector('#history-orders-table tbody tr[data-order-id]')) {
-        requestAnimationFrame(() => {
-          const load = performance.now() - start;
-          const first = document.querySelector('#history-orders-table tbody tr[data-order-id]');
-          const sortStart = performance.now();
-          document.querySelector('#history-orders-table th[data-sort-key="total_amount"]').click();
-          const sorted = () => {
-            const top = document.querySelector('#history-orders-table tbody tr[data-order-id]');
-            if (top && top !== first) requestAnimationFrame(() => resolve({ load, sort: performance.now() - sortStart }));
-            else requestAnimationFrame(sorted);
-          };
-          sorted();
-        });
-      } else {
-        requestAnimationFrame(loaded);
-      }
-    };
-    loaded();
-  }));
-}
-
-async function measureHistory(count) {
-  const host = await startHost();
-  try {
-    await invoke(host, 'items_get_all');
-    seedMonthOfOrders(host, count);
-    const { browser, page } = await openBusinessPage(host, 'salesHistory', '#historyStartDate');
-    try {
-      const list = await page.evaluate(async () => {
-        const start = performance.now();
-        await window.api.orders.getByDateRange('2026-03-01', '2026-03-30');
-        return performance.now() - start;
-      });
-      return { ...(await timeHistoryMonth(page)), list };
-    } finally {
-      await browser.close();
-    }
-  } finally {
-    await host.stop();
-  }
-}
-
-const ms = (value) => `${(value / 1000).toFixed(3)} s`;
 const results = new Map();
 for (const [count] of catalogues) {
   try {
@@ -247,11 +166,10 @@ console.log(`search narrows 10,000 products ${ms(search)} after the debounce ` +
   `(goal <= ${ms(searchGoalMs)} ${search <= searchGoalMs ? 'met' : 'MISSED'})`);
 
 try {
-  const month = await measureHistory(historyMonth.orders);
-  const verdict = (value, goal) => `(goal <= ${ms(goal)} ${value <= goal ? 'met' : 'MISSED'})`;
+  const month = await measureHistory();
   console.log(`sales history, a month of ${historyMonth.orders.toLocaleString('en-US')} orders: shown ${ms(month.load)} ` +
-    `${verdict(month.load, historyMonth.loadGoalMs)}, order list ${ms(month.list)}, ` +
-    `sorted by total ${ms(month.sort)} ${verdict(month.sort, historyMonth.sortGoalMs)}`);
+    `${goalVerdict(month.load, historyMonth.loadGoalMs)}, order list ${ms(month.list)}, ` +
+    `sorted by total ${ms(month.sort)} ${goalVerdict(month.sort, historyMonth.sortGoalMs)}`);
 } catch (error) {
   console.log(`sales history: no measurement (${error.message.split('\n')[0]})`);
 }

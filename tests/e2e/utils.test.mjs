@@ -79,6 +79,39 @@ describe('Utils', () => {
     }
   });
 
+  test('writes the kept date styles and counts exactly as the web view\'s own toLocale texts', async () => {
+    // [style, the toLocale method and its options that it stands for]
+    const styles = [
+      ['numericDate', 'toLocaleDateString'],
+      ['numericTime', 'toLocaleTimeString'],
+      ['numericDateTime', 'toLocaleString'],
+      ['time', 'toLocaleTimeString', { hour: '2-digit', minute: '2-digit' }],
+      ['timeWithSeconds', 'toLocaleTimeString', { hour: '2-digit', minute: '2-digit', second: '2-digit' }],
+      ['dayAndTime', 'toLocaleString', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' }],
+    ];
+    const locales = ['en-US', 'en-GB', 'de-DE', 'ur-PK', 'ar-SA', null];
+    for (const side of Object.keys(zones)) {
+      const mismatches = await pages[side].page.evaluate(([styles, locales]) => {
+        const moment = Utils.parseDate('2026-04-27 15:30:05');
+        const found = [];
+        for (const locale of locales) {
+          // null stands for no locale given: the web view's own default.
+          const kept = locale === null ? Utils.WEB_VIEW_LOCALE : locale;
+          const given = locale === null ? undefined : locale;
+          for (const [style, method, options] of styles) {
+            const shown = Utils.formatMoment(moment, style, kept);
+            const own = moment[method](given, options);
+            if (shown !== own) found.push(`${style} ${locale}: ${shown} != ${own}`);
+          }
+          const count = Utils.formatNumber(1234.5678, kept);
+          if (count !== (1234.5678).toLocaleString(given)) found.push(`count ${locale}: ${count}`);
+        }
+        return found;
+      }, [styles, locales]);
+      assert.deepEqual(mismatches, [], side);
+    }
+  });
+
   test('hands a timestamp with a fraction of a second to the standard date reading', async () => {
     const read = await pages.east.page.evaluate(() => {
       const text = '2026-04-27 15:30:00.5';

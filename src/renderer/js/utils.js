@@ -29,8 +29,24 @@ function emptyStateMarkup(icon, text, action = '') {
 // Utils: display formatting in the current language, date reading, escaping
 
 // Building an Intl formatter costs far more than using one, and a table draws thousands of
-// amounts: each formatter is built once per language and kind, then reused.
+// amounts: each formatter is built once per language and kind, then reused. A date formatter
+// keeps the time zone it was built under: a change of the system's zone shows after a restart.
 const utilsFormatters = new Map();
+
+// The date styles of the pages, by name; a name stands for one set of options, as the
+// formatters are kept by name. The numeric styles are what toLocaleDateString(),
+// toLocaleTimeString() and toLocaleString() write when given no options.
+const utilsDateStyles = {
+    date: { year: 'numeric', month: 'short', day: 'numeric' },
+    dateTime: { year: 'numeric', month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' },
+    time: { hour: '2-digit', minute: '2-digit' },
+    timeWithSeconds: { hour: '2-digit', minute: '2-digit', second: '2-digit' },
+    weekday: { weekday: 'short' },
+    dayAndTime: { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' },
+    numericDate: { year: 'numeric', month: 'numeric', day: 'numeric' },
+    numericTime: { hour: 'numeric', minute: 'numeric', second: 'numeric' },
+    numericDateTime: { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' },
+};
 
 function utilsFormatter(Kind, locale, name, options) {
     const key = `${Kind.name}|${locale}|${name}`;
@@ -43,6 +59,10 @@ function utilsFormatter(Kind, locale, name, options) {
 }
 
 const Utils = {
+    // An empty locale list: the web view's own default language, which toLocaleString() and its
+    // kin use when given no locale.
+    WEB_VIEW_LOCALE: Object.freeze([]),
+
     getLocale() {
         if (typeof i18n !== 'undefined' && i18n && typeof i18n.getLocale === 'function') {
             return i18n.getLocale();
@@ -62,8 +82,8 @@ const Utils = {
         return `${currency} ${formatter.format(rounded)}`;
     },
 
-    formatNumber(num) {
-        return utilsFormatter(Intl.NumberFormat, this.getLocale(), 'count', undefined).format(Utils.toFiniteNumber(num));
+    formatNumber(num, locale = this.getLocale()) {
+        return utilsFormatter(Intl.NumberFormat, locale, 'count', undefined).format(Utils.toFiniteNumber(num));
     },
 
     // The page's standard numeric conversion, with not-a-number and infinity read as 0.
@@ -85,28 +105,31 @@ const Utils = {
         return new Date(dateStr);
     },
 
-    formatWith(dateStr, name, options) {
+    // MOMENT, a readable Date, in a style of utilsDateStyles.
+    formatMoment(moment, style, locale = this.getLocale()) {
+        return utilsFormatter(Intl.DateTimeFormat, locale, style, utilsDateStyles[style]).format(moment);
+    },
+
+    formatWith(dateStr, style) {
         const date = this.parseDate(dateStr);
         if (Number.isNaN(date.getTime())) return '';
-        return utilsFormatter(Intl.DateTimeFormat, this.getLocale(), name, options).format(date);
+        return this.formatMoment(date, style);
     },
 
     formatDate(dateStr) {
-        return this.formatWith(dateStr, 'date', { year: 'numeric', month: 'short', day: 'numeric' });
+        return this.formatWith(dateStr, 'date');
     },
 
     formatDateTime(dateStr) {
-        return this.formatWith(dateStr, 'dateTime', {
-            year: 'numeric', month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit',
-        });
+        return this.formatWith(dateStr, 'dateTime');
     },
 
     formatTime(dateStr) {
-        return this.formatWith(dateStr, 'time', { hour: '2-digit', minute: '2-digit' });
+        return this.formatWith(dateStr, 'time');
     },
 
     getDayName(dateStr) {
-        return this.formatWith(dateStr, 'weekday', { weekday: 'short' });
+        return this.formatWith(dateStr, 'weekday');
     },
 
     toLocalISODate(date) {

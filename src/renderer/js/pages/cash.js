@@ -356,7 +356,7 @@ class CashPage {
         const esc = Utils.escapeHtml;
         const currency = esc(LedgerPages.currency());
         const date = esc(Utils.formatDate(this.selectedDate));
-        const number = (value) => esc(Utils.toFiniteNumber(value).toLocaleString());
+        const number = (value) => esc(Utils.formatNumber(value, Utils.WEB_VIEW_LOCALE));
         const sums = { IN: 0, OUT: 0 };
         const byCategory = { IN: new Map(), OUT: new Map() };
         for (const entry of this.filteredEntries) {
@@ -430,8 +430,8 @@ class CashPage {
             const signed = entry.type === 'OUT' && amount !== 0 ? `-${amount.toFixed(2)}` : amount.toFixed(2);
             lines.push([
                 entry.id,
-                readable ? recorded.toLocaleDateString() : entry.date,
-                readable ? recorded.toLocaleTimeString() : '',
+                readable ? Utils.formatMoment(recorded, 'numericDate', Utils.WEB_VIEW_LOCALE) : entry.date,
+                readable ? Utils.formatMoment(recorded, 'numericTime', Utils.WEB_VIEW_LOCALE) : '',
                 entry.type,
                 entry.category || '',
                 signed,

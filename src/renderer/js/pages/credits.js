@@ -294,7 +294,7 @@ class CreditsPage {
         const esc = Utils.escapeHtml;
         const name = esc(LedgerPages.businessName());
         const currency = esc(LedgerPages.currency());
-        const number = (value) => esc(Utils.toFiniteNumber(value).toLocaleString());
+        const number = (value) => esc(Utils.formatNumber(value, Utils.WEB_VIEW_LOCALE));
         const total = this.summaryValue('total_credit');
         const rows = this.customersWithCredit.map((customer, index) => `<tr>
             <td>${index + 1}</td><td><strong>${esc(customer.name)}</strong></td><td>${esc(customer.phone)}</td>

@@ -153,8 +153,7 @@ Object.assign(SalesPage.prototype, {
     },
 
     formatDraftHeldAt(time) {
-        return new Intl.DateTimeFormat(Utils.getLocale(), { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
-            .format(new Date(Number(time)));
+        return Utils.formatMoment(new Date(Number(time)), 'dayAndTime');
     },
 
     // Answers whether the sale was held.

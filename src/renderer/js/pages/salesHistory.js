@@ -34,6 +34,9 @@ class SalesHistoryPage {
         this.sortableTable = null;
         // Refunds dated in the range, per partly returned order id, for the filtered revenue.
         this.rangeRefunds = new Map();
+        // Each loaded order's row markup, made when the row is first drawn: a sort or a filter
+        // draws rows from texts already made, and only a load makes them anew.
+        this.rowMarkups = new Map();
         // The range of the list on screen, given back to the inputs when a later load fails.
         this.shownRange = { start: today, end: today };
         this.loaded = false;
@@ -238,6 +241,7 @@ class SalesHistoryPage {
             this.orders = SalesHistoryFigures.newestFirst(list);
             this.returnsSummary = summary || null;
             this.rangeRefunds = refunds;
+            this.rowMarkups = new Map();
             this.shownRange = { start, end };
             this.loaded = true;
             this.applyFilters();
@@ -336,7 +340,7 @@ class SalesHistoryPage {
             tableId: 'history-orders-table',
             defaultSortKey: previous ? previous.sortKey : null,
             defaultSortDir: previous ? previous.sortDir : 'asc',
-            renderRow: (order) => this.rowMarkup(order),
+            renderRow: (order) => this.drawnRow(order),
             emptyIcon: filtered ? '🔍' : '📭',
             emptyText: esc(historyText(filtered ? 'noOrdersMatchSelected' : 'noOrdersForPeriod')),
             emptyAction: filtered
@@ -345,6 +349,15 @@ class SalesHistoryPage {
         });
         this.sortableTable.setData(this.filteredOrders);
         this.sortableTable.mount(this.tableContainer);
+    }
+
+    drawnRow(order) {
+        let markup = this.rowMarkups.get(order);
+        if (markup === undefined) {
+            markup = this.rowMarkup(order);
+            this.rowMarkups.set(order, markup);
+        }
+        return markup;
     }
 
     rowMarkup(order) {
@@ -372,8 +385,8 @@ class SalesHistoryPage {
         const method = order.payment_method === undefined || order.payment_method === null ? '' : String(order.payment_method);
         return `<tr data-order-id="${id}"${state === 'returned' ? ' class="returned-order"' : ''}>
             <td><span class="sale-id">#${id}</span>${badges.join('')}</td>
-            <td>${esc(SalesHistoryFigures.localDate(order))}</td>
-            <td>${esc(SalesHistoryFigures.localTime(order) || '-')}</td>
+            <td class="history-when">${esc(SalesHistoryFigures.localDate(order))}</td>
+            <td class="history-when">${esc(SalesHistoryFigures.localTime(order) || '-')}</td>
             <td>${customer}</td>
             <td><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
                 <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" onclick="SalesHistoryPage.showOrderDetails(${id})">👁️</button>${partialPaid}</td>

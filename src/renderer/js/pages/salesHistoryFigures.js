@@ -2,7 +2,7 @@
 // filters, the summary figures, the returnable lines of an order with their refund preview, and
 // the CSV text of a list. Every function is pure.
 // Defines: SalesHistoryFigures, window.SalesHistoryFigures.
-// Uses:    Utils (parseDate, getLocale, toFiniteNumber), Calculations (safeRound).
+// Uses:    Utils (parseDate, formatMoment, toFiniteNumber), Calculations (safeRound).
 
 'use strict';
 
@@ -26,7 +26,7 @@ const SalesHistoryFigures = {
     // The local date of the order, or its raw business date when its time cannot be read.
     localDate(order) {
         const moment = SalesHistoryFigures.orderMoment(order);
-        return SalesHistoryFigures.readable(moment) ? moment.toLocaleDateString(Utils.getLocale()) : String(order.date || '');
+        return SalesHistoryFigures.readable(moment) ? Utils.formatMoment(moment, 'numericDate') : String(order.date || '');
     },
 
     // The local time of created_at (hours and minutes, seconds when asked), or null when the
@@ -35,8 +35,7 @@ const SalesHistoryFigures = {
         if (!order.created_at) return null;
         const moment = Utils.parseDate(order.created_at);
         if (!SalesHistoryFigures.readable(moment)) return null;
-        const options = seconds ? { hour: '2-digit', minute: '2-digit', second: '2-digit' } : { hour: '2-digit', minute: '2-digit' };
-        return moment.toLocaleTimeString(Utils.getLocale(), options);
+        return Utils.formatMoment(moment, seconds ? 'timeWithSeconds' : 'time');
     },
 
     // Newest first by time; equal times keep the answer's order.

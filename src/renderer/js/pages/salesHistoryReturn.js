@@ -224,7 +224,7 @@ Object.assign(SalesHistoryPage, {
             breakdown += line('divider', HISTORY_RULE_DASH);
         }
         const returnMoment = entry.created_at ? Utils.parseDate(entry.created_at) : new Date();
-        const returnDate = SalesHistoryFigures.readable(returnMoment) ? returnMoment.toLocaleDateString(Utils.getLocale()) : '';
+        const returnDate = SalesHistoryFigures.readable(returnMoment) ? Utils.formatMoment(returnMoment, 'numericDate') : '';
         const reason = entry.reason
             ? `<div class="reason">${esc(historyText('reasonLine'))} ${esc(String(entry.reason).replace(/_/g, ' '))}` +
                 `${entry.notes ? `<br>${esc(historyText('notesLabel'))} ${esc(entry.notes)}` : ''}</div>` : '';
