@@ -4,10 +4,12 @@
 // times the raw statement plus building and writing the list with nlohmann directly.
 
 #include <benchmark/benchmark.h>
+#include <boost/asio/post.hpp>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "app/setup.h"
@@ -60,7 +62,7 @@ Fixture& fixture() {
     return instance;
 }
 
-std::string dispatch(const char* name, const json& args) { return bench::dispatch_text(*fixture().app, name, args); }
+std::string dispatch(const char* name, json args) { return bench::dispatch_text(*fixture().app, name, std::move(args)); }
 
 // The raw side: one connection, the statement prepared once.
 class RawStatement {
@@ -145,10 +147,22 @@ void BM_ItemsGetByBarcodeDispatcher(benchmark::State& state) {
     }
 }
 
+// The floor of every worker command: an empty task posted to the workers and waited for, the hop
+// there and back that a command makes off the caller's thread.
+void BM_WorkerRoundTrip(benchmark::State& state) {
+    for (auto _ : state) {
+        std::promise<void> done;
+        auto answer = done.get_future();
+        boost::asio::post(fixture().app->workers(), [&] { done.set_value(); });
+        answer.get();
+    }
+}
+
 BENCHMARK(BM_ItemsGetAllRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsGetAllDispatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsGetByBarcodeRaw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ItemsGetByBarcodeDispatcher)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond);
 
 const bool k_ratios_registered =
     bench::add_ratio({"BM_ItemsGetAllDispatcher", "BM_ItemsGetAllRaw", "items_get_all / raw + nlohmann", 3.0}) &&

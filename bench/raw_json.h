@@ -11,10 +11,11 @@
 
 namespace tillora::bench {
 
-inline std::string dispatch_text(App& app, const char* name, const json& args) {
+// The arguments are handed over, as the shell hands over the ones it parsed.
+inline std::string dispatch_text(App& app, const char* name, json args) {
     std::promise<std::string> done;
     auto answer = done.get_future();
-    app.dispatcher().dispatch(name, args, [&](CommandResult result) { done.set_value(std::move(result.text)); });
+    app.dispatcher().dispatch(name, std::move(args), [&](CommandResult result) { done.set_value(std::move(result.text)); });
     return answer.get();
 }
 

@@ -22,13 +22,23 @@ constexpr std::string_view k_item_query =
 
 std::string item_query(std::string_view tail) { return std::string(k_item_query) + std::string(tail); }
 
+// The lookups of one product, written once: a scan runs one per product.
+const std::string& by_id_query() {
+    static const std::string sql = item_query(" WHERE i.id = ?1");
+    return sql;
+}
+const std::string& by_barcode_query() {
+    static const std::string sql = item_query(" WHERE i.barcode = ?1 AND i.status = 'active'");
+    return sql;
+}
+
 json item_list(CommandContext& context, std::string_view tail, db::Params params = {}) {
     auto connection = context.pool().acquire();
     return db::records_to_json(db::fetch_all(*connection, item_query(tail), params, db::item_from_row));
 }
 
 std::optional<db::Item> fetch_item_by_id(db::Connection& connection, std::int64_t id) {
-    return db::fetch_optional(connection, item_query(" WHERE i.id = ?1"), {id}, db::item_from_row);
+    return db::fetch_optional(connection, by_id_query(), {id}, db::item_from_row);
 }
 
 json optional_item_json(const std::optional<db::Item>& item) {
@@ -52,8 +62,7 @@ Answer items_get_by_barcode(CommandContext& context, const Arguments& args) {
     const std::string barcode = args.text("barcode");
     if (barcode.empty()) return nullptr;
     auto connection = context.pool().acquire();
-    return optional_item_json(db::fetch_optional(
-        *connection, item_query(" WHERE i.barcode = ?1 AND i.status = 'active'"), {barcode}, db::item_from_row));
+    return optional_item_json(db::fetch_optional(*connection, by_barcode_query(), {barcode}, db::item_from_row));
 }
 
 // A prefix match left to LIKE: ASCII letters match in either case, and a "%" or "_" in the text

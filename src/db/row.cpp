@@ -20,11 +20,19 @@ const char* sql_type_name(int storage_class) {
     }
 }
 
-[[noreturn]] void fail_decode(std::string_view label, std::string_view cause) {
-    throw CommandError(fmt::format("error occurred while decoding column {}: {}", label, cause));
+// How a decode error names its column: a label as given, or a column name in quotes. The quoted
+// form is written only when a decode fails, since every field read passes through here.
+struct Label {
+    std::string_view text;
+    bool quoted = false;
+};
+
+[[noreturn]] void fail_decode(Label label, std::string_view cause) {
+    if (label.quoted) throw CommandError(fmt::format("error occurred while decoding column \"{}\": {}", label.text, cause));
+    throw CommandError(fmt::format("error occurred while decoding column {}: {}", label.text, cause));
 }
 
-void expect_class(int found, int wanted, std::string_view label) {
+void expect_class(int found, int wanted, Label label) {
     if (found != wanted) {
         fail_decode(label, fmt::format("mismatched types; field of SQL type {} is not compatible "
                                        "with a value of SQL type {}",
@@ -32,7 +40,31 @@ void expect_class(int found, int wanted, std::string_view label) {
     }
 }
 
-std::string quoted(std::string_view name) { return fmt::format("\"{}\"", name); }
+std::optional<std::int64_t> integer_of(sqlite3_stmt* stmt, int index, Label label) {
+    const int found = sqlite3_column_type(stmt, index);
+    if (found == SQLITE_NULL) return std::nullopt;
+    expect_class(found, SQLITE_INTEGER, label);
+    return sqlite3_column_int64(stmt, index);
+}
+
+std::optional<double> real_of(sqlite3_stmt* stmt, int index, Label label) {
+    const int found = sqlite3_column_type(stmt, index);
+    if (found == SQLITE_NULL) return std::nullopt;
+    expect_class(found, SQLITE_FLOAT, label);
+    return sqlite3_column_double(stmt, index);
+}
+
+std::optional<std::string> text_of(sqlite3_stmt* stmt, int index, Label label) {
+    const int found = sqlite3_column_type(stmt, index);
+    if (found == SQLITE_NULL) return std::nullopt;
+    expect_class(found, SQLITE_TEXT, label);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    std::string value(bytes, static_cast<size_t>(sqlite3_column_bytes(stmt, index)));
+    if (!is_valid_utf8(value)) fail_decode(label, "invalid utf-8 sequence in text value");
+    return value;
+}
+
+Label named(std::string_view name) { return {name, true}; }
 
 }  // namespace
 
@@ -58,46 +90,34 @@ int Row::checked_index(int index) const {
 }
 
 std::optional<std::int64_t> Row::read_integer(int index, std::string_view label) const {
-    const int found = storage_class(index);
-    if (found == SQLITE_NULL) return std::nullopt;
-    expect_class(found, SQLITE_INTEGER, label);
-    return sqlite3_column_int64(m_stmt, index);
+    return integer_of(m_stmt, index, {label});
 }
 
 std::optional<double> Row::read_real(int index, std::string_view label) const {
-    const int found = storage_class(index);
-    if (found == SQLITE_NULL) return std::nullopt;
-    expect_class(found, SQLITE_FLOAT, label);
-    return sqlite3_column_double(m_stmt, index);
+    return real_of(m_stmt, index, {label});
 }
 
 std::optional<std::string> Row::read_text(int index, std::string_view label) const {
-    const int found = storage_class(index);
-    if (found == SQLITE_NULL) return std::nullopt;
-    expect_class(found, SQLITE_TEXT, label);
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
-    std::string value(bytes, static_cast<size_t>(sqlite3_column_bytes(m_stmt, index)));
-    if (!is_valid_utf8(value)) fail_decode(label, "invalid utf-8 sequence in text value");
-    return value;
+    return text_of(m_stmt, index, {label});
 }
 
 std::int64_t Row::integer(std::string_view name) const {
-    return read_integer(index_of(name), quoted(name)).value_or(0);
+    return integer_of(m_stmt, index_of(name), named(name)).value_or(0);
 }
 double Row::real(std::string_view name) const {
-    return read_real(index_of(name), quoted(name)).value_or(0.0);
+    return real_of(m_stmt, index_of(name), named(name)).value_or(0.0);
 }
 std::string Row::text(std::string_view name) const {
-    return read_text(index_of(name), quoted(name)).value_or(std::string());
+    return text_of(m_stmt, index_of(name), named(name)).value_or(std::string());
 }
 std::optional<std::int64_t> Row::opt_integer(std::string_view name) const {
-    return read_integer(index_of(name), quoted(name));
+    return integer_of(m_stmt, index_of(name), named(name));
 }
 std::optional<double> Row::opt_real(std::string_view name) const {
-    return read_real(index_of(name), quoted(name));
+    return real_of(m_stmt, index_of(name), named(name));
 }
 std::optional<std::string> Row::opt_text(std::string_view name) const {
-    return read_text(index_of(name), quoted(name));
+    return text_of(m_stmt, index_of(name), named(name));
 }
 
 std::int64_t Row::integer_at(int index) const {

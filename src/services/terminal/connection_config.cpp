@@ -7,6 +7,7 @@
 #include <climits>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -112,7 +113,8 @@ bool recently_modified(const FileStamp& stamp) {
 struct CachedFile {
     FileStamp stamp;
     std::string text;
-    std::optional<ConnectionConfig> config;  // nothing when the file is not usable
+    // Shared, so that a look at the mode copies no settings; null when the file is not usable.
+    std::shared_ptr<const ConnectionConfig> config;
 };
 
 std::mutex g_cache_mutex;
@@ -126,25 +128,26 @@ std::optional<std::string> read_config_text(const fs::path& path) {
     return text.str();
 }
 
-std::optional<ConnectionConfig> config_of_text(const std::string& text) {
-    if (!is_valid_utf8(text)) return std::nullopt;
-    return parse_connection_config(text);
+std::shared_ptr<const ConnectionConfig> config_of_text(const std::string& text) {
+    if (!is_valid_utf8(text)) return nullptr;
+    std::optional<ConnectionConfig> config = parse_connection_config(text);
+    return config ? std::make_shared<const ConnectionConfig>(std::move(*config)) : nullptr;
 }
 
-// The stored settings, or nothing when there is no usable file.
-std::optional<ConnectionConfig> stored_connection_config(const fs::path& app_data) {
+// The stored settings, or null when there is no usable file.
+std::shared_ptr<const ConnectionConfig> stored_connection_config(const fs::path& app_data) {
     const fs::path path = connection_config_path(app_data);
     const std::optional<FileStamp> stamp = stamp_of(path);
-    if (!stamp) return std::nullopt;
+    if (!stamp) return nullptr;
     const bool recent = recently_modified(*stamp);
     std::lock_guard lock(g_cache_mutex);
     auto found = g_cache.find(path);
     const bool same_stamp = found != g_cache.end() && found->second.stamp == *stamp;
     if (same_stamp && !recent) return found->second.config;
     const std::optional<std::string> text = read_config_text(path);
-    if (!text) return std::nullopt;
+    if (!text) return nullptr;
     if (same_stamp && found->second.text == *text) return found->second.config;
-    std::optional<ConnectionConfig> config = config_of_text(*text);
+    std::shared_ptr<const ConnectionConfig> config = config_of_text(*text);
     g_cache[path] = CachedFile{*stamp, *text, config};
     return config;
 }
@@ -152,12 +155,12 @@ std::optional<ConnectionConfig> stored_connection_config(const fs::path& app_dat
 }  // namespace
 
 ConnectionConfig load_connection_config(const fs::path& app_data) {
-    std::optional<ConnectionConfig> config = stored_connection_config(app_data);
-    return config ? std::move(*config) : default_connection_config();
+    const std::shared_ptr<const ConnectionConfig> config = stored_connection_config(app_data);
+    return config ? *config : default_connection_config();
 }
 
 std::optional<std::string> stored_client_server_url(const fs::path& app_data) {
-    std::optional<ConnectionConfig> config = stored_connection_config(app_data);
+    const std::shared_ptr<const ConnectionConfig> config = stored_connection_config(app_data);
     return config ? client_mode_server_url(*config) : std::nullopt;
 }
 
@@ -179,7 +182,7 @@ void save_connection_config(const fs::path& app_data, const ConnectionConfig& co
     std::lock_guard lock(g_cache_mutex);
     replace_file(path, text);
     if (std::optional<FileStamp> stamp = stamp_of(path)) {
-        g_cache[path] = CachedFile{*stamp, text, config};
+        g_cache[path] = CachedFile{*stamp, text, std::make_shared<const ConnectionConfig>(config)};
     } else {
         g_cache.erase(path);
     }
