@@ -16,7 +16,7 @@
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 
-import { invoke, startHost } from '../tests/e2e/support/host.mjs';
+import { closeSharedBrowser, invoke, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 import { goalVerdict, historyMonth, measureHistory, seconds as ms } from './sales_history_speed.mjs';
 
@@ -173,3 +173,4 @@ try {
 } catch (error) {
   console.log(`sales history: no measurement (${error.message.split('\n')[0]})`);
 }
+await closeSharedBrowser();

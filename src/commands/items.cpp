@@ -32,9 +32,10 @@ const std::string& by_barcode_query() {
     return sql;
 }
 
-json item_list(CommandContext& context, std::string_view tail, db::Params params = {}) {
+Answer item_list(CommandContext& context, std::string_view tail, db::Params params = {}) {
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(*connection, item_query(tail), params, db::item_from_row));
+    return Answer::from_text(
+        db::records_to_value_text(db::fetch_all(*connection, item_query(tail), params, db::item_from_row)));
 }
 
 std::optional<db::Item> fetch_item_by_id(db::Connection& connection, std::int64_t id) {

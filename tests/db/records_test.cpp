@@ -150,6 +150,24 @@ TEST_F(RecordsTest, ItemStockValueFormIsSortedAndTextFormInDeclarationOrder) {
     EXPECT_EQ(item_stock_to_json_text(std::nullopt), "null");
 }
 
+// The list text written straight from the records is the tree form's text, byte for byte: sorted
+// keys, nulls, reals in the answer form and escapes.
+TEST_F(RecordsTest, ValueTextOfAListIsTheTextOfItsTree) {
+    const auto items = all(
+        "WITH t(n, name, category, price, threshold) AS (VALUES "
+        "(1, 'Bread', 'Bakery', 50.0, 10), (2, 'a \"b\"' || char(10) || 'c é', NULL, 1e16, NULL), "
+        "(3, char(1) || '€ \\', '', 0.00001, -3)) "
+        "SELECT n AS id, name, category, 0.1 AS cost_price, price AS selling_price, NULL AS unit_type, "
+        "'active' AS status, threshold AS low_stock_threshold, '200' || n AS barcode, NULL AS image_path, "
+        "NULL AS created_at, NULL AS updated_at, n * 1.5 AS stock FROM t",
+        item_from_row);
+    const std::vector<std::vector<Item>> cases = {{}, {items.front()}, items};
+    for (const auto& list : cases) {
+        EXPECT_EQ(records_to_value_text(list), write_json(records_to_json(list))) << list.size() << " items";
+    }
+    EXPECT_EQ(records_to_value_text(std::vector<Item>{}), "[]");
+}
+
 // ---- catalogue records ------------------------------------------------------------------------
 
 TEST_F(RecordsTest, TaxesAreReadBackAndAMissingTaxFails) {

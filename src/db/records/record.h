@@ -15,12 +15,16 @@
 //   template <> constexpr auto record_fields<OrderSummary> = std::tuple_cat(
 //       record_fields<Order>, std::make_tuple(field("item_discounts_count", ...)));
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "db/row.h"
@@ -128,6 +132,64 @@ json records_to_json(const std::vector<R>& records) {
     json list = json::array();
     for (const R& record : records) list.push_back(record_to_json(record));
     return list;
+}
+
+namespace detail {
+
+inline void append_field_value(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+inline void append_field_value(std::string& out, double value) { append_json_real(out, value); }
+inline void append_field_value(std::string& out, const std::string& value) { append_json_string(out, value); }
+template <class T>
+void append_field_value(std::string& out, const std::optional<T>& value) {
+    if (value) {
+        append_field_value(out, *value);
+    } else {
+        out += "null";
+    }
+}
+
+// The positions of R's fields in ascending byte order of their names: the key order of the
+// value form.
+template <class R>
+constexpr auto fields_by_name() {
+    constexpr size_t count = std::tuple_size_v<std::decay_t<decltype(record_fields<R>)>>;
+    const auto names = std::apply(
+        [](const auto&... fields) { return std::array<std::string_view, count>{fields.name...}; }, record_fields<R>);
+    std::array<size_t, count> order{};
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&names](size_t a, size_t b) { return names[a] < names[b]; });
+    return order;
+}
+
+template <class R>
+void append_record_value(std::string& out, const R& record) {
+    static constexpr auto order = fields_by_name<R>();
+    out += '{';
+    [&]<size_t... P>(std::index_sequence<P...>) {
+        ((out += P == 0 ? "" : ",", append_json_string(out, std::get<order[P]>(record_fields<R>).name), out += ':',
+          append_field_value(out, record.*(std::get<order[P]>(record_fields<R>).member))),
+         ...);
+    }(std::make_index_sequence<order.size()>{});
+    out += '}';
+}
+
+}  // namespace detail
+
+// The text of records_to_json(records), written straight from the records: a long list (the
+// whole catalogue) never becomes a tree of values first.
+template <class R>
+std::string records_to_value_text(const std::vector<R>& records) {
+    std::string out = "[";
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i > 0) out += ',';
+        detail::append_record_value(out, records[i]);
+    }
+    out += ']';
+    return out;
 }
 
 // Text form: keys in declaration order.

@@ -165,6 +165,19 @@ const Utils = {
         };
     },
 
+    // The search of a list by some of its fields: match(index, query) answers whether a field of
+    // item INDEX holds QUERY (lower case). The lower-case texts are made on the first search with
+    // a query, once per list, so a large list is drawn without that work and searched quickly.
+    textSearch(items, fields) {
+        const lower = (value) => String(value === undefined || value === null ? '' : value).toLowerCase();
+        let texts = null;
+        return (index, query) => {
+            if (query === '') return true;
+            if (texts === null) texts = items.map((item) => fields.map((field) => lower(item[field])));
+            return texts[index].some((text) => text.includes(query));
+        };
+    },
+
     generateId() {
         return Date.now().toString(36) + Math.random().toString(36).slice(2);
     },

@@ -15,6 +15,9 @@
 //     that context only; the real browser is launched on first use and closed after the
 //     file's last test.
 //
+//   closeSharedBrowser() -> Promise
+//     Closes that browser now (for a script run outside the test runner).
+//
 //   invoke(host, name, args = {}) -> Promise<value>
 //     Runs one command from Node (for seeding data). Resolves with its value; rejects with an
 //     Error whose message is the command's error text.
@@ -82,11 +85,15 @@ export async function startHost({ dataDir, serverName, lanAddress } = {}) {
 // Starting Chromium costs far more than a context, so a test file shares one browser and each
 // test gets a context of its own. Registered at import, so the hook belongs to the whole file.
 let sharedBrowser;
-after(async () => {
+after(closeSharedBrowser);
+
+// Closes the shared Chromium; a script that runs outside the test runner (a benchmark) calls it
+// itself, since no after-hook ends the browser there.
+export async function closeSharedBrowser() {
   const launching = sharedBrowser;
   sharedBrowser = undefined;
   if (launching) await (await launching).close();
-});
+}
 
 function fileBrowser() {
   sharedBrowser ??= chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });

@@ -70,6 +70,7 @@ class ItemsPage {
     constructor() {
         this.container = null;
         this.items = [];
+        this.searchMatch = Utils.textSearch(this.items, []);
         this.categories = [];
         this.filterStatus = 'all';
         this.filterCategory = 'all';
@@ -104,6 +105,7 @@ class ItemsPage {
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
             this.items = Array.isArray(items) ? items : [];
+            this.searchMatch = Utils.textSearch(this.items, ['name', 'category', 'barcode']);
             this.categories = Array.isArray(categories) ? categories : [];
             this.renderPage();
         } catch (error) {
@@ -178,11 +180,9 @@ class ItemsPage {
 
     getFilteredItems() {
         const query = this.searchQuery.toLowerCase();
-        const contains = (value) => String(value === undefined || value === null ? '' : value).toLowerCase().includes(query);
-        return this.items.filter((item) =>
+        return this.items.filter((item, index) =>
             (this.filterStatus === 'all' || item.status === this.filterStatus) &&
-            (this.filterCategory === 'all' || item.category === this.filterCategory) &&
-            (query === '' || contains(item.name) || contains(item.category) || contains(item.barcode)));
+            (this.filterCategory === 'all' || item.category === this.filterCategory) && this.searchMatch(index, query));
     }
 
     tableColumns() {

@@ -29,6 +29,7 @@ class ProductionPage {
     constructor() {
         this.container = null;
         this.items = [];
+        this.searchMatch = Utils.textSearch(this.items, []);
         this.stockHistory = [];
         this.searchQuery = '';
         this.categoryFilter = 'all';
@@ -59,6 +60,7 @@ class ProductionPage {
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
             this.items = (Array.isArray(items) ? items : []).filter((item) => item.status === 'active');
+            this.searchMatch = Utils.textSearch(this.items, ['name', 'category']);
             // The stock value is a sort column: worked out once per load, not per redraw.
             for (const item of this.items) {
                 item._stockValue = Calculations.safeRound(stockNumber(item.stock) * stockNumber(item.cost_price), 2);
@@ -111,11 +113,9 @@ class ProductionPage {
 
     getFilteredItems() {
         const query = this.searchQuery.toLowerCase();
-        return this.items.filter((item) =>
+        return this.items.filter((item, index) =>
             (this.categoryFilter === 'all' || item.category === this.categoryFilter) &&
-            (this.stockFilter === 'all' || ProductionPage.stockClass(item) === this.stockFilter) &&
-            (query === '' || String(item.name || '').toLowerCase().includes(query) ||
-                String(item.category || '').toLowerCase().includes(query)));
+            (this.stockFilter === 'all' || ProductionPage.stockClass(item) === this.stockFilter) && this.searchMatch(index, query));
     }
 
     renderContent() {

@@ -25,6 +25,7 @@ class SalesPage {
 
     constructor() {
         this.items = [];
+        this.searchMatch = Utils.textSearch(this.items, []);
         this.itemsById = new Map();
         this.categories = [];
         this.customers = [];
@@ -104,7 +105,7 @@ class SalesPage {
     setItems(items) {
         this.items = Array.isArray(items) ? items : [];
         this.itemsById = new Map(this.items.map((item) => [Number(item.id), item]));
-        this.searchIndex = null;
+        this.searchMatch = Utils.textSearch(this.items, ['name', 'category']);
     }
 
     renderContent() {

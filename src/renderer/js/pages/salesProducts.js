@@ -38,22 +38,10 @@ Object.assign(SalesPage.prototype, {
         }, SALES_SEARCH_DEBOUNCE_MS);
     },
 
-    // The lower-case name and category of every product, made once per product list, so that a
-    // search over a large catalogue compares plain texts only.
-    searchTexts() {
-        if (!this.searchIndex) {
-            const lower = (value) => String(value === undefined || value === null ? '' : value).toLowerCase();
-            this.searchIndex = this.items.map((item) => [lower(item.name), lower(item.category)]);
-        }
-        return this.searchIndex;
-    },
-
     getFilteredItems() {
         const query = this.searchQuery.toLowerCase();
-        const texts = this.searchTexts();
         return this.items.filter((item, index) =>
-            (this.selectedCategory === 'all' || item.category === this.selectedCategory) &&
-            (query === '' || texts[index][0].includes(query) || texts[index][1].includes(query)));
+            (this.selectedCategory === 'all' || item.category === this.selectedCategory) && this.searchMatch(index, query));
     },
 
     getStockLevel(item) {
