@@ -9,7 +9,7 @@
 #include "db/order_reads.h"
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
-#include "db/writes/credit_writes.h"
+#include "db/writes/order_writes.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
 #include "util/number_text.h"

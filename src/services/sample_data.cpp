@@ -15,7 +15,6 @@
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/category_writes.h"
-#include "db/writes/credit_writes.h"
 #include "db/writes/customer_writes.h"
 #include "db/writes/item_writes.h"
 #include "db/writes/order_writes.h"

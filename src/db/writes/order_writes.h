@@ -1,7 +1,7 @@
 #pragma once
-// The writes of orders, their tax lines and sale lines, shared by the order, sale and return
-// commands and the sample-data seeder. The caller holds the transaction; a failure throws
-// CommandError with the database's message.
+// The writes of orders, their tax lines and sale lines, shared by the order, sale, return and
+// credit commands and the sample-data seeder. The caller holds the transaction; a failure throws
+// DbError with the database's message.
 
 #include <cstdint>
 #include <optional>
@@ -69,5 +69,14 @@ void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale);
 
 // Removes one sale entry; its stock and cash-book row are the caller's.
 void delete_sale(Connection& connection, std::int64_t id);
+
+// The settling of credit orders, by the credit payments and the seeder. The note is appended to
+// an existing `notes` text after " | "; empty or NULL notes become the note.
+// The order and every one of its sale lines become "cash", each with the note on its own notes.
+void settle_credit_order(Connection& connection, std::int64_t order_id, std::string_view note);
+
+// The order keeps "credit" and now owes `total_amount`; its lines are not touched.
+void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal, double total_amount,
+                        std::string_view note);
 
 }  // namespace tillora::db
