@@ -9,28 +9,10 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { standInMissingCommands } from './support/catalogue_pages.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
 const HOSTILE = '<img src=x onerror="window.__hacked = 1">';
-
-// The Google Drive family is not built yet: its status reads as not connected until it is.
-function standInDriveStatus() {
-  let wrapped;
-  Object.defineProperty(window, '__tilloraInvoke', {
-    configurable: true,
-    get: () => wrapped,
-    set: (real) => {
-      wrapped = async (name, args) => {
-        try {
-          return await real(name, args);
-        } catch (error) {
-          if (name === 'gdrive_is_connected' && /not found$/.test(String(error && error.message))) return false;
-          throw error;
-        }
-      };
-    },
-  });
-}
 
 // Opens the program on a set-up terminal, unlocks it with `pin` when given, enters the settings
 // page and waits for its cards.
@@ -40,7 +22,8 @@ async function openSettings(host, { pin, viewport = { width: 1400, height: 900 }
   const { page } = opened;
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await opened.context.addInitScript(standInDriveStatus);
+  // The Google Drive family is not built yet: its status reads as not connected until it is.
+  await opened.context.addInitScript(standInMissingCommands, { gdrive_is_connected: false });
   await page.setViewportSize(viewport);
   await page.goto(host.url + '/index.html');
   if (pin) await unlock(page, pin);

@@ -14,6 +14,7 @@
 //     Runs body(page) on that page, checks that no page error occurred, closes the browser.
 //   toastTexts(page) -> Promise<string[]>   the messages of the toasts on screen
 //   lastToast(page) -> Promise<string>      the newest toast message, once there is one
+//   standInMissingCommands(standIns)        an init script: answers for commands the backend lacks
 
 import assert from 'node:assert/strict';
 
@@ -25,18 +26,19 @@ export async function seededHost() {
   return host;
 }
 
+// Answers of an open, set-up, standalone terminal for the shell commands the backend lacks.
+const shellStandIns = {
+  pin_is_enabled: false,
+  onboarding_is_completed: true,
+  settings_get: { id: 1, currency: 'PKR', language: 'en', tax_enabled: 0, credit_enabled: 1 },
+  gdrive_is_connected: false,
+  taxes_get_all: [],
+};
+
 // Installed before the page's scripts run: wraps the invoke function when the host defines it.
-// EXTRA adds stand-ins for a page's own missing commands; every call a stand-in answers is
-// kept in window.__standInCalls as {name, args}.
-function standInShellCommands(extra) {
-  const standIns = {
-    pin_is_enabled: false,
-    onboarding_is_completed: true,
-    settings_get: { id: 1, currency: 'PKR', language: 'en', tax_enabled: 0, credit_enabled: 1 },
-    gdrive_is_connected: false,
-    taxes_get_all: [],
-    ...extra,
-  };
+// A command of STANDINS that the backend answers "Command ... not found" gets its stand-in
+// answer instead; every call a stand-in answers is kept in window.__standInCalls as {name, args}.
+export function standInMissingCommands(standIns) {
   window.__standInCalls = [];
   let wrapped;
   Object.defineProperty(window, '__tilloraInvoke', {
@@ -67,7 +69,7 @@ export async function openBusinessPage(host, name, readySelector,
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (process.env.PAGES_DEBUG) page.on('console', (m) => console.log('console:', m.type(), m.text()));
-  await context.addInitScript(standInShellCommands, standIns);
+  await context.addInitScript(standInMissingCommands, { ...shellStandIns, ...standIns });
   for (const [script, arg] of initScripts) await context.addInitScript(script, arg);
   await page.setViewportSize(viewport);
   await page.goto(host.url + '/index.html');
