@@ -77,6 +77,13 @@ describe('figures and discount caps', () => {
     });
   }
 
+  // The grid is drawn again when the debounced search applies; a click before that could land
+  // on a card that is about to move.
+  const searchFor = async (page, item) => {
+    await page.fill('#saleSearch', item.name);
+    await page.waitForFunction((name) => SalesPage.getInstance().searchQuery === name, item.name);
+  };
+
   const lineCaps = [
     // [price, cost, discount, accepted]
     [100, 80, 20, true],
@@ -87,7 +94,7 @@ describe('figures and discount caps', () => {
     test(`quick add of a product at ${price} costing ${cost} ${accepted ? 'accepts' : 'refuses'} ${discount} % off`, async () => {
       const item = await product({ name: 'Discounted', price, cost });
       await withSalesPage(host, {}, async (page) => {
-        await page.fill('#saleSearch', item.name);
+        await searchFor(page, item);
         await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
         await page.click('.pricing-tab[data-value="discount"]');
         await page.fill('#quickAddDiscount', String(discount));
@@ -106,7 +113,7 @@ describe('figures and discount caps', () => {
   test('quick add with a custom price below the cost is refused and adds nothing', async () => {
     const item = await product({ name: 'Kettle', price: 100, cost: 80 });
     await withSalesPage(host, {}, async (page) => {
-      await page.fill('#saleSearch', item.name);
+      await searchFor(page, item);
       await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
       await page.click('.pricing-tab[data-value="custom"]');
       await page.fill('#quickAddPrice', '79.5');
