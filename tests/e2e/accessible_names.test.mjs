@@ -1,0 +1,80 @@
+// Every page of the navigation, on seeded data, with its main dialogs open: each form label is
+// tied to its field, each button that shows only a sign has a name that assistive tools read
+// out, and no element id is used by two pages (a test or a screen reader that finds
+// "#customerSearch" must find one thing).
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openBusinessPage, seededHost } from './support/catalogue_pages.mjs';
+
+// Page name, the element that shows it has drawn, and the page methods that open its form dialogs.
+const PAGES = [
+  ['items', '#items-table', ['ItemsPage.showAddModal']],
+  ['customers', '#customersTableContainer table, #customersTableContainer .empty-state', ['CustomersPage.showAddModal']],
+  ['credits', '.credits-page, #pageContent .card', []],
+  ['production', '#pageContent .card', ['ProductionPage.showAddModal', 'ProductionPage.showBulkRestockModal']],
+  ['sales', '#cartItems', []],
+  ['salesHistory', '#pageContent .card', []],
+  ['cash', '#pageContent .card', []],
+  ['settings', '#settingsForm', []],
+];
+
+// Problems of what SCOPE holds as drawn now: labels without a field, sign-only buttons without a
+// name.
+function audit(scope) {
+  const visible = (element) => element.getClientRects().length > 0;
+  // Rows repeat one markup with other ids, so numbers are left out and each fault is told once.
+  const describe = (element) => element.outerHTML.replace(/\d+/g, '#').slice(0, 160);
+  const problems = [];
+  for (const label of document.querySelectorAll(`${scope} label`)) {
+    if (!visible(label)) continue;
+    const field = label.control;
+    if (!field) problems.push(`label without a field: ${describe(label)}`);
+  }
+  for (const button of document.querySelectorAll(`${scope} button`)) {
+    if (!visible(button)) continue;
+    const shown = button.textContent.replace(/\s+/g, ' ').trim();
+    const hasWords = /[\p{L}\p{N}]/u.test(shown);
+    const named = (button.getAttribute('aria-label') || '').trim() !== '' || button.hasAttribute('aria-labelledby');
+    if (!hasWords && !named) problems.push(`button without a name: ${describe(button)}`);
+  }
+  return problems;
+}
+
+function pageIds() {
+  return [...document.querySelectorAll('#pageContent [id]')].map((element) => element.id);
+}
+
+let host;
+before(async () => { host = await seededHost(); });
+after(async () => { await host.stop(); });
+
+test('labels, sign-only buttons and ids on every page and its form dialogs', async () => {
+  const { browser, page, errors } = await openBusinessPage(host, 'items', '#items-table');
+  try {
+    const problems = [];
+    const idPages = new Map();
+    for (const [name, ready, dialogs] of PAGES) {
+      await page.evaluate((pageName) => app.navigateTo(pageName), name);
+      await page.waitForSelector(ready);
+      await page.waitForFunction(() => !document.querySelector('#pageContent .spinner'));
+      for (const problem of await page.evaluate(audit, '#pageContent')) problems.push(`${name}: ${problem}`);
+      for (const id of new Set(await page.evaluate(pageIds))) {
+        idPages.set(id, [...(idPages.get(id) ?? []), name]);
+      }
+      for (const opener of dialogs) {
+        await page.evaluate((method) => { const [owner, name] = method.split('.'); window[owner][name](); }, opener);
+        await page.waitForSelector('#modalOverlay.active');
+        for (const problem of await page.evaluate(audit, '#modalOverlay')) problems.push(`${opener}: ${problem}`);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.querySelector('#modalOverlay.active'));
+      }
+    }
+    const shared = [...idPages].filter(([, pages]) => pages.length > 1).map(([id, pages]) => `#${id} on ${pages.join(', ')}`);
+    assert.deepEqual([...new Set(problems), ...shared], []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
