@@ -8,15 +8,19 @@ import { after, before, test } from 'node:test';
 
 import { openBusinessPage, seededHost } from './support/catalogue_pages.mjs';
 
-// Page name, the element that shows it has drawn, and the page methods that open its form dialogs.
+// Page name, the element that shows it has drawn, and the calls that open its form dialogs.
 const PAGES = [
-  ['items', '#items-table', ['ItemsPage.showAddModal']],
-  ['customers', '#customersTableContainer table, #customersTableContainer .empty-state', ['CustomersPage.showAddModal']],
+  ['items', '#items-table', ['ItemsPage.showAddModal()']],
+  ['customers', '#customersTableContainer table, #customersTableContainer .empty-state', ['CustomersPage.showAddModal()']],
   ['credits', '.credits-page, #pageContent .card', []],
-  ['production', '#pageContent .card', ['ProductionPage.showAddModal', 'ProductionPage.showBulkRestockModal']],
+  ['production', '#pageContent .card', [
+    'ProductionPage.showAddModal()',
+    'ProductionPage.showAddStockModal(ProductionPage.current().items[0].id)',
+    'ProductionPage.showRemoveStockModal(ProductionPage.current().items[0].id)',
+  ]],
   ['sales', '#cartItems', []],
   ['salesHistory', '#pageContent .card', []],
-  ['cash', '#pageContent .card', []],
+  ['cash', '#pageContent .card', ["CashPage.showEntryForm('IN')"]],
   ['settings', '#settingsForm', []],
 ];
 
@@ -64,7 +68,7 @@ test('labels, sign-only buttons and ids on every page and its form dialogs', asy
         idPages.set(id, [...(idPages.get(id) ?? []), name]);
       }
       for (const opener of dialogs) {
-        await page.evaluate((method) => { const [owner, name] = method.split('.'); window[owner][name](); }, opener);
+        await page.evaluate(opener);
         await page.waitForSelector('#modalOverlay.active');
         for (const problem of await page.evaluate(audit, '#modalOverlay')) problems.push(`${opener}: ${problem}`);
         await page.keyboard.press('Escape');

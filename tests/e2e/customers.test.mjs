@@ -100,7 +100,7 @@ describe('customers page', () => {
       const before = await shownIds(page);
       await stopClockAt(page, new Date('2026-03-02T09:00:00Z'));
       await recordApiCalls(page);
-      await page.fill('#customerSearch', 'mall road');
+      await page.fill('#customersSearch', 'mall road');
       await page.clock.runFor(299);
       assert.deepEqual(await shownIds(page), before);
       await page.clock.runFor(1);

@@ -258,14 +258,15 @@ const Modal = {
     modal: null,
     titleEl: null,
     bodyEl: null,
+    closeButton: null,
 
     init() {
         this.overlay = document.getElementById('modalOverlay');
         this.modal = document.getElementById('modal');
         this.titleEl = document.getElementById('modalTitle');
         this.bodyEl = document.getElementById('modalBody');
-        const closeButton = document.getElementById('modalClose');
-        if (closeButton) closeButton.addEventListener('click', () => this.close());
+        this.closeButton = document.getElementById('modalClose');
+        this.closeButton.addEventListener('click', () => this.close());
         // A click on the dimmed area deliberately does nothing: a stray click must not throw
         // away a half-filled form.
         document.addEventListener('keydown', (event) => {
@@ -313,6 +314,7 @@ const Modal = {
     // A text content is markup as it stands: the caller escapes what it embeds.
     open(title, content, options = {}) {
         this.titleEl.textContent = title;
+        this.closeButton.setAttribute('aria-label', toolkitText('common.close', 'Close'));
         if (typeof content === 'string') {
             this.bodyEl.innerHTML = content;
         } else {

@@ -217,8 +217,8 @@ class CashPage {
         const autoBadge = automatic ? ' <span class="badge badge-neutral cash-auto-badge">Auto</span>' : '';
         const actions = automatic
             ? `<span class="cash-locked" title="${esc(CASH_AUTO_TOOLTIP)}">🔒 ${entry.category === 'Credit Payment' ? 'Credit Payment' : 'From Order'}</span>`
-            : `<button class="btn btn-sm btn-ghost" title="Edit" onclick="CashPage.editEntry(${id})">✏️</button>` +
-              `<button class="btn btn-sm btn-ghost" title="Delete" onclick="CashPage.deleteEntry(${id})">🗑️</button>`;
+            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" onclick="CashPage.editEntry(${id})">✏️</button>` +
+              `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" onclick="CashPage.deleteEntry(${id})">🗑️</button>`;
         return `<tr data-entry-id="${id}">
             <td>#${id}</td>
             <td><span class="badge ${incoming ? 'badge-success' : 'badge-danger'}">${incoming ? '📥 Cash In' : '📤 Cash Out'}</span></td>

@@ -56,7 +56,7 @@ class CustomersPage {
             <div class="toolbar">
                 <div class="toolbar-left">
                     <div class="search-box">
-                        <input type="text" class="form-input" id="customerSearch" autocomplete="off"
+                        <input type="text" class="form-input" id="customersSearch" autocomplete="off"
                             placeholder="${esc(t('customers.searchPlaceholder'))}" value="${esc(this.searchQuery)}">
                     </div>
                     <select class="form-select customers-status-filter" id="statusFilter">
@@ -80,7 +80,7 @@ class CustomersPage {
         const root = container.querySelector('.customers-page');
         this.tableTitle = root.querySelector('#customersTableTitle');
         this.tableContainer = root.querySelector('#customersTableContainer');
-        const search = root.querySelector('#customerSearch');
+        const search = root.querySelector('#customersSearch');
         const status = root.querySelector('#statusFilter');
         const applySearch = Utils.debounce((text) => {
             this.searchQuery = text;
@@ -152,15 +152,16 @@ class CustomersPage {
             ? `<td class="number">${owes ? `<span class="badge badge-danger">${esc(LedgerPages.money(balance))}</span>` : muted}</td>`
             : '';
         const active = customer.status === 'active';
+        const lockText = esc(`Cannot edit - customer has ${orders} order(s)` + (owes ? ' and outstanding credit' : ''));
         const edit = locked
-            ? `<button class="btn btn-sm btn-ghost" disabled title="${esc(`Cannot edit - customer has ${orders} order(s)` +
-                (owes ? ' and outstanding credit' : ''))}">🔒</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Edit" onclick="CustomersPage.showEditModal(${id})">✏️</button>`;
-        const toggle = `<button class="btn btn-sm btn-ghost" title="${active ? 'Disable' : 'Enable'}" ` +
+            ? `<button class="btn btn-sm btn-ghost" disabled title="${lockText}" aria-label="${lockText}">🔒</button>`
+            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" onclick="CustomersPage.showEditModal(${id})">✏️</button>`;
+        const toggleText = active ? 'Disable' : 'Enable';
+        const toggle = `<button class="btn btn-sm btn-ghost" title="${toggleText}" aria-label="${toggleText}" ` +
             `onclick="CustomersPage.toggleStatus(${id})">${active ? '🚫' : '✅'}</button>`;
         const remove = locked
-            ? `<button class="btn btn-sm btn-ghost" disabled title="${esc(t('customers.cannotDeleteHasTransactions'))}">🔒</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Delete" onclick="CustomersPage.deleteCustomer(${id})">🗑️</button>`;
+            ? `<button class="btn btn-sm btn-ghost" disabled title="${esc(t('customers.cannotDeleteHasTransactions'))}" aria-label="${esc(t('customers.cannotDeleteHasTransactions'))}">🔒</button>`
+            : `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" onclick="CustomersPage.deleteCustomer(${id})">🗑️</button>`;
         return `<tr data-customer-id="${id}">
             <td>#${id}</td>
             <td><strong>${esc(customer.name)}</strong></td>

@@ -237,8 +237,8 @@ class ItemsPage {
         const active = item.status === 'active';
         const barcode = item.barcode ? `<code>${esc(item.barcode)}</code>` : '—';
         const toggle = active
-            ? `<button class="btn btn-sm btn-ghost" title="Disable" onclick="ItemsPage.toggleStatus(${id})">🚫</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Enable" onclick="ItemsPage.toggleStatus(${id})">✅</button>`;
+            ? `<button class="btn btn-sm btn-ghost" title="Disable" aria-label="Disable" onclick="ItemsPage.toggleStatus(${id})">🚫</button>`
+            : `<button class="btn btn-sm btn-ghost" title="Enable" aria-label="Enable" onclick="ItemsPage.toggleStatus(${id})">✅</button>`;
         return `<tr data-item-id="${id}">
             <td><div class="product-thumbnail" data-thumb-id="${id}">📦</div></td>
             <td>#${id}</td>
@@ -251,8 +251,8 @@ class ItemsPage {
             <td class="number"><span class="${low ? 'items-stock-low' : ''}">${esc(Utils.formatNumber(stock))}</span></td>
             <td><span class="badge ${active ? 'badge-success' : 'badge-neutral'}">${esc(Utils.capitalize(item.status))}</span></td>
             <td><div class="actions">
-                <button class="btn btn-sm btn-ghost" title="Edit" onclick="ItemsPage.showEditModal(${id})">✏️</button>
-                <button class="btn btn-sm btn-ghost items-duplicate-btn" title="${esc(t('items.duplicateProduct'))}" onclick="ItemsPage.duplicateProduct(${id})">📄</button>
+                <button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" onclick="ItemsPage.showEditModal(${id})">✏️</button>
+                <button class="btn btn-sm btn-ghost items-duplicate-btn" title="${esc(t('items.duplicateProduct'))}" aria-label="${esc(t('items.duplicateProduct'))}" onclick="ItemsPage.duplicateProduct(${id})">📄</button>
                 ${toggle}
             </div></td>
         </tr>`;
@@ -521,8 +521,8 @@ class ItemsPage {
             `${category.name === chosenCategory ? ' selected' : ''}>${esc(category.name)}</option>`).join('');
         const initialStock = isNew ? `
             <div class="form-group">
-                <label class="form-label">${esc(t('items.initialStock'))}</label>
-                <input type="number" class="form-input" name="initial_stock" min="0" step="1" value="${ITEM_FORM_BLANK.initial_stock}">
+                <label class="form-label" for="itemFormInitialStock">${esc(t('items.initialStock'))}</label>
+                <input type="number" class="form-input" name="initial_stock" id="itemFormInitialStock" min="0" step="1" value="${ITEM_FORM_BLANK.initial_stock}">
                 <div class="form-hint">${esc(t('items.initialStockHint'))}</div>
             </div>` : '';
         const quickAdd = isNew ? `
@@ -543,21 +543,21 @@ class ItemsPage {
                 </div>
                 <div class="items-form-fields">
                     <div class="form-group">
-                        <label class="form-label">${esc(t('items.itemName'))} *</label>
-                        <input type="text" class="form-input" name="name" required placeholder="${esc(t('items.itemNamePlaceholder'))}" value="${value('name')}">
+                        <label class="form-label" for="itemFormName">${esc(t('items.itemName'))} *</label>
+                        <input type="text" class="form-input" name="name" id="itemFormName" required placeholder="${esc(t('items.itemNamePlaceholder'))}" value="${value('name')}">
                     </div>
                     <div class="form-row">
                         <div class="form-group">
-                            <label class="form-label">${esc(t('items.category'))} *</label>
-                            <select class="form-select" name="category" required>
+                            <label class="form-label" for="itemFormCategory">${esc(t('items.category'))} *</label>
+                            <select class="form-select" name="category" id="itemFormCategory" required>
                                 <option value="">${esc(t('common.selectCategory'))}</option>${categoryOptions}
                             </select>
                         </div>
                         <div class="form-group">
-                            <label class="form-label">${esc(t('items.barcodeSkU'))}</label>
+                            <label class="form-label" for="barcodeInput">${esc(t('items.barcodeSkU'))}</label>
                             <div class="items-barcode-row">
                                 <input type="text" class="form-input" name="barcode" id="barcodeInput" placeholder="${esc(t('items.scanOrEnterBarcode'))}" value="${value('barcode')}" autocomplete="off">
-                                <button type="button" class="btn btn-secondary" title="${esc(t('items.generateBarcode'))}" onclick="ItemsPage.generateBarcode()">🎲</button>
+                                <button type="button" class="btn btn-secondary" title="${esc(t('items.generateBarcode'))}" aria-label="${esc(t('items.generateBarcode'))}" onclick="ItemsPage.generateBarcode()">🎲</button>
                             </div>
                             <div class="form-hint">${esc(t('common.optional'))} · ${esc(t('items.barcodeHint'))}</div>
                         </div>
@@ -565,17 +565,17 @@ class ItemsPage {
                     <input type="hidden" name="image_path" value="${value('image_path')}">
                     <div class="form-row">
                         <div class="form-group">
-                            <label class="form-label">${esc(t('items.costPrice'))} (${currency}) *</label>
-                            <input type="number" class="form-input" name="cost_price" required min="0" step="0.01" value="${value('cost_price')}">
+                            <label class="form-label" for="itemFormCost">${esc(t('items.costPrice'))} (${currency}) *</label>
+                            <input type="number" class="form-input" name="cost_price" id="itemFormCost" required min="0" step="0.01" value="${value('cost_price')}">
                         </div>
                         <div class="form-group">
-                            <label class="form-label">${esc(t('items.sellingPrice'))} (${currency}) *</label>
-                            <input type="number" class="form-input" name="selling_price" required min="0" step="0.01" value="${value('selling_price')}">
+                            <label class="form-label" for="itemFormPrice">${esc(t('items.sellingPrice'))} (${currency}) *</label>
+                            <input type="number" class="form-input" name="selling_price" id="itemFormPrice" required min="0" step="0.01" value="${value('selling_price')}">
                         </div>
                     </div>
                     <div class="form-row">
                         <div class="form-group">
-                            <label class="form-label">${esc(t('items.unitType'))}</label>
+                            <label class="form-label" for="unitSearch">${esc(t('items.unitType'))}</label>
                             <div class="searchable-select" id="unitPicker">
                                 <input type="text" class="form-input" id="unitSearch" placeholder="${esc(t('items.searchOrSelectUnit'))}" autocomplete="off">
                                 <input type="hidden" name="unit_type" value="${value('unit_type')}">
@@ -584,8 +584,8 @@ class ItemsPage {
                             <div class="form-hint">${esc(t('items.unitTypeHint'))}</div>
                         </div>
                         <div class="form-group">
-                            <label class="form-label">${esc(t('items.lowStockThreshold'))}</label>
-                            <input type="number" class="form-input" name="low_stock_threshold" min="0" value="${value('low_stock_threshold', ITEM_FORM_BLANK.low_stock_threshold)}">
+                            <label class="form-label" for="itemFormLowStock">${esc(t('items.lowStockThreshold'))}</label>
+                            <input type="number" class="form-input" name="low_stock_threshold" id="itemFormLowStock" min="0" value="${value('low_stock_threshold', ITEM_FORM_BLANK.low_stock_threshold)}">
                             <div class="form-hint">${esc(t('items.alertWhenStockFallsBelow'))}</div>
                         </div>
                     </div>

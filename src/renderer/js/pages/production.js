@@ -176,7 +176,7 @@ class ProductionPage {
                     <h3 class="card-title">📋 ${esc(t('inventory.recentStockChanges'))}</h3>
                     <span class="badge badge-neutral" id="historyCountBadge">${esc(Utils.formatNumber(this.stockHistory.length))} ${esc(t('common.entries'))}</span>
                 </div>
-                <div class="card-body stock-history-body" id="historyTableContainer"></div>
+                <div class="card-body stock-history-body" id="stockHistoryTableContainer"></div>
             </div>`;
         this.searchInput = this.container.querySelector('#inventorySearch');
         this.categorySelect = this.container.querySelector('#categoryFilter');
@@ -184,7 +184,7 @@ class ProductionPage {
         this.clearButton = this.container.querySelector('#clearFiltersBtn');
         this.stockContainer = this.container.querySelector('#stockTableContainer');
         this.historySection = this.container.querySelector('#historySection');
-        this.historyContainer = this.container.querySelector('#historyTableContainer');
+        this.historyContainer = this.container.querySelector('#stockHistoryTableContainer');
         this.attachEventListeners();
         this.updateMainContent();
         this.historyContainer.innerHTML = this.renderHistoryTable();
@@ -265,9 +265,9 @@ class ProductionPage {
             <td><span class="badge ${status.badge}">${esc(status.label)}</span></td>
             <td class="number">${esc(this.money(item._stockValue))}</td>
             <td><div class="actions">
-                <button class="btn btn-sm btn-ghost" title="Add Stock" onclick="ProductionPage.showAddStockModal(${id})">➕</button>
-                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" onclick="ProductionPage.showRemoveStockModal(${id})">➖</button>
-                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.viewHistory'))}" onclick="ProductionPage.showItemHistory(${id})">📋</button>
+                <button class="btn btn-sm btn-ghost" title="Add Stock" aria-label="Add Stock" onclick="ProductionPage.showAddStockModal(${id})">➕</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" aria-label="${esc(t('inventory.removeStock'))}" onclick="ProductionPage.showRemoveStockModal(${id})">➖</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.viewHistory'))}" aria-label="${esc(t('inventory.viewHistory'))}" onclick="ProductionPage.showItemHistory(${id})">📋</button>
             </div></td>
         </tr>`;
     }
@@ -433,14 +433,14 @@ class ProductionPage {
         const currency = ProductionPage.current().currency();
         Modal.open('➕ ' + t('inventory.addStock'), `<form id="stockForm" class="stock-form">
             ${ProductionPage.itemHeader(item)}
-            <div class="form-group"><label class="form-label">${esc(t('inventory.quantityToAdd'))} *</label>
-                <input type="number" class="form-input" name="quantity" required min="0.01" step="0.01"></div>
-            <div class="form-group"><label class="form-label">${esc(t('inventory.costPerUnit'))} (${esc(currency)})</label>
-                <input type="number" class="form-input" name="unit_cost" min="0" step="0.01" value="${esc(item.cost_price)}"></div>
-            <div class="form-group"><label class="form-label">${esc(t('inventory.totalCost'))}</label>
+            <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToAdd'))} *</label>
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" step="0.01"></div>
+            <div class="form-group"><label class="form-label" for="stockFormUnitCost">${esc(t('inventory.costPerUnit'))} (${esc(currency)})</label>
+                <input type="number" class="form-input" name="unit_cost" id="stockFormUnitCost" min="0" step="0.01" value="${esc(item.cost_price)}"></div>
+            <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
                 <input type="text" class="form-input" id="stockTotalCost" readonly value="${esc(Utils.formatCurrency(0, currency))}"></div>
-            <div class="form-group"><label class="form-label">${esc(t('common.notes'))} (${esc(t('common.optional'))})</label>
-                <input type="text" class="form-input" name="notes" placeholder="${esc(t('inventory.restockNote'))}"></div>
+            <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))} (${esc(t('common.optional'))})</label>
+                <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('inventory.restockNote'))}"></div>
             ${ProductionPage.footer('➕ ' + t('inventory.addStock'))}
         </form>`);
         const form = ProductionPage.onSubmit((submitted) => {
@@ -471,13 +471,13 @@ class ProductionPage {
             .map(([value, key]) => `<option value="${value}">${esc(t(key))}</option>`).join('');
         Modal.open('➖ ' + t('inventory.removeStock'), `<form id="stockForm" class="stock-form">
             ${ProductionPage.itemHeader(item)}
-            <div class="form-group"><label class="form-label">${esc(t('inventory.quantityToRemove'))} *</label>
-                <input type="number" class="form-input" name="quantity" required min="0.01" max="${esc(stockNumber(item.stock))}" step="0.01">
+            <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToRemove'))} *</label>
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" max="${esc(stockNumber(item.stock))}" step="0.01">
                 <div class="form-hint">${esc(t('inventory.maxAvailable'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</div></div>
-            <div class="form-group"><label class="form-label">${esc(t('inventory.reason'))} *</label>
-                <select class="form-select" name="reason" required><option value="">${esc(t('common.selectOption'))}</option>${reasons}</select></div>
-            <div class="form-group"><label class="form-label">${esc(t('common.notes'))}</label>
-                <input type="text" class="form-input" name="notes" placeholder="${esc(t('inventory.additionalDetails'))}"></div>
+            <div class="form-group"><label class="form-label" for="stockFormReason">${esc(t('inventory.reason'))} *</label>
+                <select class="form-select" name="reason" id="stockFormReason" required><option value="">${esc(t('common.selectOption'))}</option>${reasons}</select></div>
+            <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
+                <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('inventory.additionalDetails'))}"></div>
             ${ProductionPage.footer('➖ ' + t('inventory.removeStock'))}
         </form>`);
         ProductionPage.onSubmit((form) => {
@@ -516,15 +516,15 @@ class ProductionPage {
             '</optgroup>').join('');
         const currency = page.currency();
         Modal.open('➕ ' + t('inventory.addStock'), `<form id="stockForm" class="stock-form">
-            <div class="form-group"><label class="form-label">${esc(t('inventory.selectProduct'))} *</label>
-                <select class="form-select" name="item_id" required><option value="">${esc(t('common.selectItem'))}</option>${options}</select>
+            <div class="form-group"><label class="form-label" for="stockFormItemId">${esc(t('inventory.selectProduct'))} *</label>
+                <select class="form-select" name="item_id" id="stockFormItemId" required><option value="">${esc(t('common.selectItem'))}</option>${options}</select>
                 <div class="form-hint" id="quickAddDetails" hidden></div></div>
-            <div class="form-group"><label class="form-label">${esc(t('inventory.quantity'))} *</label>
-                <input type="number" class="form-input" name="quantity" required min="0.01" step="0.01"></div>
-            <div class="form-group"><label class="form-label">${esc(t('inventory.totalCost'))}</label>
+            <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantity'))} *</label>
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" step="0.01"></div>
+            <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
                 <input type="text" class="form-input" id="stockTotalCost" readonly value="${esc(Utils.formatCurrency(0, currency))}"></div>
-            <div class="form-group"><label class="form-label">${esc(t('common.notes'))}</label>
-                <input type="text" class="form-input" name="notes" placeholder="${esc(t('common.optional'))}"></div>
+            <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
+                <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('common.optional'))}"></div>
             ${ProductionPage.footer('➕ ' + t('inventory.addStock'))}
         </form>`);
         const chosen = (form) => form.elements.item_id.selectedOptions[0];

@@ -153,10 +153,10 @@ class SalesPage {
                         <div id="taxRow"></div>
                         <div class="cart-totals" id="cartTotals"></div>
                         <div class="cart-actions cart-actions--icons">
-                            <button type="button" class="btn btn-secondary btn-cart-icon" id="holdBtn" data-sales-action="hold" title="${esc(t('sales.holdSale'))} (F3)"><span>⏸</span></button>
-                            <button type="button" class="btn btn-secondary btn-cart-icon btn-drafts" id="draftsBtn" data-sales-action="showDrafts" title="${esc(t('sales.drafts'))}"><span class="btn-cart-icon-wrap"><span>📋</span><span class="draft-count-badge" id="draftCountBadge" hidden></span></span></button>
-                            <button type="button" class="btn btn-secondary btn-cart-icon" id="clearBtn" data-sales-action="clearCart" title="${esc(t('sales.clearCart'))} (F4)"><span>🗑️</span></button>
-                            <button type="button" class="btn btn-success btn-cart-icon btn-cart-icon--complete" id="completeBtn" data-sales-action="complete" title="${esc(t('sales.completeSale'))} (F2)"><span>✅</span></button>
+                            <button type="button" class="btn btn-secondary btn-cart-icon" id="holdBtn" data-sales-action="hold" title="${esc(t('sales.holdSale'))} (F3)" aria-label="${esc(t('sales.holdSale'))}"><span>⏸</span></button>
+                            <button type="button" class="btn btn-secondary btn-cart-icon btn-drafts" id="draftsBtn" data-sales-action="showDrafts" title="${esc(t('sales.drafts'))}" aria-label="${esc(t('sales.drafts'))}"><span class="btn-cart-icon-wrap"><span>📋</span><span class="draft-count-badge" id="draftCountBadge" hidden></span></span></button>
+                            <button type="button" class="btn btn-secondary btn-cart-icon" id="clearBtn" data-sales-action="clearCart" title="${esc(t('sales.clearCart'))} (F4)" aria-label="${esc(t('sales.clearCart'))}"><span>🗑️</span></button>
+                            <button type="button" class="btn btn-success btn-cart-icon btn-cart-icon--complete" id="completeBtn" data-sales-action="complete" title="${esc(t('sales.completeSale'))} (F2)" aria-label="${esc(t('sales.completeSale'))}"><span>✅</span></button>
                         </div>
                     </div>
                 </section>

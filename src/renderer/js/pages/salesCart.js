@@ -189,7 +189,7 @@ Object.assign(SalesPage.prototype, {
                 const classes = ['payment-method', this.paymentMethod === name ? 'selected' : '', needsCustomer ? 'needs-customer' : '']
                     .filter(Boolean).join(' ');
                 const title = needsCustomer ? t('sales.selectCustomerForCredit') : t(key);
-                return `<button type="button" class="${classes}" data-sales-action="payment" data-value="${name}" title="${esc(title)}">` +
+                return `<button type="button" class="${classes}" data-sales-action="payment" data-value="${name}" title="${esc(title)}" aria-label="${esc(t(key))}">` +
                     `<span class="payment-method-icon">${icon}</span></button>`;
             }).join('');
     },

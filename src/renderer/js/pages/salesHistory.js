@@ -380,8 +380,8 @@ class SalesHistoryPage {
         const pay = order.payment_method === 'credit'
             ? `<button class="btn btn-sm btn-warning" title="${esc(historyText('payCredit'))}" onclick="SalesHistoryPage.showPayCreditModal(${id})">${esc(historyText('payButton'))}</button>` : '';
         const returnButton = state === 'returned'
-            ? `<button class="btn btn-sm btn-ghost" title="${esc(historyText('alreadyReturned'))}" disabled>↩️</button>`
-            : `<button class="btn btn-sm btn-ghost" title="${esc(historyText('returnOrderTitle'))}" onclick="SalesHistoryPage.showReturnModal(${id})">↩️</button>`;
+            ? `<button class="btn btn-sm btn-ghost" title="${esc(historyText('alreadyReturned'))}" aria-label="${esc(historyText('alreadyReturned'))}" disabled>↩️</button>`
+            : `<button class="btn btn-sm btn-ghost" title="${esc(historyText('returnOrderTitle'))}" aria-label="${esc(historyText('returnOrderTitle'))}" onclick="SalesHistoryPage.showReturnModal(${id})">↩️</button>`;
         const method = order.payment_method === undefined || order.payment_method === null ? '' : String(order.payment_method);
         return `<tr data-order-id="${id}"${state === 'returned' ? ' class="returned-order"' : ''}>
             <td><span class="sale-id">#${id}</span>${badges.join('')}</td>
@@ -389,11 +389,11 @@ class SalesHistoryPage {
             <td class="history-when">${esc(SalesHistoryFigures.localTime(order) || '-')}</td>
             <td>${customer}</td>
             <td><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
-                <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" onclick="SalesHistoryPage.showOrderDetails(${id})">👁️</button>${partialPaid}</td>
+                <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" aria-label="${esc(historyText('viewItems'))}" onclick="SalesHistoryPage.showOrderDetails(${id})">👁️</button>${partialPaid}</td>
             <td class="number"><strong>${esc(this.money(order.total_amount))}</strong></td>
             <td><span class="payment-method-tag ${esc(method)}">${esc(Utils.capitalize(method))}</span></td>
             <td><div class="actions">${pay}
-                <button class="btn btn-sm btn-ghost" title="${esc(historyText('printReceiptTitle'))}" onclick="SalesHistoryPage.printOrder(${id})">🖨️</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(historyText('printReceiptTitle'))}" aria-label="${esc(historyText('printReceiptTitle'))}" onclick="SalesHistoryPage.printOrder(${id})">🖨️</button>
                 ${returnButton}</div></td>
         </tr>`;
     }

@@ -271,17 +271,17 @@ class SettingsPage {
         const pickerValue = /^#[0-9a-fA-F]{6}$/.test(colour) ? colour : SETTINGS_DEFAULT_THEME;
         return `<div class="card settings-card">
             <div class="card-header"><h3 class="card-title">🎨 ${esc(t('settings.appearance'))}</h3></div>
-            <div class="form-group">
-                <label class="form-label">${esc(t('settings.themeColor'))}</label>
+            <div class="form-group" role="group" aria-labelledby="themeColorLabel">
+                <span class="form-label" id="themeColorLabel">${esc(t('settings.themeColor'))}</span>
                 <div class="theme-presets-grid">${this.renderThemePresets(colour)}</div>
                 <div class="custom-color-section">
-                    <span class="custom-color-label">${esc(t('settings.customColor'))}:</span>
+                    <label class="custom-color-label" for="themeColorPicker">${esc(t('settings.customColor'))}:</label>
                     <input type="color" class="color-picker-input" id="themeColorPicker" value="${esc(pickerValue)}">
                 </div>
                 <span class="form-hint">${esc(t('settings.themeColorHint'))}</span>
             </div>
             <div class="form-group">
-                <label class="form-label">${esc(t('settings.companyLogo'))}</label>
+                <label class="form-label" for="logoFileInput">${esc(t('settings.companyLogo'))}</label>
                 <div class="logo-upload-area" id="logoUploadArea">
                     <div class="logo-preview" id="logoPreview"><span class="logo-placeholder">📷 ${esc(t('settings.clickToUpload'))}</span></div>
                 </div>
@@ -465,7 +465,7 @@ class SettingsPage {
         return `<div class="card settings-card">
             <div class="card-header"><h3 class="card-title">🧾 ${esc(t('settings.receiptSettings'))}</h3></div>
             <div class="form-group">
-                <label class="form-label">${esc(t('settings.receiptLogo'))}</label>
+                <label class="form-label" for="receiptLogoInput">${esc(t('settings.receiptLogo'))}</label>
                 <div class="receipt-logo-upload" id="receiptLogoUpload">
                     <div class="receipt-logo-preview" id="receiptLogoPreview">${SettingsPage.receiptLogoPlaceholder()}</div>
                 </div>

@@ -231,7 +231,7 @@ const SettingsPins = {
             </div>
             ${settingsPinField('newUserPin', t('settings.userPin'), t('settings.pinHint'))}
             ${settingsPinField('confirmUserPin', t('settings.confirmPin'))}
-            <div class="form-group"><label class="form-label">${esc(t('settings.permissions'))}</label>${boxes}</div>
+            <div class="form-group" role="group" aria-labelledby="permissionsLabel"><span class="form-label" id="permissionsLabel">${esc(t('settings.permissions'))}</span>${boxes}</div>
             <p class="form-error" id="addUserError" style="display: none;"></p>
             ${settingsDialogButtons('addUserBtn', t('settings.addUser'))}
         </div>`, 'addUserBtn', () => SettingsPage.addUser());
@@ -282,7 +282,7 @@ const SettingsPins = {
         const held = Array.isArray(user.permissions) ? user.permissions : [];
         const permissions = admin
             ? `<p class="form-hint"><em>${esc(t('settings.adminHasAllPermissions'))}</em></p>`
-            : `<div class="form-group"><label class="form-label">${esc(t('settings.permissions'))}</label>${settingsPermissionBoxes(Array.isArray(names) ? names : [], (name) => held.includes(name))}</div>`;
+            : `<div class="form-group" role="group" aria-labelledby="permissionsLabel"><span class="form-label" id="permissionsLabel">${esc(t('settings.permissions'))}</span>${settingsPermissionBoxes(Array.isArray(names) ? names : [], (name) => held.includes(name))}</div>`;
         settingsOpenDialog(`✏️ ${t('settings.editUser')}`, `<div class="user-modal">
             <div class="form-group">
                 <label class="form-label" for="editUserName">${esc(t('settings.userName'))}</label>
