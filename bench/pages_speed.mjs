@@ -112,8 +112,7 @@ async function measure(count) {
   try {
     await invoke(host, 'items_get_all');
     seedProducts(host, count);
-    // The customers family may not be in the backend yet; the till then sells to walk-ins only.
-    const { browser, page } = await openBusinessPage(host, 'items', '#items-table', { standIns: { customers_get_active: [] } });
+    const { browser, page } = await openBusinessPage(host, 'items', '#items-table');
     try {
       const items = await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
       const stock = await timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch');

@@ -1,29 +1,32 @@
-// The settings page on the real backend: stored texts shown as text, a currency the list lacks
-// kept, one tax for a double Save, the logo size limits at their edges, and the PIN and user
-// cards: a new user with two permissions sees exactly those pages, and "Change PIN" changes only
-// the signed-in user's code.
+// The settings page on the real backend: a card whose command fails says it is not available
+// while the rest of the page works, and settings that cannot be read show why; stored texts shown
+// as text, a currency the list lacks kept, a new business name shown at once, one tax for a double
+// Save, the logo size limits at their edges, and the PIN and user cards: a new user with two
+// permissions sees exactly those pages, "Change PIN" changes only the signed-in user's code, and
+// Enter in a dialog's field confirms it once.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
-import { standInMissingCommands } from './support/catalogue_pages.mjs';
+import { interceptCommands } from './support/sales_history.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
 const HOSTILE = '<img src=x onerror="window.__hacked = 1">';
 
 // Opens the program on a set-up terminal, unlocks it with `pin` when given, enters the settings
-// page and waits for its cards.
-async function openSettings(host, { pin, viewport = { width: 1400, height: 900 } } = {}) {
+// page and waits for its cards. The first call of each command in `hold` waits for
+// window.__release(NAME); window.__answered counts the answers per command.
+async function openSettings(host, { pin, viewport = { width: 1400, height: 900 }, hold = [] } = {}) {
   await invoke(host, 'onboarding_complete');
   const opened = await openPage(host, { path: '/test-host/invoke.js' });
   const { page } = opened;
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  // The Google Drive family is not built yet: its status reads as not connected until it is.
-  await opened.context.addInitScript(standInMissingCommands, { gdrive_is_connected: false });
+  await opened.context.addInitScript(interceptCommands, { hold });
   await page.setViewportSize(viewport);
   await page.goto(host.url + '/index.html');
   if (pin) await unlock(page, pin);
@@ -41,6 +44,13 @@ async function unlock(page, pin) {
   await page.waitForFunction(() => app.isUnlocked === true);
 }
 
+// Clicks OPENER and waits until the dialog has moved the focus into its first field, so that
+// this late move cannot take the focus from a field the test is typing into.
+async function openDialog(page, opener, firstField) {
+  await page.click(opener);
+  await page.waitForFunction((id) => document.activeElement && document.activeElement.id === id, firstField.slice(1));
+}
+
 const toastCount = (page, count) => page.waitForFunction((n) => window.__toasts.length >= n, count);
 const dialogClosed = (page) => page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
 
@@ -48,6 +58,37 @@ describe('general, appearance and receipt cards', () => {
   let host;
   before(async () => { host = await startHost(); });
   after(async () => { await host.stop(); });
+
+  test('opens with every card working, the Drive card, whose commands are not built yet, saying it is not available', async () => {
+    const { browser, page, errors } = await openSettings(host);
+    try {
+      assert.equal(await page.textContent('#gdriveCard .card-header .badge'), 'Not available');
+      assert.equal(await page.textContent('#pinSecurityCard .card-header .badge'), 'Disabled');
+      assert.ok(await page.isVisible('[data-settings-action="setup-pin"]'));
+      assert.ok(await page.isVisible('#userManagementCard .settings-warning-box'));
+      assert.equal(await page.locator('#pageContent .spinner, #toastContainer .toast.error').count(), 0);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('saving a new business name shows it in the About card and the sidebar at once', async () => {
+    await invoke(host, 'settings_update', { settings: { business_name: 'Old Bakery' } });
+    const { browser, page, errors } = await openSettings(host);
+    try {
+      assert.equal(await page.textContent('#aboutBusinessName'), 'Old Bakery Manager');
+      await page.fill('#business_name', 'Corner Bakery');
+      await page.click('#saveSettingsBtn');
+      await toastCount(page, 1);
+      await page.waitForFunction(() => !document.getElementById('saveSettingsBtn').disabled);
+      assert.equal(await page.textContent('#aboutBusinessName'), 'Corner Bakery Manager');
+      assert.equal(await page.textContent('.sidebar .logo-text'), 'Corner Bakery');
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
 
   test('stored texts are shown as text, and a currency the list lacks stays selected when saving', async () => {
     await invoke(host, 'settings_update', { settings: { business_name: HOSTILE, currency: 'BDT' } });
@@ -171,7 +212,7 @@ describe('PIN and user cards', () => {
     const { browser, page, errors } = await openSettings(host);
     try {
       assert.ok(await page.isVisible('.settings-warning-box'));
-      await page.click('[data-settings-action="setup-pin"]');
+      await openDialog(page, '[data-settings-action="setup-pin"]', '#adminName');
       await page.fill('#adminName', '');
       await page.type('#newPin', '24x68');
       assert.equal(await page.inputValue('#newPin'), '2468');
@@ -192,8 +233,7 @@ describe('PIN and user cards', () => {
   test('a user added with two permissions sees exactly those pages after locking and unlocking', async () => {
     const { browser, page, errors } = await openSettings(host, { pin: '2468' });
     try {
-      await page.click('[data-settings-action="add-user"]');
-      await page.waitForSelector('#newUserName');
+      await openDialog(page, '[data-settings-action="add-user"]', '#newUserName');
       assert.deepEqual(await page.$$eval('.permission-checkbox', (boxes) => boxes
         .filter((box) => !box.querySelector('input').checked).map((box) => box.textContent)), ['Settings']);
       await page.fill('#newUserName', `  ${HOSTILE}Sara `);
@@ -227,7 +267,7 @@ describe('PIN and user cards', () => {
   test('"Change PIN" changes the signed-in user\'s code only, never that of the user whose PIN was typed', async () => {
     const { browser, page, errors } = await openSettings(host, { pin: '2468' });
     try {
-      await page.click('[data-settings-action="change-pin"]');
+      await openDialog(page, '[data-settings-action="change-pin"]', '#currentPin');
       await page.fill('#currentPin', '2580');
       await page.type('#newPinChange', '99a99');
       assert.equal(await page.inputValue('#newPinChange'), '9999');
@@ -246,4 +286,73 @@ describe('PIN and user cards', () => {
       await browser.close();
     }
   });
+});
+
+describe('settings that cannot be read', () => {
+  let host;
+  before(async () => { host = await startHost(); });
+  after(async () => { await host.stop(); });
+
+  test('show the error with its text in place of the page, and no spinner is left', async () => {
+    const { browser, page, errors } = await openSettings(host);
+    try {
+      execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: 'DROP TABLE settings;' });
+      await page.evaluate(() => app.navigateTo('settings'));
+      await page.waitForSelector('#settingsLoadError');
+      assert.match(await page.textContent('#settingsLoadError'), /^⚠️Error loading settings: .*no such table: settings/);
+      assert.equal(await page.locator('#pageContent .spinner').count(), 0);
+      assert.deepEqual(await recordedToasts(page), [(await page.textContent('#settingsLoadError .empty-state-text'))]);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+// Each dialog in turn, on what the ones before it made: the fields are filled, Enter is pressed
+// twice in the last one while the command is held, and the dialog is confirmed exactly once.
+describe('Enter in a PIN or user dialog', () => {
+  let host;
+  before(async () => { host = await startHost(); });
+  after(async () => { await host.stop(); });
+
+  const secondUser = '.user-pin-item:nth-child(2)';
+  const verified = async (pin) => (await invoke(host, 'pin_verify', { pin })).user.name;
+  const cases = [
+    { dialog: 'set up PIN', opener: '[data-settings-action="setup-pin"]', first: '#adminName',
+      fields: [['#newPin', '2468'], ['#confirmPin', '2468']], command: 'pin_create_admin',
+      stored: async () => assert.equal(await verified('2468'), 'Admin') },
+    { dialog: 'add user', pin: '2468', opener: '[data-settings-action="add-user"]', first: '#newUserName',
+      fields: [['#newUserName', 'Sara'], ['#newUserPin', '2580'], ['#confirmUserPin', '2580']], command: 'pins_create',
+      stored: async () => assert.equal(await verified('2580'), 'Sara') },
+    { dialog: 'edit user', pin: '2468', opener: `${secondUser} [data-settings-action="edit-user"]`, first: '#editUserName',
+      fields: [['#editUserName', 'Sara Khan']], command: 'pins_update',
+      stored: async () => assert.equal(await verified('2580'), 'Sara Khan') },
+    { dialog: 'change a user\'s PIN', pin: '2468', opener: `${secondUser} [data-settings-action="user-code"]`, first: '#newPinCode',
+      fields: [['#newPinCode', '3690'], ['#confirmNewPinCode', '3690']], command: 'pins_change_pin',
+      stored: async () => assert.equal(await verified('3690'), 'Sara Khan') },
+    { dialog: 'change PIN', pin: '2468', opener: '[data-settings-action="change-pin"]', first: '#currentPin',
+      fields: [['#currentPin', '2468'], ['#newPinChange', '1357'], ['#confirmPinChange', '1357']], command: 'pin_change',
+      stored: async () => assert.equal(await verified('1357'), 'Admin') },
+  ];
+  for (const { dialog, pin, opener, command, first, fields, stored } of cases) {
+    test(`Enter in the "${dialog}" dialog confirms it, and a second Enter sends nothing more`, async () => {
+      const { browser, page, errors } = await openSettings(host, { pin, hold: [command] });
+      try {
+        await openDialog(page, opener, first);
+        for (const [field, value] of fields) await page.fill(field, value);
+        const last = fields[fields.length - 1][0];
+        await page.press(last, 'Enter');
+        await page.waitForFunction(() => document.querySelector('#modalBody .btn-primary').disabled);
+        await page.press(last, 'Enter');
+        await page.evaluate((name) => window.__release(name), command);
+        await dialogClosed(page);
+        assert.equal(await page.evaluate((name) => window.__answered[name], command), 1);
+        await stored();
+        assert.deepEqual(errors, []);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
 });

@@ -4,9 +4,7 @@
 //     Creates an active product and gives it STOCK through a stock adjustment.
 //   openSalesPage(host, { sale, drafts, viewport }) -> Promise<{ browser, page, errors }>
 //     Opens the point-of-sale page through the shell. SALE (a saved sale snapshot, given a fresh
-//     timestamp) and DRAFTS (held sales) are put in the terminal's storage first. Commands whose
-//     family the backend does not have yet answer as for a shop without customers, and a
-//     receipt "prints" by being kept in window.__standInCalls.
+//     timestamp) and DRAFTS (held sales) are put in the terminal's storage first.
 //   withSalesPage(host, options, body) -> Promise   body(page), then no page errors, then closed
 //   cartState(page) -> Promise<{ cart, discountPercent, paymentMethod, taxApplied }>
 //   ordersToday(host) -> Promise<Order[]>
@@ -18,13 +16,6 @@ import { invoke } from './host.mjs';
 import { openBusinessPage } from './catalogue_pages.mjs';
 
 const DEVICE_ID = 'device_test_till';
-
-const salesStandIns = {
-  customers_get_active: [],
-  credit_get_customer_balance: { total_credit: 0 },
-  print_receipt: { success: true, html: '<html><body>receipt</body></html>' },
-  print_html: null,
-};
 
 export async function addProduct(host, { name, price, cost = 0, stock = 50, unit = 'piece', barcode = null }) {
   const item = await invoke(host, 'items_create', {
@@ -38,7 +29,7 @@ export async function openSalesPage(host, { sale = null, drafts = null, viewport
   const stored = { pos_device_id: DEVICE_ID };
   if (sale) stored[`pos_cart_${DEVICE_ID}`] = JSON.stringify({ ...sale, timestamp: Date.now() });
   if (drafts) stored[`pos_drafts_${DEVICE_ID}`] = JSON.stringify(drafts);
-  const { browser, page, errors } = await openBusinessPage(host, 'items', '#items-table', { standIns: salesStandIns, viewport });
+  const { browser, page, errors } = await openBusinessPage(host, 'items', '#items-table', { viewport });
   await page.evaluate((entries) => {
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
     app.navigateTo('sales');

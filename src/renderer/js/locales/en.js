@@ -1062,6 +1062,7 @@ const translations_en = {
         inactive: "Inactive",
         googleDriveOnline: "Google Drive: Connected",
         googleDriveOffline: "Google Drive: Offline",
+        notAvailable: "Not available",
     },
 };
 

@@ -1,7 +1,8 @@
 // The settings page: one grid of cards for the business, its taxes, the look of the program, the
 // language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
 // from the stored values. The PIN and user cards are in settingsPins.js.
-// Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy.
+// Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy, settingsSideRead,
+//          SETTINGS_UNAVAILABLE, settingsUnavailableBadge.
 // Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
 //          applyThemeColor, loadSidebarLogo, changeLanguage), i18n, t, Utils, Toast, Modal
 //          (toolkit scripts); SettingsPins (settingsPins.js, mixed in below).
@@ -41,6 +42,19 @@ async function settingsBusy(button, work) {
     }
 }
 
+// The answer of a read that only one card needs, or SETTINGS_UNAVAILABLE when its command fails
+// (a family the backend has not built, a server that refuses): that card then says so and the
+// rest of the page is drawn.
+const SETTINGS_UNAVAILABLE = Symbol('unavailable');
+
+function settingsSideRead(read) {
+    return Promise.resolve().then(read).catch(() => SETTINGS_UNAVAILABLE);
+}
+
+function settingsUnavailableBadge() {
+    return `<span class="badge badge-neutral settings-unavailable">${Utils.escapeHtml(t('status.notAvailable'))}</span>`;
+}
+
 function settingsFlagOn(value) {
     return value !== undefined && value !== null && value !== 0 && value !== false;
 }
@@ -49,6 +63,7 @@ class SettingsPage {
     constructor() {
         this.container = null;
         this.settings = {};
+        // Each of these is SETTINGS_UNAVAILABLE while its read fails.
         this.gdriveConnected = false;
         this.pinEnabled = false;
         this.userPins = [];
@@ -56,26 +71,37 @@ class SettingsPage {
         this.isDev = false;
     }
 
+    // Only the settings themselves are needed to draw the page; without them it shows why.
     async render() {
         this.container = document.getElementById('pageContent');
         this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
+        const side = [
+            () => window.api.gdrive.isConnected(), () => window.api.pin.isEnabled(), () => window.api.pins.getAll(),
+            () => window.api.pin.hasAdmin(), () => window.api.app.isDev(),
+        ].map(settingsSideRead);
+        let answers;
         try {
-            const [settings, gdrive, pinEnabled, pins, hasAdmin, isDev] = await Promise.all([
-                window.api.settings.get(), window.api.gdrive.isConnected(), window.api.pin.isEnabled(),
-                window.api.pins.getAll(), window.api.pin.hasAdmin(), window.api.app.isDev(),
-            ]);
-            if (window.app && !app.isCurrentPage(this)) return;
-            this.settings = settings && typeof settings === 'object' ? settings : {};
-            this.gdriveConnected = gdrive === true;
-            this.pinEnabled = pinEnabled === true;
-            this.userPins = Array.isArray(pins) ? pins : [];
-            this.adminPinExists = hasAdmin === true;
-            this.isDev = isDev === true;
-            this.renderContent();
+            answers = await Promise.all([window.api.settings.get(), ...side]);
         } catch (error) {
+            if (window.app && !app.isCurrentPage(this)) return;
             console.error('Error loading settings:', error);
-            Toast.error('Error loading settings: ' + settingsErrorText(error));
+            const text = 'Error loading settings: ' + settingsErrorText(error);
+            this.container.innerHTML = `<div class="empty-state" id="settingsLoadError"><div class="empty-state-icon">⚠️</div>` +
+                `<div class="empty-state-text">${Utils.escapeHtml(text)}</div></div>`;
+            Toast.error(text);
+            return;
         }
+        if (window.app && !app.isCurrentPage(this)) return;
+        const [settings, gdrive, pinEnabled, pins, hasAdmin, isDev] = answers;
+        const orUnavailable = (value, read) => (value === SETTINGS_UNAVAILABLE ? value : read(value));
+        this.settings = settings && typeof settings === 'object' ? settings : {};
+        this.gdriveConnected = orUnavailable(gdrive, (value) => value === true);
+        this.pinEnabled = orUnavailable(pinEnabled, (value) => value === true);
+        this.userPins = orUnavailable(pins, (value) => (Array.isArray(value) ? value : []));
+        this.adminPinExists = orUnavailable(hasAdmin, (value) => value === true);
+        // Without the answer the developer's wizard button is simply left out.
+        this.isDev = isDev === true;
+        this.renderContent();
     }
 
     renderContent() {
@@ -257,6 +283,8 @@ class SettingsPage {
             Toast.success(t('toast.settingsSaved'));
             await app.loadSettings();
             app.updateNavigation();
+            const about = document.getElementById('aboutBusinessName');
+            if (about) about.textContent = SettingsPage.aboutName(app.settings || {});
         });
     }
 
@@ -567,9 +595,9 @@ class SettingsPage {
 
     renderOtherSubsystemCards() {
         const esc = Utils.escapeHtml;
-        const badge = this.gdriveConnected
-            ? `<span class="badge badge-success">${esc(t('settings.connected'))}</span>`
-            : `<span class="badge badge-warning">${esc(t('settings.notConnected'))}</span>`;
+        let badge = settingsUnavailableBadge();
+        if (this.gdriveConnected === true) badge = `<span class="badge badge-success">${esc(t('settings.connected'))}</span>`;
+        else if (this.gdriveConnected === false) badge = `<span class="badge badge-warning">${esc(t('settings.notConnected'))}</span>`;
         return `<div class="card settings-card" id="gdriveCard">
             <div class="card-header"><h3 class="card-title">☁️ Google Drive Backup</h3>${badge}</div>
         </div>
@@ -582,15 +610,18 @@ class SettingsPage {
         </div>`;
     }
 
+    static aboutName(settings) {
+        return `${settings.business_name || settings.bakery_name || t('common.business')} Manager`;
+    }
+
     renderAboutCard() {
         const esc = Utils.escapeHtml;
-        const name = this.settings.business_name || this.settings.bakery_name || t('common.business');
         const wizard = this.isDev ? `<hr class="settings-separator">
             <button type="button" class="btn btn-secondary" data-settings-action="run-wizard">🚀 Run Setup Wizard Again</button>
             <span class="form-hint">Re-run the initial setup wizard to update your business settings</span>` : '';
         return `<div class="card settings-card">
             <div class="card-header"><h3 class="card-title">ℹ️ ${esc(t('settings.about'))}</h3></div>
-            <p><strong id="aboutBusinessName">${esc(name)} Manager</strong></p>
+            <p><strong id="aboutBusinessName">${esc(SettingsPage.aboutName(this.settings))}</strong></p>
             <p>${esc(t('settings.version'))} 1.0.0</p>
             <p class="form-hint">${esc(t('settings.aboutDesc'))}</p>
             ${wizard}

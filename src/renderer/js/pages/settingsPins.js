@@ -3,7 +3,8 @@
 // goes only into the command's arguments; no PIN or hash is ever shown.
 // Defines: SettingsPins (mixed into SettingsPage and its instances).
 // Uses:    window.api, app (getCurrentUser), t, Utils, Toast, Modal (toolkit scripts),
-//          SettingsPage, settingsErrorText, settingsBusy (settings.js).
+//          SettingsPage, settingsErrorText, settingsBusy, SETTINGS_UNAVAILABLE,
+//          settingsUnavailableBadge (settings.js).
 
 'use strict';
 
@@ -32,7 +33,8 @@ function settingsDialogButtons(primaryId, primaryText) {
 }
 
 // Opens a dialog, keeps its PIN fields to digits as they are typed (like the lock keypad), and
-// binds Cancel and the primary button, which stays disabled while its request runs.
+// binds Cancel and the primary button, which stays disabled while its request runs. Enter in a
+// text field presses the primary button, so it too is refused while the request runs.
 function settingsOpenDialog(title, body, primaryId, onPrimary) {
     Modal.open(title, body);
     const dialog = document.getElementById('modalBody');
@@ -42,6 +44,14 @@ function settingsOpenDialog(title, body, primaryId, onPrimary) {
     dialog.querySelector('[data-dialog-cancel]').addEventListener('click', () => Modal.close());
     const primary = dialog.querySelector(`#${primaryId}`);
     primary.addEventListener('click', () => settingsBusy(primary, onPrimary));
+    // On the fields themselves: the dialog's body element outlives this dialog.
+    dialog.querySelectorAll('input.form-input').forEach((field) => {
+        field.addEventListener('keydown', (event) => {
+            if (event.key !== 'Enter' || event.isComposing) return;
+            event.preventDefault();
+            primary.click();
+        });
+    });
 }
 
 function settingsFieldValue(id) {
@@ -84,8 +94,15 @@ const SettingsPins = {
         return !user || user.isAdmin === true;
     },
 
+    // Without the lock's state neither its set-up nor its change can be offered.
     renderPinSecuritySection() {
         const esc = Utils.escapeHtml;
+        if (this.pinEnabled === SETTINGS_UNAVAILABLE) {
+            return `<div class="card settings-card" id="pinSecurityCard">
+                <div class="card-header"><h3 class="card-title">🔐 ${esc(t('settings.pinSecurity'))}</h3>${settingsUnavailableBadge()}</div>
+                <p class="form-hint">${esc(t('settings.pinSecurityDesc'))}</p>
+            </div>`;
+        }
         const badge = this.pinEnabled
             ? `<span class="badge badge-success">${esc(t('status.enabled'))}</span>`
             : `<span class="badge badge-warning">${esc(t('status.disabled'))}</span>`;
@@ -101,9 +118,16 @@ const SettingsPins = {
     },
 
     // Rows whose id is not a safe integer (a LAN server's answer could hold anything) are left
-    // out: their buttons could not name the user.
+    // out: their buttons could not name the user. The card needs both the list and whether an
+    // administrator exists.
     renderUserManagementSection() {
         const esc = Utils.escapeHtml;
+        if (this.userPins === SETTINGS_UNAVAILABLE || this.adminPinExists === SETTINGS_UNAVAILABLE) {
+            return `<div class="card settings-card" id="userManagementCard">
+                <div class="card-header"><h3 class="card-title">👥 ${esc(t('settings.userManagement'))}</h3>${settingsUnavailableBadge()}</div>
+                <p class="form-hint">${esc(t('settings.userManagementDesc'))}</p>
+            </div>`;
+        }
         const users = this.userPins.filter((user) => user && Number.isSafeInteger(user.id));
         const rows = users.length === 0
             ? `<p class="form-hint">${esc(t('settings.noUsersYet'))}</p>`

@@ -1,0 +1,115 @@
+// Every page of the navigation, opened on the real backend with nothing standing in for any
+// command, on a new data folder and on the sample data: none may show an error toast, write a
+// console error, throw, or leave a loading state on screen for more than 10 s. The pages are
+// entered one after the other through the shell in one page load, as a user clicks through them.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke, openPage, startHost } from './support/host.mjs';
+import { seededHost } from './support/catalogue_pages.mjs';
+
+const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
+  'cash', 'reports', 'settings'];
+const LOADING_LIMIT_MS = 10_000;
+
+// Files the main page names that the build does not hold yet (the dashboard and reports pages,
+// the translation tables other than English), and the icon the browser asks for on its own:
+// their failed loads are expected until they are written.
+const NOT_BUILT_YET = ['/favicon.ico', '/js/pages/dashboard.js', '/js/pages/reports.js',
+  ...['ur', 'hi', 'es', 'de', 'ar', 'fr', 'tr', 'ru', 'it'].map((code) => `/js/locales/${code}.js`)];
+
+function expectedMissingFile(message) {
+  const { url } = message.location();
+  return message.text().startsWith('Failed to load resource: the server responded with a status of 404') &&
+    NOT_BUILT_YET.includes(new URL(url).pathname);
+}
+
+// Installed before the page's scripts: keeps the text of every error toast the page adds, and
+// counts the commands still on their way, so the test knows when a page has had all its answers.
+function watchPage() {
+  window.__errorToasts = [];
+  window.__pendingCommands = 0;
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      for (const node of change.addedNodes) {
+        if (node.nodeType !== Node.ELEMENT_NODE || !node.matches('.toast.error')) continue;
+        const message = node.querySelector('.toast-message');
+        window.__errorToasts.push((message || node).textContent);
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
+  let counted;
+  Object.defineProperty(window, '__tilloraInvoke', {
+    configurable: true,
+    get: () => counted,
+    set: (real) => {
+      counted = async (name, args) => {
+        window.__pendingCommands += 1;
+        try {
+          return await real(name, args);
+        } finally {
+          window.__pendingCommands -= 1;
+        }
+      };
+    },
+  });
+}
+
+// Resolves true once no command is on its way and no loading state is shown, false after the
+// limit.
+async function settled(page) {
+  try {
+    await page.waitForFunction(() => window.__pendingCommands === 0 &&
+      ![...document.querySelectorAll('.spinner, .loading, .loading-skeleton')].some((node) => node.getClientRects().length > 0),
+    null, { timeout: LOADING_LIMIT_MS });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function visitEveryPage(host) {
+  await invoke(host, 'onboarding_complete');
+  // The first address is only a place to stand while the watcher is installed.
+  const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js' });
+  const problems = [];
+  let shown = 'start-up';
+  page.on('console', (message) => {
+    if (message.type() !== 'error' || expectedMissingFile(message)) return;
+    problems.push(`${shown}: console error: ${message.text()} (${message.location().url})`);
+  });
+  page.on('pageerror', (error) => problems.push(`${shown}: uncaught: ${error.message}`));
+  try {
+    await context.addInitScript(watchPage);
+    await page.setViewportSize({ width: 1400, height: 900 });
+    await page.goto(host.url + '/index.html');
+    await page.waitForFunction(() => window.app && app.isUnlocked === true);
+    for (const name of [null, ...NAVIGATION]) {
+      if (name) {
+        shown = name;
+        await page.evaluate((pageName) => app.navigateTo(pageName), name);
+      }
+      if (!(await settled(page))) problems.push(`${shown}: still loading after ${LOADING_LIMIT_MS / 1000} s`);
+      for (const text of await page.evaluate(() => window.__errorToasts.splice(0))) problems.push(`${shown}: error toast: ${text}`);
+    }
+  } finally {
+    await browser.close();
+  }
+  return problems;
+}
+
+// The two data cases run side by side in the file's one browser.
+describe('every page of the navigation on the real backend', { concurrency: true }, () => {
+  const hosts = {};
+  before(async () => { [hosts.fresh, hosts.seeded] = await Promise.all([startHost(), seededHost()]); });
+  after(async () => { await Promise.all(Object.values(hosts).map((host) => host.stop())); });
+
+  test('opens on a new data folder without an error or an endless loading state', async () => {
+    assert.deepEqual(await visitEveryPage(hosts.fresh), []);
+  });
+
+  test('opens on the sample data without an error or an endless loading state', async () => {
+    assert.deepEqual(await visitEveryPage(hosts.seeded), []);
+  });
+});
