@@ -288,24 +288,44 @@ describe('PIN and user cards', () => {
   });
 });
 
-describe('settings that cannot be read', () => {
-  let host;
-  before(async () => { host = await startHost(); });
-  after(async () => { await host.stop(); });
-
-  test('show the error with its text in place of the page, and no spinner is left', async () => {
-    const { browser, page, errors } = await openSettings(host);
+// The page is open when a table is dropped behind the program's back, so that its next drawing
+// meets a real failing read.
+describe('reads that fail', () => {
+  async function reopenWithout(table, body) {
+    const host = await startHost();
     try {
-      execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: 'DROP TABLE settings;' });
-      await page.evaluate(() => app.navigateTo('settings'));
+      const { browser, page, errors } = await openSettings(host);
+      try {
+        execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: `DROP TABLE ${table};` });
+        await page.evaluate(() => app.navigateTo('settings'));
+        await body(page);
+        assert.deepEqual(errors, []);
+      } finally {
+        await browser.close();
+      }
+    } finally {
+      await host.stop();
+    }
+  }
+
+  test('without the PIN users the PIN and user cards say they are not available, and the settings still save', async () => {
+    await reopenWithout('pins', async (page) => {
+      await page.waitForFunction(() => document.querySelector('#pinSecurityCard .card-header .badge').textContent === 'Not available');
+      assert.equal(await page.textContent('#userManagementCard .card-header .badge'), 'Not available');
+      assert.equal(await page.locator('#pinSecurityCard button, #userManagementCard button').count(), 0);
+      await page.click('#saveSettingsBtn');
+      await toastCount(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['Settings saved successfully!']);
+    });
+  });
+
+  test('settings that cannot be read show the error with its text in place of the page, and no spinner is left', async () => {
+    await reopenWithout('settings', async (page) => {
       await page.waitForSelector('#settingsLoadError');
       assert.match(await page.textContent('#settingsLoadError'), /^⚠️Error loading settings: .*no such table: settings/);
       assert.equal(await page.locator('#pageContent .spinner').count(), 0);
-      assert.deepEqual(await recordedToasts(page), [(await page.textContent('#settingsLoadError .empty-state-text'))]);
-      assert.deepEqual(errors, []);
-    } finally {
-      await browser.close();
-    }
+      assert.deepEqual(await recordedToasts(page), [await page.textContent('#settingsLoadError .empty-state-text')]);
+    });
   });
 });
 

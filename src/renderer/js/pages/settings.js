@@ -52,7 +52,7 @@ function settingsSideRead(read) {
 }
 
 function settingsUnavailableBadge() {
-    return `<span class="badge badge-neutral settings-unavailable">${Utils.escapeHtml(t('status.notAvailable'))}</span>`;
+    return `<span class="badge badge-neutral">${Utils.escapeHtml(t('status.notAvailable'))}</span>`;
 }
 
 function settingsFlagOn(value) {
