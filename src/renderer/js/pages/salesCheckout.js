@@ -78,6 +78,8 @@ Object.assign(SalesPage.prototype, {
                     <button type="button" class="btn btn-primary" data-sales-action="confirmNoPrint">✅ Confirm (No Print)</button>
                 </div>
             </div>`);
+        // The first confirm takes the focus, so that Enter completes the sale as F2 began it.
+        document.querySelector('.checkout-confirm [data-sales-action="confirmPrint"]').focus();
     },
 
     // Ctrl+Enter: the checkout without the dialog and without a receipt.
@@ -89,6 +91,8 @@ Object.assign(SalesPage.prototype, {
     async processSale(printReceipt = true) {
         if (this._isProcessing || SalesPage.runningCheckout || !this.checkSaleCanComplete()) return;
         this._isProcessing = true;
+        // A second Enter on the focused confirm, while the dialog fades out, presses nothing.
+        document.querySelectorAll('.checkout-confirm [data-sales-action^="confirm"]').forEach((button) => { button.disabled = true; });
         Modal.close();
         Toast.info('Processing sale...');
         const run = this.runCheckout(this.serializeActiveSale(), printReceipt);

@@ -1,6 +1,7 @@
-// The point-of-sale keyboard: the quick confirm, the function keys, the "/" search key and the
-// detection of a barcode scanner that types like a keyboard (a ScanBurst); the barcode field;
-// and the reading of a scanned code, a plain barcode or product data, into the cart.
+// The point-of-sale keyboard: the quick confirm, the function keys, the "/" search key, the
+// customer search's keys (handed to the customer chooser) and the detection of a barcode scanner
+// that types like a keyboard (a ScanBurst); the barcode field; and the reading of a scanned
+// code, a plain barcode or product data, into the cart.
 // Defines: the keyboard and scanning methods of SalesPage, SalesPage.parseQRCodeData.
 // Uses:    SalesPage (sales.js), ScanBurst (scanBurst.js), window.api, Modal, Toast, t.
 
@@ -119,7 +120,9 @@ Object.assign(SalesPage.prototype, {
             if (!this._isProcessing) this.onFunctionKey(functionKey);
             return;
         }
-        const searchField = target === this.searchInput || (target && target.id === 'customerSearch');
+        const customerSearch = Boolean(target) && target.id === 'customerSearch';
+        if (!dialogOpen && customerSearch && this.onCustomerSearchKey(event)) return;
+        const searchField = customerSearch || target === this.searchInput;
         if (!dialogOpen && !searchField && this.onScannerKey(event)) return;
         if (salesIsField(target)) {
             if (event.key === 'Escape') target.blur();
