@@ -122,6 +122,34 @@ describe('figures and discount caps', () => {
       assert.deepEqual((await cartState(page)).cart, []);
     });
   });
+
+  const emptiedPrices = [
+    // [dialog, how it is opened and its price emptied, its confirm]
+    ['quick add', async (page, item) => {
+      await searchFor(page, item);
+      await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
+      await page.click('.pricing-tab[data-value="custom"]');
+      await page.fill('#quickAddPrice', '');
+    }, 'confirmQuickAdd'],
+    ['line edit', async (page) => {
+      await page.click('.editable-price');
+      await page.fill('#editPrice', '');
+    }, 'confirmEdit'],
+  ];
+  for (const [dialog, emptyPrice, confirm] of emptiedPrices) {
+    test(`the ${dialog} dialog refuses an emptied price and the cart stays as it was`, async () => {
+      const item = await product({ name: 'Teapot', price: 100 });
+      const cart = dialog === 'quick add' ? [] : [lineOf(item, 1)];
+      await withSalesPage(host, { sale: sale(cart) }, async (page) => {
+        const before = (await cartState(page)).cart;
+        await emptyPrice(page, item);
+        await newToasts(page, () => page.click(`[data-sales-action="${confirm}"]`));
+        assert.deepEqual(await toastsAfter(page), ['Please enter a valid price']);
+        assert.deepEqual((await cartState(page)).cart, before);
+        assert.equal(await page.evaluate(() => Modal.isOpen()), true);
+      });
+    });
+  }
 });
 
 describe('checkout', () => {
