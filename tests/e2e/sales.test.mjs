@@ -213,6 +213,29 @@ describe('checkout', () => {
     });
   });
 
+  // The page's clock stands still, so a notice that merely times out would still be there.
+  const answers = [
+    // [answer, the stock left when the sale is sent, the notice that follows]
+    ['stored', 5, 'Sale completed successfully!'],
+    ['refused', 1, null],
+  ];
+  for (const [answer, stock, notice] of answers) {
+    test(`the processing notice goes as soon as the order is ${answer}`, async () => {
+      const item = await product({ name: 'Spoon', price: 10, stock: 5 });
+      await withSalesPage(host, { sale: sale([lineOf(item, 3)]) }, async (page) => {
+        if (stock !== 5) await invoke(host, 'inventory_adjust_stock', { itemId: item.id, quantity: stock - 5, notes: null });
+        const shown = notice ?? `Error: Insufficient stock for ${item.name}. Available: ${stock}`;
+        await stopClockAt(page, Date.now());
+        await page.keyboard.press('Control+Enter');
+        await page.waitForFunction((text) => [...document.querySelectorAll('.toast-message')].some((node) => node.textContent === text), shown);
+        await page.clock.runFor(300);
+        const texts = await page.$$eval('#toastContainer .toast-message', (nodes) => nodes.map((node) => node.textContent));
+        assert.ok(texts.includes(shown), texts.join(' | '));
+        assert.ok(!texts.includes('Processing sale...'), texts.join(' | '));
+      });
+    });
+  }
+
   test('a line of a scanned product that is not in the catalogue blocks the sale before anything is sent', async () => {
     const item = await product({ name: 'Plate', price: 30 });
     await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
