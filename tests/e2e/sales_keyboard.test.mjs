@@ -19,7 +19,8 @@ before(async () => { host = await seededHost(); });
 after(async () => { await host.stop(); });
 
 // The page's clock stands still from now on, so keys typed 30 ms apart on the real clock are a
-// burst however busy the machine, and a burst ends only when the test moves the clock on.
+// burst however busy the machine, and a burst ends only when the test moves the clock on. It
+// is stopped before a field is touched, so that no timer of the field's own runs meanwhile.
 const stopClock = (page) => stopClockAt(page, Date.now());
 
 describe('fast typing', () => {
@@ -34,9 +35,9 @@ describe('fast typing', () => {
   for (const [field, selector, typed, end, expected] of fields) {
     test(`typed fast into ${field}, ended by ${end}, every key stays in the field`, async () => {
       await withSalesPage(host, {}, async (page) => {
+        await stopClock(page);
         await page.fill(selector, '');
         await page.focus(selector);
-        await stopClock(page);
         await page.keyboard.type(typed, { delay: 30 });
         if (end === 'a pause') await page.clock.runFor(500);
         else await page.keyboard.press('Enter');
@@ -53,8 +54,8 @@ describe('fast typing', () => {
     const code = `4009${String(Date.now()).slice(-9)}`;
     const item = await product({ name: 'Espresso', price: 300, barcode: code });
     await withSalesPage(host, {}, async (page) => {
-      await page.focus('#barcodeInput');
       await stopClock(page);
+      await page.focus('#barcodeInput');
       await page.keyboard.type(code, { delay: 30 });
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => SalesPage.getInstance().cart.length > 0);
