@@ -117,6 +117,42 @@ describe('scanner in the product form', () => {
     });
   });
 
+  // A fast typist's burst or a paste tool: keys 30 ms apart on the real clock, and no time at all
+  // on the page's, which stands still until the test moves it past the pause that ends a burst.
+  const fastTyping = [
+    // [what, field, text there first, selection, typed, field afterwards]
+    ['the name field', '[name="name"]', '', null, 'Espresso', 'Espresso'],
+    ['the name field over a selected word, with a space among the keys', '[name="name"]', 'Cafe Latte', [5, 10], 'Mocha Grande', 'Cafe Mocha Grande'],
+    ['the cost field', '[name="cost_price"]', '', null, '1250.75', '1250.75'],
+  ];
+  for (const [what, selector, first, selection, typed, expected] of fastTyping) {
+    test(`fast typing into ${what} keeps every key once the burst pauses, and scans nothing`, async () => {
+      await withItemsPage(async (page) => {
+        await openAddFormOnStillClock(page);
+        const input = `#itemForm ${selector}`;
+        await page.fill(input, first);
+        await page.focus(input);
+        if (selection) await page.$eval(input, (element, [start, end]) => element.setSelectionRange(start, end), selection);
+        await page.keyboard.type(typed, { delay: 30 });
+        await page.clock.runFor(500);
+        assert.equal(await page.inputValue(input), expected);
+        assert.equal(await field(page, 'barcode'), '');
+      });
+    });
+  }
+
+  test('the keys of a fast burst given back reach the field\'s listeners: the unit list is filtered by all of them', async () => {
+    await withItemsPage(async (page) => {
+      await openAddFormOnStillClock(page);
+      await page.focus('#unitSearch');
+      await page.keyboard.type('Millil', { delay: 30 });
+      await page.clock.runFor(500);
+      assert.equal(await page.inputValue('#unitSearch'), 'Millil');
+      assert.deepEqual(await page.$$eval('#unitDropdown .searchable-select-option', (nodes) => nodes.map((node) => node.textContent)),
+        ['Milliliter (ml)']);
+    });
+  });
+
   test('a scan into the barcode field replaces what was there with the scanned code', async () => {
     await withItemsPage(async (page) => {
       await openAddFormOnStillClock(page);

@@ -122,6 +122,34 @@ describe('figures and discount caps', () => {
       assert.deepEqual((await cartState(page)).cart, []);
     });
   });
+
+  const emptiedPrices = [
+    // [dialog, how it is opened and its price emptied, its confirm]
+    ['quick add', async (page, item) => {
+      await searchFor(page, item);
+      await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
+      await page.click('.pricing-tab[data-value="custom"]');
+      await page.fill('#quickAddPrice', '');
+    }, 'confirmQuickAdd'],
+    ['line edit', async (page) => {
+      await page.click('.editable-price');
+      await page.fill('#editPrice', '');
+    }, 'confirmEdit'],
+  ];
+  for (const [dialog, emptyPrice, confirm] of emptiedPrices) {
+    test(`the ${dialog} dialog refuses an emptied price and the cart stays as it was`, async () => {
+      const item = await product({ name: 'Teapot', price: 100 });
+      const cart = dialog === 'quick add' ? [] : [lineOf(item, 1)];
+      await withSalesPage(host, { sale: sale(cart) }, async (page) => {
+        const before = (await cartState(page)).cart;
+        await emptyPrice(page, item);
+        await newToasts(page, () => page.click(`[data-sales-action="${confirm}"]`));
+        assert.deepEqual(await toastsAfter(page), ['Please enter a valid price']);
+        assert.deepEqual((await cartState(page)).cart, before);
+        assert.equal(await page.evaluate(() => Modal.isOpen()), true);
+      });
+    });
+  }
 });
 
 describe('checkout', () => {
@@ -184,6 +212,29 @@ describe('checkout', () => {
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 3]]);
     });
   });
+
+  // The page's clock stands still, so a notice that merely times out would still be there.
+  const answers = [
+    // [answer, the stock left when the sale is sent, the notice that follows]
+    ['stored', 5, 'Sale completed successfully!'],
+    ['refused', 1, null],
+  ];
+  for (const [answer, stock, notice] of answers) {
+    test(`the processing notice goes as soon as the order is ${answer}`, async () => {
+      const item = await product({ name: 'Spoon', price: 10, stock: 5 });
+      await withSalesPage(host, { sale: sale([lineOf(item, 3)]) }, async (page) => {
+        if (stock !== 5) await invoke(host, 'inventory_adjust_stock', { itemId: item.id, quantity: stock - 5, notes: null });
+        const shown = notice ?? `Error: Insufficient stock for ${item.name}. Available: ${stock}`;
+        await stopClockAt(page, Date.now());
+        await page.keyboard.press('Control+Enter');
+        await page.waitForFunction((text) => [...document.querySelectorAll('.toast-message')].some((node) => node.textContent === text), shown);
+        await page.clock.runFor(300);
+        const texts = await page.$$eval('#toastContainer .toast-message', (nodes) => nodes.map((node) => node.textContent));
+        assert.ok(texts.includes(shown), texts.join(' | '));
+        assert.ok(!texts.includes('Processing sale...'), texts.join(' | '));
+      });
+    });
+  }
 
   test('a line of a scanned product that is not in the catalogue blocks the sale before anything is sent', async () => {
     const item = await product({ name: 'Plate', price: 30 });

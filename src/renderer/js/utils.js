@@ -248,6 +248,18 @@ const Toast = {
     info(message, duration = 4000) {
         this.show(message, 'info', duration);
     },
+
+    // Takes the toasts of MESSAGE away before their time, as they would go: for a notice of work
+    // in progress once the work has answered.
+    dismiss(message) {
+        if (!this.container) return;
+        for (const text of this.container.querySelectorAll('.toast-message')) {
+            const toast = text.closest('.toast');
+            if (text.textContent !== message || !toast) continue;
+            toast.classList.remove('show');
+            setTimeout(() => toast.remove(), 300);
+        }
+    },
 };
 
 // ---------------------------------------------------------------------------------------------

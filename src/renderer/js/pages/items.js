@@ -3,7 +3,7 @@
 // dialog. Every change is written at once and the page is then built afresh.
 // Defines: ItemsPage, ITEM_UNITS, itemUnitIsCounted, ITEM_FORM_BLANK, window.ItemsPage.
 // Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, PinVerify, FormHelper,
-//          SortableTable (toolkit scripts).
+//          SortableTable, ScanBurst (toolkit scripts).
 
 'use strict';
 
@@ -45,7 +45,8 @@ const ITEM_FORM_BLANK = {
 // A picture file above this size is refused before it is read.
 const ITEM_IMAGE_MAX_BYTES = 2 * 1024 * 1024;
 
-// Keys a barcode scanner types; anything else (a space among them) is never buffered.
+// Keys a barcode scanner types as part of a code; anything else (a space among them) is no part
+// of the code.
 const ITEM_SCAN_CHAR = /^[\p{L}\p{N}{}[\]:,"._\-|]$/u;
 
 function itemsErrorText(error) {
@@ -62,8 +63,14 @@ class ItemsPage {
     // one) and the picture chosen in this dialog, as a data URL.
     static form = { editId: null, isNew: true, imageDataUrl: null };
 
-    // Scanner state of the form dialog.
-    static scanner = { handler: null, buffer: '', lastKeyTime: 0, timer: null, valueBeforeScan: null };
+    // Scanner of the form dialog: its key listener and the burst of keys it is watching.
+    static scanner = {
+        handler: null,
+        burst: new ScanBurst({
+            isCodeKey: (key) => ITEM_SCAN_CHAR.test(key),
+            passesThrough: (target) => Boolean(target) && target.id === 'barcodeInput',
+        }),
+    };
 
     static categoryList = [];
 
@@ -424,43 +431,19 @@ class ItemsPage {
     // -----------------------------------------------------------------------------------------
     // Scanner: a scanner types fast and ends with Enter; people type slower
 
-    static resetScanBuffer() {
-        const scanner = ItemsPage.scanner;
-        clearTimeout(scanner.timer);
-        scanner.timer = null;
-        scanner.buffer = '';
-        scanner.valueBeforeScan = null;
-    }
-
     static onScannerKey(event) {
         const overlay = document.getElementById('modalOverlay');
         if (!overlay || !overlay.classList.contains('active') || !document.getElementById('itemForm')) return;
-        const scanner = ItemsPage.scanner;
-        const target = event.target;
-        const inBarcode = target && target.id === 'barcodeInput';
-        if (event.key === 'Enter' && scanner.buffer.length >= 4) {
-            event.preventDefault();
-            event.stopPropagation();
-            const code = scanner.buffer;
-            const before = scanner.valueBeforeScan;
-            ItemsPage.resetScanBuffer();
-            if (inBarcode) target.value = '';
-            else if (Utils.isTextField(target) && before !== null) target.value = before;
-            ItemsPage.handleScan(code);
+        const burst = ItemsPage.scanner.burst;
+        if (!burst.isScanEnd(event)) {
+            burst.onKey(event);
             return;
         }
-        if (event.key.length > 2 || !ITEM_SCAN_CHAR.test(event.key) || event.ctrlKey || event.metaKey || event.altKey) return;
-        const now = Date.now();
-        if (scanner.buffer !== '' && now - scanner.lastKeyTime >= 100) ItemsPage.resetScanBuffer();
-        if (scanner.buffer === '') {
-            // A fresh buffer remembers the field as it was, to undo what the scan typed into it.
-            scanner.valueBeforeScan = !inBarcode && Utils.isTextField(target) ? target.value : null;
-        }
-        scanner.buffer += event.key;
-        scanner.lastKeyTime = now;
-        clearTimeout(scanner.timer);
-        scanner.timer = setTimeout(ItemsPage.resetScanBuffer, 500);
-        if (scanner.buffer.length >= 4 && !inBarcode) event.preventDefault();
+        event.preventDefault();
+        event.stopPropagation();
+        const { code } = burst.takeScan();
+        if (event.target && event.target.id === 'barcodeInput') event.target.value = '';
+        ItemsPage.handleScan(code);
     }
 
     static installScanner() {
@@ -472,7 +455,7 @@ class ItemsPage {
     static removeScanner() {
         if (ItemsPage.scanner.handler) document.removeEventListener('keydown', ItemsPage.scanner.handler, true);
         ItemsPage.scanner.handler = null;
-        ItemsPage.resetScanBuffer();
+        ItemsPage.scanner.burst.reset();
     }
 
     // -----------------------------------------------------------------------------------------

@@ -211,9 +211,10 @@ Object.assign(SalesPage.prototype, {
         return `<div class="customer-search-box">
                 <div class="customer-search-input-wrapper">
                     <span class="customer-search-icon">🔍</span>
-                    <input type="text" class="customer-search-input" id="customerSearch" autocomplete="off" placeholder="${esc(t('sales.searchCustomer'))}">
+                    <input type="text" class="customer-search-input" id="customerSearch" autocomplete="off" placeholder="${esc(t('sales.searchCustomer'))}"
+                        role="combobox" aria-autocomplete="list" aria-expanded="false" aria-controls="customerDropdown">
                 </div>
-                <div class="customer-dropdown" id="customerDropdown" hidden></div>
+                <div class="customer-dropdown" id="customerDropdown" role="listbox" hidden></div>
             </div>
             <div class="walk-in-hint"><span class="walk-in-badge">Walk-in</span>No customer selected</div>`;
     },
@@ -226,6 +227,17 @@ Object.assign(SalesPage.prototype, {
     hideCustomerDropdown() {
         const dropdown = document.getElementById('customerDropdown');
         if (dropdown) dropdown.hidden = true;
+        this.showCustomerListState(false);
+    },
+
+    // The search field tells assistive technology whether its list is open and which option
+    // is highlighted; a list drawn anew or closed has none.
+    showCustomerListState(open, option = null) {
+        const input = document.getElementById('customerSearch');
+        if (!input) return;
+        input.setAttribute('aria-expanded', String(open));
+        if (option) input.setAttribute('aria-activedescendant', option.id);
+        else input.removeAttribute('aria-activedescendant');
     },
 
     closeCustomerDropdownOutside(event) {
@@ -240,15 +252,49 @@ Object.assign(SalesPage.prototype, {
         const wanted = String(text).trim().toLowerCase();
         const shown = this.customers.filter((customer) => wanted === '' ||
             String(customer.name || '').toLowerCase().includes(wanted) || String(customer.phone || '').toLowerCase().includes(wanted));
-        dropdown.innerHTML = `<div class="customer-dropdown-item walk-in" data-sales-action="clearCustomer">
+        const option = (index) => `role="option" id="customerOption${index}" aria-selected="false"`;
+        dropdown.innerHTML = `<div class="customer-dropdown-item walk-in" ${option(0)} data-sales-action="clearCustomer">
                 <div class="customer-dropdown-avatar walk-in">👤</div>
                 <div class="customer-dropdown-info"><div class="customer-dropdown-name">${esc(t('sales.walkInCustomer'))}</div>
                 <div class="customer-dropdown-hint">Continue without customer</div></div></div>` +
-            shown.map((customer) => `<div class="customer-dropdown-item" data-sales-action="selectCustomer" data-value="${Number(customer.id)}">
+            shown.map((customer, index) => `<div class="customer-dropdown-item" ${option(index + 1)} data-sales-action="selectCustomer" data-value="${Number(customer.id)}">
                 <div class="customer-dropdown-avatar">${esc(String(customer.name || '?').charAt(0).toUpperCase())}</div>
                 <div class="customer-dropdown-info"><div class="customer-dropdown-name">${esc(customer.name)}</div>
                 <div class="customer-dropdown-phone">${esc(customer.phone)}</div></div></div>`).join('');
         dropdown.hidden = false;
+        this.showCustomerListState(true);
+    },
+
+    // The customer search's keys: the arrows move the highlight through the list (opening it),
+    // Enter takes the highlighted option, Escape closes the list. Answers whether the key was
+    // the list's.
+    onCustomerSearchKey(event) {
+        const dropdown = document.getElementById('customerDropdown');
+        if (!dropdown) return false;
+        if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+            event.preventDefault();
+            if (dropdown.hidden) this.showCustomerDropdown();
+            this.moveCustomerHighlight(dropdown, event.key === 'ArrowDown' ? 1 : -1);
+            return true;
+        }
+        if (dropdown.hidden) return false;
+        const highlighted = dropdown.querySelector('[aria-selected="true"]');
+        if (event.key === 'Escape' || (event.key === 'Enter' && highlighted)) {
+            event.preventDefault();
+            if (event.key === 'Escape') this.hideCustomerDropdown();
+            else highlighted.click();
+            return true;
+        }
+        return false;
+    },
+
+    moveCustomerHighlight(dropdown, step) {
+        const options = Array.from(dropdown.querySelectorAll('[role="option"]'));
+        const current = options.findIndex((option) => option.getAttribute('aria-selected') === 'true');
+        const next = current < 0 ? (step > 0 ? 0 : options.length - 1) : (current + step + options.length) % options.length;
+        options.forEach((option, index) => option.setAttribute('aria-selected', String(index === next)));
+        options[next].scrollIntoView({ block: 'nearest' });
+        this.showCustomerListState(true, options[next]);
     },
 
     // The customer search with its list open, where a credit sale without a customer sends the

@@ -8,6 +8,7 @@
 'use strict';
 
 const SALES_SUCCESS_OVERLAY_MS = 1500;
+const SALES_PROCESSING_TEXT = 'Processing sale...';
 
 // The stored order's figures, each taken from the answer of the order command when it carries
 // it (a LAN server's answer may not) and otherwise from the page's own.
@@ -78,6 +79,8 @@ Object.assign(SalesPage.prototype, {
                     <button type="button" class="btn btn-primary" data-sales-action="confirmNoPrint">✅ Confirm (No Print)</button>
                 </div>
             </div>`);
+        // The first confirm takes the focus, so that Enter completes the sale as F2 began it.
+        document.querySelector('.checkout-confirm [data-sales-action="confirmPrint"]').focus();
     },
 
     // Ctrl+Enter: the checkout without the dialog and without a receipt.
@@ -89,8 +92,10 @@ Object.assign(SalesPage.prototype, {
     async processSale(printReceipt = true) {
         if (this._isProcessing || SalesPage.runningCheckout || !this.checkSaleCanComplete()) return;
         this._isProcessing = true;
+        // A second Enter on the focused confirm, while the dialog fades out, presses nothing.
+        document.querySelectorAll('.checkout-confirm [data-sales-action^="confirm"]').forEach((button) => { button.disabled = true; });
         Modal.close();
-        Toast.info('Processing sale...');
+        Toast.info(SALES_PROCESSING_TEXT);
         const run = this.runCheckout(this.serializeActiveSale(), printReceipt);
         SalesPage.runningCheckout = run;
         try {
@@ -110,6 +115,8 @@ Object.assign(SalesPage.prototype, {
         } catch (error) {
             Toast.error('Error: ' + salesErrorText(error), 5000);
             return;
+        } finally {
+            Toast.dismiss(SALES_PROCESSING_TEXT);
         }
         // Stored: from here on the sale leaves the till whatever else fails.
         this.clearCartStorage();

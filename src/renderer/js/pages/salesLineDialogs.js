@@ -1,10 +1,18 @@
 // The two dialogs of a cart line: quick add (quantity, standard, custom or discounted price) when
-// a product is first clicked, and the edit of a line's price and discount. Both refuse a price or
-// discount that would sell below the product's cost.
+// a product is first clicked, and the edit of a line's price and discount. Both refuse an empty
+// price, and a price or discount that would sell below the product's cost.
 // Defines: the line dialog methods of SalesPage and their page actions.
 // Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, Utils, Toast, Modal.
 
 'use strict';
+
+// A typed unit price, or null when the field is empty or holds no price: both dialogs refuse
+// it alike rather than sell at 0.
+function salesTypedPrice(field) {
+    const text = field.value.trim();
+    const price = Number(text);
+    return text === '' || !Number.isFinite(price) || price < 0 ? null : price;
+}
 
 // The warning of a discount that goes below cost, naming the largest one that does not.
 function salesDiscountBelowCostText(price, cost) {
@@ -84,11 +92,12 @@ Object.assign(SalesPage.prototype, {
         this.updateQuickAddPreview();
     },
 
-    // The price and discount that the quick-add dialog's tab gives.
+    // The price and discount that the quick-add dialog's tab gives; the price is null when the
+    // custom price field holds no price.
     quickAddPricing() {
         const item = this._pendingItem;
         const catalogue = Number(item.selling_price) || 0;
-        const price = this.quickAddMode === 'custom' ? Number(this.quickAddField('quickAddPrice').value) : catalogue;
+        const price = this.quickAddMode === 'custom' ? salesTypedPrice(this.quickAddField('quickAddPrice')) : catalogue;
         const discount = this.quickAddMode === 'discount' ? Number(this.quickAddField('quickAddDiscount').value) : 0;
         return { catalogue, price, discount };
     },
@@ -98,7 +107,8 @@ Object.assign(SalesPage.prototype, {
         if (!this._pendingItem || !preview) return;
         const typed = Number(this.quickAddField('quickAddQty').value);
         const qty = Number.isFinite(typed) && typed > 0 ? typed : 1;
-        const { catalogue, price, discount } = this.quickAddPricing();
+        const { catalogue, price: typedPrice, discount } = this.quickAddPricing();
+        const price = typedPrice ?? 0;
         const total = Calculations.calculateLineWithDiscount(price, qty, discount);
         let detail = `${Utils.formatNumber(qty)} × ${this.money(price)}`;
         if (discount > 0) detail += ` − ${discount}% off`;
@@ -121,7 +131,7 @@ Object.assign(SalesPage.prototype, {
             return;
         }
         const { price, discount } = this.quickAddPricing();
-        if (this.quickAddMode === 'custom' && (!Number.isFinite(price) || price < 0)) {
+        if (price === null) {
             Toast.warning('Please enter a valid price');
             return;
         }
@@ -205,9 +215,9 @@ Object.assign(SalesPage.prototype, {
     confirmPriceEdit() {
         const line = this.editedLine();
         if (!line) return;
-        const price = Number(document.getElementById('editPrice').value);
+        const price = salesTypedPrice(document.getElementById('editPrice'));
         const discount = Number(document.getElementById('editDiscount').value);
-        if (document.getElementById('editPrice').value === '' || !Number.isFinite(price) || price < 0) {
+        if (price === null) {
             Toast.warning('Please enter a valid price');
             return;
         }

@@ -1,15 +1,12 @@
-// The point-of-sale keyboard: the quick confirm, the function keys, the "/" search key and the
-// detection of a barcode scanner that types like a keyboard (fast keys ending with Enter); the
-// barcode field; and the reading of a scanned code, a plain barcode or product data, into the
-// cart.
+// The point-of-sale keyboard: the quick confirm, the function keys, the "/" search key, the
+// customer search's keys (handed to the customer chooser) and the detection of a barcode scanner
+// that types like a keyboard (a ScanBurst); the barcode field; and the reading of a scanned
+// code, a plain barcode or product data, into the cart.
 // Defines: the keyboard and scanning methods of SalesPage, SalesPage.parseQRCodeData.
-// Uses:    SalesPage (sales.js), window.api, Modal, Toast, t, Utils.
+// Uses:    SalesPage (sales.js), ScanBurst (scanBurst.js), window.api, Modal, Toast, t.
 
 'use strict';
 
-const SALES_SCAN_KEY_GAP_MS = 100;
-const SALES_SCAN_MIN_CHARS = 4;
-const SALES_SCAN_RESET_MS = 500;
 const SALES_SCAN_CHAR = /^[A-Za-z0-9]$/;
 const SALES_FUNCTION_KEYS = { F1: 112, F2: 113, F3: 114, F4: 115 };
 
@@ -90,6 +87,12 @@ Object.assign(SalesPage, {
 Object.assign(SalesPage.prototype, {
     setupKeyboardShortcuts() {
         this.removeKeyboardShortcuts();
+        if (!this.scanBurst) {
+            this.scanBurst = new ScanBurst({
+                isCodeKey: (key) => SALES_SCAN_CHAR.test(key),
+                passesThrough: (target) => target === this.barcodeInput,
+            });
+        }
         SalesPage._keyHandler = (event) => this.onPageKey(event);
         SalesPage._keyHandlerCapture = true;
         document.addEventListener('keydown', SalesPage._keyHandler, SalesPage._keyHandlerCapture);
@@ -98,22 +101,7 @@ Object.assign(SalesPage.prototype, {
     removeKeyboardShortcuts() {
         if (SalesPage._keyHandler) document.removeEventListener('keydown', SalesPage._keyHandler, SalesPage._keyHandlerCapture);
         SalesPage._keyHandler = null;
-        this.resetScanBuffer();
-    },
-
-    resetScanBuffer() {
-        clearTimeout(SalesPage._barcodeTimeoutId);
-        SalesPage._barcodeTimeoutId = null;
-        this._barcodeBuffer = '';
-        this._lastKeyTime = 0;
-        this._valueBeforeScan = null;
-    },
-
-    // A fresh buffer remembers the focused field as it was, so that what a scan types into it
-    // before it is recognised can be taken back.
-    startScanBuffer(target) {
-        this.resetScanBuffer();
-        this._valueBeforeScan = Utils.isTextField(target) && target !== this.barcodeInput ? target.value : null;
+        if (this.scanBurst) this.scanBurst.reset();
     },
 
     onPageKey(event) {
@@ -132,7 +120,9 @@ Object.assign(SalesPage.prototype, {
             if (!this._isProcessing) this.onFunctionKey(functionKey);
             return;
         }
-        const searchField = target === this.searchInput || (target && target.id === 'customerSearch');
+        const customerSearch = Boolean(target) && target.id === 'customerSearch';
+        if (!dialogOpen && customerSearch && this.onCustomerSearchKey(event)) return;
+        const searchField = customerSearch || target === this.searchInput;
         if (!dialogOpen && !searchField && this.onScannerKey(event)) return;
         if (salesIsField(target)) {
             if (event.key === 'Escape') target.blur();
@@ -146,30 +136,19 @@ Object.assign(SalesPage.prototype, {
 
     // Answers true when the key belonged to a scan and nothing else is to be done with it.
     onScannerKey(event) {
-        const target = event.target;
-        const inBarcodeField = target === this.barcodeInput;
-        if (event.key === 'Enter' && this._barcodeBuffer.length >= SALES_SCAN_MIN_CHARS) {
-            event.preventDefault();
-            event.stopPropagation();
-            const code = this._barcodeBuffer;
-            const before = this._valueBeforeScan;
-            this.resetScanBuffer();
-            if (inBarcodeField) target.value = '';
-            else if (before !== null && Utils.isTextField(target)) target.value = before;
-            if (!this._isProcessing) this.handleBarcodeScanned(code);
-            return true;
-        }
-        if (!SALES_SCAN_CHAR.test(event.key) || event.ctrlKey || event.metaKey || event.altKey) return false;
-        const now = Date.now();
-        const continues = this._barcodeBuffer === '' || now - this._lastKeyTime < SALES_SCAN_KEY_GAP_MS;
-        if (this._barcodeBuffer === '' || !continues) this.startScanBuffer(target);
-        this._barcodeBuffer += event.key;
-        this._lastKeyTime = now;
-        clearTimeout(SalesPage._barcodeTimeoutId);
-        SalesPage._barcodeTimeoutId = setTimeout(() => this.resetScanBuffer(), SALES_SCAN_RESET_MS);
-        if (!continues) return false;
-        if (this._barcodeBuffer.length >= SALES_SCAN_MIN_CHARS && !inBarcodeField) event.preventDefault();
+        if (!this.scanBurst.isScanEnd(event)) return this.scanBurst.onKey(event);
+        event.preventDefault();
+        event.stopPropagation();
+        const scan = this.scanBurst.takeScan();
+        if (event.target === this.barcodeInput) this.barcodeInput.value = '';
+        this.takeScannedCode(scan);
         return true;
+    },
+
+    // A scan that names no product was fast typing after all: its keys go back to the field.
+    async takeScannedCode(scan) {
+        const found = !this._isProcessing && await this.handleBarcodeScanned(scan.code);
+        if (!found) scan.giveBack();
     },
 
     onFunctionKey(name) {
@@ -200,19 +179,21 @@ Object.assign(SalesPage.prototype, {
         return !this._isProcessing && this.isShown() && this.cartElement.isConnected;
     },
 
+    // Answers false when the text is a barcode that no product has (or that could not be looked
+    // up), so that nothing was done with it.
     async handleBarcodeScanned(text) {
         const scanned = SalesPage.parseQRCodeData(text);
         if (scanned.type !== 'barcode') {
             await this.handleQRCodeItem(scanned.data);
-            return;
+            return true;
         }
         const barcode = scanned.data;
         try {
             const item = await window.api.items.getByBarcode(barcode);
-            if (!this.canTakeScan()) return;
+            if (!this.canTakeScan()) return true;
             if (!item) {
                 Toast.warning(`No item found with barcode: ${barcode}`);
-                return;
+                return false;
             }
             const stock = Number(item.stock) || 0;
             if (item.status !== 'active') {
@@ -222,8 +203,10 @@ Object.assign(SalesPage.prototype, {
             } else {
                 this.addScannedItem(item, 1);
             }
+            return true;
         } catch (error) {
             Toast.error('Error scanning barcode: ' + salesErrorText(error));
+            return false;
         }
     },
 

@@ -1,0 +1,145 @@
+// The point-of-sale page from the keyboard, on the real backend with the sample data: fast typing
+// against the barcode scanner's detection, the customer list's keys, and F2 then Enter.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke } from './support/host.mjs';
+import { seededHost } from './support/catalogue_pages.mjs';
+import { addCustomer } from './support/ledger_pages.mjs';
+import { stopClockAt } from './support/page_clock.mjs';
+import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
+
+let host;
+let counter = 0;
+const product = (fields) => addProduct(host, { ...fields, name: `${fields.name} ${++counter}` });
+const sale = (cart) => ({ cart, selectedCustomer: null, paymentMethod: 'cash', discountPercent: 0, taxApplied: null });
+
+before(async () => { host = await seededHost(); });
+after(async () => { await host.stop(); });
+
+// The page's clock stands still from now on, so keys typed 30 ms apart on the real clock are a
+// burst however busy the machine, and a burst ends only when the test moves the clock on. It
+// is stopped before a field is touched, so that no timer of the field's own runs meanwhile.
+const stopClock = (page) => stopClockAt(page, Date.now());
+
+describe('fast typing', () => {
+  const fields = [
+    // [field, selector, typed, how the burst ends, field afterwards]
+    ['the product search', '#saleSearch', 'Espresso', 'a pause', 'Espresso'],
+    ['the customer search', '#customerSearch', 'Espresso', 'a pause', 'Espresso'],
+    ['the barcode field', '#barcodeInput', 'Espresso', 'a pause', 'Espresso'],
+    ['the discount field', '#discountInput', '12.75', 'a pause', '12.75'],
+    ['the discount field', '#discountInput', '12.75', 'an Enter that names no product', '12.75'],
+  ];
+  for (const [field, selector, typed, end, expected] of fields) {
+    test(`typed fast into ${field}, ended by ${end}, every key stays in the field`, async () => {
+      await withSalesPage(host, {}, async (page) => {
+        await stopClock(page);
+        await page.fill(selector, '');
+        await page.focus(selector);
+        await page.keyboard.type(typed, { delay: 30 });
+        if (end === 'a pause') await page.clock.runFor(500);
+        else await page.keyboard.press('Enter');
+        await page.waitForFunction(([wanted, text]) => document.querySelector(wanted).value === text, [selector, expected]);
+        if (selector === '#discountInput') {
+          await page.clock.runFor(300);
+          assert.equal((await cartState(page)).discountPercent, Number(expected));
+        }
+      });
+    });
+  }
+
+  test('a real scan typed as fast into the barcode field still adds its product and empties the field', async () => {
+    const code = `4009${String(Date.now()).slice(-9)}`;
+    const item = await product({ name: 'Espresso', price: 300, barcode: code });
+    await withSalesPage(host, {}, async (page) => {
+      await stopClock(page);
+      await page.focus('#barcodeInput');
+      await page.keyboard.type(code, { delay: 30 });
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => SalesPage.getInstance().cart.length > 0);
+      assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
+      assert.equal(await page.inputValue('#barcodeInput'), '');
+    });
+  });
+});
+
+describe('customer list', () => {
+  let customers;
+  before(async () => {
+    customers = [];
+    for (const [index, name] of ['Quill Ames', 'Quill Barros', 'Quill Chen'].entries()) {
+      customers.push({ name, id: await addCustomer(host, name, `030012345${index}`) });
+    }
+  });
+
+  const optionState = (page) => page.evaluate(() => {
+    const input = document.getElementById('customerSearch');
+    const highlighted = [...document.querySelectorAll('#customerDropdown [role="option"][aria-selected="true"]')];
+    return {
+      highlighted: highlighted.map((option) => option.querySelector('.customer-dropdown-name').textContent),
+      activeDescendant: input.getAttribute('aria-activedescendant') === (highlighted[0] && highlighted[0].id),
+      expanded: input.getAttribute('aria-expanded'),
+    };
+  });
+
+  test('the arrows move the highlight through the list and Enter chooses the highlighted customer', async () => {
+    await withSalesPage(host, {}, async (page) => {
+      await page.fill('#customerSearch', 'Quill');
+      const moves = [
+        // [key, option highlighted afterwards]
+        ['ArrowDown', 'Walk-in Customer'],
+        ['ArrowDown', 'Quill Ames'],
+        ['ArrowDown', 'Quill Barros'],
+        ['ArrowUp', 'Quill Ames'],
+        ['ArrowUp', 'Walk-in Customer'],
+        ['ArrowUp', 'Quill Chen'],
+        ['ArrowUp', 'Quill Barros'],
+      ];
+      for (const [key, option] of moves) {
+        await page.keyboard.press(key);
+        assert.deepEqual(await optionState(page), { highlighted: [option], activeDescendant: true, expanded: 'true' }, `${key} to ${option}`);
+      }
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.selected-customer-name');
+      assert.equal(await page.textContent('.selected-customer-name'), 'Quill Barros');
+      assert.equal((await page.evaluate(() => SalesPage.getInstance().selectedCustomer.id)), customers[1].id);
+    });
+  });
+
+  test('Escape closes the list and keeps the search; ArrowDown opens it again', async () => {
+    await withSalesPage(host, {}, async (page) => {
+      await page.fill('#customerSearch', 'Quill');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Escape');
+      assert.equal(await page.isHidden('#customerDropdown'), true);
+      assert.deepEqual(await page.$eval('#customerSearch', (input) => [input.getAttribute('aria-expanded'), input.hasAttribute('aria-activedescendant')]),
+        ['false', false]);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'customerSearch');
+      assert.equal(await page.inputValue('#customerSearch'), 'Quill');
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.isVisible('#customerDropdown'), true);
+      assert.deepEqual((await optionState(page)).highlighted, ['Walk-in Customer']);
+    });
+  });
+});
+
+describe('F2', () => {
+  test('F2 focuses the dialog\'s confirm and Enter pressed twice completes the sale once', async () => {
+    const item = await product({ name: 'Cup', price: 120, stock: 10 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 2)]) }, async (page) => {
+      const before = (await ordersToday(host)).length;
+      await page.keyboard.press('F2');
+      await page.waitForSelector('.checkout-confirm');
+      assert.equal(await page.evaluate(() => document.activeElement.dataset.salesAction), 'confirmPrint');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      assert.equal((await ordersToday(host)).length, before + 1);
+      assert.equal((await invoke(host, 'items_get_by_id', { id: item.id })).stock, 8);
+      assert.deepEqual(await page.$$eval('.checkout-confirm [data-sales-action^="confirm"]', (buttons) => buttons.map((button) => button.disabled)),
+        [true, true]);
+    });
+  });
+});
