@@ -3,7 +3,8 @@
 // products; on the point-of-sale page with 100,000 products, how fast its search narrows them and
 // how fast a scroll to the middle of the product grid is drawn; and how long the sales history
 // takes to show and to sort a month of 3,000 orders (sales_history_speed.mjs measures that page
-// alone, in more detail). The product list column is the backend's share of
+// alone, in more detail); and on the point-of-sale page with a sale of 200 lines, how long a +
+// on one line takes to be drawn. The product list column is the backend's share of
 // the page's time: one items_get_all as the page sees it. One run through the test host and headless
 // Chromium; run by hand after `make build`:
 //
@@ -18,7 +19,8 @@ import { join } from 'node:path';
 
 import { closeSharedBrowser, invoke, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
-import { goalVerdict, historyMonth, measureHistory, seconds as ms } from './sales_history_speed.mjs';
+import { lineOf, openSalesPage } from '../tests/e2e/support/sales_page.mjs';
+import { goalVerdict, historyMonth, measureHistory, median, seconds as ms } from './sales_history_speed.mjs';
 
 const SEARCH_DEBOUNCE_MS = 300;
 const SALES_SEARCH_DEBOUNCE_MS = 200;
@@ -133,6 +135,56 @@ async function measure(count) {
   }
 }
 
+// A sale of LINES lines, each of a product of its own; PRESSES presses of + spread over them.
+const longCart = { lines: 200, presses: 9, goalMs: 50 };
+
+function seedCartProducts(host, count) {
+  const sql = `
+    INSERT INTO items (name, category, cost_price, selling_price, unit_type, status, low_stock_threshold, barcode)
+      SELECT printf('Cart product %03d', value), 'Shop', 5, 10 + value % 7, 'piece', 'active', 1, printf('400%09d', value)
+      FROM generate_series(1, ${count});
+    INSERT INTO stock (item_id, current_quantity) SELECT id, 1000 FROM items;`;
+  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
+}
+
+// Presses + on the cart line at INDEX and answers the milliseconds until the next frame is
+// painted: a task posted from that frame's animation callback runs once it is drawn.
+function timeCartPress(page, index) {
+  return page.evaluate((index) => new Promise((resolve) => {
+    const button = document.querySelector(`#cartItems [data-sales-action="qtyUp"][data-index="${index}"]`);
+    const start = performance.now();
+    button.click();
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve(performance.now() - start);
+      channel.port2.postMessage(null);
+    });
+  }), index);
+}
+
+// The median milliseconds of the presses, on a page that opens with the long sale restored.
+async function measureLongCart() {
+  const host = await startHost();
+  try {
+    await invoke(host, 'items_get_all');
+    seedCartProducts(host, longCart.lines);
+    const items = await invoke(host, 'items_get_all');
+    const sale = { cart: items.map((item) => lineOf(item, 1)), selectedCustomer: null, paymentMethod: 'cash', discountPercent: 0, taxApplied: null };
+    const { browser, page } = await openSalesPage(host, { sale });
+    try {
+      await page.waitForFunction((count) => document.querySelectorAll('#cartItems .cart-item').length === count, longCart.lines);
+      const step = Math.floor(longCart.lines / longCart.presses);
+      const samples = [];
+      for (let press = 0; press < longCart.presses; press += 1) samples.push(await timeCartPress(page, press * step));
+      return median(samples);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await host.stop();
+  }
+}
+
 const results = new Map();
 for (const [count] of catalogues) {
   try {
@@ -171,5 +223,12 @@ try {
     `sorted by total ${ms(month.sort)} ${goalVerdict(month.sort, historyMonth.sortGoalMs)}`);
 } catch (error) {
   console.log(`sales history: no measurement (${error.message.split('\n')[0]})`);
+}
+try {
+  const press = await measureLongCart();
+  console.log(`sale page, a sale of ${longCart.lines} lines: a + on a line is drawn in ${ms(press)}, ` +
+    `median of ${longCart.presses} ${goalVerdict(press, longCart.goalMs)}`);
+} catch (error) {
+  console.log(`sale page, a sale of ${longCart.lines} lines: no measurement (${error.message.split('\n')[0]})`);
 }
 await closeSharedBrowser();

@@ -102,7 +102,7 @@ function timeHistoryMonth(page, { start, end }) {
   }), [start, end]);
 }
 
-const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+export const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The medians over RUNS fresh openings of the page, and the order list as the page sees it.
 export async function measureHistory(month = historyMonth) {

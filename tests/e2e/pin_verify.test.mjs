@@ -127,7 +127,9 @@ describe('PinVerify', () => {
     await page.evaluate(() => PinVerify.confirmDelete('Delete', 'Sure?', () => { window.__actions += 1; }));
     assert.equal((await dialog()).open, false);
     assert.equal(await actions(), 0);
-    assert.deepEqual(await toastMessages(), ['Cannot reach the server', 'Cannot reach the server']);
+    // Both attempts tell it, in one toast that counts them.
+    assert.deepEqual(await toastMessages(), ['Cannot reach the server']);
+    assert.equal(await page.locator('#toastContainer .toast', { hasText: 'Cannot reach the server' }).locator('.toast-count').textContent(), '×2');
   });
 
   test('asks for the PIN first and then for the confirmation before a deletion', async () => {

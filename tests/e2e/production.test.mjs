@@ -257,7 +257,9 @@ describe('bulk restock', () => {
       await page.check('#bulkSelectAll');
       for (const id of Object.values(ids)) await quantityField(page, id).fill('0');
       await page.click('#stockSubmitBtn');
-      assert.equal((await toastTexts(page)).filter((text) => text === 'Please select at least one item to restock').length, 2);
+      // Both refusals tell it, in one toast that counts them.
+      assert.equal((await toastTexts(page)).filter((text) => text === 'Please select at least one item to restock').length, 1);
+      assert.equal(await page.locator('#toastContainer .toast', { hasText: 'Please select at least one item to restock' }).locator('.toast-count').textContent(), '×2');
     });
     for (const id of Object.values(ids)) {
       assert.equal((await entriesOf(host, id)).filter((entry) => entry.notes === 'Bulk restock').length, 0);

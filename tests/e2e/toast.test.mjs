@@ -1,5 +1,6 @@
-// Toasts on a controlled clock: how long each kind lives, how it shows its message and icon, and
-// the order of the column.
+// Toasts on a controlled clock: how long each kind lives, how it shows its message and icon, the
+// order of the column, one toast for a repeated notice, clicks that pass through, and a column
+// that never stands over a dialog.
 
 import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
@@ -83,4 +84,99 @@ describe('Toast', () => {
     await page.clock.runFor(600);
     assert.deepEqual(await toasts(), []);
   });
+
+  test('shows a notice repeated while it is shown as one toast with its count, kept for the last call\'s full time', async () => {
+    for (let call = 0; call < 4; call += 1) {
+      await page.evaluate(() => Toast.success('+1 Tea'));
+      await page.clock.runFor(1000);
+    }
+    const shown = () => page.evaluate(() => [...document.querySelectorAll('#toastContainer .toast.show')].map((toast) => [
+      toast.querySelector('.toast-message').textContent, toast.querySelector('.toast-count').hidden ? '' : toast.querySelector('.toast-count').textContent,
+    ]));
+    assert.deepEqual(await shown(), [['+1 Tea', '×4']]);
+    await page.clock.runFor(2999);
+    assert.deepEqual(await shown(), [['+1 Tea', '×4']]);
+    await page.clock.runFor(1 + 300);
+    assert.deepEqual(await toasts(), []);
+    await page.evaluate(() => Toast.success('+1 Tea'));
+    assert.deepEqual(await shown(), [['+1 Tea', '']]);
+  });
+
+  test('keeps a toast of its own for another text or another kind, and moves a repeated one to the newest place', async () => {
+    await page.evaluate(() => {
+      Toast.success('+1 Tea');
+      Toast.warning('+1 Tea');
+      Toast.success('+1 Coffee');
+      Toast.success('+1 Tea');
+    });
+    assert.deepEqual((await toasts()).map(({ classes, message }) => [classes.split(' ')[1], message]),
+      [['warning', '+1 Tea'], ['success', '+1 Coffee'], ['success', '+1 Tea']]);
+  });
+
+  test('lets a click on a toast reach what lies beneath, and its close button slides it out at once', async () => {
+    await page.evaluate(() => Toast.info('A notice long enough to cover something'));
+    const hits = await page.evaluate(() => {
+      const toast = document.querySelector('#toastContainer .toast');
+      const at = (element) => {
+        const box = element.getBoundingClientRect();
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        return hit === element || element.contains(hit);
+      };
+      return { message: at(toast.querySelector('.toast-message')), icon: at(toast.querySelector('.toast-icon')), close: at(toast.querySelector('.toast-close')) };
+    });
+    assert.deepEqual(hits, { message: false, icon: false, close: true });
+    await page.click('#toastContainer .toast-close');
+    assert.doesNotMatch((await toasts())[0].classes, /\bshow\b/);
+    await page.clock.runFor(300);
+    assert.deepEqual(await toasts(), []);
+  });
 });
+
+describe('Toast beside a dialog', () => {
+  // The boxes of the open dialog and of the toasts on screen, and the narrowest toast text.
+  const layout = () => page.evaluate(() => {
+    const box = (element) => { const { left, right, top, bottom } = element.getBoundingClientRect(); return { left, right, top, bottom }; };
+    const toasts = [...document.querySelectorAll('#toastContainer .toast')];
+    return {
+      dialog: box(document.getElementById('modal')),
+      toasts: toasts.map(box),
+      textWidth: Math.min(...toasts.map((toast) => toast.querySelector('.toast-message').getBoundingClientRect().width)),
+    };
+  });
+  const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  const settled = () => page.waitForFunction(() => ['#modal', '#toastContainer .toast']
+    .every((selector) => [...document.querySelectorAll(selector)].every((element) => element.getAnimations().length === 0)));
+
+  // [dialog, its options for Modal.open, its content around a body that fills the window's height]:
+  // the dialog widths of the toolkit at the window's smallest size.
+  const tall = '<div style="height: 900px"></div>' +
+    '<div class="modal-footer"><button type="button">Cancel</button><button type="button">Save</button></div>';
+  const dialogs = [
+    ['a dialog', {}, tall],
+    ['a large dialog', { large: true }, tall],
+    ['the product form', { large: true }, `<form class="items-form">${tall}</form>`],
+  ];
+  for (const [dir, language] of [['ltr', 'en'], ['rtl', 'ar']]) {
+    for (const [name, options, content] of dialogs) {
+      test(`never covers ${name} reaching the window's foot, shown before or after it opens (${dir})`, async () => {
+        await page.setViewportSize({ width: 1200, height: 700 });
+        await page.evaluate((code) => i18n.applyLanguage(code), language);
+        try {
+          await page.evaluate(() => Toast.warning('Shown before the dialog opened'));
+          await page.evaluate(([content, options]) => Modal.open('Dialog', content, options), [content, options]);
+          await page.evaluate(() => Toast.error('Shown while the dialog is open'));
+          await page.clock.runFor(100);
+          await settled();
+          const { dialog, toasts, textWidth } = await layout();
+          assert.equal(toasts.length, 2);
+          assert.ok(dialog.bottom > 600, `the dialog reaches the foot: ${JSON.stringify(dialog)}`);
+          for (const toast of toasts) assert.ok(!overlaps(toast, dialog), `${JSON.stringify(toast)} covers ${JSON.stringify(dialog)}`);
+          assert.ok(textWidth >= 120, `the text keeps ${textWidth}px`);
+        } finally {
+          await page.evaluate(() => { Modal.close(); i18n.applyLanguage('en'); });
+        }
+      });
+    }
+  }
+});
+

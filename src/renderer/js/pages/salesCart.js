@@ -58,22 +58,49 @@ Object.assign(SalesPage.prototype, {
         this.updateCartTotals();
     },
 
+    // The cart lines drawn again where they changed: a line whose markup is the same keeps its
+    // element, so a change in a long cart redraws one line, not hundreds. Only a line added since
+    // the last drawing slides in; the first drawing of the page (a restored sale) slides nothing
+    // in. this.cartLinesDrawn: the lines and the markup of the last drawing, and its element.
     renderCartLines() {
-        const esc = Utils.escapeHtml;
+        const before = this.cartLinesDrawn;
+        const markup = this.cart.map((line, index) => this.cartLineMarkup(line, index));
+        this.cartLinesDrawn = { element: this.cartElement, lines: new Set(this.cart), markup };
         if (this.cart.length === 0) {
             this.cartElement.innerHTML = '<div class="cart-empty"><div class="cart-empty-icon">🛒</div>' +
                 '<div class="cart-empty-title">Cart is empty</div><div class="cart-empty-hint">Click items to add them</div></div>';
             return;
         }
-        this.cartElement.innerHTML = this.cart.map((line, index) => {
-            const discount = Number(line.itemDiscount) || 0;
-            const badges = (line.isQRItem ? '<span class="qr-item-badge">QR</span>' : '') +
-                (line.customPrice && !line.isQRItem ? '<span class="custom-price-badge">Custom</span>' : '') +
-                (discount > 0 ? `<span class="discount-badge">-${esc(discount)}%</span>` : '');
-            const discountText = discount > 0
-                ? ` (-${esc(this.money(Calculations.calculateDiscountAmount(line.price * line.qty, discount)))})` : '';
-            const qty = esc(Utils.formatNumber(line.qty));
-            return `<div class="cart-item" data-line="${index}">
+        const rows = this.cartElement.children;
+        if (!before || before.element !== this.cartElement || before.markup.length === 0) {
+            this.cartElement.innerHTML = markup.join('');
+        } else {
+            markup.forEach((text, index) => {
+                if (index >= before.markup.length) {
+                    this.cartElement.insertAdjacentHTML('beforeend', text);
+                } else if (text !== before.markup[index]) {
+                    rows[index].insertAdjacentHTML('afterend', text);
+                    rows[index].remove();
+                }
+            });
+            while (rows.length > markup.length) rows[rows.length - 1].remove();
+        }
+        if (!before) return;
+        this.cart.forEach((line, index) => {
+            if (!before.lines.has(line)) rows[index].classList.add('cart-item--entering');
+        });
+    },
+
+    cartLineMarkup(line, index) {
+        const esc = Utils.escapeHtml;
+        const discount = Number(line.itemDiscount) || 0;
+        const badges = (line.isQRItem ? '<span class="qr-item-badge">QR</span>' : '') +
+            (line.customPrice && !line.isQRItem ? '<span class="custom-price-badge">Custom</span>' : '') +
+            (discount > 0 ? `<span class="discount-badge">-${esc(discount)}%</span>` : '');
+        const discountText = discount > 0
+            ? ` (-${esc(this.money(Calculations.calculateDiscountAmount(line.price * line.qty, discount)))})` : '';
+        const qty = esc(Utils.formatNumber(line.qty));
+        return `<div class="cart-item" data-line="${index}">
                 <div class="cart-item-info">
                     <div class="cart-item-name"><span class="item-name-text" title="${esc(line.name)}">${esc(line.name)}</span>${badges}</div>
                     <div class="cart-item-price"><span class="editable-price" data-sales-action="editLine" data-index="${index}">${esc(this.money(line.price))}</span> × ${qty}${discountText}</div>
@@ -86,7 +113,6 @@ Object.assign(SalesPage.prototype, {
                 <div class="cart-item-total">${esc(this.money(SalesPricing.lineTotal(line)))}</div>
                 <button type="button" class="cart-item-remove" data-sales-action="removeLine" data-index="${index}" title="Remove">✕</button>
             </div>`;
-        }).join('');
     },
 
     // The tax row and the totals box; then the sale is saved.
