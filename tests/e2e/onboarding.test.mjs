@@ -114,6 +114,59 @@ describe('standalone set-up', () => {
   });
 });
 
+describe('choosing and reading the steps', () => {
+  let host;
+  before(async () => { host = await startHost(); });
+  after(async () => { await host.stop(); });
+
+  test('after another currency is chosen only its tile looks selected, from that moment on', async () => {
+    const { browser, page, errors } = await openWizard(host);
+    try {
+      await page.click('#obStandaloneBtn');
+      // Read in the same task as the choice, so a fade of any length would show.
+      await page.evaluate(() => document.addEventListener('change', () => {
+        window.__tileLooks = [...document.querySelectorAll('.currency-option')].map((tile) => {
+          const style = getComputedStyle(tile);
+          return [tile.querySelector('.currency-code').textContent,
+            [style.borderColor, style.backgroundColor, style.boxShadow, style.outlineStyle, style.opacity].join(' ')];
+        });
+      }));
+      await page.click('.currency-option:has-text("USD")');
+      const looks = await page.evaluate(() => window.__tileLooks);
+      const plain = looks.find(([code]) => code === 'EUR')[1];
+      assert.deepEqual(looks.filter(([, look]) => look !== plain).map(([code]) => code), ['USD']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('at 1200 x 700 the PIN step starts at the top of its panel, its heading in view', async () => {
+    const { browser, page, errors } = await openWizard(host, { width: 1200, height: 700 });
+    try {
+      await page.click('#obStandaloneBtn');
+      await page.fill('#obBusinessName', 'Corner Shop');
+      await continueTo(page, 'Choose Language');
+      await continueTo(page, 'Product Categories');
+      await continueTo(page, 'Create Admin PIN');
+      await shot(page, 'wizard-5-admin-pin-1200x700');
+      const place = await page.evaluate(() => {
+        const panel = document.querySelector('#onboardingOverlay .onboarding-form');
+        const heading = panel.querySelector('.step-heading');
+        const box = panel.getBoundingClientRect();
+        const rect = heading.getBoundingClientRect();
+        const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+        return { scrolled: panel.scrollTop, inPanel: rect.top >= box.top && rect.bottom <= box.top + panel.clientHeight,
+          seen: hit === heading || heading.contains(hit) };
+      });
+      assert.deepEqual(place, { scrolled: 0, inPanel: true, seen: true });
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
 describe('finishing again after a failure', () => {
   let host;
   before(async () => { host = await startHost(); });
