@@ -338,13 +338,10 @@ const Toast = {
 
     // Takes the toasts of MESSAGE away before their time, as they would go: for a notice of work
     // in progress once the work has answered.
-    dismiss(message) {
+    dismissMessage(message) {
         if (!this.container) return;
         for (const text of this.container.querySelectorAll('.toast-message')) {
-            const toast = text.closest('.toast');
-            if (text.textContent !== message || !toast) continue;
-            toast.classList.remove('show');
-            setTimeout(() => toast.remove(), 300);
+            if (text.textContent === message) this.dismiss(text.closest('.toast'));
         }
     },
 };

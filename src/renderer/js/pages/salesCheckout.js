@@ -116,7 +116,7 @@ Object.assign(SalesPage.prototype, {
             Toast.error('Error: ' + salesErrorText(error), 5000);
             return;
         } finally {
-            Toast.dismiss(SALES_PROCESSING_TEXT);
+            Toast.dismissMessage(SALES_PROCESSING_TEXT);
         }
         // Stored: from here on the sale leaves the till whatever else fails.
         this.clearCartStorage();
