@@ -209,6 +209,28 @@ describe('credit payment', () => {
     await page.fill('#creditPaymentAmount', amount);
   }
 
+  test('a credit order returned in full offers no payment; one partly returned still does', async () => {
+    const { bread, milk, cake } = shop.items;
+    const returned = await creditOrder([[bread, 2, 10]]);
+    await returnLines(shop.host, returned.id, 'full', [[bread, 'Bread', 2, 10]]);
+    const partly = await creditOrder([[milk, 2, 5]]);
+    await returnLines(shop.host, partly.id, 'partial', [[milk, 'Milk', 1, 5]]);
+    const later = await creditOrder([[cake, 1, 60]]);
+    await withToday(shop.host, async (page) => {
+      assert.equal(await rowButton(page, returned.id, 'Pay Credit').count(), 0);
+      assert.equal(await rowButton(page, partly.id, 'Pay Credit').count(), 1);
+      // Returned in full on another till after the list was drawn.
+      await returnLines(shop.host, later.id, 'full', [[cake, 'Cake', 1, 60]]);
+      await rowButton(page, later.id, 'Pay Credit').click();
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['This order has already been fully returned']);
+      await rowButton(page, later.id, 'Pay Credit').waitFor({ state: 'detached' });
+      assert.equal(await page.evaluate(() => document.getElementById('modalOverlay').classList.contains('active')), false);
+    });
+    const stored = await invoke(shop.host, 'orders_get_by_id', { id: later.id });
+    assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 60]);
+  });
+
   test('a partial payment shows what remains, and an owed 50.199999999999996 takes 50.20', async () => {
     const order = await creditOrder([[shop.items.flour, 24.12, 2.5]]);
     await withToday(shop.host, async (page) => {

@@ -377,7 +377,7 @@ class SalesHistoryPage {
             : `<span class="customer-tag walk-in">${esc(historyText('walkIn'))}</span>`;
         const partialPaid = typeof order.notes === 'string' && order.notes.includes('Partial payment')
             ? `<span class="partial-payment-badge">${esc(historyText('badgePartial'))}</span>` : '';
-        const pay = order.payment_method === 'credit'
+        const pay = SalesHistoryFigures.owesCredit(order)
             ? `<button class="btn btn-sm btn-warning" title="${esc(historyText('payCredit'))}" onclick="SalesHistoryPage.showPayCreditModal(${id})">${esc(historyText('payButton'))}</button>` : '';
         const returnButton = state === 'returned'
             ? `<button class="btn btn-sm btn-ghost" title="${esc(historyText('alreadyReturned'))}" disabled>↩️</button>`

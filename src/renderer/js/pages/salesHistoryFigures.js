@@ -49,6 +49,12 @@ const SalesHistoryFigures = {
             .map((entry) => entry.order);
     },
 
+    // Whether the order still owes money: the backend takes a payment only on an order paid
+    // "credit" that is not returned in full (a full return cancels what it owed).
+    owesCredit(order) {
+        return order.payment_method === 'credit' && SalesHistoryFigures.orderState(order) !== 'returned';
+    },
+
     isWalkIn(order) {
         return !order.customer_id;
     },
