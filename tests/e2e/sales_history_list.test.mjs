@@ -84,15 +84,16 @@ describe('filters', () => {
   });
   after(async () => { await shop.host.stop(); });
 
-  test('the revenue loses the range refunds unfiltered and only the shown orders\' refunds when filtered', async () => {
+  test('every filter\'s revenue loses the range\'s refunds of the orders it counts, whichever day they were sold', async () => {
     const cases = [
       ['no filter', async () => {}, '3', 'PKR 139', [ids.online, ids.credit, ids.walkIn]],
       ['credit', (page) => page.click('[data-payment-filter="credit"]'), '1', 'PKR 40', [ids.credit]],
       ['online', (page) => page.click('[data-payment-filter="online"]'), '1', 'PKR 9', [ids.online]],
+      ['cash', (page) => page.click('[data-payment-filter="cash"]'), '1', 'PKR 90', [ids.walkIn]],
       ['walk-in', async (page) => {
         await page.click('[data-payment-filter="all"]');
         await page.selectOption('#historyCustomerFilter', 'walk-in');
-      }, '1', 'PKR 100', [ids.walkIn]],
+      }, '1', 'PKR 90', [ids.walkIn]],
       ["O'Brien", (page) => page.selectOption('#historyCustomerFilter', String(ids.obrien)), '1', 'PKR 40', [ids.credit]],
     ];
     await withHistory(shop.host, dayOffset(-1), dayOffset(0), async (page) => {
@@ -139,6 +140,44 @@ describe('filters', () => {
       assert.deepEqual(cells.slice(3, 10), ['Ann ""Red"" Lee', '1', '10.00', '10', '1.00', '9.00', 'online']);
       assert.match(saved.defaultFilename, /_customer_Ann__Red__Lee\.csv$/);
     }, { initScripts: [[interceptCommands, { saved: true }]] });
+  });
+});
+
+describe('revenue of each payment method', () => {
+  let shop;
+  before(async () => {
+    shop = await shopHost();
+    const { host, items } = shop;
+    const customer = await addCustomer(host, 'Nadia', '03001112223');
+    // A cash order of yesterday, one of its two cakes taken back today.
+    const yesterday = await placeOrder(host, { date: dayOffset(-1), lines: [[items.cake, 2, 60]] });
+    await returnLines(host, yesterday.id, 'partial', [[items.cake, 'Cake', 1, 60]]);
+    await placeOrder(host, { date: dayOffset(0), lines: [[items.bread, 10, 10]] });
+    await placeOrder(host, { date: dayOffset(0), lines: [[items.milk, 2, 5]], payment: 'online' });
+    await placeOrder(host, { date: dayOffset(0), lines: [[items.bread, 4, 10]], payment: 'credit', customerId: customer });
+  });
+  after(async () => { await shop.host.stop(); });
+
+  test('the cash, online and credit revenues add up to the revenue of all, whichever range', async () => {
+    // [range, revenue under all, cash, online, credit]: a refund counts on the day it was made.
+    const cases = [
+      [[0, 0], 'PKR 90', 'PKR 40', 'PKR 10', 'PKR 40'],
+      [[-1, -1], 'PKR 120', 'PKR 120', 'PKR 0', 'PKR 0'],
+      [[-1, 0], 'PKR 210', 'PKR 160', 'PKR 10', 'PKR 40'],
+    ];
+    await withHistory(shop.host, dayOffset(0), dayOffset(0), async (page) => {
+      for (const [[from, to], ...expected] of cases) {
+        await showRange(page, dayOffset(from), dayOffset(to));
+        const shown = [];
+        for (const method of ['all', 'cash', 'online', 'credit']) {
+          await page.click(`[data-payment-filter="${method}"]`);
+          shown.push(await text(page, '#historyRevenue'));
+        }
+        assert.deepEqual(shown, expected, `${from}..${to}`);
+        const amount = (money) => Number(money.replace(/[^0-9.-]/g, ''));
+        assert.equal(amount(shown[0]), amount(shown[1]) + amount(shown[2]) + amount(shown[3]), `${from}..${to}`);
+      }
+    });
   });
 });
 

@@ -32,8 +32,8 @@ class SalesHistoryPage {
         this.customerFilter = 'all';
         this.returnsSummary = null;
         this.sortableTable = null;
-        // Refunds dated in the range, per partly returned order id, for the filtered revenue.
-        this.rangeRefunds = new Map();
+        // The refunds the range's revenue loses, each with its order (countedRefunds).
+        this.rangeRefunds = [];
         // Each loaded order's row markup, made when the row is first drawn: a sort or a filter
         // draws rows from texts already made, and only a load makes them anew.
         this.rowMarkups = new Map();
@@ -231,12 +231,13 @@ class SalesHistoryPage {
         const start = this.dateRangeStart;
         const end = this.dateRangeEnd;
         try {
-            const [orders, summary] = await Promise.all([
+            const [orders, summary, returns] = await Promise.all([
                 window.api.orders.getByDateRange(start, end),
                 window.api.returns.getSummary(start, end),
+                window.api.returns.getByDateRange(start, end),
             ]);
             const list = Array.isArray(orders) ? orders : [];
-            const refunds = await this.readRangeRefunds(list, start, end);
+            const refunds = await this.readRangeRefunds(list, Array.isArray(returns) ? returns : []);
             if (load !== this.loadCount || (window.app && !app.isCurrentPage(this))) return;
             this.orders = SalesHistoryFigures.newestFirst(list);
             this.returnsSummary = summary || null;
@@ -259,18 +260,16 @@ class SalesHistoryPage {
         }
     }
 
-    // The refunds dated in the range of each partly returned order, so that a filtered revenue
-    // loses only the refunds of the orders it shows.
-    async readRangeRefunds(orders, start, end) {
-        const partial = orders.filter((order) => SalesHistoryFigures.orderState(order) === 'partial');
-        const answers = await Promise.all(partial.map((order) => window.api.returns.getByOrderId(order.id)));
-        const refunds = new Map();
-        partial.forEach((order, index) => {
-            const returns = Array.isArray(answers[index]) ? answers[index] : [];
-            const inRange = returns.filter((entry) => entry.return_date >= start && entry.return_date <= end);
-            refunds.set(order.id, inRange.reduce((sum, entry) => sum + Utils.toFiniteNumber(entry.total_amount), 0));
+    // The counted refunds of the range's RETURNS. The return of an order sold on a day outside
+    // the range needs that order, read here, for the filters it passes.
+    async readRangeRefunds(listed, returns) {
+        const orderOf = new Map(listed.map((order) => [order.id, order]));
+        const earlier = [...new Set(returns.map((entry) => entry.order_id))].filter((id) => !orderOf.has(id));
+        const read = await Promise.all(earlier.map((id) => window.api.orders.getById(id)));
+        read.forEach((order, index) => {
+            if (order) orderOf.set(earlier[index], order);
         });
-        return refunds;
+        return SalesHistoryFigures.countedRefunds(returns, listed, orderOf);
     }
 
     applyFilters() {
@@ -283,11 +282,9 @@ class SalesHistoryPage {
     }
 
     figures() {
-        return SalesHistoryFigures.summary(this.filteredOrders, {
-            rangeRefunds: this.returnsSummary ? this.returnsSummary.total_refunded : 0,
-            filtered: this.filtersSet(),
-            shownRefunds: (order) => this.rangeRefunds.get(order.id) || 0,
-        });
+        const refunds = this.rangeRefunds.filter(({ order }) =>
+            SalesHistoryFigures.matches(order, this.paymentFilter, this.customerFilter));
+        return SalesHistoryFigures.summary(this.filteredOrders, refunds);
     }
 
     updateUI() {
