@@ -106,6 +106,34 @@ describe('return dialog', () => {
     });
   });
 
+  test('the refund preview refuses more units than are left of a line, as the return itself does', async () => {
+    const { bread } = shop.items;
+    const order = await placeOrder(shop.host, { date: today, lines: [[bread, 3, 10]] });
+    await returnLines(shop.host, order.id, 'partial', [[bread, 'Bread', 2, 10]]);
+    await withToday(shop.host, async (page) => {
+      await openReturn(page, order.id);
+      assert.deepEqual(await summaryRows(page), ['Refund Amount: PKR 10']);
+      await page.check('input[name="returnType"][value="partial"]');
+      const quantity = page.locator('.return-item-row .return-qty-input');
+      // [typed, preview]
+      const cases = [
+        ['2', ['The return quantity of Bread must be a whole number from 1 to 1']],
+        ['-1', ['The return quantity of Bread must be a whole number from 1 to 1']],
+        ['1', ['Refund Amount: PKR 10']],
+        ['0', ['Refund Amount: PKR 0']],
+      ];
+      for (const [typed, preview] of cases) {
+        await quantity.fill(typed);
+        assert.deepEqual(await summaryRows(page), preview, typed);
+      }
+      await quantity.fill('2');
+      await page.click('#processReturnBtn');
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['The return quantity of Bread must be a whole number from 1 to 1']);
+      assert.equal((await returnsOf(shop.host, order.id)).length, 1);
+    });
+  });
+
   test('refuses to open once nothing is left to return', async () => {
     const { milk } = shop.items;
     const order = await placeOrder(shop.host, { date: today, lines: [[milk, 3, 5]] });

@@ -148,6 +148,13 @@ const SalesHistoryFigures = {
         return { subtotal, discount, afterDiscount, taxLines, refund };
     },
 
+    // The first of the chosen [line, quantity] pairs whose quantity the backend refuses (below
+    // 1, or more than is left of the line), or null. A quantity of 0 leaves its line out.
+    refusedReturnLine(chosen) {
+        const refused = chosen.find(([line, quantity]) => quantity !== 0 && (quantity < 1 || quantity > line.remainingQty));
+        return refused ? refused[0] : null;
+    },
+
     // A quantity field read as a whole number: an optional sign and the leading digits; text
     // that does not begin with a number reads 0.
     wholeNumber(text) {
