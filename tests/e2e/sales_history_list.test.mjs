@@ -217,6 +217,28 @@ describe('date range', () => {
     });
   });
 
+  test('an emptied date is refused with a message by "Go", "← Prev" and "Next →", and nothing loads', async () => {
+    const cases = [
+      ['#historyStartDate', 'go'], ['#historyStartDate', 'prev'], ['#historyEndDate', 'go'], ['#historyEndDate', 'next'],
+    ];
+    await withHistory(shop.host, '2024-03-01', '2024-03-01', async (page) => {
+      const loads = () => page.evaluate(() => window.__answered.orders_get_by_date_range);
+      const loaded = await loads();
+      for (const [index, [field, action]] of cases.entries()) {
+        await page.fill('#historyStartDate', '2024-03-01');
+        await page.fill('#historyEndDate', '2024-03-01');
+        await page.fill(field, '');
+        await page.click(`[data-history-action="${action}"]`);
+        await page.waitForFunction((n) => window.__toasts.length === n, index + 1);
+        assert.equal((await recordedToasts(page)).at(-1), 'Choose a start date and an end date', `${field} ${action}`);
+        assert.equal(await page.inputValue(field), '', `${field} ${action}`);
+        assert.deepEqual(await tableIds(page), [ids.march], `${field} ${action}`);
+      }
+      assert.equal(await loads(), loaded);
+      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.getInstance().shownRange), { start: '2024-03-01', end: '2024-03-01' });
+    }, { initScripts: [[interceptCommands, {}]] });
+  });
+
   test('a first load that answers after a later one is dropped', async () => {
     const { browser, page, errors } = await openBusinessPage(shop.host, 'salesHistory', '#historyStartDate',
       { timezoneId: 'UTC', locale: 'en-US', initScripts: [[interceptCommands, { hold: ['orders_get_by_date_range'] }]] });

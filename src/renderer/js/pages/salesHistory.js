@@ -185,11 +185,11 @@ class SalesHistoryPage {
         if (Object.prototype.hasOwnProperty.call(actions, action)) actions[action]();
     }
 
-    // Editing an input changes the range but loads nothing.
+    // Editing an input changes the range but loads nothing. An emptied input moves nothing.
     startChanged(value) {
         this.dateRangeStart = value;
         this.currentDate = value;
-        if (this.dateRangeStart > this.dateRangeEnd) {
+        if (value !== '' && this.dateRangeStart > this.dateRangeEnd) {
             this.dateRangeEnd = value;
             this.endInput.value = value;
         }
@@ -197,22 +197,33 @@ class SalesHistoryPage {
 
     endChanged(value) {
         this.dateRangeEnd = value;
-        if (this.dateRangeEnd < this.dateRangeStart) {
+        if (value !== '' && this.dateRangeEnd < this.dateRangeStart) {
             this.dateRangeStart = value;
             this.currentDate = value;
             this.startInput.value = value;
         }
     }
 
-    goToInputs() {
+    // Both inputs, or null with a warning when one is empty: an empty date would load every
+    // order before (or none after) the other one while the field still shows nothing. The list
+    // on screen and what the user typed stay as they are.
+    inputRange() {
         const start = this.startInput.value;
         const end = this.endInput.value;
-        this.setRange(start, start > end ? start : end);
+        if (start !== '' && end !== '') return { start, end };
+        Toast.warning(historyText('chooseDates'));
+        return null;
+    }
+
+    goToInputs() {
+        const range = this.inputRange();
+        if (range) this.setRange(range.start, range.start > range.end ? range.start : range.end);
     }
 
     shiftRange(days) {
-        this.setRange(SalesHistoryFigures.shiftDay(this.startInput.value, days),
-            SalesHistoryFigures.shiftDay(this.endInput.value, days));
+        const range = this.inputRange();
+        if (!range) return;
+        this.setRange(SalesHistoryFigures.shiftDay(range.start, days), SalesHistoryFigures.shiftDay(range.end, days));
     }
 
     // The load is not waited for: the page shows the new range at once and the list follows.
@@ -225,11 +236,9 @@ class SalesHistoryPage {
     }
 
     // Only the answer of the latest load is used: a slow earlier one never overwrites it.
-    async loadOrders() {
+    async loadOrders(start = this.dateRangeStart, end = this.dateRangeEnd) {
         this.loadCount += 1;
         const load = this.loadCount;
-        const start = this.dateRangeStart;
-        const end = this.dateRangeEnd;
         try {
             const [orders, summary, returns] = await Promise.all([
                 window.api.orders.getByDateRange(start, end),
@@ -425,10 +434,11 @@ class SalesHistoryPage {
         page.refilter();
     }
 
-    // Loads the range again on the page shown, after a return or a payment.
+    // Loads the listed range again on the page shown, after a return or a payment; dates typed
+    // but not yet loaded stay in the inputs.
     static reloadShown() {
         const page = SalesHistoryPage.getInstance();
-        return page ? page.loadOrders() : Promise.resolve();
+        return page ? page.loadOrders(page.shownRange.start, page.shownRange.end) : Promise.resolve();
     }
 
     static async printHtml(html) {
