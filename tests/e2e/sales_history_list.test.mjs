@@ -267,6 +267,48 @@ describe('date range', () => {
   });
 });
 
+describe('layout', () => {
+  let shop;
+  before(async () => {
+    shop = await shopHost();
+    const { host, items } = shop;
+    const customer = await addCustomer(host, 'Nadia Khan Abdullah', '03001112223');
+    // The widest rows: credit orders with their Pay button, badges of discount, tax and return.
+    for (let count = 1; count <= 4; count += 1) {
+      await placeOrder(host, { date: dayOffset(0), lines: [[items.bread, count, 10]], payment: 'credit', customerId: customer,
+        discount: 5, taxes: [{ name: 'GST', rate: 5, amount: 0.5 }] });
+    }
+    const partly = await placeOrder(host, { date: dayOffset(0), lines: [[items.cake, 3, 60]], payment: 'credit', customerId: customer, discount: 10 });
+    await returnLines(host, partly.id, 'partial', [[items.cake, 'Cake', 1, 54]]);
+    for (const payment of ['cash', 'online', 'cash']) await placeOrder(host, { date: dayOffset(0), lines: [[items.milk, 2, 5]], payment });
+  });
+  after(async () => { await shop.host.stop(); });
+
+  test('at 1200 x 700 the controls and five whole rows show without scrolling, the Actions column within the table', async () => {
+    await withHistory(shop.host, dayOffset(0), dayOffset(0), async (page) => {
+      const seen = await page.evaluate(() => {
+        const box = (element) => element.getBoundingClientRect();
+        const inView = (element) => {
+          const { top, bottom, left, right } = box(element);
+          return top >= 0 && left >= 0 && bottom <= innerHeight && right <= innerWidth;
+        };
+        const table = document.querySelector('#history-orders-table').parentElement;
+        const rows = [...document.querySelectorAll('#history-orders-table tbody tr[data-order-id]')].slice(0, 5);
+        return {
+          scrolled: document.getElementById('pageContent').scrollTop,
+          controls: ['#historyStartDate', '#historyEndDate', '[data-history-action="go"]', '[data-payment-filter="credit"]',
+            '#historyCustomerFilter', '#historyRevenue'].filter((selector) => !inView(document.querySelector(selector))),
+          rows: rows.filter((row) => !inView(row)).map((row) => row.dataset.orderId),
+          rowCount: rows.length,
+          sideways: table.scrollWidth - table.clientWidth,
+          actionsPastTable: rows.filter((row) => box(row.lastElementChild).right > box(table).right + 0.5).length,
+        };
+      });
+      assert.deepEqual(seen, { scrolled: 0, controls: [], rows: [], rowCount: 5, sideways: 0, actionsPastTable: 0 });
+    }, { viewport: { width: 1200, height: 700 } });
+  });
+});
+
 describe('printed summary', () => {
   let shop;
   before(async () => {

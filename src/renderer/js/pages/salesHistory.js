@@ -379,7 +379,7 @@ class SalesHistoryPage {
         if (Utils.toFiniteNumber(order.tax_amount) > 0) badges.push(`<span class="badge badge-neutral history-tax-badge">${esc(historyText('badgeTax'))}</span>`);
         const count = Utils.toFiniteNumber(order.item_count);
         const customer = order.customer_name
-            ? `<span class="customer-tag">${esc(order.customer_name)}</span>`
+            ? `<span class="customer-tag" title="${esc(order.customer_name)}">${esc(order.customer_name)}</span>`
             : `<span class="customer-tag walk-in">${esc(historyText('walkIn'))}</span>`;
         const partialPaid = typeof order.notes === 'string' && order.notes.includes('Partial payment')
             ? `<span class="partial-payment-badge">${esc(historyText('badgePartial'))}</span>` : '';
@@ -393,8 +393,8 @@ class SalesHistoryPage {
             <td><span class="sale-id">#${id}</span>${badges.join('')}</td>
             <td class="history-when">${esc(SalesHistoryFigures.localDate(order))}</td>
             <td class="history-when">${esc(SalesHistoryFigures.localTime(order) || '-')}</td>
-            <td>${customer}</td>
-            <td><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
+            <td class="history-customer">${customer}</td>
+            <td class="history-items"><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
                 <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" onclick="SalesHistoryPage.showOrderDetails(${id})">👁️</button>${partialPaid}</td>
             <td class="number"><strong>${esc(this.money(order.total_amount))}</strong></td>
             <td><span class="payment-method-tag ${esc(method)}">${esc(Utils.capitalize(method))}</span></td>
