@@ -174,10 +174,11 @@ const CommandFamily& returns_family() {
          {arg::any("orderData")},
          returns_create,
          route::send_arg(M::post, "/api/returns", "orderData")},
+        // The sales history reads the range's returns: a client terminal asks the server's.
         {"returns_get_by_date_range",
          {arg::text("startDate"), arg::text("endDate")},
          returns_get_by_date_range,
-         route::local()},
+         route::get("/api/returns/range", route::range("startDate", "endDate"))},
         {"returns_get_by_order_id",
          {arg::integer("orderId")},
          returns_get_by_order_id,

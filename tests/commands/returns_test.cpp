@@ -190,7 +190,7 @@ TEST(ReturnReads, AnswerTheOrdersReturns) {
     EXPECT_EQ(harness.ok("returns_get_with_items", {{"returnId", 9}}), nullptr);
 }
 
-TEST(ReturnsClientMode, ForwardsAllButTheLocalTwo) {
+TEST(ReturnsClientMode, ForwardsAllButTheOrderStatus) {
     struct Case {
         const char* command;
         json args;
@@ -204,8 +204,9 @@ TEST(ReturnsClientMode, ForwardsAllButTheLocalTwo) {
         {"returns_get_with_items", {{"returnId", 5}}, "/api/returns/5"},
         {"returns_get_summary", {{"startDate", "2026-03-01"}, {"endDate", "2026-03-31"}},
          "/api/returns/summary?start=2026-03-01&end=2026-03-31"},
+        {"returns_get_by_date_range", {{"startDate", "2026-03-01"}, {"endDate", "2026-03-31"}},
+         "/api/returns/range?start=2026-03-01&end=2026-03-31"},
         {"returns_get_order_status", {{"orderId", 4}}, ""},
-        {"returns_get_by_date_range", {{"startDate", "2026-03-01"}, {"endDate", "2026-03-31"}}, ""},
     };
     testing::FakeHttpServer server(testing::answer_with(200, R"({"from":"server"})"));
     AppHarness harness;

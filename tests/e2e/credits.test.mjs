@@ -1,6 +1,6 @@
 // The credits page on the real backend: the cards and the average, the order counts of the list,
-// the empty state, a partial payment submitted twice, a payment of what is owed at the cent, and
-// Pay All when its second payment fails.
+// the empty state, a customer's dialog with many orders, a partial payment submitted twice, a
+// payment of what is owed at the cent, and Pay All when its second payment fails.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -75,6 +75,47 @@ describe('credits list', () => {
       assert.match(await rowOf(page, ids.two).locator('.credit-customer-meta').textContent(), /^2 orders • Last: /);
     });
   });
+});
+
+test('a customer\'s seven unpaid orders keep their height in the dialog, and the last one can be paid', async () => {
+  const host = await creditHost();
+  try {
+    const bread = await addItem(host, 'Bread', 50);
+    const customer = await addCustomer(host, 'Seven Orders Sana', '0300-3000001');
+    const orders = [];
+    for (let quantity = 1; quantity <= 7; quantity += 1) {
+      orders.push(await placeOrder(host, { customerId: customer, lines: [[bread, quantity, 50]] }));
+    }
+    // Returned in full, it owes nothing and is offered for no payment.
+    const returned = await placeOrder(host, { customerId: customer, lines: [[bread, 1, 50]] });
+    await invoke(host, 'returns_create', { orderData: { order_id: returned, return_type: 'full', reason: 'other', notes: '',
+      items: [{ item_id: bread, item_name: 'Bread', quantity: 1, unit_price: 50 }] } });
+    let paid;
+    await withBusinessPage(host, 'credits', '.credits-list', async (page) => {
+      await openCustomer(page, customer);
+      // Boxes are read once the dialog's entrance has run.
+      await page.waitForFunction(() => document.getElementById('modal').getAnimations().length === 0);
+      const listed = await page.$$eval('.credit-order-card', (cards) => cards.map((card) => Number(card.dataset.orderId)));
+      assert.deepEqual([...listed].sort((a, b) => a - b), orders);
+      const list = page.locator('.credit-orders-list');
+      for (const id of listed) {
+        const card = page.locator(`.credit-order-card[data-order-id="${id}"]`);
+        await card.evaluate((element) => element.scrollIntoView({ block: 'nearest' }));
+        const [shown, whole] = await card.evaluate((element) => [element.clientHeight, element.scrollHeight]);
+        assert.equal(shown, whole, `order ${id} is cut to ${shown} of ${whole} px`);
+        const [box, view] = [await card.boundingBox(), await list.boundingBox()];
+        const inside = (outer) => box.y >= outer.y - 0.5 && box.y + box.height <= outer.y + outer.height + 0.5;
+        assert.ok(inside(view) && inside({ y: 0, height: 700 }), `order ${id} is not wholly in view`);
+      }
+      paid = listed.at(-1);
+      await page.click(`.credit-order-card[data-order-id="${paid}"] button:has-text("Pay Full")`);
+      await page.click('#confirmBtn');
+      await dialogClosed(page);
+    }, { viewport: { width: 1200, height: 700 } });
+    assert.equal((await invoke(host, 'orders_get_by_id', { id: paid })).payment_method, 'cash');
+  } finally {
+    await host.stop();
+  }
 });
 
 describe('payments', () => {

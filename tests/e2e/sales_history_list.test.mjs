@@ -84,15 +84,16 @@ describe('filters', () => {
   });
   after(async () => { await shop.host.stop(); });
 
-  test('the revenue loses the range refunds unfiltered and only the shown orders\' refunds when filtered', async () => {
+  test('every filter\'s revenue loses the range\'s refunds of the orders it counts, whichever day they were sold', async () => {
     const cases = [
       ['no filter', async () => {}, '3', 'PKR 139', [ids.online, ids.credit, ids.walkIn]],
       ['credit', (page) => page.click('[data-payment-filter="credit"]'), '1', 'PKR 40', [ids.credit]],
       ['online', (page) => page.click('[data-payment-filter="online"]'), '1', 'PKR 9', [ids.online]],
+      ['cash', (page) => page.click('[data-payment-filter="cash"]'), '1', 'PKR 90', [ids.walkIn]],
       ['walk-in', async (page) => {
         await page.click('[data-payment-filter="all"]');
         await page.selectOption('#historyCustomerFilter', 'walk-in');
-      }, '1', 'PKR 100', [ids.walkIn]],
+      }, '1', 'PKR 90', [ids.walkIn]],
       ["O'Brien", (page) => page.selectOption('#historyCustomerFilter', String(ids.obrien)), '1', 'PKR 40', [ids.credit]],
     ];
     await withHistory(shop.host, dayOffset(-1), dayOffset(0), async (page) => {
@@ -142,6 +143,44 @@ describe('filters', () => {
   });
 });
 
+describe('revenue of each payment method', () => {
+  let shop;
+  before(async () => {
+    shop = await shopHost();
+    const { host, items } = shop;
+    const customer = await addCustomer(host, 'Nadia', '03001112223');
+    // A cash order of yesterday, one of its two cakes taken back today.
+    const yesterday = await placeOrder(host, { date: dayOffset(-1), lines: [[items.cake, 2, 60]] });
+    await returnLines(host, yesterday.id, 'partial', [[items.cake, 'Cake', 1, 60]]);
+    await placeOrder(host, { date: dayOffset(0), lines: [[items.bread, 10, 10]] });
+    await placeOrder(host, { date: dayOffset(0), lines: [[items.milk, 2, 5]], payment: 'online' });
+    await placeOrder(host, { date: dayOffset(0), lines: [[items.bread, 4, 10]], payment: 'credit', customerId: customer });
+  });
+  after(async () => { await shop.host.stop(); });
+
+  test('the cash, online and credit revenues add up to the revenue of all, whichever range', async () => {
+    // [range, revenue under all, cash, online, credit]: a refund counts on the day it was made.
+    const cases = [
+      [[0, 0], 'PKR 90', 'PKR 40', 'PKR 10', 'PKR 40'],
+      [[-1, -1], 'PKR 120', 'PKR 120', 'PKR 0', 'PKR 0'],
+      [[-1, 0], 'PKR 210', 'PKR 160', 'PKR 10', 'PKR 40'],
+    ];
+    await withHistory(shop.host, dayOffset(0), dayOffset(0), async (page) => {
+      for (const [[from, to], ...expected] of cases) {
+        await showRange(page, dayOffset(from), dayOffset(to));
+        const shown = [];
+        for (const method of ['all', 'cash', 'online', 'credit']) {
+          await page.click(`[data-payment-filter="${method}"]`);
+          shown.push(await text(page, '#historyRevenue'));
+        }
+        assert.deepEqual(shown, expected, `${from}..${to}`);
+        const amount = (money) => Number(money.replace(/[^0-9.-]/g, ''));
+        assert.equal(amount(shown[0]), amount(shown[1]) + amount(shown[2]) + amount(shown[3]), `${from}..${to}`);
+      }
+    });
+  });
+});
+
 describe('date range', () => {
   let shop;
   const ids = {};
@@ -178,6 +217,28 @@ describe('date range', () => {
     });
   });
 
+  test('an emptied date is refused with a message by "Go", "← Prev" and "Next →", and nothing loads', async () => {
+    const cases = [
+      ['#historyStartDate', 'go'], ['#historyStartDate', 'prev'], ['#historyEndDate', 'go'], ['#historyEndDate', 'next'],
+    ];
+    await withHistory(shop.host, '2024-03-01', '2024-03-01', async (page) => {
+      const loads = () => page.evaluate(() => window.__answered.orders_get_by_date_range);
+      const loaded = await loads();
+      for (const [index, [field, action]] of cases.entries()) {
+        await page.fill('#historyStartDate', '2024-03-01');
+        await page.fill('#historyEndDate', '2024-03-01');
+        await page.fill(field, '');
+        await page.click(`[data-history-action="${action}"]`);
+        await page.waitForFunction((n) => window.__toasts.length === n, index + 1);
+        assert.equal((await recordedToasts(page)).at(-1), 'Choose a start date and an end date', `${field} ${action}`);
+        assert.equal(await page.inputValue(field), '', `${field} ${action}`);
+        assert.deepEqual(await tableIds(page), [ids.march], `${field} ${action}`);
+      }
+      assert.equal(await loads(), loaded);
+      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.getInstance().shownRange), { start: '2024-03-01', end: '2024-03-01' });
+    }, { initScripts: [[interceptCommands, {}]] });
+  });
+
   test('a first load that answers after a later one is dropped', async () => {
     const { browser, page, errors } = await openBusinessPage(shop.host, 'salesHistory', '#historyStartDate',
       { timezoneId: 'UTC', locale: 'en-US', initScripts: [[interceptCommands, { hold: ['orders_get_by_date_range'] }]] });
@@ -203,6 +264,48 @@ describe('date range', () => {
       assert.deepEqual([await page.inputValue('#historyStartDate'), await page.inputValue('#historyEndDate')], ['2024-03-01', '2024-03-01']);
       assert.deepEqual(await tableIds(page), [ids.march]);
     });
+  });
+});
+
+describe('layout', () => {
+  let shop;
+  before(async () => {
+    shop = await shopHost();
+    const { host, items } = shop;
+    const customer = await addCustomer(host, 'Nadia Khan Abdullah', '03001112223');
+    // The widest rows: credit orders with their Pay button, badges of discount, tax and return.
+    for (let count = 1; count <= 4; count += 1) {
+      await placeOrder(host, { date: dayOffset(0), lines: [[items.bread, count, 10]], payment: 'credit', customerId: customer,
+        discount: 5, taxes: [{ name: 'GST', rate: 5, amount: 0.5 }] });
+    }
+    const partly = await placeOrder(host, { date: dayOffset(0), lines: [[items.cake, 3, 60]], payment: 'credit', customerId: customer, discount: 10 });
+    await returnLines(host, partly.id, 'partial', [[items.cake, 'Cake', 1, 54]]);
+    for (const payment of ['cash', 'online', 'cash']) await placeOrder(host, { date: dayOffset(0), lines: [[items.milk, 2, 5]], payment });
+  });
+  after(async () => { await shop.host.stop(); });
+
+  test('at 1200 x 700 the controls and five whole rows show without scrolling, the Actions column within the table', async () => {
+    await withHistory(shop.host, dayOffset(0), dayOffset(0), async (page) => {
+      const seen = await page.evaluate(() => {
+        const box = (element) => element.getBoundingClientRect();
+        const inView = (element) => {
+          const { top, bottom, left, right } = box(element);
+          return top >= 0 && left >= 0 && bottom <= innerHeight && right <= innerWidth;
+        };
+        const table = document.querySelector('#history-orders-table').parentElement;
+        const rows = [...document.querySelectorAll('#history-orders-table tbody tr[data-order-id]')].slice(0, 5);
+        return {
+          scrolled: document.getElementById('pageContent').scrollTop,
+          controls: ['#historyStartDate', '#historyEndDate', '[data-history-action="go"]', '[data-payment-filter="credit"]',
+            '#historyCustomerFilter', '#historyRevenue'].filter((selector) => !inView(document.querySelector(selector))),
+          rows: rows.filter((row) => !inView(row)).map((row) => row.dataset.orderId),
+          rowCount: rows.length,
+          sideways: table.scrollWidth - table.clientWidth,
+          actionsPastTable: rows.filter((row) => box(row.lastElementChild).right > box(table).right + 0.5).length,
+        };
+      });
+      assert.deepEqual(seen, { scrolled: 0, controls: [], rows: [], rowCount: 5, sideways: 0, actionsPastTable: 0 });
+    }, { viewport: { width: 1200, height: 700 } });
   });
 });
 

@@ -106,6 +106,34 @@ describe('return dialog', () => {
     });
   });
 
+  test('the refund preview refuses more units than are left of a line, as the return itself does', async () => {
+    const { bread } = shop.items;
+    const order = await placeOrder(shop.host, { date: today, lines: [[bread, 3, 10]] });
+    await returnLines(shop.host, order.id, 'partial', [[bread, 'Bread', 2, 10]]);
+    await withToday(shop.host, async (page) => {
+      await openReturn(page, order.id);
+      assert.deepEqual(await summaryRows(page), ['Refund Amount: PKR 10']);
+      await page.check('input[name="returnType"][value="partial"]');
+      const quantity = page.locator('.return-item-row .return-qty-input');
+      // [typed, preview]
+      const cases = [
+        ['2', ['The return quantity of Bread must be a whole number from 1 to 1']],
+        ['-1', ['The return quantity of Bread must be a whole number from 1 to 1']],
+        ['1', ['Refund Amount: PKR 10']],
+        ['0', ['Refund Amount: PKR 0']],
+      ];
+      for (const [typed, preview] of cases) {
+        await quantity.fill(typed);
+        assert.deepEqual(await summaryRows(page), preview, typed);
+      }
+      await quantity.fill('2');
+      await page.click('#processReturnBtn');
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['The return quantity of Bread must be a whole number from 1 to 1']);
+      assert.equal((await returnsOf(shop.host, order.id)).length, 1);
+    });
+  });
+
   test('refuses to open once nothing is left to return', async () => {
     const { milk } = shop.items;
     const order = await placeOrder(shop.host, { date: today, lines: [[milk, 3, 5]] });
@@ -208,6 +236,28 @@ describe('credit payment', () => {
     await page.click('.payment-type-option:has(input[value="partial"])');
     await page.fill('#creditPaymentAmount', amount);
   }
+
+  test('a credit order returned in full offers no payment; one partly returned still does', async () => {
+    const { bread, milk, cake } = shop.items;
+    const returned = await creditOrder([[bread, 2, 10]]);
+    await returnLines(shop.host, returned.id, 'full', [[bread, 'Bread', 2, 10]]);
+    const partly = await creditOrder([[milk, 2, 5]]);
+    await returnLines(shop.host, partly.id, 'partial', [[milk, 'Milk', 1, 5]]);
+    const later = await creditOrder([[cake, 1, 60]]);
+    await withToday(shop.host, async (page) => {
+      assert.equal(await rowButton(page, returned.id, 'Pay Credit').count(), 0);
+      assert.equal(await rowButton(page, partly.id, 'Pay Credit').count(), 1);
+      // Returned in full on another till after the list was drawn.
+      await returnLines(shop.host, later.id, 'full', [[cake, 'Cake', 1, 60]]);
+      await rowButton(page, later.id, 'Pay Credit').click();
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['This order has already been fully returned']);
+      await rowButton(page, later.id, 'Pay Credit').waitFor({ state: 'detached' });
+      assert.equal(await page.evaluate(() => document.getElementById('modalOverlay').classList.contains('active')), false);
+    });
+    const stored = await invoke(shop.host, 'orders_get_by_id', { id: later.id });
+    assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 60]);
+  });
 
   test('a partial payment shows what remains, and an owed 50.199999999999996 takes 50.20', async () => {
     const order = await creditOrder([[shop.items.flour, 24.12, 2.5]]);

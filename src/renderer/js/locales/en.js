@@ -575,6 +575,7 @@ const translations_en = {
         methodOnline: "{count} Online",
         methodCredit: "{count} Credit",
         loadFailed: "Failed to load order history",
+        chooseDates: "Choose a start date and an end date",
         printFailed: "Failed to open print preview",
         noOrdersToPrint: "No orders to print",
         noOrdersToExport: "No orders to export",

@@ -32,8 +32,8 @@ class SalesHistoryPage {
         this.customerFilter = 'all';
         this.returnsSummary = null;
         this.sortableTable = null;
-        // Refunds dated in the range, per partly returned order id, for the filtered revenue.
-        this.rangeRefunds = new Map();
+        // The refunds the range's revenue loses, each with its order (countedRefunds).
+        this.rangeRefunds = [];
         // Each loaded order's row markup, made when the row is first drawn: a sort or a filter
         // draws rows from texts already made, and only a load makes them anew.
         this.rowMarkups = new Map();
@@ -185,11 +185,11 @@ class SalesHistoryPage {
         if (Object.prototype.hasOwnProperty.call(actions, action)) actions[action]();
     }
 
-    // Editing an input changes the range but loads nothing.
+    // Editing an input changes the range but loads nothing. An emptied input moves nothing.
     startChanged(value) {
         this.dateRangeStart = value;
         this.currentDate = value;
-        if (this.dateRangeStart > this.dateRangeEnd) {
+        if (value !== '' && this.dateRangeStart > this.dateRangeEnd) {
             this.dateRangeEnd = value;
             this.endInput.value = value;
         }
@@ -197,22 +197,33 @@ class SalesHistoryPage {
 
     endChanged(value) {
         this.dateRangeEnd = value;
-        if (this.dateRangeEnd < this.dateRangeStart) {
+        if (value !== '' && this.dateRangeEnd < this.dateRangeStart) {
             this.dateRangeStart = value;
             this.currentDate = value;
             this.startInput.value = value;
         }
     }
 
-    goToInputs() {
+    // Both inputs, or null with a warning when one is empty: an empty date would load every
+    // order before (or none after) the other one while the field still shows nothing. The list
+    // on screen and what the user typed stay as they are.
+    inputRange() {
         const start = this.startInput.value;
         const end = this.endInput.value;
-        this.setRange(start, start > end ? start : end);
+        if (start !== '' && end !== '') return { start, end };
+        Toast.warning(historyText('chooseDates'));
+        return null;
+    }
+
+    goToInputs() {
+        const range = this.inputRange();
+        if (range) this.setRange(range.start, range.start > range.end ? range.start : range.end);
     }
 
     shiftRange(days) {
-        this.setRange(SalesHistoryFigures.shiftDay(this.startInput.value, days),
-            SalesHistoryFigures.shiftDay(this.endInput.value, days));
+        const range = this.inputRange();
+        if (!range) return;
+        this.setRange(SalesHistoryFigures.shiftDay(range.start, days), SalesHistoryFigures.shiftDay(range.end, days));
     }
 
     // The load is not waited for: the page shows the new range at once and the list follows.
@@ -225,18 +236,17 @@ class SalesHistoryPage {
     }
 
     // Only the answer of the latest load is used: a slow earlier one never overwrites it.
-    async loadOrders() {
+    async loadOrders(start = this.dateRangeStart, end = this.dateRangeEnd) {
         this.loadCount += 1;
         const load = this.loadCount;
-        const start = this.dateRangeStart;
-        const end = this.dateRangeEnd;
         try {
-            const [orders, summary] = await Promise.all([
+            const [orders, summary, returns] = await Promise.all([
                 window.api.orders.getByDateRange(start, end),
                 window.api.returns.getSummary(start, end),
+                window.api.returns.getByDateRange(start, end),
             ]);
             const list = Array.isArray(orders) ? orders : [];
-            const refunds = await this.readRangeRefunds(list, start, end);
+            const refunds = await this.readRangeRefunds(list, Array.isArray(returns) ? returns : []);
             if (load !== this.loadCount || (window.app && !app.isCurrentPage(this))) return;
             this.orders = SalesHistoryFigures.newestFirst(list);
             this.returnsSummary = summary || null;
@@ -259,18 +269,16 @@ class SalesHistoryPage {
         }
     }
 
-    // The refunds dated in the range of each partly returned order, so that a filtered revenue
-    // loses only the refunds of the orders it shows.
-    async readRangeRefunds(orders, start, end) {
-        const partial = orders.filter((order) => SalesHistoryFigures.orderState(order) === 'partial');
-        const answers = await Promise.all(partial.map((order) => window.api.returns.getByOrderId(order.id)));
-        const refunds = new Map();
-        partial.forEach((order, index) => {
-            const returns = Array.isArray(answers[index]) ? answers[index] : [];
-            const inRange = returns.filter((entry) => entry.return_date >= start && entry.return_date <= end);
-            refunds.set(order.id, inRange.reduce((sum, entry) => sum + Utils.toFiniteNumber(entry.total_amount), 0));
+    // The counted refunds of the range's RETURNS. The return of an order sold on a day outside
+    // the range needs that order, read here, for the filters it passes.
+    async readRangeRefunds(listed, returns) {
+        const orderOf = new Map(listed.map((order) => [order.id, order]));
+        const earlier = [...new Set(returns.map((entry) => entry.order_id))].filter((id) => !orderOf.has(id));
+        const read = await Promise.all(earlier.map((id) => window.api.orders.getById(id)));
+        read.forEach((order, index) => {
+            if (order) orderOf.set(earlier[index], order);
         });
-        return refunds;
+        return SalesHistoryFigures.countedRefunds(returns, listed, orderOf);
     }
 
     applyFilters() {
@@ -283,11 +291,9 @@ class SalesHistoryPage {
     }
 
     figures() {
-        return SalesHistoryFigures.summary(this.filteredOrders, {
-            rangeRefunds: this.returnsSummary ? this.returnsSummary.total_refunded : 0,
-            filtered: this.filtersSet(),
-            shownRefunds: (order) => this.rangeRefunds.get(order.id) || 0,
-        });
+        const refunds = this.rangeRefunds.filter(({ order }) =>
+            SalesHistoryFigures.matches(order, this.paymentFilter, this.customerFilter));
+        return SalesHistoryFigures.summary(this.filteredOrders, refunds);
     }
 
     updateUI() {
@@ -373,11 +379,11 @@ class SalesHistoryPage {
         if (Utils.toFiniteNumber(order.tax_amount) > 0) badges.push(`<span class="badge badge-neutral history-tax-badge">${esc(historyText('badgeTax'))}</span>`);
         const count = Utils.toFiniteNumber(order.item_count);
         const customer = order.customer_name
-            ? `<span class="customer-tag">${esc(order.customer_name)}</span>`
+            ? `<span class="customer-tag" title="${esc(order.customer_name)}">${esc(order.customer_name)}</span>`
             : `<span class="customer-tag walk-in">${esc(historyText('walkIn'))}</span>`;
         const partialPaid = typeof order.notes === 'string' && order.notes.includes('Partial payment')
             ? `<span class="partial-payment-badge">${esc(historyText('badgePartial'))}</span>` : '';
-        const pay = order.payment_method === 'credit'
+        const pay = SalesHistoryFigures.owesCredit(order)
             ? `<button class="btn btn-sm btn-warning" title="${esc(historyText('payCredit'))}" onclick="SalesHistoryPage.showPayCreditModal(${id})">${esc(historyText('payButton'))}</button>` : '';
         const returnButton = state === 'returned'
             ? `<button class="btn btn-sm btn-ghost" title="${esc(historyText('alreadyReturned'))}" aria-label="${esc(historyText('alreadyReturned'))}" disabled>↩️</button>`
@@ -387,8 +393,8 @@ class SalesHistoryPage {
             <td><span class="sale-id">#${id}</span>${badges.join('')}</td>
             <td class="history-when">${esc(SalesHistoryFigures.localDate(order))}</td>
             <td class="history-when">${esc(SalesHistoryFigures.localTime(order) || '-')}</td>
-            <td>${customer}</td>
-            <td><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
+            <td class="history-customer">${customer}</td>
+            <td class="history-items"><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
                 <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" aria-label="${esc(historyText('viewItems'))}" onclick="SalesHistoryPage.showOrderDetails(${id})">👁️</button>${partialPaid}</td>
             <td class="number"><strong>${esc(this.money(order.total_amount))}</strong></td>
             <td><span class="payment-method-tag ${esc(method)}">${esc(Utils.capitalize(method))}</span></td>
@@ -428,10 +434,11 @@ class SalesHistoryPage {
         page.refilter();
     }
 
-    // Loads the range again on the page shown, after a return or a payment.
+    // Loads the listed range again on the page shown, after a return or a payment; dates typed
+    // but not yet loaded stay in the inputs.
     static reloadShown() {
         const page = SalesHistoryPage.getInstance();
-        return page ? page.loadOrders() : Promise.resolve();
+        return page ? page.loadOrders(page.shownRange.start, page.shownRange.end) : Promise.resolve();
     }
 
     static async printHtml(html) {

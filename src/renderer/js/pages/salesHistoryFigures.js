@@ -1,6 +1,7 @@
-// The sales history page's arithmetic, free of the page: an order's state and time, the two
-// filters, the summary figures, the returnable lines of an order with their refund preview, and
-// the CSV text of a list. Every function is pure.
+// The sales history page's arithmetic, free of the page: an order's state and time, whether it
+// owes credit, the two filters, the refunds a range counts, the summary figures, the returnable
+// lines of an order with their refund preview, and the CSV text of a list. Every function is
+// pure.
 // Defines: SalesHistoryFigures, window.SalesHistoryFigures.
 // Uses:    Utils (parseDate, formatMoment, toFiniteNumber), Calculations (safeRound).
 
@@ -49,51 +50,61 @@ const SalesHistoryFigures = {
             .map((entry) => entry.order);
     },
 
+    // Whether the order still owes money: the backend takes a payment only on an order paid
+    // "credit" that is not returned in full (a full return cancels what it owed).
+    owesCredit(order) {
+        return order.payment_method === 'credit' && SalesHistoryFigures.orderState(order) !== 'returned';
+    },
+
     isWalkIn(order) {
         return !order.customer_id;
     },
 
-    filter(orders, paymentFilter, customerFilter) {
-        return orders.filter((order) =>
-            (paymentFilter === 'all' || order.payment_method === paymentFilter) &&
+    matches(order, paymentFilter, customerFilter) {
+        return (paymentFilter === 'all' || order.payment_method === paymentFilter) &&
             (customerFilter === 'all' ||
-                (customerFilter === 'walk-in' ? SalesHistoryFigures.isWalkIn(order) : String(order.customer_id) === customerFilter)));
+                (customerFilter === 'walk-in' ? SalesHistoryFigures.isWalkIn(order) : String(order.customer_id) === customerFilter));
     },
 
-    // The figures of the summary cards and the printed summary over the filtered orders.
-    // rangeRefunds is the refund total of every return dated in the range. When a filter is set,
-    // shownRefunds(order) gives the refunds in the range of one shown order instead, so that the
-    // revenue loses only what was refunded on the orders it counts.
-    summary(filtered, { rangeRefunds, filtered: filterSet = false, shownRefunds = () => 0 }) {
+    filter(orders, paymentFilter, customerFilter) {
+        return orders.filter((order) => SalesHistoryFigures.matches(order, paymentFilter, customerFilter));
+    },
+
+    // The refunds the revenue of a range loses, as [{ order, amount }]: every return dated in
+    // the range, with the order it was made on (ORDEROF: order id -> order), whichever day that
+    // order was sold. The returns of a listed order that is returned in full are left out, as
+    // that order's total is not counted either. A card loses the refunds whose order it
+    // counts, so the cards of the three payment methods add up to the card of all.
+    countedRefunds(returns, listed, orderOf) {
+        const fullyReturned = new Set(listed.filter((order) => SalesHistoryFigures.orderState(order) === 'returned')
+            .map((order) => order.id));
+        return (Array.isArray(returns) ? returns : [])
+            .filter((entry) => !fullyReturned.has(entry.order_id) && orderOf.has(entry.order_id))
+            .map((entry) => ({ order: orderOf.get(entry.order_id), amount: Utils.toFiniteNumber(entry.total_amount) }));
+    },
+
+    // The figures of the summary cards and the printed summary over the filtered orders, less
+    // REFUNDS, the counted refunds whose order passes the same filters.
+    summary(filtered, refunds) {
         let returned = 0;
         let partial = 0;
         let items = 0;
         let gross = 0;
-        let fullTotals = 0;
-        let partialRefundsShown = 0;
         const byMethod = { cash: 0, online: 0, credit: 0 };
         for (const order of filtered) {
             const state = SalesHistoryFigures.orderState(order);
-            const total = Utils.toFiniteNumber(order.total_amount);
             if (state === 'returned') {
                 returned += 1;
-                fullTotals += total;
                 continue;
             }
-            if (state === 'partial') {
-                partial += 1;
-                partialRefundsShown += shownRefunds(order);
-            }
+            if (state === 'partial') partial += 1;
             items += Utils.toFiniteNumber(order.item_count);
-            gross += total;
+            gross += Utils.toFiniteNumber(order.total_amount);
             if (Object.prototype.hasOwnProperty.call(byMethod, order.payment_method)) byMethod[order.payment_method] += 1;
         }
-        const partialRefunds = filterSet
-            ? partialRefundsShown
-            : Math.max(0, Utils.toFiniteNumber(rangeRefunds) - fullTotals);
         return {
             active: filtered.length - returned, returned, partial, items, byMethod,
-            revenue: gross - partialRefunds,
+            revenue: gross - refunds.reduce((sum, refund) => sum + refund.amount, 0),
         };
     },
 
@@ -135,6 +146,13 @@ const SalesHistoryFigures = {
         }));
         const refund = round(afterDiscount + taxLines.reduce((sum, line) => sum + line.amount, 0));
         return { subtotal, discount, afterDiscount, taxLines, refund };
+    },
+
+    // The first of the chosen [line, quantity] pairs whose quantity the backend refuses (below
+    // 1, or more than is left of the line), or null. A quantity of 0 leaves its line out.
+    refusedReturnLine(chosen) {
+        const refused = chosen.find(([line, quantity]) => quantity !== 0 && (quantity < 1 || quantity > line.remainingQty));
+        return refused ? refused[0] : null;
     },
 
     // A quantity field read as a whole number: an optional sign and the leading digits; text

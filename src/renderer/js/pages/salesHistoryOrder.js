@@ -219,6 +219,12 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
             Toast.warning(historyText('notCreditOrder'));
             return;
         }
+        // Returned since the list was drawn: nothing is owed any more.
+        if (!SalesHistoryFigures.owesCredit(order)) {
+            Toast.warning(historyText('alreadyFullyReturned'));
+            await SalesHistoryPage.reloadShown();
+            return;
+        }
         const esc = Utils.escapeHtml;
         const currency = SalesHistoryPage.getInstance() ? SalesHistoryPage.getInstance().currency() : 'PKR';
         const money = (amount) => esc(Utils.formatCurrency(amount, currency));

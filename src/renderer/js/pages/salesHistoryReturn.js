@@ -1,8 +1,8 @@
 // Taking goods back from an order of the sales history: the return dialog with its refund
 // preview, the return it sends, and the receipt of the order's latest return.
-// Defines: the static operations showReturnModal, updateReturnTotal, processReturn,
-//          printReturnReceiptById, printReturnReceipt and returnReceiptDocument of
-//          SalesHistoryPage, and HISTORY_RETURN_REASONS.
+// Defines: the static operations showReturnModal, refusedQuantityText, updateReturnTotal,
+//          processReturn, printReturnReceiptById, printReturnReceipt and returnReceiptDocument
+//          of SalesHistoryPage, and HISTORY_RETURN_REASONS.
 // Uses:    SalesHistoryPage, historyText (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ,
 //          HISTORY_RULE_DASH (salesHistoryOrder.js), SalesHistoryFigures, window.api, Utils,
 //          Toast, Modal.
@@ -118,12 +118,25 @@ Object.assign(SalesHistoryPage, {
         });
     },
 
+    // The refusal of a line's quantity, as the toast and the preview say it.
+    refusedQuantityText(line) {
+        return historyText('quantityOutOfRange', { name: line.item_name, max: line.remainingQty });
+    },
+
+    // The refund of the chosen quantities; a quantity the backend would refuse shows its
+    // refusal in place of a refund.
     updateReturnTotal(order, currency) {
         const esc = Utils.escapeHtml;
         const body = document.getElementById('modalBody');
         const full = body.querySelector('input[name="returnType"]:checked').value === 'full';
-        const subtotal = SalesHistoryPage.chosenReturnLines(full)
-            .reduce((sum, [line, quantity]) => sum + quantity * line.preDiscountUnitPrice, 0);
+        const chosen = SalesHistoryPage.chosenReturnLines(full);
+        const refused = SalesHistoryFigures.refusedReturnLine(chosen);
+        if (refused) {
+            body.querySelector('#returnSummary').innerHTML = `<div class="return-summary-row return-refused text-danger">` +
+                `${esc(SalesHistoryPage.refusedQuantityText(refused))}</div>`;
+            return;
+        }
+        const subtotal = chosen.reduce((sum, [line, quantity]) => sum + quantity * line.preDiscountUnitPrice, 0);
         const percent = SalesHistoryPage._orderDiscountPercent;
         const taxes = SalesHistoryPage._orderTaxes;
         const figures = SalesHistoryFigures.refundBreakdown(subtotal, percent, taxes);
@@ -135,24 +148,21 @@ Object.assign(SalesHistoryPage, {
         for (const line of figures.taxLines) html += row(historyText('taxLabel', { name: line.name, rate: line.rate }), `+${money(line.amount)}`, 'return-tax');
         html += `<div class="return-summary-row return-refund"><span>${esc(historyText('refundAmount'))}</span><strong>${money(figures.refund)}</strong></div>`;
         body.querySelector('#returnSummary').innerHTML = html;
-        return figures;
     },
 
     // Answers whether the return was recorded.
     async processReturn(order, currency) {
         const body = document.getElementById('modalBody');
         const returnType = body.querySelector('input[name="returnType"]:checked').value === 'partial' ? 'partial' : 'full';
-        const items = [];
-        for (const [line, quantity] of SalesHistoryPage.chosenReturnLines(returnType === 'full')) {
-            // An emptied or zero field leaves its line out; anything else outside the line's
-            // bounds is refused, since the backend takes the quantities as they come.
-            if (returnType === 'partial' && quantity === 0) continue;
-            if (returnType === 'partial' && (quantity < 1 || quantity > line.remainingQty)) {
-                Toast.warning(historyText('quantityOutOfRange', { name: line.item_name, max: line.remainingQty }));
-                return false;
-            }
-            items.push({ item_id: line.item_id, item_name: line.item_name, quantity, unit_price: line.effectiveUnitPrice });
+        const chosen = SalesHistoryPage.chosenReturnLines(returnType === 'full');
+        const refused = SalesHistoryFigures.refusedReturnLine(chosen);
+        if (refused) {
+            Toast.warning(SalesHistoryPage.refusedQuantityText(refused));
+            return false;
         }
+        // An emptied or zero field leaves its line out.
+        const items = chosen.filter(([, quantity]) => quantity !== 0).map(([line, quantity]) =>
+            ({ item_id: line.item_id, item_name: line.item_name, quantity, unit_price: line.effectiveUnitPrice }));
         if (items.length === 0) {
             Toast.warning(historyText('selectAtLeastOne'));
             return false;
