@@ -242,6 +242,7 @@ describe('saving', () => {
   test('a new product with initial stock 5 at cost 40 writes an entry of quantity 5 and cost 200', async () => {
     await withItemsPage(async (page) => {
       await openAddForm(page);
+      await recordToasts(page);
       await page.fill('#itemForm [name="name"]', 'Stocked Scone');
       await page.selectOption('#itemForm [name="category"]', 'Bread');
       await page.fill('#itemForm [name="cost_price"]', '40');
@@ -249,7 +250,8 @@ describe('saving', () => {
       await page.fill('#itemForm [name="initial_stock"]', '5');
       await page.click('#itemSubmitBtn');
       await page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
-      assert.equal(await lastToast(page), 'Product added with initial stock!');
+      await page.waitForFunction(() => window.__toasts.length > 0);
+      assert.deepEqual(await recordedToasts(page), ['Product added with initial stock!']);
     });
     const items = await invoke(host, 'items_get_all');
     const scone = items.find((item) => item.name === 'Stocked Scone');
@@ -341,13 +343,15 @@ describe('categories dialog', () => {
     await withItemsPage(async (page) => {
       await page.click('button:has-text("Manage Categories")');
       await page.waitForSelector('#newCategoryName');
+      await recordToasts(page);
       await page.fill('#newCategoryName', '   ');
       await page.press('#newCategoryName', 'Enter');
-      assert.equal(await lastToast(page), 'Please enter a category name');
+      await page.waitForFunction(() => window.__toasts.length > 0);
       await page.fill('#newCategoryName', ' Brunch ');
       await page.press('#newCategoryName', 'Enter');
       await page.waitForSelector('.items-category-name:text-is("Brunch")');
-      assert.ok((await toastTexts(page)).includes('Category "Brunch" added!'));
+      await page.waitForFunction(() => window.__toasts.length > 1);
+      assert.deepEqual(await recordedToasts(page), ['Please enter a category name', 'Category "Brunch" added!']);
     });
   });
 });

@@ -11,11 +11,13 @@
 //   withBusinessPage(host, name, readySelector, body, options) -> Promise
 //     Runs body(page) on that page, checks that no page error occurred, closes the browser.
 //   toastTexts(page) -> Promise<string[]>   the messages of the toasts on screen
-//   lastToast(page) -> Promise<string>      the newest toast message, once there is one
+//   lastToast(page) -> Promise<string>      the newest toast message since the page was opened,
+//     once there is one (kept after its toast has gone, so a loaded machine cannot miss it)
 
 import assert from 'node:assert/strict';
 
 import { invoke, openPage, startHost } from './host.mjs';
+import { recordToasts, recordedToasts } from './recorded_toasts.mjs';
 
 export async function seededHost() {
   const host = await startHost();
@@ -37,6 +39,7 @@ export async function openBusinessPage(host, name, readySelector,
   await page.waitForFunction(() => window.app && app.isUnlocked === true);
   await page.evaluate((pageName) => app.navigateTo(pageName), name);
   await page.waitForSelector(readySelector);
+  await recordToasts(page);
   return { browser, page, errors };
 }
 
@@ -55,7 +58,7 @@ export async function withBusinessPage(host, name, readySelector, body, options)
 }
 
 export async function lastToast(page) {
-  await page.waitForSelector('#toastContainer .toast-message');
-  const texts = await toastTexts(page);
+  await page.waitForFunction(() => window.__toasts.length > 0);
+  const texts = await recordedToasts(page);
   return texts[texts.length - 1];
 }
