@@ -1,8 +1,9 @@
 // Page-test support for the page shell: the main page with a scripted backend, stand-in page
 // classes and a controlled clock.
 //
-// Most commands the shell calls at start-up (settings_get, pin_is_enabled, connection_get_config,
-// ...) are not answered by the test host yet, so these tests script every answer in the page.
+// These tests drive the lock and connection screens through moments the real backend cannot be
+// made to reach on demand (an answer held back, a LAN server that goes away, a PIN verified late),
+// so they script every answer in the page; the real start-up is covered by all_pages.test.mjs.
 // Answers and the log of calls live in sessionStorage, so they survive the reloads that the
 // connection screens trigger.
 //
