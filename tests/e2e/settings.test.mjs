@@ -310,7 +310,7 @@ describe('reads that fail', () => {
 
   test('without the PIN users the PIN and user cards say they are not available, and the settings still save', async () => {
     await reopenWithout('pins', async (page) => {
-      await page.waitForFunction(() => document.querySelector('#pinSecurityCard .card-header .badge').textContent === 'Not available');
+      await page.waitForFunction(() => document.querySelector('#pinSecurityCard .card-header .badge')?.textContent === 'Not available');
       assert.equal(await page.textContent('#userManagementCard .card-header .badge'), 'Not available');
       assert.equal(await page.locator('#pinSecurityCard button, #userManagementCard button').count(), 0);
       await page.click('#saveSettingsBtn');
