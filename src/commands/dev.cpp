@@ -24,6 +24,7 @@ namespace {
 constexpr std::string_view k_business_tables[] = {
     "return_items", "returns", "order_taxes", "orders",     "sales",           "production", "cash_flow",
     "stock",        "reports", "items",       "customers",  "categories",      "pin_permissions", "pins",
+    "pin_failures",
 };
 
 void require_developer_tools(const CommandContext& context) {

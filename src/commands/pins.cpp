@@ -80,8 +80,11 @@ Answer pins_deactivate(CommandContext& context, const Arguments& args) {
     return answer;
 }
 
+// Refused while wrong PINs lock the checks: otherwise a guesser locked out of the checks could
+// still give a user a PIN of their own choosing.
 Answer pins_change_pin(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("newPin"));
+    if (auto refused = context.state.pin_throttle.refusal(context.pool())) return db::refusal(*refused);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     json answer = db::change_pin_hash(*connection, args.integer("id"), pin_hash);

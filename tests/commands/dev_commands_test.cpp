@@ -39,13 +39,15 @@ TEST(DevReset, EmptiesTheBusinessTablesAndRestoresFirstRunSettings) {
             "tax_name = 'GST', tax_rate = 17, google_drive_connected = 1 WHERE id = 1;"
             "INSERT INTO taxes (name, rate) VALUES ('GST', 17);"
             "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', 'x', 1);"
-            "INSERT INTO pin_permissions (pin_id, permission) VALUES (last_insert_rowid(), 'sales');");
+            "INSERT INTO pin_permissions (pin_id, permission) VALUES (last_insert_rowid(), 'sales');"
+            "INSERT INTO pin_failures (failed_at_ms) VALUES (1);");
     const std::int64_t last_item = count(pool, "SELECT MAX(id) FROM items");
 
     EXPECT_EQ(harness.ok("dev_reset_all_data"), json({{"success", true}}));
 
     for (const char* table : {"return_items", "returns", "order_taxes", "orders", "sales", "production", "cash_flow",
-                              "stock", "reports", "items", "customers", "categories", "pin_permissions", "pins"}) {
+                              "stock", "reports", "items", "customers", "categories", "pin_permissions", "pins",
+                              "pin_failures"}) {
         EXPECT_EQ(count(pool, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
     }
     EXPECT_EQ(count(pool, "SELECT COUNT(*) FROM taxes WHERE name = 'GST'"), 1);
