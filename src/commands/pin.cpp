@@ -107,9 +107,9 @@ const CommandFamily& pin_family() {
         {"pin_change",
          {arg::text("oldPin"), arg::text("newPin"), arg::opt_integer("pinId")},
          pin_change,
-         route::special(route::send_fields(M::post, "/api/pins/verify",
-                                           {{"pinHash", "oldPin", FieldValue::pin_hash}}),
-                        SpecialAnswer::pin_change)},
+         route::held_by_pin_lock(route::special(
+             route::send_fields(M::post, "/api/pins/verify", {{"pinHash", "oldPin", FieldValue::pin_hash}}),
+             SpecialAnswer::pin_change))},
         {"pin_create_admin", {arg::text("name"), arg::text("pin")}, pin_create_admin, route::local()},
         {"pin_disable", {arg::text("pin")}, pin_disable, route::local()},
         {"pin_has_admin",
@@ -124,10 +124,11 @@ const CommandFamily& pin_family() {
         {"pin_verify",
          {arg::text("pin"), arg::opt_integer("userId")},
          pin_verify,
-         route::special(route::send_fields(M::post, "/api/pins/verify",
-                                           {{"pinHash", "pin", FieldValue::pin_hash},
-                                            {"userId", "userId", FieldValue::omit_when_absent}}),
-                        SpecialAnswer::pin_verify)},
+         route::held_by_pin_lock(route::special(
+             route::send_fields(M::post, "/api/pins/verify",
+                                {{"pinHash", "pin", FieldValue::pin_hash},
+                                 {"userId", "userId", FieldValue::omit_when_absent}}),
+             SpecialAnswer::pin_verify))},
     };
     return family;
 }
