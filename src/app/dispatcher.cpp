@@ -57,13 +57,23 @@ CommandResult Dispatcher::run_here(const CommandSpec& spec, CommandBody body, co
     return {true, body(context, arguments).text()};
 }
 
+CommandResult Dispatcher::forward(const ForwardRoute& route, const Arguments& arguments,
+                                  const std::string& server_url) {
+    if (route.held_by_pin_lock) {
+        if (auto refused = m_state.pin_throttle.refusal(*m_state.pool)) {
+            return {true, write_json(json{{"success", false}, {"error", *refused}})};
+        }
+    }
+    return {true, write_json(forward_command(route, arguments, ApiClient(server_url)))};
+}
+
 CommandResult Dispatcher::run(const CommandSpec& spec, CommandBody body, const json& args,
                               const std::vector<std::string>& repeated_keys) {
     return answer_of([&]() -> CommandResult {
         Arguments arguments(spec.name, args, &repeated_keys);
         std::optional<std::string> server_url;
         if (const ForwardRoute* route = checked_route(spec, arguments, server_url)) {
-            return {true, write_json(forward_command(*route, arguments, ApiClient(*server_url)))};
+            return forward(*route, arguments, *server_url);
         }
         return run_here(spec, body, arguments);
     });
@@ -79,11 +89,9 @@ void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repea
         return run_here(*entry.spec, entry.body, arguments);
     });
     if (!route) return respond(std::move(result));
-    boost::asio::post(m_forwards, [route, server_url = std::move(*server_url), args = std::move(args),
+    boost::asio::post(m_forwards, [this, route, server_url = std::move(*server_url), args = std::move(args),
                                    respond = std::move(respond), name = entry.spec->name] {
-        respond(answer_of([&]() -> CommandResult {
-            return {true, write_json(forward_command(*route, Arguments(name, args), ApiClient(server_url)))};
-        }));
+        respond(answer_of([&]() -> CommandResult { return forward(*route, Arguments(name, args), server_url); }));
     });
 }
 

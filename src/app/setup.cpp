@@ -51,7 +51,14 @@ fs::path default_app_data_folder() {
                        "no home folder to hold the application data");
 }
 
-std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platform) {
+DeveloperTools developer_tools_from_arguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == k_developer_tools_option) return DeveloperTools::on;
+    }
+    return DeveloperTools::off;
+}
+
+std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platform, DeveloperTools developer_tools) {
     auto app = std::make_unique<App>(app_data, platform);
     std::error_code error;
     fs::create_directories(app->paths().data, error);
@@ -60,6 +67,7 @@ std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platf
                                        error.message()));
     }
     SharedState& state = app->state();
+    state.developer_tools = developer_tools;
     state.pool = db::init_database(db::database_url(app->paths().database.string()));
     // The print store and the LAN server switch start empty and stopped.
     state.gdrive.credentials_dir = app->paths().credentials;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "app/dispatcher.h"
 #include "commands/command_context.h"
@@ -47,7 +48,14 @@ std::filesystem::path default_app_data_folder();
 // Creates the data folder, opens and upgrades the database and registers the shared states, in
 // that order. Throws CommandError with the fatal text that ends the program.
 std::unique_ptr<App> setup_app(const std::filesystem::path& app_data,
-                               PlatformServices& platform = headless_platform());
+                               PlatformServices& platform = headless_platform(),
+                               DeveloperTools developer_tools = DeveloperTools::off);
+
+// The command-line option that turns the developer tools on in the desktop program.
+inline constexpr std::string_view k_developer_tools_option = "--developer-tools";
+
+// On when the program's arguments (after argv[0]) hold k_developer_tools_option.
+DeveloperTools developer_tools_from_arguments(int argc, char** argv);
 
 // The body of every declared command that has one, for the dispatcher.
 std::vector<CommandHandler> all_command_handlers();

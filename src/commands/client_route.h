@@ -75,6 +75,10 @@ struct ForwardRoute {
     // there is nothing the server could find for it.
     std::string_view empty_arg;
     std::string_view empty_answer;  // JSON text
+    // A PIN command that this terminal's own PIN lock holds back (services/pin_throttle.h): while
+    // the wrong PINs checked here lock the checks, it answers the lock's refusal instead of being
+    // sent. The server counts the wrong PINs it is sent by itself.
+    bool held_by_pin_lock = false;
 };
 
 // The builders a family declares its routes with.
@@ -125,6 +129,10 @@ inline ForwardRoute special(ForwardRoute route, SpecialAnswer kind, std::string_
 inline ForwardRoute unless_empty(ForwardRoute route, std::string_view arg, std::string_view answer) {
     route.empty_arg = arg;
     route.empty_answer = answer;
+    return route;
+}
+inline ForwardRoute held_by_pin_lock(ForwardRoute route) {
+    route.held_by_pin_lock = true;
     return route;
 }
 inline ForwardRoute refuse() {

@@ -30,6 +30,10 @@ struct AppPaths {
     static AppPaths under(const std::filesystem::path& app_data);
 };
 
+// Whether the developer commands (emptying the shop, sample data) may run. The desktop program
+// starts with them off, so that no page script can wipe a shop; the test host turns them on.
+enum class DeveloperTools { off, on };
+
 // The shared states, created in this order by set-up and alive until the process ends.
 struct SharedState {
     std::shared_ptr<db::DbPool> pool;
@@ -37,6 +41,7 @@ struct SharedState {
     LanServerState server_state;
     GdriveService gdrive;
     PinThrottle pin_throttle;
+    DeveloperTools developer_tools = DeveloperTools::off;
 };
 
 struct CommandContext {

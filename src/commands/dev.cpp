@@ -1,6 +1,8 @@
 // The developer tools of the settings page: emptying the business data and filling the database
 // with sample activity. Both act on this terminal's own database only, also on a client terminal,
-// and each runs in one transaction.
+// and each runs in one transaction. No page shows them, yet any page script could call them, so
+// they run only where set-up turned them on (the test host, or the desktop program started with
+// its developer option).
 
 #include <fmt/format.h>
 
@@ -22,9 +24,15 @@ namespace {
 constexpr std::string_view k_business_tables[] = {
     "return_items", "returns", "order_taxes", "orders",     "sales",           "production", "cash_flow",
     "stock",        "reports", "items",       "customers",  "categories",      "pin_permissions", "pins",
+    "pin_failures",
 };
 
+void require_developer_tools(const CommandContext& context) {
+    if (context.state.developer_tools != DeveloperTools::on) throw CommandError("Developer tools are not available");
+}
+
 Answer dev_reset_all_data(CommandContext& context, const Arguments&) {
+    require_developer_tools(context);
     db::PooledConnection connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     for (std::string_view table : k_business_tables) {
@@ -48,6 +56,7 @@ std::chrono::sys_days local_today() {
 }
 
 Answer dev_seed_test_data(CommandContext& context, const Arguments&) {
+    require_developer_tools(context);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const SeedOptions options{
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), local_today()};

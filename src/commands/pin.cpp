@@ -24,11 +24,12 @@ std::vector<std::string> every_permission() {
 
 Answer pin_verify(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("pin"));
-    if (auto refused = context.state.pin_throttle.begin_check()) return db::refusal(*refused);
+    const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
+    if (check.refusal) return db::refusal(*check.refusal);
     auto connection = context.pool().acquire();
     const auto user = db::find_active_pin(*connection, pin_hash, args.opt_integer("userId"));
     if (!user) return db::refusal("Invalid PIN");
-    context.state.pin_throttle.success();
+    context.state.pin_throttle.success(*connection, check);
     return json{{"success", true},
                 {"user",
                  {{"id", user->id},
@@ -71,12 +72,13 @@ Answer pin_create_admin(CommandContext& context, const Arguments& args) {
 
 Answer pin_disable(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("pin"));
-    if (auto refused = context.state.pin_throttle.begin_check()) return db::refusal(*refused);
+    const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
+    if (check.refusal) return db::refusal(*check.refusal);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const auto user = db::find_active_pin(*connection, pin_hash);
     if (!user) return db::refusal("Invalid PIN");
-    context.state.pin_throttle.success();
+    context.state.pin_throttle.success(*connection, check);
     json answer = db::delete_pin(*connection, user->id);
     transaction.commit();
     return answer;
@@ -85,12 +87,13 @@ Answer pin_disable(CommandContext& context, const Arguments& args) {
 Answer pin_change(CommandContext& context, const Arguments& args) {
     const std::string old_hash = hash_pin(args.text("oldPin"));
     const std::string new_hash = hash_pin(args.text("newPin"));
-    if (auto refused = context.state.pin_throttle.begin_check()) return db::refusal(*refused);
+    const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
+    if (check.refusal) return db::refusal(*check.refusal);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const auto user = db::find_active_pin(*connection, old_hash, args.opt_integer("pinId"));
     if (!user) return db::refusal("Current PIN is incorrect");
-    context.state.pin_throttle.success();
+    context.state.pin_throttle.success(*connection, check);
     json answer = db::change_pin_hash(*connection, user->id, new_hash);
     transaction.commit();
     return answer;
@@ -104,9 +107,9 @@ const CommandFamily& pin_family() {
         {"pin_change",
          {arg::text("oldPin"), arg::text("newPin"), arg::opt_integer("pinId")},
          pin_change,
-         route::special(route::send_fields(M::post, "/api/pins/verify",
-                                           {{"pinHash", "oldPin", FieldValue::pin_hash}}),
-                        SpecialAnswer::pin_change)},
+         route::held_by_pin_lock(route::special(
+             route::send_fields(M::post, "/api/pins/verify", {{"pinHash", "oldPin", FieldValue::pin_hash}}),
+             SpecialAnswer::pin_change))},
         {"pin_create_admin", {arg::text("name"), arg::text("pin")}, pin_create_admin, route::local()},
         {"pin_disable", {arg::text("pin")}, pin_disable, route::local()},
         {"pin_has_admin",
@@ -121,10 +124,11 @@ const CommandFamily& pin_family() {
         {"pin_verify",
          {arg::text("pin"), arg::opt_integer("userId")},
          pin_verify,
-         route::special(route::send_fields(M::post, "/api/pins/verify",
-                                           {{"pinHash", "pin", FieldValue::pin_hash},
-                                            {"userId", "userId", FieldValue::omit_when_absent}}),
-                        SpecialAnswer::pin_verify)},
+         route::held_by_pin_lock(route::special(
+             route::send_fields(M::post, "/api/pins/verify",
+                                {{"pinHash", "pin", FieldValue::pin_hash},
+                                 {"userId", "userId", FieldValue::omit_when_absent}}),
+             SpecialAnswer::pin_verify))},
     };
     return family;
 }

@@ -80,8 +80,11 @@ Answer pins_deactivate(CommandContext& context, const Arguments& args) {
     return answer;
 }
 
+// Refused while wrong PINs lock the checks: otherwise a guesser locked out of the checks could
+// still give a user a PIN of their own choosing.
 Answer pins_change_pin(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("newPin"));
+    if (auto refused = context.state.pin_throttle.refusal(context.pool())) return db::refusal(*refused);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     json answer = db::change_pin_hash(*connection, args.integer("id"), pin_hash);
@@ -106,8 +109,8 @@ const CommandFamily& pins_family() {
         {"pins_change_pin",
          {arg::integer("id"), arg::text("newPin")},
          pins_change_pin,
-         route::send_fields(M::post, "/api/pins/{id}/change-pin",
-                            {{"pinHash", "newPin", FieldValue::pin_hash}})},
+         route::held_by_pin_lock(route::send_fields(M::post, "/api/pins/{id}/change-pin",
+                                                    {{"pinHash", "newPin", FieldValue::pin_hash}}))},
         {"pins_create",
          {arg::text("name"), arg::text("pin"), arg::text_list("permissions"),
           arg::opt_integer("createdBy")},

@@ -2,9 +2,12 @@
 // what has been returned of an order so far, the refund figures, and the return itself.
 //
 // A return is written in one write transaction that first checks it against the order: every
-// line's product was sold on the order, and its quantity is above 0 and no more than was sold
-// less what earlier returns and the return's other lines of that product already take back. So a
-// return can neither refund more than was paid nor mark an order returned with nothing returned.
+// line's product was sold on the order, its quantity is above 0 and no more than was sold less
+// what earlier returns and the return's other lines of that product already take back, and its
+// unit price is no more than a unit of that product was paid. With the earlier returns it
+// refunds no more of a product's goods than its lines were paid (a product sold on two lines at
+// two prices could otherwise be refunded at the higher one throughout). So a return can neither
+// refund more than was paid nor mark an order returned with nothing returned.
 
 #include <fmt/format.h>
 
@@ -88,24 +91,55 @@ Answer returns_get_summary(CommandContext& context, const Arguments& args) {
     return db::return_stats_to_json(stats);
 }
 
-// The order's payment method; NULL or a value that is not text counts as none.
-std::optional<std::optional<std::string>> order_payment_method(db::Connection& connection, std::int64_t order_id) {
-    return db::fetch_optional(connection, "SELECT o.id, o.payment_method FROM orders o WHERE o.id = ?1", {order_id},
-                              [](const db::Row& row) -> std::optional<std::string> {
-                                  const int column = row.index_of("payment_method");
-                                  if (row.storage_class(column) != SQLITE_TEXT) return std::nullopt;
-                                  return row.opt_text_at(column);
-                              });
+struct ReturnedOrder {
+    std::optional<std::string> payment_method;  // NULL or a value that is not text counts as none
+    double discount_percent = 0.0;              // NULL counts as 0
+};
+
+std::optional<ReturnedOrder> returned_order(db::Connection& connection, std::int64_t order_id) {
+    return db::fetch_optional(
+        connection, "SELECT o.id, o.payment_method, o.discount_percent FROM orders o WHERE o.id = ?1", {order_id},
+        [](const db::Row& row) {
+            ReturnedOrder order{std::nullopt, row.opt_real("discount_percent").value_or(0.0)};
+            const int column = row.index_of("payment_method");
+            if (row.storage_class(column) == SQLITE_TEXT) order.payment_method = row.opt_text_at(column);
+            return order;
+        });
 }
 
-// Refuses a return that takes back more than the order still holds; nothing is written yet.
-void check_returnable(db::Connection& connection, const db::CreateReturnInput& input) {
-    if (input.items.empty()) throw CommandError("Return must have at least one item");
-    const std::map<std::int64_t, double> sold = db::read_sold_quantities(connection, input.order_id);
-    std::map<std::int64_t, double> taken;  // item id -> returned before, then by the earlier lines
-    for (const db::ReturnedItemTotal& total : db::read_returned_item_totals(connection, input.order_id)) {
-        taken[total.item_id] = total.returned_quantity;
+// What a return may take back of one product of the order.
+struct SoldProduct {
+    double quantity = 0.0;    // over all its lines, less what was returned before
+    double unit_price = 0.0;  // the highest a unit of it was paid on any of its lines
+    double paid = 0.0;        // the goods (quantity x unit price) of its lines, after their discounts
+    double refunded = 0.0;    // the goods that earlier returns took back
+};
+
+std::map<std::int64_t, SoldProduct> sold_products(db::Connection& connection, std::int64_t order_id,
+                                                  double discount_percent) {
+    std::map<std::int64_t, SoldProduct> products;
+    for (const db::SoldLine& line : db::read_sold_lines(connection, order_id)) {
+        SoldProduct& product = products[line.item_id];
+        product.quantity += line.quantity;
+        if (!(line.quantity > 0)) continue;
+        const double unit_price = paid_unit_price(line.total_amount, line.quantity, discount_percent);
+        product.unit_price = std::max(product.unit_price, unit_price);
+        product.paid += line.quantity * unit_price;
     }
+    for (const db::ReturnedItemTotal& total : db::read_returned_item_totals(connection, order_id)) {
+        auto found = products.find(total.item_id);
+        if (found == products.end()) continue;
+        found->second.quantity -= total.returned_quantity;
+        found->second.refunded += total.returned_amount;
+    }
+    return products;
+}
+
+// Refuses a return that takes back more than the order still holds or refunds more than it
+// took; nothing is written yet. Goods are compared at the cent, as the refund is booked.
+void check_returnable(db::Connection& connection, const db::CreateReturnInput& input, double discount_percent) {
+    if (input.items.empty()) throw CommandError("Return must have at least one item");
+    std::map<std::int64_t, SoldProduct> sold = sold_products(connection, input.order_id, discount_percent);
     for (const db::ReturnItemInput& line : input.items) {
         if (!(line.quantity > 0)) throw CommandError("Invalid quantity");
         if (line.unit_price < 0) throw CommandError("Invalid price");
@@ -113,13 +147,25 @@ void check_returnable(db::Connection& connection, const db::CreateReturnInput& i
         if (found == sold.end()) {
             throw CommandError(fmt::format("{} is not part of Order #{}", line.item_name, input.order_id));
         }
-        double& earlier = taken[line.item_id];
-        const double returnable = found->second - earlier;
-        if (line.quantity > returnable) {
+        SoldProduct& product = found->second;
+        if (line.quantity > product.quantity) {
             throw CommandError(fmt::format("Cannot return {} of {}. Returnable: {}", number_text(line.quantity),
-                                           line.item_name, number_text(std::max(returnable, 0.0))));
+                                           line.item_name, number_text(std::max(product.quantity, 0.0))));
         }
-        earlier += line.quantity;
+        if (line.unit_price > product.unit_price) {
+            throw CommandError(fmt::format("Cannot refund {} at {} per unit. Paid per unit: {}", line.item_name,
+                                           number_text(line.unit_price),
+                                           number_text(round_refund_cents(product.unit_price))));
+        }
+        const double goods = line.quantity * line.unit_price;
+        if (round_refund_cents(product.refunded + goods) > round_refund_cents(product.paid)) {
+            const double left = std::max(round_refund_cents(product.paid - product.refunded), 0.0);
+            throw CommandError(fmt::format("Cannot refund {} for more than Order #{} took. Left to refund before "
+                                           "tax: {}",
+                                           line.item_name, input.order_id, number_text(left)));
+        }
+        product.quantity -= line.quantity;
+        product.refunded += goods;
     }
 }
 
@@ -137,9 +183,9 @@ Answer returns_create(CommandContext& context, const Arguments& args) {
 
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const auto payment_method = order_payment_method(*connection, input.order_id);
-    if (!payment_method) throw CommandError("Order not found");
-    check_returnable(*connection, input);
+    const std::optional<ReturnedOrder> order = returned_order(*connection, input.order_id);
+    if (!order) throw CommandError("Order not found");
+    check_returnable(*connection, input, order->discount_percent);
 
     double gross = -0.0;
     for (const db::ReturnItemInput& line : input.items) gross += line.quantity * line.unit_price;
@@ -157,7 +203,7 @@ Answer returns_create(CommandContext& context, const Arguments& args) {
         db::raise_stock_row(*connection, line.item_id, line.quantity);
     }
     db::set_order_status(*connection, input.order_id, input.return_type == "full" ? "returned" : "partial_return");
-    if (*payment_method && db::is_paid_method(**payment_method) && total > 0) {
+    if (order->payment_method && db::is_paid_method(*order->payment_method) && total > 0) {
         db::insert_cash_flow(*connection, return_date, "OUT", db::k_sales_return_category, total,
                              db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
     }

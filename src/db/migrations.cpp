@@ -76,6 +76,13 @@ constexpr std::string_view k_credit_order_indexes[] = {
     "created_at, payment_method, status) WHERE {}",
 };
 
+// The wrong PINs that the PIN throttle counts (services/pin_throttle.h), kept in the file so that
+// a restart does not clear them. A table of this program's own, which no earlier release had.
+constexpr std::string_view k_create_pin_failures_table = R"(CREATE TABLE IF NOT EXISTS pin_failures (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    failed_at_ms INTEGER NOT NULL
+))";
+
 bool is_plain_name(std::string_view name) {
     if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -189,6 +196,7 @@ void run_migrations(DbPool& pool) {
 
     execute(pool, k_create_taxes_table);
     execute(pool, k_create_order_taxes_table);
+    execute(pool, k_create_pin_failures_table);
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
     for (std::string_view sql : k_credit_order_indexes) {
         execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));

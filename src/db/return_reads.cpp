@@ -12,13 +12,11 @@ std::vector<ReturnedItemTotal> read_returned_item_totals(Connection& connection,
                      {order_id}, returned_item_total_from_row);
 }
 
-std::map<std::int64_t, double> read_sold_quantities(Connection& connection, std::int64_t order_id) {
-    std::map<std::int64_t, double> sold;
-    Query query(connection,
-                "SELECT item_id, CAST(SUM(quantity) AS REAL) AS sold FROM sales WHERE order_id = ?1 GROUP BY item_id",
-                {order_id});
-    while (query.step()) sold[query.row().integer("item_id")] = query.row().real("sold");
-    return sold;
+std::vector<SoldLine> read_sold_lines(Connection& connection, std::int64_t order_id) {
+    return fetch_all(connection, "SELECT item_id, quantity, total_amount FROM sales WHERE order_id = ?1 ORDER BY id",
+                     {order_id}, [](const Row& row) {
+                         return SoldLine{row.integer("item_id"), row.real("quantity"), row.real("total_amount")};
+                     });
 }
 
 }  // namespace tillora::db

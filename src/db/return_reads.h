@@ -1,9 +1,8 @@
 #pragma once
 // The reads of an order's returns that the return commands share: what has been returned of each
-// product so far, and what was sold of each.
+// product so far, and the sale lines a return is weighed against.
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "db/connection.h"
@@ -14,7 +13,14 @@ namespace tillora::db {
 // One total per product returned from the order, over all its returns; no order of the rows.
 std::vector<ReturnedItemTotal> read_returned_item_totals(Connection& connection, std::int64_t order_id);
 
-// Item id -> quantity, summed over the order's sale lines.
-std::map<std::int64_t, double> read_sold_quantities(Connection& connection, std::int64_t order_id);
+// One sale line of an order: its product, quantity and total after its own discount.
+struct SoldLine {
+    std::int64_t item_id = 0;
+    double quantity = 0.0;
+    double total_amount = 0.0;
+};
+
+// The order's sale lines in id order.
+std::vector<SoldLine> read_sold_lines(Connection& connection, std::int64_t order_id);
 
 }  // namespace tillora::db

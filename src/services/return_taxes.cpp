@@ -16,6 +16,10 @@ constexpr double k_epsilon = std::numeric_limits<double>::epsilon();
 
 double round_refund_cents(double value) { return std::round((value + k_epsilon) * 100) / 100; }
 
+double paid_unit_price(double line_total, double quantity, double discount_percent) {
+    return line_total / quantity * (1 - discount_percent / 100);
+}
+
 std::vector<ReturnTaxLine> compute_return_taxes(double gross, const std::vector<db::OrderTaxLine>& order_taxes) {
     std::vector<ReturnTaxLine> lines;
     for (const db::OrderTaxLine& tax : order_taxes) {

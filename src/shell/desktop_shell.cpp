@@ -66,7 +66,7 @@ int run(int argc, char** argv) {
 
     // Holds the main thread, so no message of the page is handled before every shared state exists.
     try {
-        app = setup_app(app_data, platform);
+        app = setup_app(app_data, platform, developer_tools_from_arguments(argc, argv));
     } catch (const std::exception& error) {
         fatal(error.what());
     }

@@ -12,6 +12,7 @@
 #include "app/command_table.h"
 #include "services/terminal/connection_config.h"
 #include "app/dispatcher.h"
+#include "db/init_database.h"
 #include "support/dispatch_wait.h"
 #include "support/fake_http_server.h"
 #include "support/temp_dir.h"
@@ -34,8 +35,12 @@ std::vector<CommandHandler> local_bodies() {
 
 class ClientForwardingTest : public ::testing::Test {
 protected:
+    // The database holds this terminal's PIN lock, which the PIN commands consult before they are
+    // sent.
     ClientForwardingTest()
-        : m_paths(AppPaths::under(m_dir.path())), m_workers(2), m_dispatcher(m_state, m_paths, m_workers, local_bodies()) {}
+        : m_paths(AppPaths::under(m_dir.path())), m_workers(2), m_dispatcher(m_state, m_paths, m_workers, local_bodies()) {
+        m_state.pool = db::init_database(db::database_url((m_dir.path() / "business.db").string()));
+    }
     ~ClientForwardingTest() override { m_workers.join(); }
 
     void set_connection(std::string_view mode, std::optional<std::string> server_url) {

@@ -3,6 +3,7 @@
 #include "services/sample_data.h"
 #include "db/query.h"
 #include "support/app_harness.h"
+#include "support/sqlite_inspect.h"
 
 namespace tillora {
 namespace {
@@ -28,7 +29,7 @@ json summary_json(const SeedSummary& s) {
 }
 
 TEST(DevReset, EmptiesTheBusinessTablesAndRestoresFirstRunSettings) {
-    testing::AppHarness harness;
+    testing::AppHarness harness(DeveloperTools::on);
     db::DbPool& pool = harness.pool();
     seed_sample_data(pool, k_fixed);
     run_sql(pool,
@@ -38,13 +39,15 @@ TEST(DevReset, EmptiesTheBusinessTablesAndRestoresFirstRunSettings) {
             "tax_name = 'GST', tax_rate = 17, google_drive_connected = 1 WHERE id = 1;"
             "INSERT INTO taxes (name, rate) VALUES ('GST', 17);"
             "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', 'x', 1);"
-            "INSERT INTO pin_permissions (pin_id, permission) VALUES (last_insert_rowid(), 'sales');");
+            "INSERT INTO pin_permissions (pin_id, permission) VALUES (last_insert_rowid(), 'sales');"
+            "INSERT INTO pin_failures (failed_at_ms) VALUES (1);");
     const std::int64_t last_item = count(pool, "SELECT MAX(id) FROM items");
 
     EXPECT_EQ(harness.ok("dev_reset_all_data"), json({{"success", true}}));
 
     for (const char* table : {"return_items", "returns", "order_taxes", "orders", "sales", "production", "cash_flow",
-                              "stock", "reports", "items", "customers", "categories", "pin_permissions", "pins"}) {
+                              "stock", "reports", "items", "customers", "categories", "pin_permissions", "pins",
+                              "pin_failures"}) {
         EXPECT_EQ(count(pool, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
     }
     EXPECT_EQ(count(pool, "SELECT COUNT(*) FROM taxes WHERE name = 'GST'"), 1);
@@ -69,7 +72,7 @@ TEST(DevReset, EmptiesTheBusinessTablesAndRestoresFirstRunSettings) {
 }
 
 TEST(DevReset, AnEmptyDatabaseResetsToo) {
-    testing::AppHarness harness;
+    testing::AppHarness harness(DeveloperTools::on);
     EXPECT_EQ(harness.ok("dev_reset_all_data"), json({{"success", true}}));
     EXPECT_EQ(count(harness.pool(), "SELECT COUNT(*) FROM categories"), 0);
 }
@@ -138,7 +141,7 @@ TEST(SampleData, KeepsTheShapesOfTheGeneratedActivity) {
 }
 
 TEST(SampleData, TheCommandFillsTheDatabaseAndASecondCallAddsNoCatalogue) {
-    testing::AppHarness harness;
+    testing::AppHarness harness(DeveloperTools::on);
     const json first = harness.ok("dev_seed_test_data");
     EXPECT_EQ(first["success"], true);
     EXPECT_EQ(first["stats"]["categories"], 8);
@@ -149,6 +152,40 @@ TEST(SampleData, TheCommandFillsTheDatabaseAndASecondCallAddsNoCatalogue) {
     EXPECT_EQ(second["stats"]["items"], 0);
     EXPECT_EQ(second["stats"]["customers"], 0);
     EXPECT_GT(second["stats"]["orders"].get<std::int64_t>(), 0);
+}
+
+// Without the developer option no page script can empty the shop or fill it with samples.
+TEST(DeveloperTools, AreRefusedUnlessTurnedOnAndChangeNothing) {
+    testing::AppHarness harness;
+    seed_sample_data(harness.pool(), k_fixed);
+    harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
+    const auto before = testing::full_dump(harness.pool());
+    for (const char* command : {"dev_reset_all_data", "dev_seed_test_data"}) {
+        EXPECT_EQ(harness.error(command), "Developer tools are not available") << command;
+        EXPECT_EQ(testing::full_dump(harness.pool()), before) << command;
+    }
+}
+
+TEST(DeveloperTools, TheDesktopOptionTurnsThemOn) {
+    struct Case {
+        std::vector<std::string> arguments;  // after the program's name
+        DeveloperTools expected;
+    };
+    const Case cases[] = {
+        {{}, DeveloperTools::off},
+        {{"--developer-tools"}, DeveloperTools::on},
+        {{"--sync", "--developer-tools"}, DeveloperTools::on},
+        {{"--developer-tools=1"}, DeveloperTools::off},
+        {{"--developer"}, DeveloperTools::off},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> texts = {"tillora"};
+        texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts) argv.push_back(text.data());
+        EXPECT_EQ(developer_tools_from_arguments(static_cast<int>(argv.size()), argv.data()), c.expected)
+            << ::testing::PrintToString(c.arguments);
+    }
 }
 
 }  // namespace

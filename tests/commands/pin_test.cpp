@@ -205,38 +205,95 @@ TEST(Pin, ChangeAndDisable) {
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_permissions WHERE pin_id = 2"), 0);
 }
 
-// Wrong PINs are counted by every command that checks one; the eleventh check in a row is refused
-// even with the right PIN until the lock has passed, and each further wrong PIN locks longer.
+// The throttle's clock, moved by hand.
+std::shared_ptr<PinThrottle::Clock::time_point> fake_clock(AppHarness& harness) {
+    auto now = std::make_shared<PinThrottle::Clock::time_point>(PinThrottle::Clock::now());
+    harness.app().state().pin_throttle.set_clock([now] { return *now; });
+    return now;
+}
+
+json locked_for(int seconds) {
+    const std::string text = "Too many wrong PIN attempts. Try again in " + std::to_string(seconds) + " seconds.";
+    return json{{"error", text}, {"success", false}};
+}
+
+// Wrong PINs are counted by every command that checks one; the check after the tenth is refused
+// even with the right PIN until the lock has passed, and each further wrong PIN locks twice as
+// long, up to five minutes.
 TEST(Pin, GuessingIsThrottled) {
     AppHarness harness;
     add_users(harness);
-    auto now = std::make_shared<PinThrottle::Clock::time_point>(PinThrottle::Clock::now());
-    harness.app().state().pin_throttle.set_clock([now] { return *now; });
+    auto now = fake_clock(harness);
     const json wrong_checks[] = {
         {"pin_verify", {{"pin", "0000"}}},
         {"pin_disable", {{"pin", "0000"}}},
         {"pin_change", {{"oldPin", "0000"}, {"newPin", "4444"}}},
     };
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const json& check = wrong_checks[i % 3];
         EXPECT_EQ(harness.ok(check[0].get<std::string>(), check[1])["success"], false) << i;
     }
-    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}})["success"], true);  // resets the count
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
-    const json locked = refused("Too many wrong PIN attempts. Try again in 30 seconds.");
-    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked);
-    EXPECT_EQ(harness.ok("pin_disable", {{"pin", "5678"}}), locked);
-    EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}}), locked);
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(30));
+    EXPECT_EQ(harness.ok("pin_disable", {{"pin", "5678"}}), locked_for(30));
+    EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}}), locked_for(30));
     *now += std::chrono::seconds(29);
-    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), refused("Too many wrong PIN attempts. Try again in 1 seconds."));
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(1));
     *now += std::chrono::seconds(1);
-    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN"));
-    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), refused("Too many wrong PIN attempts. Try again in 60 seconds."));
-    *now += std::chrono::seconds(60);
-    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}})["success"], true);
-    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN"));
+    for (int lock : {60, 120, 240, 300, 300}) {
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << lock;
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(lock)) << lock;
+        *now += std::chrono::seconds(lock);
+    }
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}})["success"], true);
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pins"), 3);
+}
+
+// Nine guesses and then a PIN the guesser knows, over and over: the known PIN clears none of the
+// guesses, so the tenth guess locks the checks as if it came straight after the others.
+TEST(Pin, ARightPinInBetweenClearsNoWrongOne) {
+    AppHarness harness;
+    add_users(harness);
+    fake_clock(harness);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}})["success"], true);
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0001"}}), refused("Invalid PIN"));
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), locked_for(30));
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(30));
+}
+
+// The window slides: a wrong PIN counts for fifteen minutes after it was given.
+TEST(Pin, WrongPinsAreForgottenAfterFifteenMinutes) {
+    AppHarness harness;
+    add_users(harness);
+    auto now = fake_clock(harness);
+    for (int i = 0; i < 5; ++i) harness.ok("pin_verify", {{"pin", "0000"}});
+    *now += std::chrono::minutes(10);
+    for (int i = 0; i < 4; ++i) harness.ok("pin_verify", {{"pin", "0000"}});
+    *now += std::chrono::minutes(5);
+    // The first five are gone; four remain, and five more wrong PINs are needed for a lock.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
+    EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(30));
+    EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_failures"), 10);
+}
+
+// While the checks are locked no PIN can be changed or removed, not even without the old one.
+TEST(Pin, ChangingOrRemovingAPinIsRefusedWhileLocked) {
+    const std::pair<const char*, json> changes[] = {
+        {"pins_change_pin", {{"id", 2}, {"newPin", "4444"}}},
+        {"pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}}},
+        {"pin_disable", {{"pin", "5678"}}},
+    };
+    for (const auto& [command, args] : changes) {
+        AppHarness harness;
+        add_users(harness);
+        auto now = fake_clock(harness);
+        for (int i = 0; i < 10; ++i) harness.ok("pin_verify", {{"pin", "0000"}});
+        const std::vector<std::string> before = pin_rows(harness);
+        EXPECT_EQ(harness.ok(command, args), locked_for(30)) << command;
+        EXPECT_EQ(pin_rows(harness), before) << command;
+        *now += std::chrono::seconds(30);
+        EXPECT_EQ(harness.ok(command, args)["success"], true) << command;
+    }
 }
 
 TEST(Pin, ConcurrentRequestsKeepTheRules) {

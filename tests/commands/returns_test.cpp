@@ -83,6 +83,10 @@ TEST(ReturnsCreate, RefusesWhatTheOrderDoesNotHoldAndChangesNothing) {
          "Cannot return 2.5 of Bread. Returnable: 2"},
         {"two lines of one product", return_of(1, {return_line(1, "Bread", 1, 2), milk, return_line(1, "Bread", 1.5, 2)}),
          "Cannot return 1.5 of Bread. Returnable: 1"},
+        {"a unit price far above what was paid", return_of(1, {return_line(2, "Milk", 1, 1000000)}),
+         "Cannot refund Milk at 1000000 per unit. Paid per unit: 3"},
+        {"a unit price a cent above what was paid", return_of(1, {milk, return_line(1, "Bread", 1, 2.01)}),
+         "Cannot refund Bread at 2.01 per unit. Paid per unit: 2"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
@@ -95,6 +99,57 @@ TEST(ReturnsCreate, RefusesWhatTheOrderDoesNotHoldAndChangesNothing) {
         const auto before = testing::full_dump(harness.pool());
         EXPECT_EQ(harness.error("returns_create", {{"orderData", c.order_data}}), c.error) << c.label;
         EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
+    }
+}
+
+// Each case runs on an order (cash, GST 10%, 5% off the whole) of Bread x3 at 10 with 10% off its
+// line, and Cake on two lines, x1 at 6 and x1 at 2, from which one Bread has already been returned
+// at what it was paid. A refusal leaves every table as it was; what the return dialog sends, the
+// price paid per unit after both discounts, is refunded.
+TEST(ReturnsCreate, RefundsNoMoreThanWasPaid) {
+    const double bread_paid = 27.0 / 3 * (1 - 5.0 / 100);
+    const double cake_high = 6.0 / 1 * (1 - 5.0 / 100);
+    const double cake_low = 2.0 / 1 * (1 - 5.0 / 100);
+    struct Case {
+        const char* label;
+        std::vector<json> lines;
+        const char* error;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"Bread at its price before the discounts", {return_line(1, "Bread", 1, 10)},
+         "Cannot refund Bread at 10 per unit. Paid per unit: 8.55"},
+        {"Bread a cent above", {return_line(1, "Bread", 1, 8.56)},
+         "Cannot refund Bread at 8.56 per unit. Paid per unit: 8.55"},
+        {"both Cakes at the higher line's price", {return_line(2, "Cake", 2, cake_high)},
+         "Cannot refund Cake for more than Order #1 took. Left to refund before tax: 7.6"},
+        {"the higher Cake line twice", {return_line(2, "Cake", 1, cake_high), return_line(2, "Cake", 1, cake_high)},
+         "Cannot refund Cake for more than Order #1 took. Left to refund before tax: 1.9"},
+        {"the rest at what was paid",
+         {return_line(1, "Bread", 2, bread_paid), return_line(2, "Cake", 1, cake_high),
+          return_line(2, "Cake", 1, cake_low)},
+         ""},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const auto bread = testing::add_stocked_item(harness, "Bread", 0, 10, 10);
+        const auto cake = testing::add_stocked_item(harness, "Cake", 0, 6, 10);
+        json discounted = order_line(bread, 3, 10);
+        discounted["itemDiscount"] = 10;
+        testing::place_order(harness, {discounted, order_line(cake, 1, 6), order_line(cake, 1, 2)},
+                             {{"discount_percent", 5}, {"taxes", {{{"name", "GST"}, {"rate", 10}}}}});
+        harness.ok("returns_create", {{"orderData", return_of(1, {return_line(bread, "Bread", 1, bread_paid)})}});
+        const auto before = testing::full_dump(harness.pool());
+        const CommandResult result = harness.call("returns_create", {{"orderData", return_of(1, c.lines)}});
+        if (*c.error) {
+            EXPECT_EQ(result.text, c.error) << c.label;
+            EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << c.label << ": " << result.text;
+        EXPECT_EQ(json::parse(result.text)["total_amount"], 27.17) << c.label;
+        EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(total_amount) FROM returns"),
+                  testing::value_of(harness.pool(), "SELECT total_amount FROM orders"))
+            << c.label;
     }
 }
 

@@ -86,5 +86,30 @@ TEST(SettingsPinsClientMode, UnreachableServerIsNoGuess) {
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}})["success"], true);
 }
 
+// The server counts the wrong PINs it is sent; while this terminal's own count locks the checks,
+// no PIN command is sent at all.
+TEST(SettingsPinsClientMode, ALockedTerminalSendsNoPinCommand) {
+    AppHarness harness;
+    const auto now = PinThrottle::Clock::now();
+    harness.app().state().pin_throttle.set_clock([now] { return now; });
+    harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
+    for (int i = 0; i < 10; ++i) harness.ok("pin_disable", {{"pin", "0000"}});
+    FakeHttpServer server(testing::answer_with(200, R"({"success":true,"user":{"id":1}})"));
+    harness.set_connection_mode("client", server.url());
+    const std::pair<const char*, json> calls[] = {
+        {"pin_verify", {{"pin", "1234"}}},
+        {"pin_change", {{"oldPin", "1234"}, {"newPin", "4321"}}},
+        {"pins_change_pin", {{"id", 1}, {"newPin", "4321"}}},
+    };
+    for (const auto& [command, args] : calls) {
+        EXPECT_EQ(harness.ok(command, args),
+                  json({{"error", "Too many wrong PIN attempts. Try again in 30 seconds."}, {"success", false}}))
+            << command;
+    }
+    EXPECT_TRUE(server.requests().empty());
+    harness.ok("pins_get_all");
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tillora

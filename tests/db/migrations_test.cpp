@@ -176,12 +176,12 @@ TEST_F(MigrationsTest, AnEarlyReleaseGetsTheNewTablesAndTheIndexesOverAddedColum
                 "SELECT name, tbl_name FROM sqlite_master WHERE name IN "
                 "('idx_sales_order', 'idx_sales_customer', 'idx_items_barcode', "
                 "'idx_orders_credit_date', 'idx_orders_credit_customer', 'idx_order_taxes_order', "
-                "'taxes', 'order_taxes') ORDER BY name"),
+                "'taxes', 'order_taxes', 'pin_failures') ORDER BY name"),
         (std::vector<std::string>{
             "t:idx_items_barcode | t:items", "t:idx_order_taxes_order | t:order_taxes",
             "t:idx_orders_credit_customer | t:orders", "t:idx_orders_credit_date | t:orders",
             "t:idx_sales_customer | t:sales", "t:idx_sales_order | t:sales",
-            "t:order_taxes | t:order_taxes", "t:taxes | t:taxes"}));
+            "t:order_taxes | t:order_taxes", "t:pin_failures | t:pin_failures", "t:taxes | t:taxes"}));
     // The database keeps a CREATE text without its IF NOT EXISTS.
     constexpr std::string_view prefix = "CREATE TABLE IF NOT EXISTS ";
     EXPECT_EQ(value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'taxes'"),
@@ -364,7 +364,7 @@ TEST_F(MigrationsTest, OnboardingSetBackIsRaisedAgainWhileTheFileHoldsData) {
     EXPECT_EQ(value_of(*m_pool, "SELECT onboarding_completed FROM settings"), "i:1");
 }
 
-TEST_F(MigrationsTest, ANewFileGainsOnlyTheIndexesOverAddedColumns) {
+TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndTheIndexesOverAddedColumns) {
     m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
     create_tables(*m_pool);
     const auto before = full_dump(*m_pool);
@@ -377,6 +377,10 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyTheIndexesOverAddedColumns) {
     EXPECT_EQ(
         gained,
         (std::vector<std::string>{
+            "t:table | t:pin_failures | t:pin_failures | t:CREATE TABLE pin_failures (\n"
+            "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+            "    failed_at_ms INTEGER NOT NULL\n"
+            ")",
             "t:index | t:idx_sales_order | t:sales | t:CREATE INDEX idx_sales_order ON "
             "sales(order_id)",
             "t:index | t:idx_sales_customer | t:sales | t:CREATE INDEX idx_sales_customer ON "
@@ -389,8 +393,9 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyTheIndexesOverAddedColumns) {
             "t:index | t:idx_orders_credit_customer | t:orders | t:CREATE INDEX "
             "idx_orders_credit_customer ON orders(customer_id, total_amount, created_at, "
             "payment_method, status) WHERE payment_method = 'credit' AND status != 'returned'",
+            "table pin_failures",
         }));
-    EXPECT_EQ(after.size(), before.size() + 5);
+    EXPECT_EQ(after.size(), before.size() + 7);
 }
 
 TEST(ColumnExists, AnswersByExactName) {

@@ -216,6 +216,12 @@ const std::vector<TableShape> k_golden_tables = {
          "tax_rate REAL notnull=1 default=0 pk=0",
          "tax_amount REAL notnull=1 default=0 pk=0",
      }},
+    // Made by an upgrade step, after the schema's own tables.
+    {"pin_failures",
+     {
+         "id INTEGER notnull=0 default=none pk=1",
+         "failed_at_ms INTEGER notnull=1 default=none pk=0",
+     }},
 };
 
 // The indexes named by the schema and the upgrade steps, in the order a new file gets them:
@@ -323,7 +329,7 @@ class SchemaTest : public ::testing::Test {
     std::shared_ptr<DbPool> m_pool;
 };
 
-TEST_F(SchemaTest, ANewFileHasTheSixteenTablesWithTheirColumnsInOrder) {
+TEST_F(SchemaTest, ANewFileHasTheSeventeenTablesWithTheirColumnsInOrder) {
     std::vector<std::string> expected_names;
     for (const auto& table : k_golden_tables) expected_names.push_back(table.name);
     EXPECT_EQ(tables_of(*m_pool), expected_names);

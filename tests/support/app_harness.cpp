@@ -10,6 +10,9 @@ namespace tillora::testing {
 
 AppHarness::AppHarness() : m_app(setup_app(m_dir.path() / "app")) {}
 
+AppHarness::AppHarness(DeveloperTools developer_tools)
+    : m_app(setup_app(m_dir.path() / "app", headless_platform(), developer_tools)) {}
+
 AppHarness::AppHarness(PlatformServices& platform) : m_app(setup_app(m_dir.path() / "app", platform)) {}
 
 // The application joins its workers first, while the folder still exists.

@@ -12,7 +12,9 @@ namespace tillora::testing {
 
 class AppHarness {
 public:
+    // The developer tools are off, as in the desktop program started without its option.
     AppHarness();
+    explicit AppHarness(DeveloperTools developer_tools);
     // With these platform services (dialogs, opener, print preview), which outlive the harness.
     explicit AppHarness(PlatformServices& platform);
     ~AppHarness();

@@ -3,7 +3,8 @@
 //   tillora-test-host --data-dir DIR [--port N] [--server-name NAME] [--lan-address ADDR]
 //
 // DIR is the application data folder itself (DIR/data/business.db). POST /invoke/NAME with the
-// arguments object as the body answers 200 with {"ok": VALUE} or {"error": TEXT}.
+// arguments object as the body answers 200 with {"ok": VALUE} or {"error": TEXT}. The developer
+// tools are on, so that page tests can seed and empty the shop.
 //
 // GET /PATH serves the embedded front-end file at PATH with the desktop shell's policy header.
 // Into every page it adds, before </head>, the script /test-host/invoke.js, which gives the page
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     TestHostPlatform platform(options.lan_address);
     std::unique_ptr<App> app;
     try {
-        app = setup_app(options.data_dir, platform);
+        app = setup_app(options.data_dir, platform, DeveloperTools::on);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

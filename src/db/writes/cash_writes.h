@@ -1,7 +1,7 @@
 #pragma once
 // The writes of cash-book rows shared by every command that books money and by the sample-data
 // seeder. The caller holds the transaction; a failure throws CommandError with the database's
-// message.
+// message, an amount beyond the bound of stored_amounts.h k_amount_too_large.
 
 #include <cstdint>
 #include <optional>

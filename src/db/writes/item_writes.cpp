@@ -4,6 +4,7 @@
 
 #include "db/query.h"
 #include "db/writes/stock_writes.h"
+#include "db/writes/stored_amounts.h"
 
 namespace tillora::db {
 namespace {
@@ -17,6 +18,7 @@ constexpr std::string_view k_item_columns =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
 std::int64_t run_insert(Connection& connection, std::string_view head, const ItemInput& item) {
+    require_storable({item.cost_price, item.selling_price});
     return execute(connection, std::string(head) + std::string(k_item_columns),
                    {item.name, item.category, item.cost_price, item.selling_price, item.unit_type,
                     item.low_stock_threshold, item.barcode, item.image_path});
@@ -37,6 +39,7 @@ bool insert_item_if_new(Connection& connection, const ItemInput& item) {
 
 void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
                  const std::optional<std::string>& unit_type, std::optional<std::int64_t> low_stock_threshold) {
+    require_storable({item.cost_price, item.selling_price});
     execute(connection,
             "UPDATE items SET name=?1, category=?2, cost_price=?3, selling_price=?4, unit_type=?5, "
             "low_stock_threshold=?6, barcode=?7, image_path=?8, updated_at=CURRENT_TIMESTAMP WHERE id=?9",

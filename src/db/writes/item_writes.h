@@ -2,7 +2,7 @@
 // The writes of products: the insert with its stock row, shared by the items commands and the
 // sample-data seeder, and the changes of the items and categories commands. The caller holds the
 // connection inside its own transaction, so a product and its stock row are stored together or
-// not at all.
+// not at all. A price beyond the bound of stored_amounts.h is refused with k_amount_too_large.
 
 #include <cstdint>
 #include <optional>

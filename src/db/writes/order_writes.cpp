@@ -1,10 +1,22 @@
 #include "db/writes/order_writes.h"
 
 #include "db/query.h"
+#include "db/writes/stored_amounts.h"
 
 namespace tillora::db {
+namespace {
+
+// The quantity first, with its own text; then the money.
+void require_storable_sale(const SaleRow& sale) {
+    require_storable({sale.quantity}, k_quantity_too_large);
+    require_storable({sale.selling_price, sale.total_amount, sale.item_discount.value_or(0.0)});
+}
+
+}  // namespace
 
 std::int64_t insert_order(Connection& connection, const OrderRow& order) {
+    require_storable(
+        {order.subtotal, order.total_amount, order.discount_percent, order.discount_amount, order.tax_amount});
     execute(connection,
             "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, notes, "
             "discount_percent, discount_amount, tax_amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
@@ -15,6 +27,7 @@ std::int64_t insert_order(Connection& connection, const OrderRow& order) {
 
 void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name, double rate,
                       double amount) {
+    require_storable({rate, amount});
     execute(connection, "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (?1, ?2, ?3, ?4)",
             {order_id, name, rate, amount});
 }
@@ -42,6 +55,7 @@ void set_order_status_stamped(Connection& connection, std::int64_t order_id, std
 }
 
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
+    require_storable_sale(sale);
     execute(connection,
             "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, notes, "
             "customer_id, order_id, item_discount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
@@ -51,6 +65,7 @@ std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
 }
 
 void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale) {
+    require_storable_sale(sale);
     execute(connection,
             "UPDATE sales SET item_id = ?1, date = ?2, quantity = ?3, selling_price = ?4, total_amount = ?5, "
             "payment_method = ?6, notes = ?7, customer_id = ?8, updated_at = CURRENT_TIMESTAMP WHERE id = ?9",
@@ -75,6 +90,7 @@ void settle_credit_order(Connection& connection, std::int64_t order_id, std::str
 
 void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal, double total_amount,
                         std::string_view note) {
+    require_storable({subtotal, total_amount});
     execute(connection,
             "UPDATE orders SET total_amount = ?1, subtotal = ?2, notes = CASE WHEN notes IS NULL OR notes = '' "
             "THEN ?3 ELSE notes || ' | ' || ?3 END, updated_at = CURRENT_TIMESTAMP WHERE id = ?4",

@@ -1,7 +1,8 @@
 #pragma once
 // The writes of orders, their tax lines and sale lines, shared by the order, sale, return and
 // credit commands and the sample-data seeder. The caller holds the transaction; a failure throws
-// DbError with the database's message.
+// DbError with the database's message. A figure beyond the bound of stored_amounts.h is refused
+// with k_quantity_too_large (a sale's quantity) or k_amount_too_large (every other figure).
 
 #include <cstdint>
 #include <optional>

@@ -20,8 +20,8 @@ struct ProductionRow {
     std::optional<std::string> notes;
 };
 
-// Answers the new entry's id. A total cost beyond the largest double is refused with
-// k_quantity_too_large (stock_writes.h) rather than stored as infinity.
+// Answers the new entry's id. A quantity or total cost beyond the bound of stored_amounts.h is
+// refused with k_quantity_too_large: the cost follows from the quantity.
 std::int64_t insert_production(Connection& connection, const ProductionRow& entry);
 
 // Replaces the entry's five values and stamps `updated_at`.

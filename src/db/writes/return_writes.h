@@ -1,7 +1,8 @@
 #pragma once
 // The inserts of returns and their lines, beside the order inserts. Each is one statement on a
 // connection whose transaction the caller holds; a failure throws CommandError with the
-// database's message.
+// database's message, a figure beyond the bound of stored_amounts.h k_quantity_too_large (a
+// line's quantity) or k_amount_too_large.
 
 #include <cstdint>
 #include <optional>

@@ -1,14 +1,12 @@
 #include "db/writes/stock_writes.h"
 
-#include <cmath>
-
 #include "db/query.h"
-#include "util/command_error.h"
+#include "db/writes/stored_amounts.h"
 
 namespace tillora::db {
 namespace {
 
-// The two moves differ on purpose: an addition is unbounded, a subtraction stops at 0.
+// The two moves differ on purpose: an addition stops only at the bound, a subtraction at 0.
 constexpr std::string_view k_add_stock =
     "UPDATE stock SET current_quantity = current_quantity + ?1, last_updated = CURRENT_TIMESTAMP "
     "WHERE item_id = ?2 RETURNING CAST(current_quantity AS REAL) AS level";
@@ -16,15 +14,14 @@ constexpr std::string_view k_subtract_stock =
     "UPDATE stock SET current_quantity = MAX(0, current_quantity - ?1), last_updated = CURRENT_TIMESTAMP "
     "WHERE item_id = ?2 RETURNING CAST(current_quantity AS REAL) AS level";
 
-// A level beyond the largest double would be stored as infinity and never read back as a number.
-// RETURNING gives the value before the column's REAL affinity applies, hence the cast.
 enum class MissingRow { create, skip };
 
 void move(Connection& connection, std::string_view sql, std::int64_t item_id, double quantity, MissingRow missing) {
     if (missing == MissingRow::create) ensure_stock_row(connection, item_id);
+    // RETURNING gives the value before the column's REAL affinity applies, hence the cast.
     const auto level =
         fetch_optional(connection, sql, {quantity, item_id}, [](const Row& row) { return row.real("level"); });
-    if (level && !std::isfinite(*level)) throw CommandError(std::string(k_quantity_too_large));
+    if (level) require_storable({*level}, k_quantity_too_large);
 }
 
 }  // namespace
