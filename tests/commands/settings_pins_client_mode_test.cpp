@@ -49,7 +49,7 @@ TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
         ASSERT_GE(requests.size(), 1u) << c.command;
         EXPECT_EQ(requests[0].method, c.method) << c.command;
         EXPECT_EQ(requests[0].target, c.target) << c.command;
-        if (!c.body.is_null()) EXPECT_EQ(json::parse(requests[0].body), c.body) << c.command;
+        if (!c.body.is_null()) { EXPECT_EQ(json::parse(requests[0].body), c.body) << c.command; }
         for (const auto& request : requests) {
             EXPECT_EQ(request.body.find("97531\""), std::string::npos) << c.command;
             EXPECT_EQ(request.body.find("86420\""), std::string::npos) << c.command;
