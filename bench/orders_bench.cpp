@@ -2,7 +2,9 @@
 // statements on a raw sqlite3 connection, on a database already holding 100,000 orders. Goals:
 // orders_create with 5 lines keeps at least half the raw rate (time ratio at most 2), with one
 // till and with eight at once; orders_get_by_date_range over a month (about 3,000 orders)
-// answers within 3 times the raw query plus building and writing the list with nlohmann.
+// answers within 3 times the raw query plus building and writing the list with nlohmann; over
+// all 100,000 orders (a busy shop's year) within 3 times the bare statement, its rows read
+// column by column, and with a peak memory of at most 3 times its answer.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -15,6 +17,7 @@
 
 #include "app/setup.h"
 #include "db/query.h"
+#include "support/peak_memory.h"
 #include "ratio_report.h"
 #include "raw_json.h"
 
@@ -221,10 +224,57 @@ void BM_OrdersRangeDispatcher(benchmark::State& state) {
     }
 }
 
+// Every column of every row read in its own storage class, as a row reader must; no JSON.
+void BM_OrdersYearRaw(benchmark::State& state) {
+    RawConnection raw;
+    sqlite3_stmt* stmt = raw.prepare(k_range_sql);
+    const std::string start = date_of_day(0);
+    const std::string end = date_of_day(k_days - 1);
+    size_t rows = 0;
+    for (auto _ : state) {
+        bind_text(stmt, 1, start);
+        bind_text(stmt, 2, end);
+        rows = 0;
+        size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                    case SQLITE_INTEGER: bytes += static_cast<size_t>(sqlite3_column_int64(stmt, i)) & 1; break;
+                    case SQLITE_FLOAT: bytes += sqlite3_column_double(stmt, i) > 0; break;
+                    case SQLITE_NULL: break;
+                    default: bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, i)) + (sqlite3_column_text(stmt, i) != nullptr);
+                }
+            }
+        }
+        sqlite3_reset(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["orders"] = static_cast<double>(rows);
+}
+
+// The peak memory of one answer is measured before the timed runs.
+void BM_OrdersYearDispatcher(benchmark::State& state) {
+    const json args = {{"start", date_of_day(0)}, {"end", date_of_day(k_days - 1)}};
+    {
+        const tillora::testing::PeakMemory peak;
+        const std::string text = dispatch("orders_get_by_date_range", args);
+        state.counters["answer_MB"] = static_cast<double>(text.size()) / 1e6;
+        state.counters["peak_MB"] = peak.bytes() / 1e6;
+        state.counters["peak_per_answer"] = peak.bytes() / static_cast<double>(text.size());
+    }
+    for (auto _ : state) {
+        std::string text = dispatch("orders_get_by_date_range", args);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 BENCHMARK(BM_OrdersCreateRaw)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
 BENCHMARK(BM_OrdersCreateDispatcher)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
 BENCHMARK(BM_OrdersRangeRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersRangeDispatcher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersYearRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersYearDispatcher)->Unit(benchmark::kMillisecond);
 
 const bool k_ratios_registered =
     bench::add_ratio({"BM_OrdersCreateDispatcher/real_time/threads:1", "BM_OrdersCreateRaw/real_time/threads:1",
@@ -232,6 +282,10 @@ const bool k_ratios_registered =
     bench::add_ratio({"BM_OrdersCreateDispatcher/real_time/threads:8", "BM_OrdersCreateRaw/real_time/threads:8",
                       "orders_create, eight tills / raw", 2.0}) &&
     bench::add_ratio({"BM_OrdersRangeDispatcher", "BM_OrdersRangeRaw",
-                      "orders_get_by_date_range (a month) / raw + nlohmann", 3.0});
+                      "orders_get_by_date_range (a month) / raw + nlohmann", 3.0}) &&
+    bench::add_ratio({"BM_OrdersYearDispatcher", "BM_OrdersYearRaw",
+                      "orders_get_by_date_range (a year, 100,000 orders) / the bare statement", 3.0}) &&
+    bench::add_ratio({"BM_OrdersYearDispatcher", {}, "orders_get_by_date_range (a year): peak memory / answer", 3.0,
+                      "peak_per_answer"});
 
 }  // namespace

@@ -7,11 +7,14 @@
 
 namespace tillora::bench {
 
+// A ratio of two runs' times, or, when `counter` is set, that counter of the numerator run (a
+// ratio the run measured itself, such as its peak memory over its answer).
 struct Ratio {
     std::string_view numerator;    // benchmark name, e.g. "BM_PoolAndRowReader"
-    std::string_view denominator;  // the run it is measured against
+    std::string_view denominator;  // the run it is measured against; unused with a counter
     std::string_view label;        // what the line says
     double goal;                   // the ratio should stay at or below this
+    std::string_view counter = {};
 };
 
 // Registers a ratio; called from a static initialiser of the bench file.

@@ -26,7 +26,9 @@ public:
         return answer;
     }
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const& { return m_text; }
+    // The text moved out of an answer that is not used again, so a long list is never copied.
+    std::string text() && { return std::move(m_text); }
 
 private:
     std::string m_text;

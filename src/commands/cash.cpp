@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "commands/families.h"
+#include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/customer_records.h"
 #include "db/records/input_records.h"
@@ -74,9 +75,9 @@ Answer cash_delete(CommandContext& context, const Arguments& args) {
     return json{{"success", true}};
 }
 
-json entries_of(CommandContext& context, std::string_view sql, db::Params params) {
+Answer entries_of(CommandContext& context, std::string_view sql, db::Params params) {
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(*connection, sql, params, db::cash_flow_entry_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, params, db::cash_flow_entry_from_row));
 }
 
 // Newest first; rows of the same second (created_at holds whole seconds) by id, newest first.

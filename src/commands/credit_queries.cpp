@@ -6,6 +6,7 @@
 
 #include "commands/families.h"
 #include "db/credit_orders.h"
+#include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/customer_records.h"
 #include "db/records/order_records.h"
@@ -24,8 +25,7 @@ Answer credit_get_customer_orders(CommandContext& context, const Arguments& args
                        "c.id WHERE o.customer_id = ?1 AND ({}) ORDER BY o.created_at DESC",
                        db::k_credit_order_joined);
     auto connection = context.pool().acquire();
-    return db::records_to_json(
-        db::fetch_all(*connection, sql, {args.integer("customerId")}, db::customer_order_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, {args.integer("customerId")}, db::customer_order_from_row));
 }
 
 Answer credit_get_customer_balance(CommandContext& context, const Arguments& args) {
@@ -53,7 +53,7 @@ Answer credit_get_all_customers_with_credit(CommandContext& context, const Argum
         "ORDER BY credit_balance DESC",
         db::k_credit_order_joined);
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(*connection, sql, {}, db::customer_with_credit_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, {}, db::customer_with_credit_from_row));
 }
 
 // Only credit orders that name a customer.
@@ -75,7 +75,7 @@ Answer credit_get_all_orders(CommandContext& context, const Arguments&) {
         "ON o.customer_id = c.id WHERE ({}) ORDER BY o.date DESC, o.id DESC",
         db::k_credit_order_joined);
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(*connection, sql, {}, db::order_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, {}, db::order_from_row));
 }
 
 }  // namespace

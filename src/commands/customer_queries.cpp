@@ -6,15 +6,16 @@
 #include "commands/families.h"
 #include "db/credit_orders.h"
 #include "db/customer_reads.h"
+#include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/customer_records.h"
 
 namespace tillora {
 namespace {
 
-json customers_of(CommandContext& context, std::string_view sql, db::Params params = {}) {
+Answer customers_of(CommandContext& context, std::string_view sql, db::Params params = {}) {
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(*connection, sql, params, db::customer_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, params, db::customer_from_row));
 }
 
 Answer customers_get_all(CommandContext& context, const Arguments&) {
@@ -60,10 +61,7 @@ Answer customers_get_all_with_stats(CommandContext& context, const Arguments&) {
         "GROUP BY customer_id) credit_orders ON c.id = credit_orders.customer_id ORDER BY c.name",
         db::k_credit_order);
     auto connection = context.pool().acquire();
-    json list = json::array();
-    db::Query query(*connection, sql);
-    while (query.step()) list.push_back(db::customer_with_stats_to_json(query.row()));
-    return list;
+    return Answer::from_text(db::list_text(*connection, sql, {}, db::customer_with_stats_from_row));
 }
 
 }  // namespace

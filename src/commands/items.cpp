@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "commands/families.h"
+#include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
@@ -34,8 +35,7 @@ const std::string& by_barcode_query() {
 
 Answer item_list(CommandContext& context, std::string_view tail, db::Params params = {}) {
     auto connection = context.pool().acquire();
-    return Answer::from_text(
-        db::records_to_value_text(db::fetch_all(*connection, item_query(tail), params, db::item_from_row)));
+    return Answer::from_text(db::list_text(*connection, item_query(tail), params, db::item_from_row));
 }
 
 std::optional<db::Item> fetch_item_by_id(db::Connection& connection, std::int64_t id) {

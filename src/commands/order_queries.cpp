@@ -2,6 +2,7 @@
 // counts, one order with or without its lines and taxes, an order's lines, and a day's figures.
 
 #include "commands/families.h"
+#include "db/list_text.h"
 #include "db/order_reads.h"
 #include "db/query.h"
 
@@ -16,15 +17,15 @@ constexpr std::string_view k_summary_query =
 Answer orders_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::string sql = std::string(k_summary_query) + "WHERE o.date = ?1 ORDER BY o.created_at DESC";
-    return db::records_to_json(db::fetch_all(*connection, sql, {args.text("date")}, db::order_summary_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, {args.text("date")}, db::order_summary_from_row));
 }
 
 Answer orders_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::string sql =
         std::string(k_summary_query) + "WHERE o.date BETWEEN ?1 AND ?2 ORDER BY o.date DESC, o.created_at DESC";
-    return db::records_to_json(
-        db::fetch_all(*connection, sql, {args.text("start"), args.text("end")}, db::order_summary_from_row));
+    return Answer::from_text(
+        db::list_text(*connection, sql, {args.text("start"), args.text("end")}, db::order_summary_from_row));
 }
 
 Answer orders_get_items(CommandContext& context, const Arguments& args) {

@@ -17,6 +17,7 @@
 #include "commands/families.h"
 #include "services/return_taxes.h"
 #include "db/cash_book_links.h"
+#include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/input_records.h"
 #include "db/records/order_records.h"
@@ -43,15 +44,15 @@ Answer returns_get_by_order_id(CommandContext& context, const Arguments& args) {
     return db::records_to_json(returns);
 }
 
+// Its entries keep their fields' declaration order (the text form).
 Answer returns_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const auto returns = db::fetch_all(
+    return Answer::from_text(db::list_text<db::JsonForm::text>(
         *connection,
         "SELECT r.*, o.id as original_order_id, c.name as customer_name FROM returns r JOIN orders o ON r.order_id = "
         "o.id LEFT JOIN customers c ON o.customer_id = c.id WHERE r.return_date BETWEEN ?1 AND ?2 ORDER BY "
         "r.created_at DESC",
-        {args.text("startDate"), args.text("endDate")}, db::return_with_order_from_row);
-    return Answer::from_text(db::return_with_order_to_json_text(returns));
+        {args.text("startDate"), args.text("endDate")}, db::return_with_order_from_row));
 }
 
 Answer returns_get_returned_items(CommandContext& context, const Arguments& args) {

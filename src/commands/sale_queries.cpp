@@ -4,6 +4,7 @@
 #include <array>
 
 #include "commands/families.h"
+#include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/order_records.h"
 
@@ -17,15 +18,16 @@ constexpr std::string_view k_entry_query =
 Answer sales_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::string sql = std::string(k_entry_query) + "WHERE s.date = ?1 ORDER BY s.created_at DESC";
-    return db::records_to_json(db::fetch_all(*connection, sql, {args.text("date")}, db::sale_entry_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, {args.text("date")}, db::sale_entry_from_row));
 }
 
+// Its entries keep their fields' declaration order (the text form).
 Answer sales_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::string sql =
         std::string(k_entry_query) + "WHERE s.date BETWEEN ?1 AND ?2 ORDER BY s.date DESC, s.created_at DESC";
-    return Answer::from_text(db::sale_entry_to_json_text(
-        db::fetch_all(*connection, sql, {args.text("start"), args.text("end")}, db::sale_entry_from_row)));
+    return Answer::from_text(db::list_text<db::JsonForm::text>(*connection, sql, {args.text("start"), args.text("end")},
+                                                               db::sale_entry_from_row));
 }
 
 Answer sales_get_by_id(CommandContext& context, const Arguments& args) {

@@ -4,7 +4,9 @@
 // and files. A stored path is only followed when it names a regular file directly inside its
 // folder; anything else counts as no picture, so a tampered row can neither read nor remove a
 // file elsewhere. A new picture is written in full before the former one is removed, and the file
-// just written is never removed.
+// just written is never removed. A save or a removal holds the settings row's write transaction
+// from reading the former path until its files are settled, so saves that meet take turns and
+// leave exactly one file, the one the row names.
 
 #include <fmt/format.h>
 
@@ -33,20 +35,18 @@ fs::path logo_folder(CommandContext& context, Logo logo) { return logo_folder(co
 
 std::string_view path_column(Logo logo) { return logo == Logo::company ? "logo_path" : "receipt_logo_path"; }
 
-std::optional<std::string> stored_logo_path(CommandContext& context, Logo logo) {
-    auto connection = context.pool().acquire();
+std::optional<std::string> stored_logo_path(db::Connection& connection, Logo logo) {
     const std::string_view column = path_column(logo);
     const std::string sql = fmt::format("SELECT {} FROM settings WHERE id = 1", column);
-    auto row = db::fetch_optional(*connection, sql, {}, [&](const db::Row& row) { return row.opt_text(column); });
+    auto row = db::fetch_optional(connection, sql, {}, [&](const db::Row& row) { return row.opt_text(column); });
     return row ? *row : std::nullopt;
 }
 
-void store_logo_path(CommandContext& context, Logo logo, const std::optional<std::string>& path) {
-    auto connection = context.pool().acquire();
+void store_logo_path(db::Connection& connection, Logo logo, const std::optional<std::string>& path) {
     if (logo == Logo::company) {
-        db::set_company_logo_path(*connection, path);
+        db::set_company_logo_path(connection, path);
     } else {
-        db::set_receipt_logo_path(*connection, path);
+        db::set_receipt_logo_path(connection, path);
     }
 }
 
@@ -58,14 +58,19 @@ void create_folder(const fs::path& folder) {
 
 // The data URL of the stored picture, or null when there is none.
 Answer serve_logo(CommandContext& context, Logo logo) {
-    const std::optional<fs::path> file = stored_logo_file(context.paths, logo, stored_logo_path(context, logo));
+    auto connection = context.pool().acquire();
+    const std::optional<fs::path> file = stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
     if (!file) return nullptr;
     return logo_data_url(*file, read_whole_file(*file));
 }
 
 void remove_logo(CommandContext& context, Logo logo) {
-    remove_picture_in_folder(logo_folder(context, logo), stored_logo_path(context, logo));
-    store_logo_path(context, logo, std::nullopt);
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    const std::optional<fs::path> former = stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
+    if (former) remove_picture_in_folder(logo_folder(context, logo), former->string());
+    store_logo_path(*connection, logo, std::nullopt);
+    transaction.commit();
 }
 
 // Removes the former company logos: every regular file of the folder whose name begins with
@@ -79,6 +84,30 @@ void remove_former_company_logos(const fs::path& folder, const fs::path& kept) {
         if (entry->path().filename() == kept.filename()) continue;
         std::error_code ignored;
         fs::remove(entry->path(), ignored);
+    }
+}
+
+// Writes the new picture as `target`, stores its path and removes the former pictures: for the
+// company logo every "company_logo" file but the new one, for the receipt logo the file the row
+// named. When storing fails, a file just written under a new name is removed again.
+void save_logo(CommandContext& context, Logo logo, const fs::path& target, std::string_view bytes) {
+    const fs::path folder = logo_folder(context, logo);
+    auto connection = context.pool().acquire();
+    db::Transaction transaction(*connection);
+    const std::optional<fs::path> former = stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
+    replace_file(target, bytes);
+    const std::optional<fs::path> written = regular_file_in_folder(folder, target);
+    try {
+        store_logo_path(*connection, logo, target.string());
+        if (logo == Logo::company) {
+            remove_former_company_logos(folder, target);
+        } else if (former) {
+            remove_picture_in_folder(folder, former->string(), written);
+        }
+        transaction.commit();
+    } catch (...) {
+        if (written && written != former) remove_picture_in_folder(folder, written->string());
+        throw;
     }
 }
 
@@ -102,9 +131,7 @@ Answer settings_update_logo(CommandContext& context, const Arguments& args) {
     const fs::path folder = logo_folder(context, Logo::company);
     create_folder(folder);
     const fs::path target = folder / fmt::format("{}.{}", k_company_logo_prefix, company_logo_extension(parsed->subtype));
-    replace_file(target, bytes);
-    remove_former_company_logos(folder, target);
-    store_logo_path(context, Logo::company, target.string());
+    save_logo(context, Logo::company, target, bytes);
     return json{{"success", true}};
 }
 
@@ -113,16 +140,14 @@ Answer settings_get_logo(CommandContext& context, const Arguments&) { return ser
 Answer settings_save_receipt_logo(CommandContext& context, const Arguments& args) {
     const fs::path folder = logo_folder(context, Logo::receipt);
     create_folder(folder);
-    const std::optional<std::string> former = stored_logo_path(context, Logo::receipt);
     const std::string data_url = args.text("dataUrl");
     const std::optional<ImageDataUrl> parsed = parse_image_data_url(data_url, SubtypeChars::word);
     if (!parsed) throw CommandError("Invalid image data URL");
     const std::string bytes = decode_base64(parsed->data);
     const std::string extension = parsed->subtype == "jpeg" ? std::string("jpg") : std::string(parsed->subtype);
+    // Saves of one millisecond give one name; the later one replaces the earlier one's file.
     const fs::path target = folder / fmt::format("receipt_logo_{}.{}", unix_millis(), extension);
-    replace_file(target, bytes);
-    remove_picture_in_folder(folder, former, regular_file_in_folder(folder, target));
-    store_logo_path(context, Logo::receipt, target.string());
+    save_logo(context, Logo::receipt, target, bytes);
     return json{{"path", target.string()}, {"success", true}};
 }
 

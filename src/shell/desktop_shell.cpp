@@ -58,7 +58,8 @@ int run(int argc, char** argv) {
     Bridge bridge(BridgeRole::main, app, platform);
     MainWindow window(context.get(), bridge, platform);
     platform.set_parent(window.window());
-    PrintWindows print_windows(context.get(), app, platform);
+    // The print windows' compiled resource filter is a cache beside the web view's own.
+    PrintWindows print_windows(context.get(), app, platform, app_data / "webview-cache" / "print-filter");
     platform.set_print_windows(&print_windows);
     int exit_status = 0;
     start_smoke_test_if_asked(window.view(), exit_status);

@@ -15,6 +15,9 @@ constexpr int k_width = 860;
 constexpr int k_height = 1000;
 constexpr guint k_print_delay_ms = 1200;
 constexpr const char* k_print_page = "tillora://app/print.html";
+// The preview file is any document a page printed: its styles apply, its pictures show when they
+// are data: addresses, and nothing else is fetched.
+constexpr const char* k_preview_file_policy = "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
 // The height is measured in a world of its own: the document's scripts never run, and the print
 // page's cannot see or change the measurement.
 constexpr const char* k_measure_world = "tillora-print";
@@ -28,6 +31,8 @@ struct PrintWindows::Window {
     WebKitWebView* view;    // owned by `window`
     std::string address;    // the one address the view may load
     std::optional<double> paper_width_mm;
+    bool prints_after_delay = false;  // a preview file; the print page asks for its print itself
+    bool loading = false;             // set once the filter has settled and the address is loading
     guint print_timer = 0;  // the pending 1.2 s print of a preview file, 0 when none
     GObjectPtr<GCancellable> cancellable{g_cancellable_new()};  // cancelled when the window goes
     bool printed = false;
@@ -111,19 +116,26 @@ gboolean print_page_asks(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
     return TRUE;
 }
 
-WebKitWebView* preview_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool scripts) {
+// `policy` is added to the one the document brings; null adds none (the print page is served
+// with its own).
+WebKitWebView* preview_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool scripts,
+                            const char* policy) {
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     // Without markup scripts the document's script elements and handler attributes are dropped;
     // the shell's own measurement still runs.
     webkit_settings_set_enable_javascript_markup(settings.get(), scripts);
     return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager,
-                                        "settings", settings.get(), nullptr));
+                                        "settings", settings.get(), "default-content-security-policy", policy,
+                                        nullptr));
 }
 
 }  // namespace
 
-PrintWindows::PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app, PlatformServices& platform)
-    : m_context(context), m_print_bridge(std::make_unique<Bridge>(BridgeRole::print, app, platform)) {}
+PrintWindows::PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app, PlatformServices& platform,
+                           const std::filesystem::path& filter_folder)
+    : m_context(context),
+      m_print_bridge(std::make_unique<Bridge>(BridgeRole::print, app, platform)),
+      m_filter(filter_folder, [this] { load_when_filtered(); }) {}
 
 PrintWindows::~PrintWindows() { close(); }
 
@@ -159,10 +171,11 @@ void PrintWindows::open(const PrintPreview& preview) {
         }
         window->address = uri.get();
         GObjectPtr<WebKitUserContentManager> no_bridge(webkit_user_content_manager_new());
-        window->view = preview_view(m_context, no_bridge.get(), false);
+        window->view = preview_view(m_context, no_bridge.get(), false, k_preview_file_policy);
+        window->prints_after_delay = true;
     } else {
         window->address = k_print_page;
-        window->view = preview_view(m_context, m_print_bridge->content_manager(), true);
+        window->view = preview_view(m_context, m_print_bridge->content_manager(), true, nullptr);
         m_print_bridge->set_view(window->view);
         g_signal_connect(window->view, "print", G_CALLBACK(print_page_asks), window.get());
     }
@@ -175,9 +188,17 @@ void PrintWindows::open(const PrintPreview& preview) {
     gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));
     g_signal_connect(window->window, "destroy", G_CALLBACK(on_destroy), window.get());
     gtk_widget_show_all(GTK_WIDGET(window->window));
-    webkit_web_view_load_uri(window->view, window->address.c_str());
-    if (preview.file) window->print_timer = g_timeout_add(k_print_delay_ms, print_after_delay, window.get());
     m_open = window.release();
+    load_when_filtered();
+}
+
+void PrintWindows::load_when_filtered() {
+    if (!m_open || m_open->loading || !m_filter.settled()) return;
+    Window* window = m_open;
+    window->loading = true;
+    m_filter.apply(webkit_web_view_get_user_content_manager(window->view));
+    webkit_web_view_load_uri(window->view, window->address.c_str());
+    if (window->prints_after_delay) window->print_timer = g_timeout_add(k_print_delay_ms, print_after_delay, window);
 }
 
 }  // namespace tillora::shell

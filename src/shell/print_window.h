@@ -2,24 +2,31 @@
 // The print-preview window, "print_window": "Print Preview", 860 x 1000, at most one at a time.
 // It shows either the written preview file, with no command bridge and none of the document's
 // scripts, or the embedded print page, whose bridge answers get_print_html alone. It loads no
-// other address. It prints once per document: the preview file 1.2 s after the window opens, the
-// print page when the page asks. A window closed before then prints nothing. Main thread.
+// other address: the preview file has a content policy that admits inline styles and data:
+// pictures only, and the resource filter refuses every load but the document and data:
+// addresses in both. It prints once per document: the preview file 1.2 s after it starts
+// loading, the print page when the page asks. A window closed before then prints nothing. Main
+// thread.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/setup.h"
 #include "commands/platform.h"
 #include "shell/bridge.h"
+#include "shell/print_resource_filter.h"
 
 namespace tillora::shell {
 
 class PrintWindows {
 public:
-    // `context`, `app` and `platform` outlive this object.
-    PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app, PlatformServices& platform);
+    // `context`, `app` and `platform` outlive this object. The resource filter is compiled into
+    // `filter_folder`; a window opened before it is ready waits for it.
+    PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app, PlatformServices& platform,
+                 const std::filesystem::path& filter_folder);
     ~PrintWindows();
     PrintWindows(const PrintWindows&) = delete;
     PrintWindows& operator=(const PrintWindows&) = delete;
@@ -38,11 +45,14 @@ public:
 
 private:
     static void on_destroy(GtkWidget*, gpointer window);
+    // Loads the open window once the filter has settled.
+    void load_when_filtered();
 
     WebKitWebContext* m_context;
     // The print page's bridge, shared by the print-page windows one after another.
     std::unique_ptr<Bridge> m_print_bridge;
     Window* m_open = nullptr;  // deleted when its GtkWindow is destroyed
+    PrintResourceFilter m_filter;
 };
 
 }  // namespace tillora::shell

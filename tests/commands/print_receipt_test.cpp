@@ -83,6 +83,32 @@ TEST(PrintReceipt, LogoOnlyFromTheLogosFolder) {
     }
 }
 
+// A stored path relative to the application data folder, as the settings row may hold one.
+TEST(PrintReceipt, RelativeLogoPathInTheLogosFolderShows) {
+    struct Case {
+        const char* stored;
+        const char* img;  // "" for no logo
+    };
+    const Case cases[] = {
+        {"logos/mark.svg", "<img src=\"data:image/svg+xml;base64,UE5H\""},
+        {"./logos/mark.svg", "<img src=\"data:image/svg+xml;base64,UE5H\""},
+        {"mark.svg", ""},
+        {"logos/../mark.svg", ""},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        write_file(harness.paths().app_data / "logos" / "mark.svg", "PNG");
+        write_file(harness.paths().app_data / "mark.svg", "PNG");
+        testing::run_sql(harness, "UPDATE settings SET receipt_logo_path = ?1", {c.stored});
+        const std::string html = receipt_of(harness);
+        if (*c.img) {
+            EXPECT_NE(html.find(c.img), std::string::npos) << c.stored;
+        } else {
+            EXPECT_EQ(html.find("logo-container\"><img"), std::string::npos) << c.stored;
+        }
+    }
+}
+
 TEST(PrintReceipt, ClientTerminalUsesItsOwnSettings) {
     testing::FakeHttpServer server(testing::answer_with(200, R"({"success":true,"html":"server"})"));
     AppHarness harness;

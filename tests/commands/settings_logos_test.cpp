@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
@@ -198,6 +200,74 @@ TEST(SettingsLogos, HostilePathsAreLeftAlone) {
         if (std::string_view(c.label) == "receipt") harness.ok("settings_save_receipt_logo", {{"dataUrl", k_png}});
         EXPECT_TRUE(fs::exists(outside)) << c.label;
     }
+}
+
+// Four pages saving five logos each at once: the saves take turns, so the one stored last has the
+// only file left in the folder, and no other save's file stays behind.
+TEST(SettingsLogos, SavesAtOnceLeaveOnlyTheStoredFile) {
+    struct Case {
+        const char* command;
+        const char* key;
+        const char* column;
+        const char* folder;
+        const char* get;
+    };
+    const Case cases[] = {
+        {"settings_save_receipt_logo", "dataUrl", "receipt_logo_path", "logos", "settings_get_receipt_logo"},
+        {"settings_update_logo", "logoDataUrl", "logo_path", "logo", "settings_get_logo"},
+    };
+    const char* urls[] = {"data:image/png;base64,QUJD", "data:image/jpeg;base64,REVG", "data:image/gif;base64,R0hJ"};
+    for (const Case& c : cases) {
+        AppHarness harness;
+        std::vector<std::thread> pages;
+        std::atomic<int> failures = 0;
+        for (int page = 0; page < 4; ++page) {
+            pages.emplace_back([&, page] {
+                for (int save = 0; save < 5; ++save) {
+                    if (!harness.call(c.command, {{c.key, urls[(page + save) % 3]}}).ok) ++failures;
+                }
+            });
+        }
+        for (std::thread& page : pages) page.join();
+        EXPECT_EQ(failures, 0) << c.command;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(harness.paths().app_data / c.folder)) files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u) << c.command;
+        EXPECT_EQ(stored_path(harness, c.column), "t:" + files[0].string()) << c.command;
+        EXPECT_TRUE(harness.ok(c.get).is_string()) << c.command;
+    }
+}
+
+// A stored path relative to the application data folder names the file there, for showing,
+// replacing and removing alike.
+TEST(SettingsLogos, RelativeReceiptLogoPathsLieUnderTheDataFolder) {
+    struct Case {
+        const char* stored;
+        bool shown;
+    };
+    const Case cases[] = {{"logos/mark.svg", true}, {"./logos/mark.svg", true}, {"logos/../logos/mark.svg", true},
+                          {"mark.svg", false}, {"logos/../mark.svg", false}};
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const fs::path data = harness.paths().app_data;
+        write_file(data / "logos" / "mark.svg", "ABC");
+        write_file(data / "mark.svg", "ABC");
+        run_sql(harness, "UPDATE settings SET receipt_logo_path = ?1", {c.stored});
+        const json served = harness.ok("settings_get_receipt_logo");
+        if (c.shown) {
+            EXPECT_EQ(served, "data:image/svg+xml;base64,QUJD") << c.stored;
+        } else {
+            EXPECT_TRUE(served.is_null()) << c.stored;
+        }
+        harness.ok("settings_save_receipt_logo", {{"dataUrl", k_png}});
+        EXPECT_EQ(fs::exists(data / "logos" / "mark.svg"), !c.shown) << c.stored;
+        EXPECT_TRUE(fs::exists(data / "mark.svg")) << c.stored;
+    }
+    AppHarness harness;
+    write_file(harness.paths().app_data / "logos" / "mark.svg", "ABC");
+    run_sql(harness, "UPDATE settings SET receipt_logo_path = 'logos/mark.svg'");
+    harness.ok("settings_remove_receipt_logo");
+    EXPECT_TRUE(fs::is_empty(harness.paths().app_data / "logos"));
 }
 
 TEST(SettingsLogos, ThreeMegabyteLogoWorks) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "db/init_database.h"
+#include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/customer_records.h"
@@ -47,6 +48,13 @@ class RecordsTest : public ::testing::Test {
     auto all(std::string_view sql, Read read) {
         auto connection = m_pool->acquire();
         return fetch_all(*connection, sql, {}, read);
+    }
+
+    // The list answer of every row of `sql`, written in one pass.
+    template <JsonForm form = JsonForm::value, class Read>
+    std::string list(std::string_view sql, Read read) {
+        auto connection = m_pool->acquire();
+        return list_text<form>(*connection, sql, {}, read);
     }
 
     // The error text of reading every row of `sql` with `read`, or "" when that succeeds.
@@ -150,22 +158,21 @@ TEST_F(RecordsTest, ItemStockValueFormIsSortedAndTextFormInDeclarationOrder) {
     EXPECT_EQ(item_stock_to_json_text(std::nullopt), "null");
 }
 
-// The list text written straight from the records is the tree form's text, byte for byte: sorted
+// The list text written in one pass over the rows is the tree form's text, byte for byte: sorted
 // keys, nulls, reals in the answer form and escapes.
 TEST_F(RecordsTest, ValueTextOfAListIsTheTextOfItsTree) {
-    const auto items = all(
+    const std::string sql =
         "WITH t(n, name, category, price, threshold) AS (VALUES "
         "(1, 'Bread', 'Bakery', 50.0, 10), (2, 'a \"b\"' || char(10) || 'c é', NULL, 1e16, NULL), "
         "(3, char(1) || '€ \\', '', 0.00001, -3)) "
         "SELECT n AS id, name, category, 0.1 AS cost_price, price AS selling_price, NULL AS unit_type, "
         "'active' AS status, threshold AS low_stock_threshold, '200' || n AS barcode, NULL AS image_path, "
-        "NULL AS created_at, NULL AS updated_at, n * 1.5 AS stock FROM t",
-        item_from_row);
-    const std::vector<std::vector<Item>> cases = {{}, {items.front()}, items};
-    for (const auto& list : cases) {
-        EXPECT_EQ(records_to_value_text(list), write_json(records_to_json(list))) << list.size() << " items";
+        "NULL AS created_at, NULL AS updated_at, n * 1.5 AS stock FROM t";
+    for (const char* rows : {" LIMIT 0", " LIMIT 1", ""}) {
+        EXPECT_EQ(list(sql + rows, item_from_row), write_json(records_to_json(all(sql + rows, item_from_row))))
+            << rows;
     }
-    EXPECT_EQ(records_to_value_text(std::vector<Item>{}), "[]");
+    EXPECT_EQ(list(sql + " LIMIT 0", item_from_row), "[]");
 }
 
 // ---- catalogue records ------------------------------------------------------------------------
@@ -233,22 +240,21 @@ TEST_F(RecordsTest, CustomerIsWrittenWithSortedKeysAndNullAddress) {
 
 TEST_F(RecordsTest, CustomerWithStatsFallsBackToZeroCreditBalance) {
     EXPECT_EQ(
-        write_json(
-            one(std::string(k_customer_columns) + ", 3 AS order_count, 75.5 AS credit_balance",
-                customer_with_stats_to_json)),
-        R"({"address":null,"created_at":null,"credit_balance":75.5,"id":2,"name":"Ali","order_count":3,)"
-        R"("phone":"0300","status":"active","updated_at":null})");
+        list(std::string(k_customer_columns) + ", 3 AS order_count, 75.5 AS credit_balance",
+             customer_with_stats_from_row),
+        R"([{"address":null,"created_at":null,"credit_balance":75.5,"id":2,"name":"Ali","order_count":3,)"
+        R"("phone":"0300","status":"active","updated_at":null}])");
     // An INTEGER balance, a TEXT balance and a missing column all give 0.0; the row goes on.
     for (const char* balance : {", 0 AS credit_balance", ", 'x' AS credit_balance", ""}) {
-        const json object = one(std::string(k_customer_columns) + ", NULL AS order_count" + balance,
-                                customer_with_stats_to_json);
+        const json object = record_to_json(
+            one(std::string(k_customer_columns) + ", NULL AS order_count" + balance, customer_with_stats_from_row));
         EXPECT_EQ(write_json(object["credit_balance"]), "0.0") << balance;
         EXPECT_EQ(object["order_count"], 0) << balance;
     }
     // The other fields fail as any read does.
     EXPECT_EQ(
         error_of(std::string(k_customer_columns) + ", 1.5 AS order_count, 0.0 AS credit_balance",
-                 customer_with_stats_to_json),
+                 customer_with_stats_from_row),
         "error occurred while decoding column \"order_count\": mismatched types; field of SQL type "
         "INTEGER is not compatible with a value of SQL type REAL");
 }
@@ -359,16 +365,15 @@ TEST_F(RecordsTest, OrderSummaryAndCustomerOrderExtendAndShortenTheOrder) {
 }
 
 TEST_F(RecordsTest, SaleEntriesInBothForms) {
-    const auto entries =
-        all(std::string(k_sale_columns) + ", NULL AS customer_name, NULL AS customer_phone",
-            sale_entry_from_row);
+    const std::string entries_sql = std::string(k_sale_columns) + ", NULL AS customer_name, NULL AS customer_phone";
+    const auto entries = all(entries_sql, sale_entry_from_row);
     EXPECT_EQ(
-        sale_entry_to_json_text(entries),
+        list<JsonForm::text>(entries_sql, sale_entry_from_row),
         R"([{"id":11,"item_id":4,"date":"2024-05-01","quantity":2.0,"selling_price":50.0,)"
         R"("total_amount":100.0,"payment_method":"cash","notes":null,"customer_id":null,"order_id":null,)"
         R"("item_discount":0.0,"created_at":null,"updated_at":null,"item_name":"Bread","category":"Bakery",)"
         R"("unit_type":"piece","customer_name":null,"customer_phone":null}])");
-    EXPECT_EQ(sale_entry_to_json_text({}), "[]");
+    EXPECT_EQ(list<JsonForm::text>(entries_sql + " LIMIT 0", sale_entry_from_row), "[]");
     EXPECT_EQ(write_json(records_to_json(entries)).substr(0, 40),
               R"([{"category":"Bakery","created_at":null,)");
 
@@ -431,15 +436,13 @@ TEST_F(RecordsTest, ReturnRecords) {
         one(std::string(k_return_columns) + ", NULL AS items_summary", order_return_from_row);
     EXPECT_TRUE(order_return_to_json(order_return)["items_summary"].is_null());
 
-    const auto with_order =
-        all(std::string(k_return_columns) + ", 7 AS original_order_id, NULL AS customer_name",
-            return_with_order_from_row);
+    const std::string with_order = std::string(k_return_columns) + ", 7 AS original_order_id, NULL AS customer_name";
     EXPECT_EQ(
-        return_with_order_to_json_text(with_order),
+        list<JsonForm::text>(with_order, return_with_order_from_row),
         R"([{"id":5,"order_id":7,"return_date":"2024-05-02","return_type":"partial","total_amount":52.5,)"
         R"("reason":null,"notes":null,"created_at":"2024-05-02 09:00:00","original_order_id":7,)"
         R"("customer_name":null}])");
-    EXPECT_EQ(return_with_order_to_json_text({}), "[]");
+    EXPECT_EQ(list<JsonForm::text>(with_order + " LIMIT 0", return_with_order_from_row), "[]");
 
     const ReturnedItemTotal total =
         one("SELECT 4 AS item_id, 'Bread' AS item_name, 3.0 AS returned_quantity, 75.0 AS "

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <functional>
 
 #include "shell/glib_ptr.h"
 #include "shell/page_scheme.h"
+#include "support/fake_http_server.h"
 #include "support/temp_dir.h"
 
 namespace tillora::shell {
@@ -24,6 +27,15 @@ constexpr const char* k_receipt = R"(<!DOCTYPE html><html><head>
 <script>document.title = 'script ran';</script><img src="data:," onerror="document.title = 'handler ran'">
 </body></html>)";
 constexpr const char* k_summary = "<!DOCTYPE html><html><body><h1>Orders summary</h1></body></html>";
+// A document that names a server ({0}) in every way a page can load from one without scripts, and
+// a data: picture (a 1 x 1 GIF) that must still show.
+constexpr const char* k_outside_references = R"(<!DOCTYPE html><html><head>
+<link rel="stylesheet" href="{0}/sheet.css">
+<style>@import url("{0}/import.css"); body {{ background: url("{0}/background.png"); }}
+@font-face {{ font-family: Remote; src: url("{0}/font.woff"); }} p {{ font-family: Remote; }}</style></head>
+<body><p>TOTAL 9</p><img src="{0}/picture.png">
+<img id="inline" src="data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7">
+<iframe src="{0}/frame.html"></iframe></body></html>)";
 
 struct SeenDialog {
     gint64 at_us;
@@ -66,6 +78,27 @@ protected:
         pump_for(2500);
     }
 
+    // The value of a script run in the open view's own world (the document's scripts stay off).
+    std::string evaluate(const char* script) {
+        struct Outcome {
+            bool done = false;
+            std::string text;
+        } outcome;
+        webkit_web_view_evaluate_javascript(
+            m_windows.view(), script, -1, "tillora-test", nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+                auto* outcome = static_cast<Outcome*>(data);
+                GObjectPtr<JSCValue> value(
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+                GCharsPtr text(value ? jsc_value_to_string(value.get()) : nullptr);
+                outcome->text = text ? text.get() : "(failed)";
+                outcome->done = true;
+            },
+            &outcome);
+        while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
+        return outcome.text;
+    }
+
     GtkWidget* open_window() const {
         return m_windows.view() ? gtk_widget_get_toplevel(GTK_WIDGET(m_windows.view())) : nullptr;
     }
@@ -101,7 +134,7 @@ protected:
     tillora::testing::TempDir m_dir;
     std::unique_ptr<App> m_app;
     GObjectPtr<WebKitWebContext> m_context{webkit_web_context_new_ephemeral()};
-    PrintWindows m_windows{m_context.get(), m_app, headless_platform()};
+    PrintWindows m_windows{m_context.get(), m_app, headless_platform(), m_dir.path() / "print-filter"};
     std::vector<SeenDialog> m_dialogs;
     gint64 m_opened_us = 0;
     guint m_watch = 0;
@@ -165,6 +198,33 @@ TEST_F(PrintWindowTest, ThePrintPagePrintsTheStoredDocumentOnce) {
     EXPECT_NEAR(*m_dialogs[0].width_mm, 80, 0.01);
     EXPECT_STREQ(webkit_web_view_get_uri(m_windows.view()), "tillora://app/print.html");
     EXPECT_FALSE(m_app->state().store.take());
+}
+
+TEST_F(PrintWindowTest, NothingLoadsButTheDocumentAndDataAddresses) {
+    testing::FakeHttpServer server(testing::answer_with(200, "", "text/plain"));
+    const std::string html = fmt::format(k_outside_references, server.url());
+    struct Case {
+        const char* label;
+        bool preview_file;  // else the print page
+    };
+    const Case cases[] = {{"preview file", true}, {"print page", false}};
+    for (const Case& c : cases) {
+        m_dialogs.clear();
+        const size_t requests_before = server.requests().size();
+        if (c.preview_file) {
+            open({write_document(html.c_str()), 80});
+        } else {
+            m_app->state().store.put(html);
+            open({std::nullopt, 80});
+        }
+        pump_past_first_dialog();
+        ASSERT_EQ(m_dialogs.size(), 1u) << c.label;
+        EXPECT_EQ(evaluate("document.getElementById('inline').naturalWidth"), "1") << c.label;
+        const std::vector<testing::RecordedRequest> requests = server.requests();
+        for (size_t i = requests_before; i < requests.size(); ++i) {
+            ADD_FAILURE() << c.label << " fetched " << requests[i].target;
+        }
+    }
 }
 
 }  // namespace

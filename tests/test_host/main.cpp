@@ -36,6 +36,7 @@
 #include "app/setup.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
+#include "util/malloc_arenas.h"
 #include "util/read_file.h"
 #include "util/untrusted_json.h"
 
@@ -117,8 +118,11 @@ std::string invoke(App& app, const std::string& name, const std::string& body) {
         std::move(repeated_keys));
     if (!known) return error_answer(command_not_found_text(name));
     CommandResult result = result_future.get();
-    if (result.ok) return R"({"ok":)" + result.text + "}";
-    return error_answer(result.text);
+    if (!result.ok) return error_answer(result.text);
+    // Wrapped in place: a long list answer is not copied.
+    result.text.insert(0, R"({"ok":)");
+    result.text += '}';
+    return std::move(result.text);
 }
 
 // The command table as [{"name": NAME, "args": [KEY, ...]}, ...], for the test that holds the
@@ -167,6 +171,7 @@ void serve_front_end(const httplib::Request& request, httplib::Response& respons
 }  // namespace
 
 int main(int argc, char** argv) {
+    bound_malloc_arenas();
     const Options options = parse_options(argc, argv);
     TestHostPlatform platform(options.lan_address);
     std::unique_ptr<App> app;
@@ -197,7 +202,8 @@ int main(int argc, char** argv) {
         return httplib::Server::HandlerResponse::Handled;
     });
     server.Post(R"(/invoke/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(invoke(*app, request.matches[1], request.body), "application/json");
+        response.body = invoke(*app, request.matches[1], request.body);
+        response.set_header("Content-Type", "application/json");
     });
 
     const std::string health =

@@ -2,17 +2,15 @@
 
 namespace tillora::db {
 
-json customer_with_stats_to_json(const Row& row) {
-    json object = record_to_json(record_from_row<Customer>(row));
-    object["order_count"] = row.integer("order_count");
-    double credit_balance = 0.0;
+CustomerWithStats customer_with_stats_from_row(const Row& row) {
+    CustomerWithStats customer{record_from_row<Customer>(row)};
+    customer.order_count = row.integer("order_count");
     try {
-        credit_balance = row.real("credit_balance");
+        customer.credit_balance = row.real("credit_balance");
     } catch (const std::exception&) {
         // Any failed read of the balance counts as no credit.
     }
-    object["credit_balance"] = credit_balance;
-    return object;
+    return customer;
 }
 
 CreditBalance credit_balance_from_row(Connection& connection, std::string_view sql, Params params) {

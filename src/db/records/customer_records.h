@@ -32,6 +32,17 @@ constexpr auto record_fields<Customer> = std::make_tuple(
     field("address", &Customer::address), field("status", &Customer::status),
     field("created_at", &Customer::created_at), field("updated_at", &Customer::updated_at));
 
+// A customer with the number of their orders and their unpaid credit.
+struct CustomerWithStats : Customer {
+    std::int64_t order_count = 0;
+    double credit_balance = 0.0;
+};
+
+template <>
+constexpr auto record_fields<CustomerWithStats> = std::tuple_cat(
+    record_fields<Customer>, std::make_tuple(field("order_count", &CustomerWithStats::order_count),
+                                             field("credit_balance", &CustomerWithStats::credit_balance)));
+
 // A customer who owes money on open credit orders.
 struct CustomerWithCredit {
     std::int64_t id = 0;
@@ -117,9 +128,8 @@ constexpr auto record_fields<TotalRow> = std::make_tuple(field("total", &TotalRo
 inline Customer customer_from_row(const Row& row) { return record_from_row<Customer>(row); }
 inline json customer_to_json(const Customer& customer) { return record_to_json(customer); }
 
-// The seven customer columns, `order_count` and `credit_balance` of one row as an object (value
-// form). A `credit_balance` that cannot be read as a real is written 0.0; the other fields throw.
-json customer_with_stats_to_json(const Row& row);
+// A `credit_balance` that cannot be read as a real counts as 0.0; the other fields throw.
+CustomerWithStats customer_with_stats_from_row(const Row& row);
 
 inline CustomerWithCredit customer_with_credit_from_row(const Row& row) {
     return record_from_row<CustomerWithCredit>(row);

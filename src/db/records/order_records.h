@@ -203,10 +203,6 @@ inline OrderTaxLine order_tax_line_from_row(const Row& row) {
 
 inline SaleEntry sale_entry_from_row(const Row& row) { return record_from_row<SaleEntry>(row); }
 inline json sale_entry_to_json(const SaleEntry& entry) { return record_to_json(entry); }
-// Text form (`sales_get_by_date_range`): "[", the objects in field order separated by ",", "]".
-inline std::string sale_entry_to_json_text(const std::vector<SaleEntry>& entries) {
-    return record_to_json_text(entries);
-}
 
 inline SaleEntryDetail sale_entry_detail_from_row(const Row& row) {
     return record_from_row<SaleEntryDetail>(row);

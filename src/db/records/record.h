@@ -9,6 +9,9 @@
 // Field types: std::int64_t, double, std::string (required: NULL reads as 0, 0.0 or "") and
 // std::optional of each (NULL reads as absent and is written as null).
 //
+// Two JSON forms: the value form (keys in ascending byte order, what most answers are) and the
+// text form (keys in declaration order, for the answers whose key order is fixed).
+//
 // A record that starts with another's fields derives from it and extends its list:
 //
 //   struct OrderSummary : Order { std::int64_t item_discounts_count; };
@@ -42,6 +45,8 @@ template <class R, class T>
 constexpr Field<R, T> field(std::string_view name, T R::*member) {
     return {name, member};
 }
+
+enum class JsonForm { value, text };
 
 // Specialised by every record.
 template <class R>
@@ -152,44 +157,35 @@ void append_field_value(std::string& out, const std::optional<T>& value) {
     }
 }
 
-// The positions of R's fields in ascending byte order of their names: the key order of the
-// value form.
-template <class R>
-constexpr auto fields_by_name() {
+// The positions of R's fields in the key order of the form: ascending byte order of their names
+// for the value form, declaration order for the text form.
+template <class R, JsonForm form>
+constexpr auto field_positions() {
     constexpr size_t count = std::tuple_size_v<std::decay_t<decltype(record_fields<R>)>>;
     const auto names = std::apply(
         [](const auto&... fields) { return std::array<std::string_view, count>{fields.name...}; }, record_fields<R>);
     std::array<size_t, count> order{};
     for (size_t i = 0; i < count; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&names](size_t a, size_t b) { return names[a] < names[b]; });
+    if (form == JsonForm::value) {
+        std::sort(order.begin(), order.end(), [&names](size_t a, size_t b) { return names[a] < names[b]; });
+    }
     return order;
-}
-
-template <class R>
-void append_record_value(std::string& out, const R& record) {
-    static constexpr auto order = fields_by_name<R>();
-    out += '{';
-    [&]<size_t... P>(std::index_sequence<P...>) {
-        ((out += P == 0 ? "" : ",", append_json_string(out, std::get<order[P]>(record_fields<R>).name), out += ':',
-          append_field_value(out, record.*(std::get<order[P]>(record_fields<R>).member))),
-         ...);
-    }(std::make_index_sequence<order.size()>{});
-    out += '}';
 }
 
 }  // namespace detail
 
-// The text of records_to_json(records), written straight from the records: a long list (the
-// whole catalogue) never becomes a tree of values first.
-template <class R>
-std::string records_to_value_text(const std::vector<R>& records) {
-    std::string out = "[";
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (i > 0) out += ',';
-        detail::append_record_value(out, records[i]);
-    }
-    out += ']';
-    return out;
+// Appends the record's object in the form's key order: the text that record_to_json (value form)
+// or record_to_json_text (text form) would give, without building a tree of values.
+template <JsonForm form, class R>
+void append_record_text(std::string& out, const R& record) {
+    static constexpr auto order = detail::field_positions<R, form>();
+    out += '{';
+    [&]<size_t... P>(std::index_sequence<P...>) {
+        ((out += P == 0 ? "" : ",", append_json_string(out, std::get<order[P]>(record_fields<R>).name), out += ':',
+          detail::append_field_value(out, record.*(std::get<order[P]>(record_fields<R>).member))),
+         ...);
+    }(std::make_index_sequence<order.size()>{});
+    out += '}';
 }
 
 // Text form: keys in declaration order.
@@ -208,11 +204,5 @@ std::string record_to_json_text(const std::optional<R>& record) {
     return record ? record_to_json_text(*record) : std::string("null");
 }
 
-template <class R>
-std::string record_to_json_text(const std::vector<R>& records) {
-    ordered_json list = ordered_json::array();
-    for (const R& record : records) list.push_back(record_to_ordered_json(record));
-    return write_json(list);
-}
 
 }  // namespace tillora::db

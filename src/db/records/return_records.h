@@ -129,10 +129,6 @@ inline json order_return_to_json(const OrderReturn& entry) { return record_to_js
 inline ReturnWithOrder return_with_order_from_row(const Row& row) {
     return record_from_row<ReturnWithOrder>(row);
 }
-// Text form (`returns_get_by_date_range`): a list in declaration order, "[]" when empty.
-inline std::string return_with_order_to_json_text(const std::vector<ReturnWithOrder>& entries) {
-    return record_to_json_text(entries);
-}
 
 inline ReturnItem return_item_from_row(const Row& row) { return record_from_row<ReturnItem>(row); }
 inline json return_item_to_json(const ReturnItem& item) { return record_to_json(item); }
