@@ -1,11 +1,12 @@
 // Page-test support: the test host and a headless Chromium pointed at it.
 //
-//   startHost({ dataDir, serverName, lanAddress } = {}) -> Promise<{ url, port, dataDir, stop }>
+//   startHost({ dataDir, serverName, lanAddress } = {}) -> Promise<{ url, port, pid, dataDir, stop }>
 //     Spawns the test host (TILLORA_TEST_HOST, default build/tillora-test-host) on a free
 //     loopback port with DIR as its application data folder: a fresh temporary folder unless
 //     dataDir is given. serverName is the name its LAN health route answers; lanAddress
 //     the address whose network its server search probes (127.0.0.1 keeps it on loopback). Resolves once the host prints its "listening on" line; url is
-//     "http://127.0.0.1:PORT". stop() ends the host and removes the folder if it made it.
+//     "http://127.0.0.1:PORT", pid the host's process. stop() ends the host and removes the
+//     folder if it made it.
 //
 //   openPage(host, { path = '/index.html', timezoneId, locale } = {})
 //     -> Promise<{ browser, context, page }>
@@ -79,7 +80,7 @@ export async function startHost({ dataDir, serverName, lanAddress } = {}) {
     if (ownDir) await rm(dir, { recursive: true, force: true });
   }
 
-  return { url: `http://127.0.0.1:${port}`, port, dataDir: dir, stop };
+  return { url: `http://127.0.0.1:${port}`, port, pid: child.pid, dataDir: dir, stop };
 }
 
 // Starting Chromium costs far more than a context, so a test file shares one browser and each
