@@ -21,6 +21,14 @@ std::shared_ptr<db::DbPool> open_database(const testing::TempDir& dir) {
     return db::init_database(db::database_url((dir.path() / "business.db").string()));
 }
 
+// One database and a throttle on a clock the test moves.
+struct PinThrottleOnFile : ::testing::Test {
+    testing::TempDir dir;
+    std::shared_ptr<db::DbPool> pool = open_database(dir);
+    std::shared_ptr<PinThrottle::Clock::time_point> now = std::make_shared<PinThrottle::Clock::time_point>(k_start);
+    PinThrottle throttle = throttle_at(now);
+};
+
 // The wrong PINs live in the database: a new process on the same file is locked as the old one was.
 TEST(PinThrottle, TheLockSurvivesARestart) {
     testing::TempDir dir;
@@ -38,11 +46,7 @@ TEST(PinThrottle, TheLockSurvivesARestart) {
 }
 
 // A right PIN takes back only its own booking.
-TEST(PinThrottle, SuccessTakesBackOnlyItsOwnCheck) {
-    testing::TempDir dir;
-    auto pool = open_database(dir);
-    auto now = std::make_shared<PinThrottle::Clock::time_point>(k_start);
-    PinThrottle throttle = throttle_at(now);
+TEST_F(PinThrottleOnFile, SuccessTakesBackOnlyItsOwnCheck) {
     for (int i = 0; i < PinThrottle::k_free_attempts - 1; ++i) throttle.begin_check(*pool);
     const PinThrottle::Check right = throttle.begin_check(*pool);
     EXPECT_EQ(throttle.refusal(*pool), "Too many wrong PIN attempts. Try again in 30 seconds.");
@@ -53,11 +57,7 @@ TEST(PinThrottle, SuccessTakesBackOnlyItsOwnCheck) {
 }
 
 // A clock set back leaves no lock longer than the longest one.
-TEST(PinThrottle, AClockSetBackLocksNoLongerThanTheLongestLock) {
-    testing::TempDir dir;
-    auto pool = open_database(dir);
-    auto now = std::make_shared<PinThrottle::Clock::time_point>(k_start);
-    PinThrottle throttle = throttle_at(now);
+TEST_F(PinThrottleOnFile, AClockSetBackLocksNoLongerThanTheLongestLock) {
     for (int i = 0; i < PinThrottle::k_free_attempts; ++i) throttle.begin_check(*pool);
     for (auto lock : {30s, 60s, 120s, 240s}) {
         *now += lock;
