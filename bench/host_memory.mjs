@@ -69,6 +69,17 @@ const everyday = [
   ['settings_get', {}],
 ];
 
+// The host closes a kept-alive connection after a number of requests; a read sent on it just then
+// is sent again (every request here only reads).
+async function read(host, name, args) {
+  try {
+    return await invoke(host, name, args);
+  } catch (error) {
+    if (error.cause?.code !== 'UND_ERR_SOCKET') throw error;
+    return invoke(host, name, args);
+  }
+}
+
 async function measureRequests(host) {
   const before = statusKb(host.pid, 'VmRSS:');
   let sent = 0;
@@ -76,7 +87,7 @@ async function measureRequests(host) {
   const client = async () => {
     while (sent < REQUESTS) {
       const [name, args] = everyday[sent++ % everyday.length];
-      await invoke(host, name, args);
+      await read(host, name, args);
     }
   };
   await Promise.all(Array.from({ length: CLIENTS }, client));
