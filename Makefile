@@ -19,7 +19,7 @@ run: build
 # Unit and integration tests first, then the page tests (ctest label "page").
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --label-exclude page
-	cd $(BUILD_DIR) && ctest --output-on-failure --label-regex page
+	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --label-regex page
 
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench

@@ -46,8 +46,8 @@ describe('customers page', () => {
         await withCustomersPage(host, async (page) => {
           await page.click('button:has-text("Add New Customer")');
           await page.fill('#customerPhoneInput', phone);
-          assert.equal(await page.isVisible('#phoneError'), error !== null, phone);
-          assert.equal(await page.isVisible('#phoneHint'), error === null, phone);
+          await page.locator('#phoneError').waitFor({ state: error !== null ? 'visible' : 'hidden' });
+          await page.locator('#phoneHint').waitFor({ state: error === null ? 'visible' : 'hidden' });
           if (error !== null) assert.equal(await page.textContent('#phoneError'), error);
         });
       });
