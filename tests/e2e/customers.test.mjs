@@ -15,6 +15,13 @@ import {
 
 const withCustomersPage = (host, body) => withBusinessPage(host, 'customers', '#customers-table', body);
 
+// Opens the new-customer form and waits until the dialog has moved the focus into its first field,
+// so that this late move cannot take the typing from another field.
+async function openNewCustomerForm(page) {
+  await page.click('button:has-text("Add New Customer")');
+  await page.waitForFunction(() => document.activeElement?.id === 'customerNameInput');
+}
+
 const rowOf = (page, id) => page.locator(`#customers-table tr[data-customer-id="${id}"]`);
 
 const shownIds = (page) => page.$$eval('#customers-table tbody tr[data-customer-id]',
@@ -44,7 +51,7 @@ describe('customers page', () => {
     for (const [name, phone, error] of cases) {
       test(`${name}: ${phone}`, async () => {
         await withCustomersPage(host, async (page) => {
-          await page.click('button:has-text("Add New Customer")');
+          await openNewCustomerForm(page);
           await page.fill('#customerPhoneInput', phone);
           await page.locator('#phoneError').waitFor({ state: error !== null ? 'visible' : 'hidden' });
           await page.locator('#phoneHint').waitFor({ state: error === null ? 'visible' : 'hidden' });
@@ -55,7 +62,7 @@ describe('customers page', () => {
 
     test('a 7-digit phone is saved as typed and the new customer is listed', async () => {
       await withCustomersPage(host, async (page) => {
-        await page.click('button:has-text("Add New Customer")');
+        await openNewCustomerForm(page);
         await page.fill('#customerNameInput', 'Seven Digit Sana');
         await page.fill('#customerPhoneInput', '123-4567');
         await page.click('#submitCustomerBtn');
