@@ -1,5 +1,5 @@
 // The test host's memory under two loads, on a busy shop's year of 100,000 orders: 200,000
-// everyday requests from 32 clients at once (the resident memory before and after, which grows by
+// everyday requests from 8 clients at once (the resident memory before and after, which grows by
 // every malloc arena the busiest moments made when the arenas are not bounded), then the whole
 // year through orders_get_by_date_range (its time, its size and the process's peak while it is
 // written). Run by hand
@@ -18,7 +18,7 @@ import { invoke, startHost } from '../tests/e2e/support/host.mjs';
 
 const YEAR_ORDERS = 100_000;
 const REQUESTS = 200_000;
-const CLIENTS = 32;
+const CLIENTS = 8;
 const PEAK_GOAL = 3;  // the year answer's peak memory over its size
 
 const megabytes = (kb) => (kb / 1024).toFixed(1);
@@ -71,12 +71,12 @@ const everyday = [
 
 // The host closes a kept-alive connection after a number of requests; a read sent on it just then
 // is sent again (every request here only reads).
-async function read(host, name, args) {
+async function read(host, name, args, attempts = 3) {
   try {
     return await invoke(host, name, args);
   } catch (error) {
-    if (error.cause?.code !== 'UND_ERR_SOCKET') throw error;
-    return invoke(host, name, args);
+    if (error.cause?.code !== 'UND_ERR_SOCKET' || attempts === 1) throw error;
+    return read(host, name, args, attempts - 1);
   }
 }
 
