@@ -96,10 +96,6 @@ void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repea
 }
 
 bool Dispatcher::dispatch(std::string_view name, json args, Responder respond, std::vector<std::string> repeated_keys) {
-    if (name == "app_is_dev") {
-        respond({true, "false"});
-        return true;
-    }
     auto found = m_entries.find(name);
     if (found == m_entries.end()) return false;
     const Entry entry = found->second;
