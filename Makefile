@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test tsan bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -20,6 +20,14 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --label-exclude page
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --label-regex page
+
+# The concurrency tests under ThreadSanitizer, in a build folder of their own; not part of `make test`.
+TSAN_DIR ?= build-tsan
+TSAN_TESTS = DbPool.*:OrdersCreate.*:CreditPayments.*:Pin.*:ClientForwardingTest.*:DispatcherTest.*:SettingsLogos.*
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_TSAN=ON
+	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target tillora-tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tillora-tests --gtest_filter='$(TSAN_TESTS)'
 
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench

@@ -52,7 +52,7 @@ const ForwardRoute* Dispatcher::checked_route(const CommandSpec& spec, const Arg
     return client_route(spec.name, m_paths.app_data, server_url);
 }
 
-CommandResult Dispatcher::run_here(const CommandSpec& spec, CommandBody body, const Arguments& arguments) {
+CommandResult Dispatcher::run_here(CommandBody body, const Arguments& arguments) {
     CommandContext context{m_state, m_paths, m_platform};
     return {true, body(context, arguments).text()};
 }
@@ -75,7 +75,7 @@ CommandResult Dispatcher::run(const CommandSpec& spec, CommandBody body, const j
         if (const ForwardRoute* route = checked_route(spec, arguments, server_url)) {
             return forward(*route, arguments, *server_url);
         }
-        return run_here(spec, body, arguments);
+        return run_here(body, arguments);
     });
 }
 
@@ -86,7 +86,7 @@ void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repea
         Arguments arguments(entry.spec->name, args, &repeated_keys);
         route = checked_route(*entry.spec, arguments, server_url);
         if (route) return {};
-        return run_here(*entry.spec, entry.body, arguments);
+        return run_here(entry.body, arguments);
     });
     if (!route) return respond(std::move(result));
     boost::asio::post(m_forwards, [this, route, server_url = std::move(*server_url), args = std::move(args),
@@ -96,10 +96,6 @@ void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repea
 }
 
 bool Dispatcher::dispatch(std::string_view name, json args, Responder respond, std::vector<std::string> repeated_keys) {
-    if (name == "app_is_dev") {
-        respond({true, "false"});
-        return true;
-    }
     auto found = m_entries.find(name);
     if (found == m_entries.end()) return false;
     const Entry entry = found->second;

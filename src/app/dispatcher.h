@@ -57,7 +57,7 @@ private:
     // Checks the arguments; the route when the command is to be forwarded from here.
     const ForwardRoute* checked_route(const CommandSpec& spec, const Arguments& arguments,
                                       std::optional<std::string>& server_url) const;
-    CommandResult run_here(const CommandSpec& spec, CommandBody body, const Arguments& arguments);
+    CommandResult run_here(CommandBody body, const Arguments& arguments);
     // Sends the command to the server, unless this terminal's PIN lock holds it back.
     CommandResult forward(const ForwardRoute& route, const Arguments& arguments, const std::string& server_url);
     void run_task(Entry entry, json args, std::vector<std::string> repeated_keys, Responder respond);

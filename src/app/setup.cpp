@@ -15,17 +15,6 @@ namespace tillora {
 
 namespace fs = std::filesystem;
 
-AppPaths AppPaths::under(const fs::path& app_data) {
-    AppPaths paths;
-    paths.app_data = app_data;
-    paths.data = app_data / "data";
-    paths.database = app_data / "data/business.db";
-    paths.credentials = app_data / "credentials";
-    paths.product_images = app_data / "product_images";
-    paths.temp = app_data / "temp";
-    return paths;
-}
-
 std::vector<CommandHandler> all_command_handlers() {
     std::vector<CommandHandler> handlers;
     for (const CommandSpec& spec : command_table()) {

@@ -1,6 +1,6 @@
-// The application family: well-known folders, the program's version and saving a text export
-// through the native save dialog. (`app_is_dev` is answered by the dispatcher itself.) These never
-// forward to a LAN server.
+// The application family: well-known folders, the program's version, whether this is a development
+// build and saving a text export through the native save dialog. These never forward to a LAN
+// server.
 
 #include <fmt/format.h>
 
@@ -63,6 +63,9 @@ Answer app_get_path(CommandContext& context, const Arguments& args) {
 
 Answer app_get_version(CommandContext&, const Arguments&) { return std::string(k_app_version); }
 
+// The program is never a development build, whatever the arguments.
+Answer app_is_dev(CommandContext&, const Arguments&) { return false; }
+
 // Runs on a worker thread: the dialog blocks it until the user closes it.
 Answer app_save_text_file(CommandContext& context, const Arguments& args) {
     const db::SaveTextFilePayload payload = args.record("payload", db::save_text_file_payload_from_json);
@@ -88,8 +91,7 @@ const CommandFamily& app_family() {
         {"app_get_path", {arg::text("name")}, app_get_path, route::local(), RunOn::main_thread},
         {"app_get_version", {}, app_get_version, route::local(), RunOn::main_thread},
         {"app_save_text_file", {arg::unique_record("payload", check_save_text_file)}, app_save_text_file, route::local()},
-        // Answered by the dispatcher itself, whatever the arguments.
-        {"app_is_dev", {}, nullptr, route::local(), RunOn::main_thread},
+        {"app_is_dev", {}, app_is_dev, route::local(), RunOn::main_thread},
     };
     return family;
 }

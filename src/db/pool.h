@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "util/thread_annotations.h"
 
 namespace tillora::db {
 
@@ -82,11 +83,11 @@ private:
     std::unique_ptr<Connection> open_new();
 
     PoolOptions m_options;
-    mutable std::mutex m_mutex;  // guards everything below
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<Idle> m_idle;
-    std::deque<Waiter*> m_waiters;
-    size_t m_open = 0;  // connections in existence or being opened
+    std::vector<Idle> m_idle TILLORA_GUARDED_BY(m_mutex);
+    std::deque<Waiter*> m_waiters TILLORA_GUARDED_BY(m_mutex);
+    size_t m_open TILLORA_GUARDED_BY(m_mutex) = 0;  // connections in existence or being opened
 };
 
 }  // namespace tillora::db

@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "commands/command_context.h"
+#include "util/app_paths.h"
 
 namespace tillora {
 

@@ -21,6 +21,7 @@
 
 #include "db/connection.h"
 #include "db/pool.h"
+#include "util/thread_annotations.h"
 
 namespace tillora {
 
@@ -62,8 +63,8 @@ public:
 private:
     Clock::time_point now();
 
-    std::mutex m_mutex;  // guards m_now
-    Now m_now;
+    std::mutex m_mutex;
+    Now m_now TILLORA_GUARDED_BY(m_mutex);
 };
 
 }  // namespace tillora

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "util/thread_annotations.h"
+
 namespace tillora {
 
 class PrintStore {
@@ -26,7 +28,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::optional<std::string> m_document;  // guarded by m_mutex
+    std::optional<std::string> m_document TILLORA_GUARDED_BY(m_mutex);
 };
 
 }  // namespace tillora

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -377,19 +378,18 @@ private:
             if (lines.empty()) continue;
 
             const bool full = m_random.even();
-            if (full) {
-                for (SaleLine& line : lines) line.quantity = std::max(std::floor(line.quantity), 1.0);
-            } else {
-                lines.resize(1);
-                lines[0].quantity = std::max(std::floor(lines[0].quantity / 2), 1.0);
+            // A full return takes back every line whole; a partial one half of the first line.
+            const std::span<SaleLine> returned = full ? std::span(lines) : std::span(lines).first(1);
+            for (SaleLine& line : returned) {
+                line.quantity = std::max(std::floor(full ? line.quantity : line.quantity / 2), 1.0);
             }
             double total = 0;
-            for (const SaleLine& line : lines) total += line.quantity * line.unit_price;
+            for (const SaleLine& line : returned) total += line.quantity * line.unit_price;
             const std::string_view reason = k_return_reasons[m_random.pick(k_return_reasons.size())];
 
             const std::int64_t return_id = db::insert_return(
                 m_db, {order_id, order->date, full ? "full" : "partial", total, reason, "Seeded return"});
-            for (const SaleLine& line : lines) {
+            for (const SaleLine& line : returned) {
                 const std::string name =
                     db::fetch_optional(m_db, "SELECT name FROM items WHERE id = ?1", {line.item_id},
                                        [](const db::Row& row) { return row.text("name"); })

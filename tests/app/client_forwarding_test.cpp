@@ -15,6 +15,7 @@
 #include "db/init_database.h"
 #include "support/dispatch_wait.h"
 #include "support/fake_http_server.h"
+#include "support/forwarding_cases.h"
 #include "support/temp_dir.h"
 #include "util/pin_hash.h"
 
@@ -188,49 +189,12 @@ TEST_F(ClientForwardingTest, RefusesAServerAnswerNestedTooDeeply) {
 TEST_F(ClientForwardingTest, BuildsMethodPathAndBodyFromTheArguments) {
     FakeHttpServer server(answer_with(200, R"({"success":true})"));
     set_connection("client", server.url());
-    struct Case {
-        const char* command;
-        json args;
-        const char* method;
-        const char* target;
-        const char* body;
-    };
-    const Case cases[] = {
-        {"items_get_by_id", {{"id", 42}}, "GET", "/api/items/42", ""},
-        {"customers_search", {{"query", "a b&c#d?e/f"}}, "GET", "/api/customers/search?q=a%20b%26c%23d%3Fe%2Ff", ""},
-        {"items_get_by_barcode", {{"barcode", "12/34?x"}}, "GET", "/api/items/barcode/12%2F34%3Fx", ""},
-        {"cash_get_by_date_range", {{"start", "2024-01-01"}, {"end", "2024-01-31"}}, "GET",
-         "/api/cash-flow/range?start=2024-01-01&end=2024-01-31", ""},
-        {"returns_get_summary", {{"startDate", "2024-01-01"}, {"endDate", "2024 02"}}, "GET",
-         "/api/returns/summary?start=2024-01-01&end=2024%2002", ""},
-        {"cash_delete", {{"id", 3}}, "DELETE", "/api/cash-flow/3", ""},
-        {"items_toggle_status", {{"id", 5}}, "PATCH", "/api/items/5/toggle-status", "{}"},
-        {"credit_pay_full", {{"orderId", 9}}, "POST", "/api/credit/orders/9/pay-full", "{}"},
-        {"credit_pay_partial", {{"orderId", 9}, {"amount", 12.5}}, "POST", "/api/credit/orders/9/pay-partial",
-         R"({"amount":12.5})"},
-        {"items_create", {{"item", {{"name", "Bun"}, {"selling_price", 3}}}}, "POST", "/api/items",
-         R"({"name":"Bun","selling_price":3})"},
-        {"settings_update", {{"settings", nullptr}}, "PUT", "/api/settings", "null"},
-        {"settings_update_receipt", {{"header", "H"}, {"footer", "F"}}, "PUT", "/api/settings/receipt",
-         R"({"footer":"F","footerDescription":null,"header":"H"})"},
-        {"items_save_image", {{"itemId", 4}, {"imageDataUrl", nullptr}}, "POST", "/api/items/4/image",
-         R"({"image_data_url":null})"},
-        {"inventory_adjust_stock", {{"itemId", 2}, {"quantity", -1.5}}, "POST", "/api/stock/2/adjust",
-         R"({"notes":null,"quantity":-1.5})"},
-        {"customers_create", {{"customer", {{"name", " Ann "}, {"phone", "0300"}, {"extra", 1}}}}, "POST",
-         "/api/customers", R"({"address":null,"name":" Ann ","phone":"0300"})"},
-        {"production_create", {{"entry", json::array({7, "2024-05-01", 2.5, "dawn"})}}, "POST", "/api/production",
-         R"({"date":"2024-05-01","item_id":7,"notes":"dawn","quantity":2.5})"},
-        {"pins_change_pin", {{"id", 2}, {"newPin", "4321"}}, "POST", "/api/pins/2/change-pin",
-         R"({"pinHash":"fe2592b42a727e977f055947385b709cc82b16b9a87f88c6abf3900d65d0cdc3"})"},
-    };
-    for (const Case& c : cases) {
+    for (const testing::ForwardingCase& c : testing::forwarding_cases()) {
+        const size_t sent = server.requests().size();
         const CommandResult result = call(c.command, c.args);
         EXPECT_TRUE(result.ok) << c.command << ": " << result.text;
-        const auto request = server.requests().back();
-        EXPECT_EQ(request.method, c.method) << c.command;
-        EXPECT_EQ(request.target, c.target) << c.command;
-        EXPECT_EQ(request.body, c.body) << c.command;
+        ASSERT_GT(server.requests().size(), sent) << c.command;
+        testing::expect_request(server.requests().at(sent), c);
     }
 }
 

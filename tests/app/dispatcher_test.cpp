@@ -60,15 +60,6 @@ TEST_F(DispatcherTest, MatchesNamesExactly) {
     EXPECT_EQ(command_not_found_text("items_get_al"), "Command items_get_al not found");
 }
 
-TEST_F(DispatcherTest, AppIsDevAnswersFalseWhateverTheArguments) {
-    for (const json& args : {json::object(), json{{"x", 1}}, json(nullptr), json("text")}) {
-        auto result = call("app_is_dev", args);
-        ASSERT_TRUE(result);
-        EXPECT_TRUE(result->ok);
-        EXPECT_EQ(result->text, "false");
-    }
-}
-
 TEST_F(DispatcherTest, RefusesMissingAndMistypedArguments) {
     struct Case {
         const char* name;

@@ -68,6 +68,15 @@ TEST(AppCommands, MapsThePathNamesToTheXdgFolders) {
     EXPECT_FALSE(fs::exists(local));
 }
 
+TEST(AppCommands, AppIsDevAnswersFalseWhateverTheArguments) {
+    testing::AppHarness harness;
+    for (const json& args : {json::object(), json{{"x", 1}}, json(nullptr), json("text")}) {
+        const CommandResult result = harness.call("app_is_dev", args);
+        EXPECT_TRUE(result.ok) << args;
+        EXPECT_EQ(result.text, "false") << args;
+    }
+}
+
 TEST(AppCommands, RefusesNamesOutsideTheList) {
     testing::AppHarness harness;
     for (const char* name : {"", "AppData", "appdata", "home ", "logs", "cache"}) {

@@ -5,6 +5,7 @@
 
 #include "support/app_harness.h"
 #include "support/fake_http_server.h"
+#include "support/forwarding_cases.h"
 #include "support/order_fixture.h"
 #include "support/sqlite_inspect.h"
 
@@ -17,36 +18,20 @@ using testing::FakeHttpServer;
 constexpr const char* k_server_answer = R"({"id":41,"total_amount":5})";
 
 TEST(OrdersClientMode, ForwardsRefusesOrStaysLocal) {
-    struct Case {
+    struct LocalCase {
         const char* command;
         json args;
-        const char* target;  // "" for no request
-        json body;           // json() for a request without one
-        const char* refusal;  // "" unless refused
+        const char* refusal;  // "" when answered from this terminal's database
     };
-    // A cart the local checks would refuse goes to the server unexamined.
-    const json cart = {{"items", "not a list"}};
-    const Case cases[] = {
-        {"orders_create", {{"orderData", cart}}, "/api/orders", cart, ""},
-        {"orders_get_by_date", {{"date", "2026-03-01"}}, "/api/orders/date/2026-03-01", json(), ""},
-        {"orders_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-31"}},
-         "/api/orders/range?start=2026-03-01&end=2026-03-31", json(), ""},
-        {"orders_get_items", {{"id", 4}}, "/api/orders/4/items", json(), ""},
-        {"orders_get_by_id", {{"id", 4}}, "/api/orders/4", json(), ""},
-        {"orders_get_with_items", {{"id", 4}}, "/api/orders/4/with-items", json(), ""},
-        {"sales_create", {{"entry", {{"quantity", -1}}}}, "/api/sales", {{"quantity", -1}}, ""},
-        {"sales_get_by_date", {{"date", "2026-03-01"}}, "/api/sales/date/2026-03-01", json(), ""},
-        {"sales_get_profit", {{"date", "2026-03-01"}}, "/api/sales/profit/2026-03-01", json(), ""},
-        {"orders_delete", {{"id", 1}}, "", json(), "This action is not available on a client terminal"},
-        {"orders_update_payment", {{"id", 1}, {"method", "credit"}}, "", json(),
-         "This action is not available on a client terminal"},
-        {"sales_delete", {{"id", 1}}, "", json(), "This action is not available on a client terminal"},
-        {"sales_update", {{"id", 1}, {"entry", json::object()}}, "", json(),
-         "This action is not available on a client terminal"},
-        {"orders_get_stats", {{"date", "2026-03-01"}}, "", json(), ""},
-        {"sales_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-01"}}, "", json(), ""},
-        {"sales_get_by_id", {{"id", 1}}, "", json(), ""},
-        {"sales_get_last_id", json::object(), "", json(), ""},
+    const LocalCase local_cases[] = {
+        {"orders_delete", {{"id", 1}}, "This action is not available on a client terminal"},
+        {"orders_update_payment", {{"id", 1}, {"method", "credit"}}, "This action is not available on a client terminal"},
+        {"sales_delete", {{"id", 1}}, "This action is not available on a client terminal"},
+        {"sales_update", {{"id", 1}, {"entry", json::object()}}, "This action is not available on a client terminal"},
+        {"orders_get_stats", {{"date", "2026-03-01"}}, ""},
+        {"sales_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-01"}}, ""},
+        {"sales_get_by_id", {{"id", 1}}, ""},
+        {"sales_get_last_id", json::object(), ""},
     };
     FakeHttpServer server(testing::answer_with(200, k_server_answer));
     AppHarness harness;
@@ -54,7 +39,15 @@ TEST(OrdersClientMode, ForwardsRefusesOrStaysLocal) {
     testing::place_order(harness, {testing::order_line(bread, 1, 2)});
     harness.set_connection_mode("client", server.url());
     const auto before = testing::full_dump(harness.pool());
-    for (const Case& c : cases) {
+    for (const testing::ForwardingCase& c : testing::forwarding_cases_of({"orders_", "sales_"})) {
+        const size_t sent = server.requests().size();
+        const CommandResult result = harness.call(c.command, c.args);
+        EXPECT_TRUE(result.ok) << c.command << ": " << result.text;
+        ASSERT_EQ(server.requests().size(), sent + 1) << c.command;
+        EXPECT_EQ(json::parse(result.text), json::parse(k_server_answer)) << c.command;
+        testing::expect_request(server.requests().back(), c);
+    }
+    for (const LocalCase& c : local_cases) {
         const size_t sent = server.requests().size();
         const CommandResult result = harness.call(c.command, c.args);
         if (*c.refusal) {
@@ -62,15 +55,7 @@ TEST(OrdersClientMode, ForwardsRefusesOrStaysLocal) {
         } else {
             EXPECT_TRUE(result.ok) << c.command << ": " << result.text;
         }
-        if (!*c.target) {
-            EXPECT_EQ(server.requests().size(), sent) << c.command;
-            continue;
-        }
-        ASSERT_EQ(server.requests().size(), sent + 1) << c.command;
-        EXPECT_EQ(json::parse(result.text), json::parse(k_server_answer)) << c.command;
-        const auto request = server.requests().back();
-        EXPECT_EQ(request.target, c.target) << c.command;
-        EXPECT_EQ(request.body.empty() ? json() : json::parse(request.body), c.body) << c.command;
+        EXPECT_EQ(server.requests().size(), sent) << c.command;
     }
     EXPECT_EQ(testing::full_dump(harness.pool()), before);
     EXPECT_EQ(harness.ok("orders_get_stats", {{"date", "2026-03-01"}})["order_count"], 1);

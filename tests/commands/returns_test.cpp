@@ -3,6 +3,7 @@
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/forwarding_cases.h"
 #include "support/order_fixture.h"
 #include "support/sqlite_inspect.h"
 #include "util/local_date.h"
@@ -246,39 +247,18 @@ TEST(ReturnReads, AnswerTheOrdersReturns) {
 }
 
 TEST(ReturnsClientMode, ForwardsAllButTheOrderStatus) {
-    struct Case {
-        const char* command;
-        json args;
-        const char* target;  // "" for none
-    };
-    const json order_data = {{"items", "unchecked"}};
-    const Case cases[] = {
-        {"returns_create", {{"orderData", order_data}}, "/api/returns"},
-        {"returns_get_by_order_id", {{"orderId", 4}}, "/api/returns/order/4"},
-        {"returns_get_returned_items", {{"orderId", 4}}, "/api/returns/order/4/returned-items"},
-        {"returns_get_with_items", {{"returnId", 5}}, "/api/returns/5"},
-        {"returns_get_summary", {{"startDate", "2026-03-01"}, {"endDate", "2026-03-31"}},
-         "/api/returns/summary?start=2026-03-01&end=2026-03-31"},
-        {"returns_get_by_date_range", {{"startDate", "2026-03-01"}, {"endDate", "2026-03-31"}},
-         "/api/returns/range?start=2026-03-01&end=2026-03-31"},
-        {"returns_get_order_status", {{"orderId", 4}}, ""},
-    };
     testing::FakeHttpServer server(testing::answer_with(200, R"({"from":"server"})"));
     AppHarness harness;
     harness.set_connection_mode("client", server.url());
-    for (const Case& c : cases) {
+    for (const testing::ForwardingCase& c : testing::forwarding_cases_of({"returns_"})) {
         const size_t sent = server.requests().size();
-        const json answer = harness.ok(c.command, c.args);
-        if (!*c.target) {
-            EXPECT_EQ(server.requests().size(), sent) << c.command;
-            EXPECT_NE(answer, json({{"from", "server"}})) << c.command;
-            continue;
-        }
+        EXPECT_EQ(harness.ok(c.command, c.args), json({{"from", "server"}})) << c.command;
         ASSERT_EQ(server.requests().size(), sent + 1) << c.command;
-        EXPECT_EQ(answer, json({{"from", "server"}})) << c.command;
-        EXPECT_EQ(server.requests().back().target, c.target) << c.command;
+        testing::expect_request(server.requests().back(), c);
     }
-    EXPECT_EQ(json::parse(server.requests().front().body), order_data);
+    const size_t sent = server.requests().size();
+    EXPECT_NE(harness.ok("returns_get_order_status", {{"orderId", 4}}), json({{"from", "server"}}));
+    EXPECT_EQ(server.requests().size(), sent);
 }
 
 }  // namespace

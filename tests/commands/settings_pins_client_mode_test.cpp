@@ -6,6 +6,7 @@
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/forwarding_cases.h"
 #include "util/pin_hash.h"
 
 namespace tillora {
@@ -15,31 +16,7 @@ using testing::AppHarness;
 using testing::FakeHttpServer;
 
 TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
-    struct Case {
-        const char* command;
-        json args;
-        const char* method;
-        const char* target;
-        json body;
-    };
-    const std::string hash = hash_pin("97531");
-    const std::string other = hash_pin("86420");
-    const Case cases[] = {
-        {"pin_verify", {{"pin", "97531"}}, "POST", "/api/pins/verify", {{"pinHash", hash}}},
-        {"pin_verify", {{"pin", "97531"}, {"userId", 3}}, "POST", "/api/pins/verify", {{"pinHash", hash}, {"userId", 3}}},
-        {"pin_change", {{"oldPin", "97531"}, {"newPin", "86420"}}, "POST", "/api/pins/verify", {{"pinHash", hash}}},
-        {"pins_change_pin", {{"id", 3}, {"newPin", "86420"}}, "POST", "/api/pins/3/change-pin", {{"pinHash", other}}},
-        {"pins_create", {{"name", "A"}, {"pin", "97531"}, {"permissions", {"sales"}}}, "POST", "/api/pins",
-         {{"name", "A"}, {"pinHash", hash}, {"permissions", {"sales"}}, {"createdBy", nullptr}}},
-        {"pin_is_enabled", json::object(), "GET", "/api/pins/enabled", json()},
-        {"settings_get", json::object(), "GET", "/api/settings", json()},
-        {"settings_update", {{"settings", {{"credit_enabled", "maybe"}}}}, "PUT", "/api/settings",
-         {{"credit_enabled", "maybe"}}},
-        {"settings_update_language", {{"language", "EN"}}, "PUT", "/api/settings/language", {{"language", "EN"}}},
-        {"settings_update_receipt", {{"header", "H"}, {"footer", "F"}}, "PUT", "/api/settings/receipt",
-         {{"header", "H"}, {"footer", "F"}, {"footerDescription", nullptr}}},
-    };
-    for (const Case& c : cases) {
+    for (const testing::ForwardingCase& c : testing::forwarding_cases_of({"pin_", "pins_", "settings_"})) {
         AppHarness harness;
         FakeHttpServer server(testing::answer_with(200, R"({"success":true})"));
         harness.set_connection_mode("client", server.url());
@@ -47,9 +24,7 @@ TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
         harness.call(c.command, c.args);
         const auto requests = server.requests();
         ASSERT_GE(requests.size(), 1u) << c.command;
-        EXPECT_EQ(requests[0].method, c.method) << c.command;
-        EXPECT_EQ(requests[0].target, c.target) << c.command;
-        if (!c.body.is_null()) { EXPECT_EQ(json::parse(requests[0].body), c.body) << c.command; }
+        testing::expect_request(requests[0], c);
         for (const auto& request : requests) {
             EXPECT_EQ(request.body.find("97531\""), std::string::npos) << c.command;
             EXPECT_EQ(request.body.find("86420\""), std::string::npos) << c.command;

@@ -102,6 +102,36 @@ TEST(DbPool, AFolderWhereTheFileShouldBeFailsToConnect) {
     EXPECT_THROW(DbPool::connect(options_for(dir, 1s)), CommandError);
 }
 
+TEST(DbPool, AConnectionHandedBackInsideATransactionIsClosedNotLentAgain) {
+    testing::TempDir dir;
+    PoolOptions options = options_for(dir, 1s);
+    options.max_connections = 1;
+    auto pool = DbPool::connect(options);
+    {
+        auto connection = pool->acquire();
+        execute(*connection, "BEGIN");
+    }
+    auto next = pool->acquire();
+    EXPECT_TRUE(sqlite3_get_autocommit(next->handle()));
+    EXPECT_EQ(pool->open_count(), 1u);
+}
+
+TEST(DbPool, AFailedOpenHandsItsSlotBack) {
+    testing::TempDir dir;
+    PoolOptions options = options_for(dir, 300ms);
+    options.max_connections = 2;
+    auto pool = DbPool::connect(options);
+    auto held = pool->acquire();
+    // The open file stays usable; a folder in its place makes every new open fail.
+    std::filesystem::remove(options.file);
+    std::filesystem::create_directory(options.file);
+    EXPECT_THROW(pool->acquire(), CommandError);
+    EXPECT_EQ(pool->open_count(), 1u);
+
+    std::filesystem::remove(options.file);
+    EXPECT_NO_THROW(pool->acquire());
+}
+
 TEST(DbPool, TransactionsRollBackUnlessCommitted) {
     testing::TempDir dir;
     auto pool = DbPool::connect(options_for(dir, 5s));

@@ -120,7 +120,7 @@ TEST(ApiClient, GivesUpAfterItsTimeOut) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         response.set_content("{}", "application/json");
     });
-    ApiClient client(slow.url(), {.timeout = std::chrono::milliseconds(100)});
+    ApiClient client(slow.url(), {.timeout = std::chrono::milliseconds(100), .bearer_key = std::nullopt});
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(error_of(client, HttpMethod::get, "/api/x"),
               "Network error: error sending request for url (" + slow.url() + "/api/x)");

@@ -166,7 +166,9 @@ TEST_F(PrintWindowTest, OtherDocumentsKeepTheDefaultPaper) {
     open({write_document(k_summary), std::nullopt});
     pump_past_first_dialog();
     ASSERT_EQ(m_dialogs.size(), 1u);
-    if (m_dialogs[0].width_mm) EXPECT_GT(std::abs(*m_dialogs[0].width_mm - 80), 1);
+    if (m_dialogs[0].width_mm) {
+        EXPECT_GT(std::abs(*m_dialogs[0].width_mm - 80), 1);
+    }
 }
 
 TEST_F(PrintWindowTest, AWindowClosedBeforeTheDelayPrintsNothing) {

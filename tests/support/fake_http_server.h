@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "util/thread_annotations.h"
+
 namespace tillora::testing {
 
 struct RecordedRequest {
@@ -39,8 +41,8 @@ private:
     Handler m_handler;
     int m_port = 0;
     std::thread m_thread;
-    mutable std::mutex m_mutex;  // guards m_requests
-    std::vector<RecordedRequest> m_requests;
+    mutable std::mutex m_mutex;
+    std::vector<RecordedRequest> m_requests TILLORA_GUARDED_BY(m_mutex);
 };
 
 // A handler that answers every request with this status and body.

@@ -1,16 +1,45 @@
 #include "db/writes/cash_writes.h"
 
 #include "db/query.h"
+#include "db/records/customer_records.h"
+#include "db/writes/row_columns.h"
 #include "db/writes/stored_amounts.h"
 
 namespace tillora::db {
+namespace {
+
+struct CashFlowRow {
+    std::string_view date;
+    std::string_view type;
+    std::optional<std::string_view> category;
+    double amount = 0.0;
+    std::optional<std::string_view> description;
+};
+
+constexpr auto k_cash_flow_columns = row_columns(
+    "cash_flow", column(&CashFlowEntry::date, &CashFlowRow::date), column(&CashFlowEntry::type, &CashFlowRow::type),
+    column(&CashFlowEntry::category, &CashFlowRow::category), column(&CashFlowEntry::amount, &CashFlowRow::amount),
+    column(&CashFlowEntry::description, &CashFlowRow::description));
+
+// A sale's own row keeps its type and category; only these follow the sale.
+struct SaleCashFlowRow {
+    std::string_view date;
+    double amount = 0.0;
+    std::string_view description;
+};
+
+constexpr auto k_sale_cash_flow_columns = row_columns(
+    "cash_flow", column(&CashFlowEntry::date, &SaleCashFlowRow::date),
+    column(&CashFlowEntry::amount, &SaleCashFlowRow::amount),
+    column(&CashFlowEntry::description, &SaleCashFlowRow::description));
+
+}  // namespace
 
 std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std::string_view type,
                               std::optional<std::string_view> category, double amount,
                               std::optional<std::string_view> description) {
     require_storable({amount});
-    execute(connection, "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, ?2, ?3, ?4, ?5)",
-            {date, type, category, amount, description});
+    insert_row(connection, k_cash_flow_columns, CashFlowRow{date, type, category, amount, description});
     return last_insert_id(connection);
 }
 
@@ -18,19 +47,15 @@ bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view 
                       std::optional<std::string_view> category, double amount,
                       std::optional<std::string_view> description) {
     require_storable({amount});
-    return execute(connection,
-                   "UPDATE cash_flow SET date = ?1, type = ?2, category = ?3, amount = ?4, description = ?5, "
-                   "updated_at = CURRENT_TIMESTAMP WHERE id = ?6",
-                   {date, type, category, amount, description, id}) > 0;
+    return update_row(connection, k_cash_flow_columns, CashFlowRow{date, type, category, amount, description},
+                      "updated_at = CURRENT_TIMESTAMP", "id", id) > 0;
 }
 
 void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date, double amount,
                            std::string_view description) {
     require_storable({amount});
-    execute(connection,
-            "UPDATE cash_flow SET date = ?1, amount = ?2, description = ?3, updated_at = CURRENT_TIMESTAMP "
-            "WHERE id = ?4",
-            {date, amount, description, id});
+    update_row(connection, k_sale_cash_flow_columns, SaleCashFlowRow{date, amount, description},
+               "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 
 void delete_cash_flow(Connection& connection, std::int64_t id) {

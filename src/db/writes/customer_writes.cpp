@@ -1,28 +1,42 @@
 #include "db/writes/customer_writes.h"
 
 #include "db/query.h"
+#include "db/records/customer_records.h"
+#include "db/writes/row_columns.h"
 
 namespace tillora::db {
+namespace {
+
+struct CustomerRow {
+    std::string_view name;
+    std::string_view phone;
+    std::optional<std::string_view> address;
+    std::string_view status = "active";
+};
+
+// The seeder names the status; the customer forms leave it to the column's default.
+constexpr auto k_seeded_customer_columns = row_columns(
+    "customers", column(&Customer::name, &CustomerRow::name), column(&Customer::phone, &CustomerRow::phone),
+    column(&Customer::address, &CustomerRow::address), column(&Customer::status, &CustomerRow::status));
+constexpr auto k_customer_columns = first_columns<3>(k_seeded_customer_columns);
+
+}  // namespace
 
 bool insert_customer_if_new(Connection& connection, std::string_view name, std::string_view phone,
                             std::optional<std::string_view> address) {
-    return execute(connection,
-                   "INSERT OR IGNORE INTO customers (name, phone, address, status) VALUES (?1, ?2, ?3, 'active')",
-                   {name, phone, address}) > 0;
+    return insert_row(connection, k_seeded_customer_columns, CustomerRow{name, phone, address}, OnConflict::ignore) > 0;
 }
 
 std::int64_t insert_customer(Connection& connection, std::string_view name, std::string_view phone,
                              std::optional<std::string_view> address) {
-    execute(connection, "INSERT INTO customers (name, phone, address) VALUES (?1, ?2, ?3)", {name, phone, address});
+    insert_row(connection, k_customer_columns, CustomerRow{name, phone, address});
     return last_insert_id(connection);
 }
 
 bool update_customer(Connection& connection, std::int64_t id, std::string_view name, std::string_view phone,
                      std::optional<std::string_view> address) {
-    return execute(connection,
-                   "UPDATE customers SET name = ?1, phone = ?2, address = ?3, updated_at = CURRENT_TIMESTAMP "
-                   "WHERE id = ?4",
-                   {name, phone, address, id}) > 0;
+    return update_row(connection, k_customer_columns, CustomerRow{name, phone, address},
+                      "updated_at = CURRENT_TIMESTAMP", "id", id) > 0;
 }
 
 void toggle_customer_status(Connection& connection, std::int64_t id) {

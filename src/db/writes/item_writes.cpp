@@ -3,48 +3,67 @@
 #include <string>
 
 #include "db/query.h"
+#include "db/records/catalogue_records.h"
+#include "db/writes/row_columns.h"
 #include "db/writes/stock_writes.h"
 #include "db/writes/stored_amounts.h"
 
 namespace tillora::db {
 namespace {
 
-// The heads differ on purpose: a product form refuses a taken name, the seeder keeps the stored
-// product of that name.
-constexpr std::string_view k_insert_head = "INSERT INTO items";
-constexpr std::string_view k_insert_if_new_head = "INSERT OR IGNORE INTO items";
-constexpr std::string_view k_item_columns =
-    " (name, category, cost_price, selling_price, unit_type, low_stock_threshold, barcode, image_path) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+constexpr auto k_item_columns = row_columns(
+    "items", column(&ItemBase::name, &ItemInput::name), column(&ItemBase::category, &ItemInput::category),
+    column(&ItemBase::cost_price, &ItemInput::cost_price),
+    column(&ItemBase::selling_price, &ItemInput::selling_price),
+    column(&ItemBase::unit_type, &ItemInput::unit_type),
+    column(&ItemBase::low_stock_threshold, &ItemInput::low_stock_threshold),
+    column(&ItemBase::barcode, &ItemInput::barcode), column(&ItemBase::image_path, &ItemInput::image_path));
 
-std::int64_t run_insert(Connection& connection, std::string_view head, const ItemInput& item) {
+// A product form's edit: the form's values, but the unit and threshold the caller settled.
+struct ItemEdit {
+    std::string_view name;
+    std::optional<std::string> category;
+    double cost_price = 0.0;
+    double selling_price = 0.0;
+    std::optional<std::string> unit_type;
+    std::optional<std::int64_t> low_stock_threshold;
+    std::optional<std::string> barcode;
+    std::optional<std::string> image_path;
+};
+
+constexpr auto k_item_edit_columns = row_columns(
+    "items", column(&ItemBase::name, &ItemEdit::name), column(&ItemBase::category, &ItemEdit::category),
+    column(&ItemBase::cost_price, &ItemEdit::cost_price), column(&ItemBase::selling_price, &ItemEdit::selling_price),
+    column(&ItemBase::unit_type, &ItemEdit::unit_type),
+    column(&ItemBase::low_stock_threshold, &ItemEdit::low_stock_threshold),
+    column(&ItemBase::barcode, &ItemEdit::barcode), column(&ItemBase::image_path, &ItemEdit::image_path));
+
+// The two differ on purpose: a product form refuses a taken name, the seeder keeps the stored
+// product of that name.
+std::int64_t run_insert(Connection& connection, OnConflict on_conflict, const ItemInput& item) {
     require_storable({item.cost_price, item.selling_price});
-    return execute(connection, std::string(head) + std::string(k_item_columns),
-                   {item.name, item.category, item.cost_price, item.selling_price, item.unit_type,
-                    item.low_stock_threshold, item.barcode, item.image_path});
+    return insert_row(connection, k_item_columns, item, on_conflict);
 }
 
 }  // namespace
 
 std::int64_t insert_item(Connection& connection, const ItemInput& item) {
-    run_insert(connection, k_insert_head, item);
+    run_insert(connection, OnConflict::fail, item);
     const std::int64_t id = last_insert_id(connection);
     ensure_stock_row(connection, id);
     return id;
 }
 
 bool insert_item_if_new(Connection& connection, const ItemInput& item) {
-    return run_insert(connection, k_insert_if_new_head, item) > 0;
+    return run_insert(connection, OnConflict::ignore, item) > 0;
 }
 
 void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
                  const std::optional<std::string>& unit_type, std::optional<std::int64_t> low_stock_threshold) {
     require_storable({item.cost_price, item.selling_price});
-    execute(connection,
-            "UPDATE items SET name=?1, category=?2, cost_price=?3, selling_price=?4, unit_type=?5, "
-            "low_stock_threshold=?6, barcode=?7, image_path=?8, updated_at=CURRENT_TIMESTAMP WHERE id=?9",
-            {item.name, item.category, item.cost_price, item.selling_price, unit_type, low_stock_threshold,
-             item.barcode, item.image_path, id});
+    const ItemEdit edit{item.name,          item.category,       item.cost_price, item.selling_price,
+                        unit_type,          low_stock_threshold, item.barcode,    item.image_path};
+    update_row(connection, k_item_edit_columns, edit, "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 
 void toggle_item_status(Connection& connection, std::int64_t id) {

@@ -1,10 +1,44 @@
 #include "db/writes/order_writes.h"
 
 #include "db/query.h"
+#include "db/records/order_records.h"
+#include "db/writes/row_columns.h"
 #include "db/writes/stored_amounts.h"
 
 namespace tillora::db {
 namespace {
+
+constexpr auto k_order_columns = row_columns(
+    "orders", column(&OrderBase::date, &OrderRow::date), column(&OrderBase::customer_id, &OrderRow::customer_id),
+    column(&OrderBase::payment_method, &OrderRow::payment_method), column(&OrderBase::subtotal, &OrderRow::subtotal),
+    column(&OrderBase::total_amount, &OrderRow::total_amount), column(&OrderBase::item_count, &OrderRow::item_count),
+    column(&OrderBase::notes, &OrderRow::notes), column(&OrderBase::discount_percent, &OrderRow::discount_percent),
+    column(&OrderBase::discount_amount, &OrderRow::discount_amount),
+    column(&OrderBase::tax_amount, &OrderRow::tax_amount));
+
+struct OrderTaxRow {
+    std::int64_t order_id = 0;
+    std::string_view tax_name;
+    double tax_rate = 0.0;
+    double tax_amount = 0.0;
+};
+
+constexpr auto k_order_tax_columns = row_columns(
+    "order_taxes", column(&OrderTax::order_id, &OrderTaxRow::order_id),
+    column(&OrderTax::tax_name, &OrderTaxRow::tax_name), column(&OrderTax::tax_rate, &OrderTaxRow::tax_rate),
+    column(&OrderTax::tax_amount, &OrderTaxRow::tax_amount));
+
+// A line of an order or an entry on its own; an entry's update leaves the last two alone, since an
+// entry has neither an order nor a line discount.
+constexpr auto k_sale_columns = row_columns(
+    "sales", column(&SaleLineBase::item_id, &SaleRow::item_id), column(&SaleLineBase::date, &SaleRow::date),
+    column(&SaleLineBase::quantity, &SaleRow::quantity),
+    column(&SaleLineBase::selling_price, &SaleRow::selling_price),
+    column(&SaleLineBase::total_amount, &SaleRow::total_amount),
+    column(&SaleLineBase::payment_method, &SaleRow::payment_method), column(&SaleLineBase::notes, &SaleRow::notes),
+    column(&SaleLineBase::customer_id, &SaleRow::customer_id), column(&SaleLineBase::order_id, &SaleRow::order_id),
+    column(&SaleLineBase::item_discount, &SaleRow::item_discount));
+constexpr auto k_sale_entry_columns = first_columns<8>(k_sale_columns);
 
 // The quantity first, with its own text; then the money.
 void require_storable_sale(const SaleRow& sale) {
@@ -17,19 +51,14 @@ void require_storable_sale(const SaleRow& sale) {
 std::int64_t insert_order(Connection& connection, const OrderRow& order) {
     require_storable(
         {order.subtotal, order.total_amount, order.discount_percent, order.discount_amount, order.tax_amount});
-    execute(connection,
-            "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, notes, "
-            "discount_percent, discount_amount, tax_amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-            {order.date, order.customer_id, order.payment_method, order.subtotal, order.total_amount,
-             order.item_count, order.notes, order.discount_percent, order.discount_amount, order.tax_amount});
+    insert_row(connection, k_order_columns, order);
     return last_insert_id(connection);
 }
 
 void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name, double rate,
                       double amount) {
     require_storable({rate, amount});
-    execute(connection, "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (?1, ?2, ?3, ?4)",
-            {order_id, name, rate, amount});
+    insert_row(connection, k_order_tax_columns, OrderTaxRow{order_id, name, rate, amount});
 }
 
 void delete_order(Connection& connection, std::int64_t order_id) {
@@ -56,21 +85,13 @@ void set_order_status_stamped(Connection& connection, std::int64_t order_id, std
 
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
     require_storable_sale(sale);
-    execute(connection,
-            "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, notes, "
-            "customer_id, order_id, item_discount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-            {sale.item_id, sale.date, sale.quantity, sale.selling_price, sale.total_amount, sale.payment_method,
-             sale.notes, sale.customer_id, sale.order_id, sale.item_discount});
+    insert_row(connection, k_sale_columns, sale);
     return last_insert_id(connection);
 }
 
 void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale) {
     require_storable_sale(sale);
-    execute(connection,
-            "UPDATE sales SET item_id = ?1, date = ?2, quantity = ?3, selling_price = ?4, total_amount = ?5, "
-            "payment_method = ?6, notes = ?7, customer_id = ?8, updated_at = CURRENT_TIMESTAMP WHERE id = ?9",
-            {sale.item_id, sale.date, sale.quantity, sale.selling_price, sale.total_amount, sale.payment_method,
-             sale.notes, sale.customer_id, id});
+    update_row(connection, k_sale_entry_columns, sale, "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 
 void delete_sale(Connection& connection, std::int64_t id) {

@@ -1,24 +1,30 @@
 #include "db/writes/production_writes.h"
 
 #include "db/query.h"
+#include "db/records/catalogue_records.h"
+#include "db/writes/row_columns.h"
 #include "db/writes/stored_amounts.h"
 
 namespace tillora::db {
+namespace {
+
+constexpr auto k_production_columns = row_columns(
+    "production", column(&ProductionEntry::item_id, &ProductionRow::item_id),
+    column(&ProductionEntry::date, &ProductionRow::date), column(&ProductionEntry::quantity, &ProductionRow::quantity),
+    column(&ProductionEntry::total_cost, &ProductionRow::total_cost),
+    column(&ProductionEntry::notes, &ProductionRow::notes));
+
+}  // namespace
 
 std::int64_t insert_production(Connection& connection, const ProductionRow& entry) {
     require_storable({entry.quantity, entry.total_cost}, k_quantity_too_large);
-    execute(connection,
-            "INSERT INTO production (item_id, date, quantity, total_cost, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
-            {entry.item_id, entry.date, entry.quantity, entry.total_cost, entry.notes});
+    insert_row(connection, k_production_columns, entry);
     return last_insert_id(connection);
 }
 
 void update_production(Connection& connection, std::int64_t id, const ProductionRow& entry) {
     require_storable({entry.quantity, entry.total_cost}, k_quantity_too_large);
-    execute(connection,
-            "UPDATE production SET item_id = ?1, date = ?2, quantity = ?3, total_cost = ?4, notes = ?5, "
-            "updated_at = CURRENT_TIMESTAMP WHERE id = ?6",
-            {entry.item_id, entry.date, entry.quantity, entry.total_cost, entry.notes, id});
+    update_row(connection, k_production_columns, entry, "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 
 void delete_production(Connection& connection, std::int64_t id) {

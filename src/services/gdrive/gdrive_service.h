@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/thread_annotations.h"
+
 namespace tillora {
 
 struct OAuthClient {
@@ -28,9 +30,9 @@ struct OAuthToken {
 
 struct GdriveService {
     std::mutex mutex;
-    std::filesystem::path credentials_dir;  // need not exist
-    std::optional<OAuthClient> oauth_client;
-    std::optional<OAuthToken> token;
+    std::filesystem::path credentials_dir TILLORA_GUARDED_BY(mutex);  // need not exist
+    std::optional<OAuthClient> oauth_client TILLORA_GUARDED_BY(mutex);
+    std::optional<OAuthToken> token TILLORA_GUARDED_BY(mutex);
 };
 
 // Reads client_secrets.json and then token.json into the service, replacing a field only when its

@@ -13,6 +13,7 @@
 
 #include "util/indented_json.h"
 #include "util/replace_file.h"
+#include "util/thread_annotations.h"
 #include "util/trim.h"
 #include "util/untrusted_json.h"
 #include "util/utf8.h"
@@ -118,7 +119,7 @@ struct CachedFile {
 };
 
 std::mutex g_cache_mutex;
-std::map<fs::path, CachedFile> g_cache;
+std::map<fs::path, CachedFile> g_cache TILLORA_GUARDED_BY(g_cache_mutex);
 
 std::optional<std::string> read_config_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
