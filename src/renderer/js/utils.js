@@ -5,8 +5,7 @@
 //          CommandPalette, toolkitText, emptyStateMarkup; window.Utils, window.Toast, window.Modal,
 //          window.CommandPalette (inline onclick attributes name them).
 // Uses:    t and i18n (i18n.js, optional), Calculations (calculations.js), window.api (the command
-//          bridge), window.app (the page shell, optional), ItemsPage, CustomersPage, DashboardPage
-//          (page scripts, optional).
+//          bridge), window.app (the page shell and its table of page classes, optional).
 
 'use strict';
 
@@ -678,11 +677,14 @@ const CommandPalette = {
         const permitted = (page) => typeof shell().hasPermission === 'function' && shell().hasPermission(page);
         // A page whose script is not in the build has no class in the shell's table.
         const exists = (page) => Boolean(shell().pages && shell().pages[page]);
-        const openFormAfter = (page, pageClass) => () => {
+        // The page classes are reached through the shell's table, as the page scripts load
+        // after the toolkit.
+        const pageClass = (page) => shell().pages[page];
+        const openFormAfter = (page) => () => {
             shell().navigateTo(page);
             // Gives the page shell time to draw the page before its form opens on it.
             setTimeout(() => {
-                const cls = pageClass();
+                const cls = pageClass(page);
                 if (permitted(page) && cls && typeof cls.showAddModal === 'function') cls.showAddModal();
             }, 300);
         };
@@ -703,16 +705,12 @@ const CommandPalette = {
             ...page('cash', '💵', 'Cash Flow', 'Track cash in/out', goTo('cash')),
             ...page('reports', '📋', 'Reports', 'Generate reports', goTo('reports')),
             ...page('settings', '⚙️', 'Settings', 'App configuration', goTo('settings')),
-            ...actionOn('items', '➕', 'Add New Product', 'Create a new inventory item',
-                openFormAfter('items', () => (typeof ItemsPage !== 'undefined' ? ItemsPage : null))),
-            ...actionOn('customers', '👤', 'Add New Customer', 'Create a new customer',
-                openFormAfter('customers', () => (typeof CustomersPage !== 'undefined' ? CustomersPage : null))),
+            ...actionOn('items', '➕', 'Add New Product', 'Create a new inventory item', openFormAfter('items')),
+            ...actionOn('customers', '👤', 'Add New Customer', 'Create a new customer', openFormAfter('customers')),
             ...actionOn('production', '🏭', 'Add Production Entry', 'Record production', goTo('production')),
             ...actionOn('dashboard', '📋', 'Generate Report', 'Create daily report', () => {
-                if (typeof DashboardPage !== 'undefined' && typeof DashboardPage.generateReport === 'function' &&
-                    permitted('dashboard')) {
-                    DashboardPage.generateReport();
-                }
+                const dashboard = pageClass('dashboard');
+                if (typeof dashboard.generateReport === 'function' && permitted('dashboard')) dashboard.generateReport();
             }),
             // Unlike the sidebar button this does not store the state for the next start.
             entry('ui', '◀', 'Toggle Sidebar', 'Collapse or expand sidebar', () => {

@@ -1,8 +1,8 @@
 // The stock and production page: stock figures of the active products, the stock table or grid,
 // the history of stock changes and the dialogs that add and remove stock.
 // Defines: ProductionPage, window.ProductionPage.
-// Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable
-//          (toolkit scripts), itemUnitIsCounted (pages/items.js).
+// Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable,
+//          itemUnitIsCounted (toolkit scripts).
 
 'use strict';
 
