@@ -3,9 +3,10 @@
 // its own section below.
 // Defines: Utils, Toast (with its TOAST_* constants), Modal, PinVerify, FormHelper, TableHelper,
 //          CommandPalette, toolkitText, emptyStateMarkup; window.Utils, window.Toast, window.Modal,
-//          window.CommandPalette (inline onclick attributes name them).
-// Uses:    t and i18n (i18n.js, optional), Calculations (calculations.js), window.api (the command
-//          bridge), window.app (the page shell and its table of page classes, optional).
+//          window.CommandPalette.
+// Uses:    t and i18n (i18n.js, optional), Calculations (calculations.js), PageActions
+//          (pageActions.js), window.api (the command bridge), window.app (the page shell and its
+//          table of page classes, optional).
 
 'use strict';
 
@@ -362,6 +363,8 @@ const Modal = {
         this.bodyEl = document.getElementById('modalBody');
         this.closeButton = document.getElementById('modalClose');
         this.closeButton.addEventListener('click', () => this.close());
+        // The dialogs' own close and cancel buttons.
+        PageActions.bind(this.bodyEl, 'data-modal-action', { close: () => this.close() });
         // A click on the dimmed area deliberately does nothing: a stray click must not throw
         // away a half-filled form.
         document.addEventListener('keydown', (event) => {
@@ -433,7 +436,7 @@ const Modal = {
         const body = isHtml ? message : Utils.escapeHtml(message);
         this.open(title, `<div class="mb-2">${body}</div>` +
             '<div class="modal-footer" style="padding: 16px 0 0 0; border-top: none;">' +
-            `<button class="btn btn-secondary" onclick="Modal.close()">${cancelText}</button>` +
+            `<button class="btn btn-secondary" data-modal-action="close">${cancelText}</button>` +
             `<button class="btn btn-danger" id="confirmBtn">${confirmText}</button>` +
             '</div>');
         this.bodyEl.querySelector('#confirmBtn').addEventListener('click', () => {
@@ -466,7 +469,7 @@ const PinVerify = {
             `<div class="pin-dots" id="verifyPinDots">${dots}</div>` +
             '<p class="pin-error" id="verifyPinError"></p>' +
             '<div class="modal-footer" style="padding: 16px 0 0 0; border-top: 1px solid var(--border-light);">' +
-            `<button class="btn btn-secondary" onclick="Modal.close()">${Utils.escapeHtml(toolkitText('common.cancel', 'Cancel'))}</button>` +
+            `<button class="btn btn-secondary" data-modal-action="close">${Utils.escapeHtml(toolkitText('common.cancel', 'Cancel'))}</button>` +
             `<button class="btn btn-primary" id="verifyPinBtn">${Utils.escapeHtml(toolkitText('common.verify', 'Verify'))}</button>` +
             '</div></div>';
     },
@@ -651,6 +654,10 @@ const CommandPalette = {
             if (event.target === this.overlay) this.close();
         });
         this.input.addEventListener('input', () => this.filter(this.input.value));
+        this.results.addEventListener('click', (event) => {
+            const entry = event.target.closest('.command-palette-item');
+            if (entry) this.executeAt(Number(entry.dataset.index));
+        });
         const keys = {
             ArrowDown: () => this.selectNext(),
             ArrowUp: () => this.selectPrev(),
@@ -752,7 +759,7 @@ const CommandPalette = {
         const shortcut = item.shortcut
             ? `<div class="command-palette-item-shortcut"><kbd>${Utils.escapeHtml(item.shortcut)}</kbd></div>`
             : '';
-        return `<div class="command-palette-item${selected}" data-index="${index}" onclick="CommandPalette.executeAt(${index})">` +
+        return `<div class="command-palette-item${selected}" data-index="${index}">` +
             `<div class="command-palette-item-icon">${Utils.escapeHtml(item.icon)}</div>` +
             '<div class="command-palette-item-content">' +
             `<div class="command-palette-item-title">${Utils.escapeHtml(item.title)}</div>` +

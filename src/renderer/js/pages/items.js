@@ -3,7 +3,7 @@
 // dialog. Every change is written at once and the page is then built afresh.
 // Defines: ItemsPage, ITEM_FORM_BLANK, window.ItemsPage.
 // Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, PinVerify, FormHelper,
-//          SortableTable, ScanBurst, ITEM_UNITS (toolkit scripts).
+//          SortableTable, ScanBurst, ITEM_UNITS, PageActions (toolkit scripts).
 
 'use strict';
 
@@ -116,8 +116,8 @@ class ItemsPage {
                     </select>
                 </div>
                 <div class="toolbar-right">
-                    <button class="btn btn-secondary" onclick="ItemsPage.showCategoriesModal()">📁 ${esc(t('items.manageCategories'))}</button>
-                    <button class="btn btn-primary" onclick="ItemsPage.showAddModal()">➕ ${esc(t('items.addNewItem'))}</button>
+                    <button class="btn btn-secondary" data-items-action="categories">📁 ${esc(t('items.manageCategories'))}</button>
+                    <button class="btn btn-primary" data-items-action="add">➕ ${esc(t('items.addNewItem'))}</button>
                 </div>
             </div>
             <div class="stats-grid">
@@ -153,6 +153,14 @@ class ItemsPage {
         this.statusSelect.addEventListener('change', () => {
             this.filterStatus = this.statusSelect.value;
             this.renderTable();
+        });
+        const idOf = (control) => Number(control.dataset.id);
+        PageActions.bind(this.container, 'data-items-action', {
+            categories: () => ItemsPage.showCategoriesModal(),
+            add: () => ItemsPage.showAddModal(),
+            'toggle-status': (control) => ItemsPage.toggleStatus(idOf(control)),
+            edit: (control) => ItemsPage.showEditModal(idOf(control)),
+            duplicate: (control) => ItemsPage.duplicateProduct(idOf(control)),
         });
     }
 
@@ -193,7 +201,7 @@ class ItemsPage {
             renderRow: (item) => this.rowMarkup(item),
             emptyIcon: '📦',
             emptyText: esc(t('items.noItemsFound')),
-            emptyAction: `<button class="btn btn-primary" onclick="ItemsPage.showAddModal()">${esc(t('items.addFirstItem'))}</button>`,
+            emptyAction: `<button class="btn btn-primary" data-items-action="add">${esc(t('items.addFirstItem'))}</button>`,
             onSort: () => this.drawTable(),
         });
         this.sortableTable.setData(rows);
@@ -215,8 +223,8 @@ class ItemsPage {
         const active = item.status === 'active';
         const barcode = item.barcode ? `<code>${esc(item.barcode)}</code>` : '—';
         const toggle = active
-            ? `<button class="btn btn-sm btn-ghost" title="Disable" aria-label="Disable" onclick="ItemsPage.toggleStatus(${id})">🚫</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Enable" aria-label="Enable" onclick="ItemsPage.toggleStatus(${id})">✅</button>`;
+            ? `<button class="btn btn-sm btn-ghost" title="Disable" aria-label="Disable" data-items-action="toggle-status" data-id="${id}">🚫</button>`
+            : `<button class="btn btn-sm btn-ghost" title="Enable" aria-label="Enable" data-items-action="toggle-status" data-id="${id}">✅</button>`;
         return `<tr data-item-id="${id}">
             <td><div class="product-thumbnail" data-thumb-id="${id}">📦</div></td>
             <td>#${id}</td>
@@ -229,8 +237,8 @@ class ItemsPage {
             <td class="number"><span class="${low ? 'items-stock-low' : ''}">${esc(Utils.formatNumber(stock))}</span></td>
             <td><span class="badge ${active ? 'badge-success' : 'badge-neutral'}">${esc(Utils.capitalize(item.status))}</span></td>
             <td><div class="actions">
-                <button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" onclick="ItemsPage.showEditModal(${id})">✏️</button>
-                <button class="btn btn-sm btn-ghost items-duplicate-btn" title="${esc(t('items.duplicateProduct'))}" aria-label="${esc(t('items.duplicateProduct'))}" onclick="ItemsPage.duplicateProduct(${id})">📄</button>
+                <button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" data-items-action="edit" data-id="${id}">✏️</button>
+                <button class="btn btn-sm btn-ghost items-duplicate-btn" title="${esc(t('items.duplicateProduct'))}" aria-label="${esc(t('items.duplicateProduct'))}" data-items-action="duplicate" data-id="${id}">📄</button>
                 ${toggle}
             </div></td>
         </tr>`;
@@ -491,8 +499,8 @@ class ItemsPage {
                 <div class="items-image-area">
                     <div class="items-image-preview" id="imagePreview" title="${esc(t('items.uploadImage'))}">📷</div>
                     <input type="file" id="imageInput" accept="image/*" hidden>
-                    <button type="button" class="btn btn-sm btn-secondary" onclick="document.getElementById('imageInput').click()">📷 ${esc(t('items.uploadImage'))}</button>
-                    <button type="button" class="btn btn-sm btn-ghost" id="removeImageBtn" onclick="ItemsPage.removeImage()" hidden>🗑️ ${esc(t('common.remove'))}</button>
+                    <button type="button" class="btn btn-sm btn-secondary" data-item-form-action="upload-image">📷 ${esc(t('items.uploadImage'))}</button>
+                    <button type="button" class="btn btn-sm btn-ghost" id="removeImageBtn" data-item-form-action="remove-image" hidden>🗑️ ${esc(t('common.remove'))}</button>
                     <div class="form-hint">${esc(t('common.optional'))} · ${esc(t('items.imageHint'))}</div>
                 </div>
                 <div class="items-form-fields">
@@ -511,7 +519,7 @@ class ItemsPage {
                             <label class="form-label" for="barcodeInput">${esc(t('items.barcodeSkU'))}</label>
                             <div class="items-barcode-row">
                                 <input type="text" class="form-input" name="barcode" id="barcodeInput" placeholder="${esc(t('items.scanOrEnterBarcode'))}" value="${value('barcode')}" autocomplete="off">
-                                <button type="button" class="btn btn-secondary" title="${esc(t('items.generateBarcode'))}" aria-label="${esc(t('items.generateBarcode'))}" onclick="ItemsPage.generateBarcode()">🎲</button>
+                                <button type="button" class="btn btn-secondary" title="${esc(t('items.generateBarcode'))}" aria-label="${esc(t('items.generateBarcode'))}" data-item-form-action="generate-barcode">🎲</button>
                             </div>
                             <div class="form-hint">${esc(t('common.optional'))} · ${esc(t('items.barcodeHint'))}</div>
                         </div>
@@ -548,7 +556,7 @@ class ItemsPage {
             </div>
             ${quickAdd}
             <div class="modal-footer">
-                <button type="button" class="btn btn-secondary" onclick="ItemsPage.closeItemModal()">${esc(t('common.cancel'))}</button>
+                <button type="button" class="btn btn-secondary" data-item-form-action="cancel">${esc(t('common.cancel'))}</button>
                 <button type="submit" class="btn btn-primary" id="itemSubmitBtn">${esc(submitText)}</button>
             </div>
         </form>`;
@@ -582,6 +590,12 @@ class ItemsPage {
         const preview = form.querySelector('#imagePreview');
         const fileInput = form.querySelector('#imageInput');
         preview.addEventListener('click', () => fileInput.click());
+        PageActions.bind(form, 'data-item-form-action', {
+            'upload-image': () => fileInput.click(),
+            'remove-image': () => ItemsPage.removeImage(),
+            'generate-barcode': () => ItemsPage.generateBarcode(),
+            cancel: () => ItemsPage.closeItemModal(),
+        });
         fileInput.addEventListener('change', () => ItemsPage.chooseImage(fileInput));
         const unitSearch = form.querySelector('#unitSearch');
         unitSearch.addEventListener('focus', () => ItemsPage.openUnitList(''));
@@ -846,13 +860,13 @@ class ItemsPage {
             const id = Number(category.id);
             const count = counts.get(category.name) || 0;
             const remove = count === 0
-                ? `<button class="btn btn-sm btn-ghost" title="Delete category" onclick="ItemsPage.deleteCategory(${id})">🗑️</button>`
+                ? `<button class="btn btn-sm btn-ghost" title="Delete category" data-category-action="delete" data-id="${id}">🗑️</button>`
                 : `<span class="items-category-lock" title="${esc(t('items.hasItemsCannotDelete'))}">🔒</span>`;
             return `<div class="items-category-row" data-category-id="${id}">
                 <span class="items-category-name">${esc(category.name)}</span>
                 <span class="text-muted items-category-count">${esc(`${count} items`)}</span>
                 <span class="items-category-actions">
-                    <button class="btn btn-sm btn-ghost" title="Edit category" onclick="ItemsPage.showEditCategoryModal(${id})">✏️</button>${remove}
+                    <button class="btn btn-sm btn-ghost" title="Edit category" data-category-action="edit" data-id="${id}">✏️</button>${remove}
                 </span>
             </div>`;
         }).join('');
@@ -861,17 +875,30 @@ class ItemsPage {
                 <label class="form-label">${esc(t('items.addNewCategory'))}</label>
                 <div class="items-barcode-row">
                     <input type="text" class="form-input" id="newCategoryName" placeholder="${esc(t('items.enterCategoryName'))}">
-                    <button class="btn btn-primary" id="addCategoryBtn" onclick="ItemsPage.addCategory()">➕ ${esc(t('common.add'))}</button>
+                    <button class="btn btn-primary" id="addCategoryBtn" data-category-action="add">➕ ${esc(t('common.add'))}</button>
                 </div>
             </div>
             <h4 class="items-category-heading">${esc(t('items.existingCategories'))} (${ItemsPage.categoryList.length})</h4>
             <div class="items-category-list">${rows || `<div class="empty-state-text">${esc(t('items.noCategoriesYet'))}</div>`}</div>
-            <div class="modal-footer"><button class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.close'))}</button></div>`);
+            <div class="modal-footer"><button class="btn btn-secondary" data-modal-action="close">${esc(t('common.close'))}</button></div>`);
+        ItemsPage.bindCategoryActions();
         document.getElementById('newCategoryName').addEventListener('keydown', (event) => {
             if (event.key === 'Enter') {
                 event.preventDefault();
                 ItemsPage.addCategory();
             }
+        });
+    }
+
+    // The list and the edit dialog share the dialog body and one table of actions.
+    static bindCategoryActions() {
+        const idOf = (control) => Number(control.dataset.id);
+        PageActions.bind(Modal.bodyEl, 'data-category-action', {
+            add: () => ItemsPage.addCategory(),
+            edit: (control) => ItemsPage.showEditCategoryModal(idOf(control)),
+            delete: (control) => ItemsPage.deleteCategory(idOf(control)),
+            list: () => ItemsPage.showCategoriesModal(),
+            update: (control) => ItemsPage.updateCategory(idOf(control)),
         });
     }
 
@@ -910,8 +937,8 @@ class ItemsPage {
                 <input type="text" class="form-input" id="editCategoryName" value="${esc(category.name)}">
             </div>
             <div class="modal-footer">
-                <button class="btn btn-secondary" onclick="ItemsPage.showCategoriesModal()">${esc(t('common.cancel'))}</button>
-                <button class="btn btn-primary" onclick="ItemsPage.updateCategory(${Number(id)})">💾 ${esc(t('items.saveChanges'))}</button>
+                <button class="btn btn-secondary" data-category-action="list">${esc(t('common.cancel'))}</button>
+                <button class="btn btn-primary" data-category-action="update" data-id="${Number(id)}">💾 ${esc(t('items.saveChanges'))}</button>
             </div>`);
         const input = document.getElementById('editCategoryName');
         setTimeout(() => input.select(), 120);

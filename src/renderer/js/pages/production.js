@@ -2,7 +2,7 @@
 // the history of stock changes and the dialogs that add and remove stock.
 // Defines: ProductionPage, window.ProductionPage.
 // Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable,
-//          itemUnitIsCounted (toolkit scripts).
+//          PageActions, itemUnitIsCounted (toolkit scripts).
 
 'use strict';
 
@@ -124,8 +124,7 @@ class ProductionPage {
         const card = (filter, labelKey, value, captionKey, kind, border) => {
             const highlight = this.stockFilter === filter ? ` ${kind}` : '';
             const style = border && value > 0 ? ` style="cursor: pointer; border-inline-start: 4px solid ${border};"` : ' style="cursor: pointer;"';
-            return `<div class="stat-card stock-stat-card${highlight}"${style} tabindex="0" data-stock-filter="${filter}"` +
-                ` onclick="ProductionPage.setStockFilter('${filter}')">` +
+            return `<div class="stat-card stock-stat-card${highlight}"${style} tabindex="0" data-stock-action="filter" data-stock-filter="${filter}">` +
                 `<div class="stat-header"><span class="stat-label">${esc(t(labelKey))}</span></div>` +
                 `<div class="stat-value">${esc(Utils.formatNumber(value))}</div>` +
                 `<div class="stat-change">${esc(t(captionKey))}</div></div>`;
@@ -133,7 +132,7 @@ class ProductionPage {
         const categories = this.getCategories().map((category) => `<option value="${esc(category)}"` +
             `${category === this.categoryFilter ? ' selected' : ''}>${esc(category)}</option>`).join('');
         const viewButton = (mode, icon, labelKey) => `<button class="btn btn-sm ${this.viewMode === mode ? 'btn-primary' : 'btn-secondary'}"` +
-            ` onclick="ProductionPage.setViewMode('${mode}')">${icon} ${esc(t(labelKey))}</button>`;
+            ` data-stock-action="view" data-mode="${mode}">${icon} ${esc(t(labelKey))}</button>`;
         this.container.innerHTML = `
             <div class="stats-grid">
                 ${card('all', 'inventory.totalProducts', stats.total, 'inventory.inInventory', 'primary', null)}
@@ -155,13 +154,13 @@ class ProductionPage {
                     <select class="form-select" id="categoryFilter">
                         <option value="all">${esc(t('items.allCategories'))}</option>${categories}
                     </select>
-                    <button class="btn btn-sm btn-ghost" id="clearFiltersBtn" onclick="ProductionPage.clearFilters()" hidden>✕ ${esc(t('common.clear'))}</button>
+                    <button class="btn btn-sm btn-ghost" id="clearFiltersBtn" data-stock-action="clear-filters" hidden>✕ ${esc(t('common.clear'))}</button>
                     <div class="btn-group">${viewButton('table', '☰', 'common.table')}${viewButton('grid', '⊞', 'common.grid')}</div>
                 </div>
                 <div class="toolbar-right">
-                    <button class="btn btn-secondary" onclick="ProductionPage.toggleHistory()">📋 ${esc(t('inventory.stockHistory'))}</button>
-                    <button class="btn btn-warning" onclick="ProductionPage.showBulkRestockModal()">📥 ${esc(t('inventory.bulkRestock'))}</button>
-                    <button class="btn btn-primary" onclick="ProductionPage.showQuickAddModal()">➕ ${esc(t('inventory.addStock'))}</button>
+                    <button class="btn btn-secondary" data-stock-action="toggle-history">📋 ${esc(t('inventory.stockHistory'))}</button>
+                    <button class="btn btn-warning" data-stock-action="bulk-restock">📥 ${esc(t('inventory.bulkRestock'))}</button>
+                    <button class="btn btn-primary" data-stock-action="quick-add">➕ ${esc(t('inventory.addStock'))}</button>
                 </div>
             </div>
             <div class="card">
@@ -172,7 +171,7 @@ class ProductionPage {
                 <div class="card-body" id="stockTableContainer"></div>
             </div>
             <div class="card stock-history-section" id="historySection"${this.showHistory ? '' : ' hidden'}>
-                <div class="card-header stock-history-header" onclick="ProductionPage.toggleHistory()">
+                <div class="card-header stock-history-header" data-stock-action="toggle-history">
                     <h3 class="card-title">📋 ${esc(t('inventory.recentStockChanges'))}</h3>
                     <span class="badge badge-neutral" id="historyCountBadge">${esc(Utils.formatNumber(this.stockHistory.length))} ${esc(t('common.entries'))}</span>
                 </div>
@@ -203,6 +202,21 @@ class ProductionPage {
             this.categoryFilter = this.categorySelect.value;
             this.updateMainContent();
         });
+        // The page's buttons and those of its dialogs (a product's history opens its add-stock
+        // dialog) run the same actions.
+        const actions = {
+            filter: (control) => this.setStockFilter(control.dataset.stockFilter),
+            view: (control) => this.setViewMode(control.dataset.mode),
+            'clear-filters': () => this.clearFilters(),
+            'toggle-history': () => this.toggleHistory(),
+            'bulk-restock': () => ProductionPage.showBulkRestockModal(),
+            'quick-add': () => ProductionPage.showQuickAddModal(),
+            'add-stock': (control) => ProductionPage.showAddStockModal(Number(control.dataset.id)),
+            'remove-stock': (control) => ProductionPage.showRemoveStockModal(Number(control.dataset.id)),
+            'item-history': (control) => ProductionPage.showItemHistory(Number(control.dataset.id)),
+        };
+        PageActions.bind(this.container, 'data-stock-action', actions);
+        PageActions.bind(Modal.bodyEl, 'data-stock-action', actions);
     }
 
     // Only the stock card: the search field keeps its focus and caret.
@@ -221,7 +235,7 @@ class ProductionPage {
     emptyState(withButton) {
         const esc = Utils.escapeHtml;
         const button = withButton && this.stockFilter !== 'all'
-            ? `<button class="btn btn-secondary" onclick="ProductionPage.setStockFilter('all')">${esc(t('common.showAll'))}</button>` : '';
+            ? `<button class="btn btn-secondary" data-stock-action="filter" data-stock-filter="all">${esc(t('common.showAll'))}</button>` : '';
         return `<div class="empty-state"><div class="empty-state-icon">📦</div>` +
             `<div class="empty-state-text">${esc(t('inventory.noProductsFound'))}</div>${button}</div>`;
     }
@@ -265,9 +279,9 @@ class ProductionPage {
             <td><span class="badge ${status.badge}">${esc(status.label)}</span></td>
             <td class="number">${esc(this.money(item._stockValue))}</td>
             <td><div class="actions">
-                <button class="btn btn-sm btn-ghost" title="Add Stock" aria-label="Add Stock" onclick="ProductionPage.showAddStockModal(${id})">➕</button>
-                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" aria-label="${esc(t('inventory.removeStock'))}" onclick="ProductionPage.showRemoveStockModal(${id})">➖</button>
-                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.viewHistory'))}" aria-label="${esc(t('inventory.viewHistory'))}" onclick="ProductionPage.showItemHistory(${id})">📋</button>
+                <button class="btn btn-sm btn-ghost" title="Add Stock" aria-label="Add Stock" data-stock-action="add-stock" data-id="${id}">➕</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" aria-label="${esc(t('inventory.removeStock'))}" data-stock-action="remove-stock" data-id="${id}">➖</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.viewHistory'))}" aria-label="${esc(t('inventory.viewHistory'))}" data-stock-action="item-history" data-id="${id}">📋</button>
             </div></td>
         </tr>`;
     }
@@ -294,8 +308,8 @@ class ProductionPage {
                 <div class="stock-grid-foot"><span>${esc(t('inventory.threshold'))}: ${esc(Utils.formatNumber(item.low_stock_threshold))}</span>
                     <span>${esc(this.money(value))}</span></div>
                 <div class="stock-grid-actions">
-                    <button class="btn btn-sm btn-success" onclick="ProductionPage.showAddStockModal(${id})">➕ ${esc(t('common.add'))}</button>
-                    <button class="btn btn-sm btn-secondary" onclick="ProductionPage.showRemoveStockModal(${id})">➖ ${esc(t('common.remove'))}</button>
+                    <button class="btn btn-sm btn-success" data-stock-action="add-stock" data-id="${id}">➕ ${esc(t('common.add'))}</button>
+                    <button class="btn btn-sm btn-secondary" data-stock-action="remove-stock" data-id="${id}">➖ ${esc(t('common.remove'))}</button>
                 </div>
             </div>`;
         }).join('');
@@ -338,41 +352,33 @@ class ProductionPage {
         return this.historySortableTable.render();
     }
 
+    setStockFilter(filter) {
+        this.stockFilter = filter;
+        this.renderContent();
+    }
+
+    setViewMode(mode) {
+        this.viewMode = mode;
+        this.renderContent();
+    }
+
+    clearFilters() {
+        this.searchQuery = '';
+        this.categoryFilter = 'all';
+        this.stockFilter = 'all';
+        this.renderContent();
+    }
+
+    toggleHistory() {
+        this.showHistory = !this.showHistory;
+        this.historySection.hidden = !this.showHistory;
+    }
+
     // -----------------------------------------------------------------------------------------
-    // Static handlers of the page's buttons
+    // Static handlers of the page's dialogs
 
     static current() {
         return ProductionPage.instance;
-    }
-
-    static setStockFilter(filter) {
-        const page = ProductionPage.current();
-        if (!page) return;
-        page.stockFilter = filter;
-        page.renderContent();
-    }
-
-    static setViewMode(mode) {
-        const page = ProductionPage.current();
-        if (!page) return;
-        page.viewMode = mode;
-        page.renderContent();
-    }
-
-    static clearFilters() {
-        const page = ProductionPage.current();
-        if (!page) return;
-        page.searchQuery = '';
-        page.categoryFilter = 'all';
-        page.stockFilter = 'all';
-        page.renderContent();
-    }
-
-    static toggleHistory() {
-        const page = ProductionPage.current();
-        if (!page || !page.historySection) return;
-        page.showHistory = !page.showHistory;
-        page.historySection.hidden = !page.showHistory;
     }
 
     static findItem(itemId) {
@@ -389,7 +395,7 @@ class ProductionPage {
     static footer(submitText) {
         const esc = Utils.escapeHtml;
         return `<div class="modal-footer">
-            <button type="button" class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.cancel'))}</button>
+            <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
             <button type="submit" class="btn btn-primary" id="stockSubmitBtn">${esc(submitText)}</button>
         </div>`;
     }
@@ -674,8 +680,8 @@ class ProductionPage {
                 <td>${esc(entry.notes || '-')}</td></tr>`).join('')}</tbody></table></div>`;
         Modal.open('📋 Stock History', `${ProductionPage.itemHeader(item)}${body}
             <div class="modal-footer">
-                <button class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.close'))}</button>
-                <button class="btn btn-primary" onclick="Modal.close(); ProductionPage.showAddStockModal(${Number(item.id)})">➕ Add Stock</button>
+                <button class="btn btn-secondary" data-modal-action="close">${esc(t('common.close'))}</button>
+                <button class="btn btn-primary" data-stock-action="add-stock" data-id="${Number(item.id)}">➕ Add Stock</button>
             </div>`, { large: true });
     }
 }
