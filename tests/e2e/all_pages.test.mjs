@@ -1,7 +1,8 @@
 // Every page of the navigation, opened on the real backend with nothing standing in for any
-// command, on a new data folder and on the sample data: none may show an error toast, write a
-// console error, throw, or leave a loading state on screen for more than 10 s. The pages are
-// entered one after the other through the shell in one page load, as a user clicks through them.
+// command, on a new data folder and on the sample data: none may ask for a file the program does
+// not hold, show an error toast, write a console error, throw, or leave a loading state on screen
+// for more than 10 s. The pages are entered one after the other through the shell in one page
+// load, as a user clicks through them.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -13,16 +14,13 @@ const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 
   'cash', 'reports', 'settings'];
 const LOADING_LIMIT_MS = 10_000;
 
-// Files the main page names that the build does not hold yet (the dashboard and reports pages,
-// the translation tables other than English), and the icon the browser asks for on its own:
-// their failed loads are expected until they are written.
-const NOT_BUILT_YET = ['/favicon.ico', '/js/pages/dashboard.js', '/js/pages/reports.js',
-  ...['ur', 'hi', 'es', 'de', 'ar', 'fr', 'tr', 'ru', 'it'].map((code) => `/js/locales/${code}.js`)];
+// The icon the browser asks for on its own; every other file the program asks for must exist.
+const BROWSER_OWN_REQUEST = '/favicon.ico';
+// The loads of the program's own files (commands travel as fetches and answer their errors).
+const FILE_LOADS = ['document', 'script', 'stylesheet', 'image', 'font'];
 
-function expectedMissingFile(message) {
-  const { url } = message.location();
-  return message.text().startsWith('Failed to load resource: the server responded with a status of 404') &&
-    NOT_BUILT_YET.includes(new URL(url).pathname);
+function browserOwnRequest(url) {
+  return url !== '' && new URL(url).pathname === BROWSER_OWN_REQUEST;
 }
 
 // Installed before the page's scripts: keeps the text of every error toast the page adds, and
@@ -76,10 +74,16 @@ async function visitEveryPage(host) {
   const problems = [];
   let shown = 'start-up';
   page.on('console', (message) => {
-    if (message.type() !== 'error' || expectedMissingFile(message)) return;
+    if (message.type() !== 'error' || browserOwnRequest(message.location().url)) return;
     problems.push(`${shown}: console error: ${message.text()} (${message.location().url})`);
   });
   page.on('pageerror', (error) => problems.push(`${shown}: uncaught: ${error.message}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400 && FILE_LOADS.includes(response.request().resourceType()) &&
+        !browserOwnRequest(response.url())) {
+      problems.push(`${shown}: ${response.status()} for ${new URL(response.url()).pathname}`);
+    }
+  });
   try {
     await context.addInitScript(watchPage);
     await page.setViewportSize({ width: 1400, height: 900 });

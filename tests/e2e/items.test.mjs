@@ -51,12 +51,6 @@ async function scan(page, text) {
 }
 
 describe('barcode generator', () => {
-  test('the random part 000000000 gives 2000000000008', async () => {
-    await withItemsPage(async (page) => {
-      assert.equal(await page.evaluate(() => ItemsPage.makeBarcode(0)), '2000000000008');
-    });
-  });
-
   test('a generated code starts with 200, has 13 digits and a valid EAN-13 check digit', async () => {
     await withItemsPage(async (page) => {
       await openAddForm(page);

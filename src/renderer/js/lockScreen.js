@@ -78,6 +78,8 @@ const LockScreen = {
                 if (button && keypad.contains(button)) this._pressKey(button.dataset.key);
             });
         }
+        const lockButton = document.getElementById('lockBtn');
+        if (lockButton) lockButton.addEventListener('click', () => this.lock());
     },
 
     _pressKey(key) {

@@ -4,7 +4,7 @@
 // document, and spacer rows stand in for the others so the height and the scroll bar still
 // reflect every row.
 // Defines: SortableTable, window.SortableTable.
-// Uses:    toolkitText, emptyStateMarkup, Utils (utils.js).
+// Uses:    toolkitText (toolkitText.js), emptyStateMarkup (tableHelper.js), Utils (utils.js).
 
 'use strict';
 

@@ -6,7 +6,7 @@
 //     clock:    a time for playwright's controlled clock, standing still, when the scripts run;
 //               once the page has loaded it is moved on one minute, and moves only through
 //               page.clock
-//     tables:   { CODE: table } served as js/locales/CODE.js (small fake translation tables)
+//     tables:   { CODE: table } set as window.translations_CODE (small fake translation tables)
 //     stubs:    script paths under js/ to serve empty (e.g. 'i18n.js' to leave t undefined)
 //     language: the code i18n.init starts with ('en' by default; null leaves the service unstarted)
 //   useToolkitPage(options, use) registers the file's set-up: a fresh host and one toolkit page
@@ -25,13 +25,10 @@ export async function openToolkit(host, { timezoneId, locale, clock, tables = {}
   await page.route('**/js/app.js', (route) => route.fulfill(emptyScript));
   await page.route('**/js/pages/*.js', (route) => route.fulfill(emptyScript));
   for (const path of stubs) await page.route(`**/js/${path}`, (route) => route.fulfill(emptyScript));
-  for (const [code, table] of Object.entries(tables)) {
-    const name = `translations_${code}`;
-    await page.route(`**/js/locales/${code}.js`, (route) => route.fulfill({
-      contentType: 'text/javascript',
-      body: `const ${name} = ${JSON.stringify(table)}; window.${name} = ${name};`,
-    }));
-  }
+  // Set before the scripts run, where a translation script of the build would put its table.
+  await opened.context.addInitScript((given) => {
+    for (const [code, table] of Object.entries(given)) window[`translations_${code}`] = table;
+  }, tables);
   if (clock !== undefined) await stopClockAt(page, clock);
   await page.reload();
   if (clock !== undefined) await page.clock.runFor(60000);

@@ -156,12 +156,13 @@ class CashPage {
                 this.typeFilter = filter.dataset.typeFilter;
                 this.draw();
             } else if (action) {
-                this.runAction(action.dataset.action);
+                this.runAction(action.dataset.action, Number(action.dataset.id));
             }
         });
     }
 
-    runAction(action) {
+    // ID is the entry of a row's button.
+    runAction(action, id) {
         if (action === 'clear-filter') {
             this.typeFilter = 'all';
             this.draw();
@@ -173,6 +174,10 @@ class CashPage {
             CashPage.showEntryForm('IN');
         } else if (action === 'add-out') {
             CashPage.showEntryForm('OUT');
+        } else if (action === 'edit') {
+            CashPage.editEntry(id);
+        } else if (action === 'delete') {
+            CashPage.deleteEntry(id);
         }
     }
 
@@ -201,8 +206,8 @@ class CashPage {
             emptyIcon: '💵',
             emptyText: `No cash flow entries${matching} for ${date}`,
             emptyAction: '<div class="cash-empty-actions">' +
-                '<button class="btn btn-success" onclick="CashPage.showEntryForm(\'IN\')">Add Cash In</button>' +
-                '<button class="btn btn-danger" onclick="CashPage.showEntryForm(\'OUT\')">Add Cash Out</button></div>',
+                '<button class="btn btn-success" data-action="add-in">Add Cash In</button>' +
+                '<button class="btn btn-danger" data-action="add-out">Add Cash Out</button></div>',
             onSort: () => this.sortableTable.mount(container),
         });
         this.sortableTable.setData(this.filteredEntries);
@@ -217,8 +222,8 @@ class CashPage {
         const autoBadge = automatic ? ' <span class="badge badge-neutral cash-auto-badge">Auto</span>' : '';
         const actions = automatic
             ? `<span class="cash-locked" title="${esc(CASH_AUTO_TOOLTIP)}">🔒 ${entry.category === 'Credit Payment' ? 'Credit Payment' : 'From Order'}</span>`
-            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" onclick="CashPage.editEntry(${id})">✏️</button>` +
-              `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" onclick="CashPage.deleteEntry(${id})">🗑️</button>`;
+            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" data-action="edit" data-id="${id}">✏️</button>` +
+              `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" data-action="delete" data-id="${id}">🗑️</button>`;
         return `<tr data-entry-id="${id}">
             <td>#${id}</td>
             <td><span class="badge ${incoming ? 'badge-success' : 'badge-danger'}">${incoming ? '📥 Cash In' : '📤 Cash Out'}</span></td>
@@ -293,7 +298,7 @@ class CashPage {
                     placeholder="Enter description...">${editing && entry.description ? esc(entry.description) : ''}</textarea>
             </div>
             <div class="modal-footer">
-                <button type="button" class="btn btn-secondary" onclick="Modal.close()">Cancel</button>
+                <button type="button" class="btn btn-secondary" data-modal-action="close">Cancel</button>
                 <button type="submit" class="btn ${type === 'IN' ? 'btn-success' : 'btn-danger'}" id="cashEntrySubmitBtn">` +
                 `${editing ? 'Update' : 'Add'} ${label}</button>
             </div>

@@ -2,7 +2,8 @@
 // customer that pays one order in full or in part, or all of the customer's orders, and a
 // printable credit report.
 // Defines: CreditsPage, window.CreditsPage.
-// Uses:    window.api, t, Utils, Toast, Modal, Calculations (toolkit scripts), LedgerPages
+// Uses:    window.api, t, Utils, Toast, Modal, Calculations, PageActions
+//          (toolkit scripts), LedgerPages
 //          (ledgerPages.js).
 
 'use strict';
@@ -56,7 +57,7 @@ class CreditsPage {
             <div class="toolbar">
                 <div class="toolbar-left"><span class="text-muted">💡 ${esc(t('credits.clickToManage'))}</span></div>
                 <div class="toolbar-right">
-                    <button class="btn btn-secondary" onclick="CreditsPage.printCreditReport()">🖨️ ${esc(t('credits.printCreditReport'))}</button>
+                    <button class="btn btn-secondary" data-credits-action="print-report">🖨️ ${esc(t('credits.printCreditReport'))}</button>
                 </div>
             </div>
             <div class="card credits-card">
@@ -70,6 +71,9 @@ class CreditsPage {
         container.querySelector('.credits-list').addEventListener('click', (event) => {
             const row = event.target.closest('[data-customer-id]');
             if (row) CreditsPage.showCustomerCredits(Number.parseInt(row.dataset.customerId, 10));
+        });
+        PageActions.bind(container.querySelector('.credits-page'), 'data-credits-action', {
+            'print-report': () => CreditsPage.printCreditReport(),
         });
     }
 
@@ -137,7 +141,7 @@ class CreditsPage {
         const list = orders.length > 0 ? cards
             : '<div class="empty-state"><div class="empty-state-icon">✅</div><div class="empty-state-text">No outstanding credit!</div></div>';
         const payAll = orders.length > 0
-            ? `<button class="btn btn-success" id="payAllCreditsBtn" onclick="CreditsPage.payAllCredits(${Number(customerId)})">` +
+            ? `<button class="btn btn-success" id="payAllCreditsBtn" data-credits-action="pay-all">` +
                 `💳 ${esc(t('credits.payAllCredits'))} (${esc(due)})</button>` : '';
         Modal.open(`💳 ${t('credits.creditDetails')} - ${customer.name}`, `<div class="credit-dialog">
             <div class="credit-dialog-header">
@@ -152,9 +156,14 @@ class CreditsPage {
             </div>
             <div class="credit-orders-list">${list}</div>
             <div class="modal-footer">
-                <button class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.close'))}</button>${payAll}
+                <button class="btn btn-secondary" data-modal-action="close">${esc(t('common.close'))}</button>${payAll}
             </div>
         </div>`, { large: true });
+        PageActions.bind(Modal.bodyEl, 'data-credits-action', {
+            'pay-all': () => CreditsPage.payAllCredits(Number(customerId)),
+            'pay-partial': (control) => CreditsPage.payPartialCredit(Number(control.dataset.id), Number(control.dataset.owed)),
+            'pay-full': (control) => CreditsPage.payFullCredit(Number(control.dataset.id)),
+        });
     }
 
     static orderCardMarkup(order, lines) {
@@ -173,8 +182,8 @@ class CreditsPage {
                 <div class="credit-order-amount">${esc(LedgerPages.money(owed))}</div>
             </div>
             <div class="credit-order-actions">
-                <button class="btn btn-sm btn-warning" onclick="CreditsPage.payPartialCredit(${id}, ${owed})">💵 ${esc(t('credits.partial'))}</button>
-                <button class="btn btn-sm btn-success" onclick="CreditsPage.payFullCredit(${id})">✅ ${esc(t('credits.payFull'))}</button>
+                <button class="btn btn-sm btn-warning" data-credits-action="pay-partial" data-id="${id}" data-owed="${owed}">💵 ${esc(t('credits.partial'))}</button>
+                <button class="btn btn-sm btn-success" data-credits-action="pay-full" data-id="${id}">✅ ${esc(t('credits.payFull'))}</button>
             </div>
         </div>`;
     }
@@ -207,7 +216,7 @@ class CreditsPage {
                 <span>${esc(t('credits.remainingAfterPayment'))}</span><strong id="remainingAmount"></strong>
             </div>
             <div class="modal-footer">
-                <button type="button" class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.cancel'))}</button>
+                <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
                 <button type="submit" class="btn btn-primary" id="processPaymentBtn">💵 ${esc(t('credits.processPayment'))}</button>
             </div>
         </form>`);

@@ -3,7 +3,7 @@
 // and the guarded delete. A customer with history is locked against editing and deleting.
 // Defines: CustomersPage, window.CustomersPage.
 // Uses:    window.api, app (settings, currency), t, Utils, Toast, Modal, PinVerify, FormHelper,
-//          SortableTable (toolkit scripts), LedgerPages (ledgerPages.js).
+//          SortableTable, PageActions (toolkit scripts), LedgerPages (ledgerPages.js).
 
 'use strict';
 
@@ -64,7 +64,7 @@ class CustomersPage {
                     </select>
                 </div>
                 <div class="toolbar-right">
-                    <button class="btn btn-primary" onclick="CustomersPage.showAddModal()">➕ ${esc(t('customers.addNewCustomer'))}</button>
+                    <button class="btn btn-primary" data-customers-action="add">➕ ${esc(t('customers.addNewCustomer'))}</button>
                 </div>
             </div>
             <div class="stats-grid">
@@ -90,6 +90,13 @@ class CustomersPage {
         status.addEventListener('change', () => {
             this.filterStatus = status.value;
             this.renderTable();
+        });
+        const idOf = (control) => Number(control.dataset.id);
+        PageActions.bind(root, 'data-customers-action', {
+            add: () => CustomersPage.showAddModal(),
+            edit: (control) => CustomersPage.showEditModal(idOf(control)),
+            'toggle-status': (control) => CustomersPage.toggleStatus(idOf(control)),
+            delete: (control) => CustomersPage.deleteCustomer(idOf(control)),
         });
         this.renderTable();
     }
@@ -129,7 +136,7 @@ class CustomersPage {
             renderRow: (customer) => this.rowMarkup(customer, creditShown),
             emptyIcon: '👥',
             emptyText: Utils.escapeHtml(t('customers.noCustomersFound')),
-            emptyAction: '<button class="btn btn-primary" onclick="CustomersPage.showAddModal()">Add First Customer</button>',
+            emptyAction: '<button class="btn btn-primary" data-customers-action="add">Add First Customer</button>',
             onSort: () => this.sortableTable.mount(this.tableContainer),
         });
         this.sortableTable.setData(rows);
@@ -155,13 +162,13 @@ class CustomersPage {
         const lockText = esc(`Cannot edit - customer has ${orders} order(s)` + (owes ? ' and outstanding credit' : ''));
         const edit = locked
             ? `<button class="btn btn-sm btn-ghost" disabled title="${lockText}" aria-label="${lockText}">🔒</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" onclick="CustomersPage.showEditModal(${id})">✏️</button>`;
+            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" data-customers-action="edit" data-id="${id}">✏️</button>`;
         const toggleText = active ? 'Disable' : 'Enable';
         const toggle = `<button class="btn btn-sm btn-ghost" title="${toggleText}" aria-label="${toggleText}" ` +
-            `onclick="CustomersPage.toggleStatus(${id})">${active ? '🚫' : '✅'}</button>`;
+            `data-customers-action="toggle-status" data-id="${id}">${active ? '🚫' : '✅'}</button>`;
         const remove = locked
             ? `<button class="btn btn-sm btn-ghost" disabled title="${esc(t('customers.cannotDeleteHasTransactions'))}" aria-label="${esc(t('customers.cannotDeleteHasTransactions'))}">🔒</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" onclick="CustomersPage.deleteCustomer(${id})">🗑️</button>`;
+            : `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" data-customers-action="delete" data-id="${id}">🗑️</button>`;
         return `<tr data-customer-id="${id}">
             <td>#${id}</td>
             <td><strong>${esc(customer.name)}</strong></td>
@@ -249,7 +256,7 @@ class CustomersPage {
                         placeholder="e.g., Shop 12, Main Market">${value('address')}</textarea>
                 </div>
                 <div class="modal-footer">
-                    <button type="button" class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.cancel'))}</button>
+                    <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
                     <button type="submit" class="btn btn-primary" id="submitCustomerBtn">${editing ? 'Update' : 'Add'} Customer</button>
                 </div>
             </form>`);

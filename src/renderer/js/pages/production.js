@@ -1,15 +1,15 @@
-// The stock and production page: stock figures of the active products, the stock table or grid,
-// the history of stock changes and the dialogs that add and remove stock.
-// Defines: ProductionPage, window.ProductionPage.
-// Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable
-//          (toolkit scripts), itemUnitIsCounted (pages/items.js).
+// The stock and production page: stock figures of the active products, the stock table or grid
+// and the history of stock changes. The dialogs that add and remove stock are added by the files
+// that follow.
+// Defines: ProductionPage, stockErrorText, stockNumber, window.ProductionPage.
+// Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable,
+//          PageActions (toolkit scripts).
 
 'use strict';
 
 const STOCK_HISTORY_START = '2000-01-01';
 const STOCK_HISTORY_END = '2099-12-31';
 const STOCK_HISTORY_ROWS = 50;
-const ITEM_HISTORY_ROWS = 20;
 
 function stockErrorText(error) {
     return error && error.message ? error.message : String(error);
@@ -124,8 +124,7 @@ class ProductionPage {
         const card = (filter, labelKey, value, captionKey, kind, border) => {
             const highlight = this.stockFilter === filter ? ` ${kind}` : '';
             const style = border && value > 0 ? ` style="cursor: pointer; border-inline-start: 4px solid ${border};"` : ' style="cursor: pointer;"';
-            return `<div class="stat-card stock-stat-card${highlight}"${style} tabindex="0" data-stock-filter="${filter}"` +
-                ` onclick="ProductionPage.setStockFilter('${filter}')">` +
+            return `<div class="stat-card stock-stat-card${highlight}"${style} tabindex="0" data-stock-action="filter" data-stock-filter="${filter}">` +
                 `<div class="stat-header"><span class="stat-label">${esc(t(labelKey))}</span></div>` +
                 `<div class="stat-value">${esc(Utils.formatNumber(value))}</div>` +
                 `<div class="stat-change">${esc(t(captionKey))}</div></div>`;
@@ -133,7 +132,7 @@ class ProductionPage {
         const categories = this.getCategories().map((category) => `<option value="${esc(category)}"` +
             `${category === this.categoryFilter ? ' selected' : ''}>${esc(category)}</option>`).join('');
         const viewButton = (mode, icon, labelKey) => `<button class="btn btn-sm ${this.viewMode === mode ? 'btn-primary' : 'btn-secondary'}"` +
-            ` onclick="ProductionPage.setViewMode('${mode}')">${icon} ${esc(t(labelKey))}</button>`;
+            ` data-stock-action="view" data-mode="${mode}">${icon} ${esc(t(labelKey))}</button>`;
         this.container.innerHTML = `
             <div class="stats-grid">
                 ${card('all', 'inventory.totalProducts', stats.total, 'inventory.inInventory', 'primary', null)}
@@ -155,13 +154,13 @@ class ProductionPage {
                     <select class="form-select" id="categoryFilter">
                         <option value="all">${esc(t('items.allCategories'))}</option>${categories}
                     </select>
-                    <button class="btn btn-sm btn-ghost" id="clearFiltersBtn" onclick="ProductionPage.clearFilters()" hidden>✕ ${esc(t('common.clear'))}</button>
+                    <button class="btn btn-sm btn-ghost" id="clearFiltersBtn" data-stock-action="clear-filters" hidden>✕ ${esc(t('common.clear'))}</button>
                     <div class="btn-group">${viewButton('table', '☰', 'common.table')}${viewButton('grid', '⊞', 'common.grid')}</div>
                 </div>
                 <div class="toolbar-right">
-                    <button class="btn btn-secondary" onclick="ProductionPage.toggleHistory()">📋 ${esc(t('inventory.stockHistory'))}</button>
-                    <button class="btn btn-warning" onclick="ProductionPage.showBulkRestockModal()">📥 ${esc(t('inventory.bulkRestock'))}</button>
-                    <button class="btn btn-primary" onclick="ProductionPage.showQuickAddModal()">➕ ${esc(t('inventory.addStock'))}</button>
+                    <button class="btn btn-secondary" data-stock-action="toggle-history">📋 ${esc(t('inventory.stockHistory'))}</button>
+                    <button class="btn btn-warning" data-stock-action="bulk-restock">📥 ${esc(t('inventory.bulkRestock'))}</button>
+                    <button class="btn btn-primary" data-stock-action="quick-add">➕ ${esc(t('inventory.addStock'))}</button>
                 </div>
             </div>
             <div class="card">
@@ -172,7 +171,7 @@ class ProductionPage {
                 <div class="card-body" id="stockTableContainer"></div>
             </div>
             <div class="card stock-history-section" id="historySection"${this.showHistory ? '' : ' hidden'}>
-                <div class="card-header stock-history-header" onclick="ProductionPage.toggleHistory()">
+                <div class="card-header stock-history-header" data-stock-action="toggle-history">
                     <h3 class="card-title">📋 ${esc(t('inventory.recentStockChanges'))}</h3>
                     <span class="badge badge-neutral" id="historyCountBadge">${esc(Utils.formatNumber(this.stockHistory.length))} ${esc(t('common.entries'))}</span>
                 </div>
@@ -203,6 +202,21 @@ class ProductionPage {
             this.categoryFilter = this.categorySelect.value;
             this.updateMainContent();
         });
+        // The page's buttons and those of its dialogs (a product's history opens its add-stock
+        // dialog) run the same actions.
+        const actions = {
+            filter: (control) => this.setStockFilter(control.dataset.stockFilter),
+            view: (control) => this.setViewMode(control.dataset.mode),
+            'clear-filters': () => this.clearFilters(),
+            'toggle-history': () => this.toggleHistory(),
+            'bulk-restock': () => ProductionPage.showBulkRestockModal(),
+            'quick-add': () => ProductionPage.showQuickAddModal(),
+            'add-stock': (control) => ProductionPage.showAddStockModal(Number(control.dataset.id)),
+            'remove-stock': (control) => ProductionPage.showRemoveStockModal(Number(control.dataset.id)),
+            'item-history': (control) => ProductionPage.showItemHistory(Number(control.dataset.id)),
+        };
+        PageActions.bind(this.container, 'data-stock-action', actions);
+        PageActions.bind(Modal.bodyEl, 'data-stock-action', actions);
     }
 
     // Only the stock card: the search field keeps its focus and caret.
@@ -221,7 +235,7 @@ class ProductionPage {
     emptyState(withButton) {
         const esc = Utils.escapeHtml;
         const button = withButton && this.stockFilter !== 'all'
-            ? `<button class="btn btn-secondary" onclick="ProductionPage.setStockFilter('all')">${esc(t('common.showAll'))}</button>` : '';
+            ? `<button class="btn btn-secondary" data-stock-action="filter" data-stock-filter="all">${esc(t('common.showAll'))}</button>` : '';
         return `<div class="empty-state"><div class="empty-state-icon">📦</div>` +
             `<div class="empty-state-text">${esc(t('inventory.noProductsFound'))}</div>${button}</div>`;
     }
@@ -265,9 +279,9 @@ class ProductionPage {
             <td><span class="badge ${status.badge}">${esc(status.label)}</span></td>
             <td class="number">${esc(this.money(item._stockValue))}</td>
             <td><div class="actions">
-                <button class="btn btn-sm btn-ghost" title="Add Stock" aria-label="Add Stock" onclick="ProductionPage.showAddStockModal(${id})">➕</button>
-                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" aria-label="${esc(t('inventory.removeStock'))}" onclick="ProductionPage.showRemoveStockModal(${id})">➖</button>
-                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.viewHistory'))}" aria-label="${esc(t('inventory.viewHistory'))}" onclick="ProductionPage.showItemHistory(${id})">📋</button>
+                <button class="btn btn-sm btn-ghost" title="Add Stock" aria-label="Add Stock" data-stock-action="add-stock" data-id="${id}">➕</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" aria-label="${esc(t('inventory.removeStock'))}" data-stock-action="remove-stock" data-id="${id}">➖</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.viewHistory'))}" aria-label="${esc(t('inventory.viewHistory'))}" data-stock-action="item-history" data-id="${id}">📋</button>
             </div></td>
         </tr>`;
     }
@@ -294,8 +308,8 @@ class ProductionPage {
                 <div class="stock-grid-foot"><span>${esc(t('inventory.threshold'))}: ${esc(Utils.formatNumber(item.low_stock_threshold))}</span>
                     <span>${esc(this.money(value))}</span></div>
                 <div class="stock-grid-actions">
-                    <button class="btn btn-sm btn-success" onclick="ProductionPage.showAddStockModal(${id})">➕ ${esc(t('common.add'))}</button>
-                    <button class="btn btn-sm btn-secondary" onclick="ProductionPage.showRemoveStockModal(${id})">➖ ${esc(t('common.remove'))}</button>
+                    <button class="btn btn-sm btn-success" data-stock-action="add-stock" data-id="${id}">➕ ${esc(t('common.add'))}</button>
+                    <button class="btn btn-sm btn-secondary" data-stock-action="remove-stock" data-id="${id}">➖ ${esc(t('common.remove'))}</button>
                 </div>
             </div>`;
         }).join('');
@@ -338,41 +352,33 @@ class ProductionPage {
         return this.historySortableTable.render();
     }
 
+    setStockFilter(filter) {
+        this.stockFilter = filter;
+        this.renderContent();
+    }
+
+    setViewMode(mode) {
+        this.viewMode = mode;
+        this.renderContent();
+    }
+
+    clearFilters() {
+        this.searchQuery = '';
+        this.categoryFilter = 'all';
+        this.stockFilter = 'all';
+        this.renderContent();
+    }
+
+    toggleHistory() {
+        this.showHistory = !this.showHistory;
+        this.historySection.hidden = !this.showHistory;
+    }
+
     // -----------------------------------------------------------------------------------------
-    // Static handlers of the page's buttons
+    // The shown page, as the dialogs reach it
 
     static current() {
         return ProductionPage.instance;
-    }
-
-    static setStockFilter(filter) {
-        const page = ProductionPage.current();
-        if (!page) return;
-        page.stockFilter = filter;
-        page.renderContent();
-    }
-
-    static setViewMode(mode) {
-        const page = ProductionPage.current();
-        if (!page) return;
-        page.viewMode = mode;
-        page.renderContent();
-    }
-
-    static clearFilters() {
-        const page = ProductionPage.current();
-        if (!page) return;
-        page.searchQuery = '';
-        page.categoryFilter = 'all';
-        page.stockFilter = 'all';
-        page.renderContent();
-    }
-
-    static toggleHistory() {
-        const page = ProductionPage.current();
-        if (!page || !page.historySection) return;
-        page.showHistory = !page.showHistory;
-        page.historySection.hidden = !page.showHistory;
     }
 
     static findItem(itemId) {
@@ -380,303 +386,9 @@ class ProductionPage {
         return page ? page.items.find((item) => Number(item.id) === Number(itemId)) || null : null;
     }
 
-    static itemHeader(item) {
-        const esc = Utils.escapeHtml;
-        return `<div class="stock-dialog-header">📦 <strong>${esc(item.name)}</strong>
-            <span class="text-muted">${esc(t('inventory.currentStock'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</span></div>`;
-    }
-
-    static footer(submitText) {
-        const esc = Utils.escapeHtml;
-        return `<div class="modal-footer">
-            <button type="button" class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.cancel'))}</button>
-            <button type="submit" class="btn btn-primary" id="stockSubmitBtn">${esc(submitText)}</button>
-        </div>`;
-    }
-
-    // Runs one stock request with the dialog's submit button held down, so a double press
-    // never writes twice. On success the dialog closes and the page reloads.
-    static async submitStock(form, request, successText) {
-        const button = form.querySelector('#stockSubmitBtn');
-        if (button.disabled) return;
-        button.disabled = true;
-        try {
-            await request();
-        } catch (error) {
-            Toast.error('Error: ' + stockErrorText(error));
-            button.disabled = false;
-            return;
-        }
-        Toast.success(successText);
-        Modal.close();
-        await ProductionPage.reload();
-    }
-
     static reload() {
         const page = ProductionPage.current();
         return page ? page.render() : Promise.resolve();
-    }
-
-    static onSubmit(handler) {
-        const form = document.getElementById('stockForm');
-        form.addEventListener('submit', (event) => {
-            event.preventDefault();
-            handler(form);
-        });
-        return form;
-    }
-
-    static showAddStockModal(itemId) {
-        const esc = Utils.escapeHtml;
-        const item = ProductionPage.findItem(itemId);
-        if (!item) return;
-        const currency = ProductionPage.current().currency();
-        Modal.open('➕ ' + t('inventory.addStock'), `<form id="stockForm" class="stock-form">
-            ${ProductionPage.itemHeader(item)}
-            <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToAdd'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" step="0.01"></div>
-            <div class="form-group"><label class="form-label" for="stockFormUnitCost">${esc(t('inventory.costPerUnit'))} (${esc(currency)})</label>
-                <input type="number" class="form-input" name="unit_cost" id="stockFormUnitCost" min="0" step="0.01" value="${esc(item.cost_price)}"></div>
-            <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
-                <input type="text" class="form-input" id="stockTotalCost" readonly value="${esc(Utils.formatCurrency(0, currency))}"></div>
-            <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))} (${esc(t('common.optional'))})</label>
-                <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('inventory.restockNote'))}"></div>
-            ${ProductionPage.footer('➕ ' + t('inventory.addStock'))}
-        </form>`);
-        const form = ProductionPage.onSubmit((submitted) => {
-            const quantity = parseFloat(submitted.elements.quantity.value);
-            if (!Number.isFinite(quantity) || quantity <= 0) {
-                Toast.warning(t('inventory.enterValidQty'));
-                return;
-            }
-            const unitCost = parseFloat(submitted.elements.unit_cost.value) || stockNumber(item.cost_price);
-            const notes = submitted.elements.notes.value;
-            ProductionPage.submitStock(submitted, () => window.api.production.create({
-                date: Utils.getToday(), item_id: Number(item.id), quantity, cost: unitCost * quantity,
-                notes: notes || `Stock added for ${item.name}`,
-            }), `${t('inventory.stockAdded')}: +${submitted.elements.quantity.value} ${item.unit_type || ''}`.trim());
-        });
-        form.addEventListener('input', () => {
-            const total = (parseFloat(form.elements.quantity.value) || 0) * (parseFloat(form.elements.unit_cost.value) || 0);
-            form.querySelector('#stockTotalCost').value = Utils.formatCurrency(total, currency);
-        });
-    }
-
-    static showRemoveStockModal(itemId) {
-        const esc = Utils.escapeHtml;
-        const item = ProductionPage.findItem(itemId);
-        if (!item) return;
-        const reasons = [['damaged', 'inventory.damaged'], ['expired', 'inventory.expired'], ['lost', 'inventory.lost'],
-            ['adjustment', 'inventory.adjustment'], ['other', 'common.other']]
-            .map(([value, key]) => `<option value="${value}">${esc(t(key))}</option>`).join('');
-        Modal.open('➖ ' + t('inventory.removeStock'), `<form id="stockForm" class="stock-form">
-            ${ProductionPage.itemHeader(item)}
-            <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToRemove'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" max="${esc(stockNumber(item.stock))}" step="0.01">
-                <div class="form-hint">${esc(t('inventory.maxAvailable'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</div></div>
-            <div class="form-group"><label class="form-label" for="stockFormReason">${esc(t('inventory.reason'))} *</label>
-                <select class="form-select" name="reason" id="stockFormReason" required><option value="">${esc(t('common.selectOption'))}</option>${reasons}</select></div>
-            <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
-                <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('inventory.additionalDetails'))}"></div>
-            ${ProductionPage.footer('➖ ' + t('inventory.removeStock'))}
-        </form>`);
-        ProductionPage.onSubmit((form) => {
-            const quantity = parseFloat(form.elements.quantity.value);
-            if (!Number.isFinite(quantity) || quantity <= 0) {
-                Toast.warning(t('inventory.enterValidQty'));
-                return;
-            }
-            if (quantity > stockNumber(item.stock)) {
-                Toast.warning(t('inventory.exceedsStock'));
-                return;
-            }
-            const notes = `${form.elements.reason.value}: ${form.elements.notes.value || 'Stock removed'}`;
-            ProductionPage.submitStock(form, () => window.api.inventory.adjustStock(Number(item.id), -quantity, notes),
-                `${t('inventory.stockRemoved')}: -${form.elements.quantity.value} ${item.unit_type || ''}`.trim());
-        });
-    }
-
-    static showAddModal() {
-        return ProductionPage.showQuickAddModal();
-    }
-
-    static async showQuickAddModal() {
-        const esc = Utils.escapeHtml;
-        let page = ProductionPage.instance;
-        if (!page) page = new ProductionPage();
-        if (page.items.length === 0) await page.render();
-        const groups = new Map();
-        for (const item of page.items) {
-            if (!groups.has(item.category)) groups.set(item.category, []);
-            groups.get(item.category).push(item);
-        }
-        const options = [...groups].map(([category, items]) => `<optgroup label="${esc(category)}">` +
-            items.map((item) => `<option value="${Number(item.id)}" data-cost="${esc(item.cost_price)}" data-unit="${esc(item.unit_type)}"` +
-                ` data-stock="${esc(item.stock)}">${esc(item.name)} (${esc(t('inventory.stock'))}: ${esc(item.stock)})</option>`).join('') +
-            '</optgroup>').join('');
-        const currency = page.currency();
-        Modal.open('➕ ' + t('inventory.addStock'), `<form id="stockForm" class="stock-form">
-            <div class="form-group"><label class="form-label" for="stockFormItemId">${esc(t('inventory.selectProduct'))} *</label>
-                <select class="form-select" name="item_id" id="stockFormItemId" required><option value="">${esc(t('common.selectItem'))}</option>${options}</select>
-                <div class="form-hint" id="quickAddDetails" hidden></div></div>
-            <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantity'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" step="0.01"></div>
-            <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
-                <input type="text" class="form-input" id="stockTotalCost" readonly value="${esc(Utils.formatCurrency(0, currency))}"></div>
-            <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
-                <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('common.optional'))}"></div>
-            ${ProductionPage.footer('➕ ' + t('inventory.addStock'))}
-        </form>`);
-        const chosen = (form) => form.elements.item_id.selectedOptions[0];
-        const form = ProductionPage.onSubmit((submitted) => {
-            const itemId = parseInt(submitted.elements.item_id.value, 10);
-            const quantity = parseFloat(submitted.elements.quantity.value);
-            if (!Number.isInteger(itemId) || !Number.isFinite(quantity) || quantity <= 0) {
-                Toast.warning(t('inventory.selectItemAndQty'));
-                return;
-            }
-            const unitCost = parseFloat(chosen(submitted).dataset.cost) || 0;
-            ProductionPage.submitStock(submitted, () => window.api.production.create({
-                date: Utils.getToday(), item_id: itemId, quantity, cost: unitCost * quantity,
-                notes: submitted.elements.notes.value || 'Stock added',
-            }), t('inventory.stockAdded'));
-        });
-        const update = () => {
-            const option = chosen(form);
-            const details = form.querySelector('#quickAddDetails');
-            const picked = option && option.value !== '';
-            details.hidden = !picked;
-            details.textContent = picked ? `${t('inventory.currentStock')}: ${option.dataset.stock} ${option.dataset.unit}` : '';
-            const total = picked ? (parseFloat(option.dataset.cost) || 0) * (parseFloat(form.elements.quantity.value) || 0) : 0;
-            form.querySelector('#stockTotalCost').value = Utils.formatCurrency(total, currency);
-        };
-        form.addEventListener('input', update);
-        form.addEventListener('change', update);
-    }
-
-    // At least 10, else enough to reach twice the threshold; in whole numbers for a counted
-    // unit, so a fractional stock never suggests a quantity its field refuses.
-    static suggestedRestock(item) {
-        const wanted = Calculations.safeRound(Math.max(2 * stockNumber(item.low_stock_threshold) - stockNumber(item.stock), 10), 2);
-        return itemUnitIsCounted(item.unit_type) ? Math.ceil(wanted) : wanted;
-    }
-
-    // Counted units restock in whole numbers, measured ones in hundredths as the other stock fields.
-    static restockStep(item) {
-        return itemUnitIsCounted(item.unit_type) ? 1 : 0.01;
-    }
-
-    static showBulkRestockModal() {
-        const esc = Utils.escapeHtml;
-        const page = ProductionPage.current();
-        if (!page) return;
-        const items = page.items.filter((item) => stockNumber(item.stock) <= stockNumber(item.low_stock_threshold));
-        if (items.length === 0) {
-            Toast.info(t('inventory.noLowStock'));
-            return;
-        }
-        const currency = page.currency();
-        const rows = items.map((item) => {
-            const id = Number(item.id);
-            const badge = stockNumber(item.stock) <= 0 ? 'badge-danger' : 'badge-warning';
-            return `<tr data-item-id="${id}" data-cost="${esc(item.cost_price)}">
-                <td><input type="checkbox" class="bulk-row-check" checked></td>
-                <td><strong>${esc(item.name)}</strong><br><small class="text-muted">${esc(item.category)}</small></td>
-                <td><span class="badge ${badge}">${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</span></td>
-                <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${ProductionPage.restockStep(item)}" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
-            </tr>`;
-        }).join('');
-        Modal.open('📥 Bulk Restock', `<form id="stockForm" class="stock-form">
-            <div class="stock-restock-banner">⚠️ ${esc(Utils.formatNumber(items.length))} ${esc(t('inventory.itemsNeedRestock'))}</div>
-            <div class="table-container"><table class="data-table" id="bulkRestockTable">
-                <thead><tr><th><input type="checkbox" id="bulkSelectAll" checked></th><th>${esc(t('common.item'))}</th>
-                    <th>${esc(t('inventory.current'))}</th><th>${esc(t('inventory.addQty'))}</th></tr></thead>
-                <tbody>${rows}</tbody></table></div>
-            <div class="stock-restock-total">${esc(t('inventory.estimatedCost'))}: <strong id="bulkEstimatedCost"></strong></div>
-            ${ProductionPage.footer('📥 ' + t('inventory.restockSelected'))}
-        </form>`, { large: true });
-        const form = document.getElementById('stockForm');
-        const tableRows = () => Array.from(form.querySelectorAll('#bulkRestockTable tbody tr'));
-        const quantityOf = (row) => parseFloat(row.querySelector('.bulk-qty').value) || 0;
-        const updateTotal = () => {
-            const total = tableRows().filter((row) => row.querySelector('.bulk-row-check').checked)
-                .reduce((sum, row) => sum + quantityOf(row) * stockNumber(row.dataset.cost), 0);
-            form.querySelector('#bulkEstimatedCost').textContent = Utils.formatCurrency(total, currency);
-        };
-        form.addEventListener('input', updateTotal);
-        form.addEventListener('change', (event) => {
-            tableRows().forEach((row) => {
-                const check = row.querySelector('.bulk-row-check');
-                if (check.disabled) return;
-                if (event.target.id === 'bulkSelectAll') check.checked = event.target.checked;
-                // An unticked row is not sent, so its quantity must not hold the form back.
-                row.querySelector('.bulk-qty').disabled = !check.checked;
-            });
-            updateTotal();
-        });
-        updateTotal();
-        form.addEventListener('submit', (event) => {
-            event.preventDefault();
-            ProductionPage.submitBulkRestock(form, tableRows(), quantityOf, updateTotal);
-        });
-    }
-
-    // A row whose entry was written is ticked off and locked, so pressing the button again after
-    // a failure part-way only sends the rows that are still missing.
-    static async submitBulkRestock(form, rows, quantityOf, updateTotal) {
-        const button = form.querySelector('#stockSubmitBtn');
-        if (button.disabled) return;
-        const chosen = rows.filter((row) => row.querySelector('.bulk-row-check').checked && quantityOf(row) > 0);
-        if (chosen.length === 0) {
-            Toast.warning(t('inventory.selectAtLeastOne'));
-            return;
-        }
-        button.disabled = true;
-        const today = Utils.getToday();
-        for (const row of chosen) {
-            const quantity = quantityOf(row);
-            try {
-                await window.api.production.create({
-                    date: today, item_id: Number(row.dataset.itemId), quantity,
-                    cost: quantity * stockNumber(row.dataset.cost), notes: 'Bulk restock',
-                });
-            } catch (error) {
-                Toast.error('Error: ' + stockErrorText(error));
-                button.disabled = false;
-                updateTotal();
-                return;
-            }
-            const check = row.querySelector('.bulk-row-check');
-            check.checked = false;
-            check.disabled = true;
-            row.querySelector('.bulk-qty').disabled = true;
-            row.classList.add('stock-restock-done');
-        }
-        // After a retry the count still covers the rows written by the earlier attempts.
-        const restocked = rows.filter((row) => row.classList.contains('stock-restock-done')).length;
-        Toast.success(`${t('inventory.restocked')} ${restocked} ${t('common.items')}!`);
-        Modal.close();
-        await ProductionPage.reload();
-    }
-
-    static showItemHistory(itemId) {
-        const esc = Utils.escapeHtml;
-        const page = ProductionPage.current();
-        const item = ProductionPage.findItem(itemId);
-        if (!item) return;
-        const entries = page.stockHistory.filter((entry) => Number(entry.item_id) === Number(item.id)).slice(0, ITEM_HISTORY_ROWS);
-        const body = entries.length === 0
-            ? `<div class="empty-state"><div class="empty-state-icon">📋</div><div class="empty-state-text">${esc(t('inventory.noHistoryForItem'))}</div></div>`
-            : `<div class="table-container"><table class="data-table" id="itemHistoryTable"><thead><tr>
-                <th>${esc(t('common.date'))}</th><th>${esc(t('inventory.change'))}</th><th>${esc(t('common.cost'))}</th><th>${esc(t('common.notes'))}</th>
-                </tr></thead><tbody>${entries.map((entry) => `<tr><td>${esc(Utils.formatDate(entry.date))}</td>
-                <td>${ProductionPage.quantityBadge(entry.quantity)}</td><td class="number">${esc(page.money(entry.total_cost))}</td>
-                <td>${esc(entry.notes || '-')}</td></tr>`).join('')}</tbody></table></div>`;
-        Modal.open('📋 Stock History', `${ProductionPage.itemHeader(item)}${body}
-            <div class="modal-footer">
-                <button class="btn btn-secondary" onclick="Modal.close()">${esc(t('common.close'))}</button>
-                <button class="btn btn-primary" onclick="Modal.close(); ProductionPage.showAddStockModal(${Number(item.id)})">➕ Add Stock</button>
-            </div>`, { large: true });
     }
 }
 

@@ -160,7 +160,7 @@ class SalesHistoryPage {
                 return;
             }
             const action = event.target.closest('[data-history-action]');
-            if (action) this.runAction(action.dataset.historyAction);
+            if (action) this.runAction(action.dataset.historyAction, Number(action.dataset.id));
         });
         this.container.addEventListener('change', (event) => {
             if (event.target.id === 'historyStartDate') this.startChanged(event.target.value);
@@ -172,7 +172,8 @@ class SalesHistoryPage {
         });
     }
 
-    runAction(action) {
+    // ID is the order of a row's button.
+    runAction(action, id) {
         const actions = {
             go: () => this.goToInputs(),
             prev: () => this.shiftRange(-1),
@@ -181,6 +182,10 @@ class SalesHistoryPage {
             'clear-filters': () => SalesHistoryPage.clearAllFilters(),
             'print-summary': () => this.printSummary(),
             'export-csv': () => this.exportToCSV(),
+            'pay-credit': () => SalesHistoryPage.showPayCreditModal(id),
+            return: () => SalesHistoryPage.showReturnModal(id),
+            details: () => SalesHistoryPage.showOrderDetails(id),
+            'print-order': () => SalesHistoryPage.printOrder(id),
         };
         if (Object.prototype.hasOwnProperty.call(actions, action)) actions[action]();
     }
@@ -384,10 +389,10 @@ class SalesHistoryPage {
         const partialPaid = typeof order.notes === 'string' && order.notes.includes('Partial payment')
             ? `<span class="partial-payment-badge">${esc(historyText('badgePartial'))}</span>` : '';
         const pay = SalesHistoryFigures.owesCredit(order)
-            ? `<button class="btn btn-sm btn-warning" title="${esc(historyText('payCredit'))}" onclick="SalesHistoryPage.showPayCreditModal(${id})">${esc(historyText('payButton'))}</button>` : '';
+            ? `<button class="btn btn-sm btn-warning" title="${esc(historyText('payCredit'))}" data-history-action="pay-credit" data-id="${id}">${esc(historyText('payButton'))}</button>` : '';
         const returnButton = state === 'returned'
             ? `<button class="btn btn-sm btn-ghost" title="${esc(historyText('alreadyReturned'))}" aria-label="${esc(historyText('alreadyReturned'))}" disabled>↩️</button>`
-            : `<button class="btn btn-sm btn-ghost" title="${esc(historyText('returnOrderTitle'))}" aria-label="${esc(historyText('returnOrderTitle'))}" onclick="SalesHistoryPage.showReturnModal(${id})">↩️</button>`;
+            : `<button class="btn btn-sm btn-ghost" title="${esc(historyText('returnOrderTitle'))}" aria-label="${esc(historyText('returnOrderTitle'))}" data-history-action="return" data-id="${id}">↩️</button>`;
         const method = order.payment_method === undefined || order.payment_method === null ? '' : String(order.payment_method);
         return `<tr data-order-id="${id}"${state === 'returned' ? ' class="returned-order"' : ''}>
             <td><span class="sale-id">#${id}</span>${badges.join('')}</td>
@@ -395,11 +400,11 @@ class SalesHistoryPage {
             <td class="history-when">${esc(SalesHistoryFigures.localTime(order) || '-')}</td>
             <td class="history-customer">${customer}</td>
             <td class="history-items"><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
-                <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" aria-label="${esc(historyText('viewItems'))}" onclick="SalesHistoryPage.showOrderDetails(${id})">👁️</button>${partialPaid}</td>
+                <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" aria-label="${esc(historyText('viewItems'))}" data-history-action="details" data-id="${id}">👁️</button>${partialPaid}</td>
             <td class="number"><strong>${esc(this.money(order.total_amount))}</strong></td>
             <td><span class="payment-method-tag ${esc(method)}">${esc(Utils.capitalize(method))}</span></td>
             <td><div class="actions">${pay}
-                <button class="btn btn-sm btn-ghost" title="${esc(historyText('printReceiptTitle'))}" aria-label="${esc(historyText('printReceiptTitle'))}" onclick="SalesHistoryPage.printOrder(${id})">🖨️</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(historyText('printReceiptTitle'))}" aria-label="${esc(historyText('printReceiptTitle'))}" data-history-action="print-order" data-id="${id}">🖨️</button>
                 ${returnButton}</div></td>
         </tr>`;
     }

@@ -1,6 +1,7 @@
 // The settings page: one grid of cards for the business, its taxes, the look of the program, the
 // language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
-// from the stored values. The PIN and user cards are in settingsPins.js.
+// from the stored values. The appearance and receipt cards are in settingsLook.js, the PIN and
+// user cards in settingsPins.js.
 // Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy, settingsSideRead,
 //          SETTINGS_UNAVAILABLE, settingsUnavailableBadge.
 // Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
@@ -9,21 +10,12 @@
 
 'use strict';
 
-const SETTINGS_DEFAULT_THEME = '#3B82F6';
-const SETTINGS_LOGO_MAX_BYTES = 2 * 1024 * 1024;
-const SETTINGS_RECEIPT_LOGO_MAX_BYTES = 500 * 1024;
-const SETTINGS_RECEIPT_LOGO_TYPES = ['image/png', 'image/jpeg', 'image/jpg'];
 const SETTINGS_CURRENCIES = ['PKR', 'USD', 'EUR', 'GBP', 'INR', 'AED', 'SAR', 'TRY', 'RUB'];
 const SETTINGS_BUSINESS_TYPES = [
     ['retail', '🛒', 'settings.businessTypeRetail', 'settings.businessTypeRetailHint'],
     ['manufacturing', '🏭', 'settings.businessTypeManufacturing', 'settings.businessTypeManufacturingHint'],
     ['restaurant', '🍽️', 'settings.businessTypeRestaurant', 'settings.businessTypeRestaurantHint'],
     ['service', '🔧', 'settings.businessTypeService', 'settings.businessTypeServiceHint'],
-];
-const SETTINGS_THEME_PRESETS = [
-    ['#3B82F6', '#8B5CF6', 'Blue'], ['#6366F1', '#EC4899', 'Indigo'], ['#10B981', '#3B82F6', 'Emerald'],
-    ['#F43F5E', '#F59E0B', 'Rose'], ['#F59E0B', '#8B5CF6', 'Amber'], ['#8B5CF6', '#14B8A6', 'Violet'],
-    ['#06B6D4', '#F43F5E', 'Cyan'], ['#475569', '#3B82F6', 'Slate'],
 ];
 
 function settingsErrorText(error) {
@@ -289,165 +281,6 @@ class SettingsPage {
     }
 
     // ------------------------------------------------------------------------------------------
-    // Appearance
-    // ------------------------------------------------------------------------------------------
-
-    renderAppearanceCard() {
-        const esc = Utils.escapeHtml;
-        const colour = typeof this.settings.theme_color === 'string' && this.settings.theme_color !== ''
-            ? this.settings.theme_color : SETTINGS_DEFAULT_THEME;
-        const pickerValue = /^#[0-9a-fA-F]{6}$/.test(colour) ? colour : SETTINGS_DEFAULT_THEME;
-        return `<div class="card settings-card">
-            <div class="card-header"><h3 class="card-title">🎨 ${esc(t('settings.appearance'))}</h3></div>
-            <div class="form-group" role="group" aria-labelledby="themeColorLabel">
-                <span class="form-label" id="themeColorLabel">${esc(t('settings.themeColor'))}</span>
-                <div class="theme-presets-grid">${this.renderThemePresets(colour)}</div>
-                <div class="custom-color-section">
-                    <label class="custom-color-label" for="themeColorPicker">${esc(t('settings.customColor'))}:</label>
-                    <input type="color" class="color-picker-input" id="themeColorPicker" value="${esc(pickerValue)}">
-                </div>
-                <span class="form-hint">${esc(t('settings.themeColorHint'))}</span>
-            </div>
-            <div class="form-group">
-                <label class="form-label" for="logoFileInput">${esc(t('settings.companyLogo'))}</label>
-                <div class="logo-upload-area" id="logoUploadArea">
-                    <div class="logo-preview" id="logoPreview"><span class="logo-placeholder">📷 ${esc(t('settings.clickToUpload'))}</span></div>
-                </div>
-                <input type="file" id="logoFileInput" accept="image/*" style="display: none;">
-                <div class="logo-actions">
-                    <button type="button" class="btn btn-secondary btn-sm" data-settings-action="upload-logo">📤 ${esc(t('settings.uploadLogo'))}</button>
-                    <button type="button" class="btn btn-ghost btn-sm" id="removeLogoBtn" data-settings-action="remove-logo" style="display: none;">🗑️ ${esc(t('common.remove'))}</button>
-                </div>
-                <span class="form-hint">${esc(t('settings.logoHint'))}</span>
-            </div>
-        </div>`;
-    }
-
-    renderThemePresets(colour) {
-        const esc = Utils.escapeHtml;
-        const stored = String(colour).toUpperCase();
-        return SETTINGS_THEME_PRESETS.map(([primary, accent, name]) => {
-            const label = t(`settings.theme${name}`);
-            const description = t(`settings.theme${name}Desc`);
-            return `<button type="button" class="theme-preset-card${primary === stored ? ' active' : ''}" data-color="${primary}" title="${esc(label)}: ${esc(description)}">
-                <span class="theme-preset-colors"><span class="theme-color-primary" style="background: ${primary};"></span><span class="theme-color-accent" style="background: ${accent};"></span></span>
-                <span class="theme-preset-name">${esc(label)}</span>
-            </button>`;
-        }).join('');
-    }
-
-    static markActivePreset(colour) {
-        document.querySelectorAll('.theme-preset-card').forEach((card) => {
-            card.classList.toggle('active', colour !== null && card.dataset.color === colour);
-        });
-    }
-
-    static async applyThemeColor(colour) {
-        try {
-            await window.api.settings.updateThemeColor(colour);
-            if (app.settings) app.settings.theme_color = colour;
-            app.applyThemeColor();
-            Toast.success(t('settings.themeColorUpdated'));
-        } catch (error) {
-            Toast.error('Error updating theme color: ' + settingsErrorText(error));
-        }
-    }
-
-    static uploadLogo() {
-        const input = document.getElementById('logoFileInput');
-        if (input) input.click();
-    }
-
-    // Puts the picture into a preview and shows the control that removes it.
-    static showPicture(previewId, removeId, dataUrl, alt) {
-        const preview = document.getElementById(previewId);
-        if (!preview) return;
-        const image = document.createElement('img');
-        image.src = dataUrl;
-        image.alt = alt;
-        preview.replaceChildren(image);
-        const remove = document.getElementById(removeId);
-        if (remove) remove.style.display = '';
-    }
-
-    static showLogo(dataUrl) {
-        SettingsPage.showPicture('logoPreview', 'removeLogoBtn', dataUrl, 'Company Logo');
-    }
-
-    async loadExistingLogo() {
-        try {
-            const dataUrl = await window.api.settings.getLogo();
-            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) SettingsPage.showLogo(dataUrl);
-        } catch (error) {
-            console.error('Error loading logo:', error);
-        }
-    }
-
-    static readAsDataUrl(file) {
-        return new Promise((resolve, reject) => {
-            const reader = new FileReader();
-            reader.onload = () => resolve(reader.result);
-            reader.onerror = () => reject(reader.error || new Error('read failed'));
-            reader.readAsDataURL(file);
-        });
-    }
-
-    // The chosen file as a data URL, or null: no file, or one refused for its type or size
-    // before anything is read (the input is then cleared), or one that could not be read.
-    static async readCheckedPicture(input, { accepts, maxBytes, typeError, sizeError, readError }) {
-        const file = input.files && input.files[0];
-        if (!file) return null;
-        const refusal = !accepts(String(file.type)) ? typeError : (file.size > maxBytes ? sizeError : null);
-        if (refusal) {
-            Toast.error(refusal);
-            input.value = '';
-            return null;
-        }
-        try {
-            return await SettingsPage.readAsDataUrl(file);
-        } catch (error) {
-            Toast.error(readError);
-            return null;
-        }
-    }
-
-    static async handleLogoSelect(event) {
-        const input = event.target;
-        const dataUrl = await SettingsPage.readCheckedPicture(input, {
-            accepts: (type) => type.startsWith('image/'), maxBytes: SETTINGS_LOGO_MAX_BYTES,
-            typeError: 'Please select an image file', sizeError: 'Image size must be less than 2MB',
-            readError: 'Error reading file',
-        });
-        if (dataUrl === null) return;
-        SettingsPage.showLogo(dataUrl);
-        try {
-            await window.api.settings.updateLogo(dataUrl);
-            app.loadSidebarLogo();
-            Toast.success(t('settings.logoUploaded'));
-        } catch (error) {
-            Toast.error('Error uploading logo: ' + settingsErrorText(error));
-        }
-        input.value = '';
-    }
-
-    static async removeLogo(button) {
-        await settingsBusy(button, async () => {
-            try {
-                await window.api.settings.updateLogo(null);
-            } catch (error) {
-                Toast.error('Error removing logo: ' + settingsErrorText(error));
-                return;
-            }
-            const preview = document.getElementById('logoPreview');
-            if (preview) preview.innerHTML = '<span class="logo-placeholder">📷 Click to upload logo</span>';
-            if (button) button.style.display = 'none';
-            const icon = document.querySelector('.logo-icon');
-            if (icon) icon.textContent = '🏪';
-            Toast.success(t('settings.logoRemoved'));
-        });
-    }
-
-    // ------------------------------------------------------------------------------------------
     // Language
     // ------------------------------------------------------------------------------------------
 
@@ -479,114 +312,6 @@ class SettingsPage {
         }
         if (await app.changeLanguage(language)) Toast.success(t('toast.languageChanged'));
         else Toast.error(t('toast.languageChangeFailed'));
-    }
-
-    // ------------------------------------------------------------------------------------------
-    // Receipt Settings
-    // ------------------------------------------------------------------------------------------
-
-    renderReceiptCard() {
-        const esc = Utils.escapeHtml;
-        const s = this.settings;
-        const text = (value) => (typeof value === 'string' ? value : '');
-        const footer = text(s.receipt_footer) || t('settings.defaultReceiptFooter');
-        return `<div class="card settings-card">
-            <div class="card-header"><h3 class="card-title">🧾 ${esc(t('settings.receiptSettings'))}</h3></div>
-            <div class="form-group">
-                <label class="form-label" for="receiptLogoInput">${esc(t('settings.receiptLogo'))}</label>
-                <div class="receipt-logo-upload" id="receiptLogoUpload">
-                    <div class="receipt-logo-preview" id="receiptLogoPreview">${SettingsPage.receiptLogoPlaceholder()}</div>
-                </div>
-                <input type="file" id="receiptLogoInput" accept="image/png,image/jpeg,image/jpg" style="display: none;">
-                <span class="form-hint">${esc(t('settings.receiptLogoHint'))}</span>
-                <div class="receipt-logo-actions" id="receiptLogoActions" style="display: none;">
-                    <button type="button" class="btn btn-ghost btn-sm" data-settings-action="remove-receipt-logo">🗑️ ${esc(t('common.remove'))}</button>
-                </div>
-            </div>
-            <hr class="settings-separator">
-            <form id="receiptForm">
-                <div class="form-group">
-                    <label class="form-label" for="receipt_header">${esc(t('settings.receiptHeader'))}</label>
-                    <input type="text" class="form-input" name="receipt_header" id="receipt_header" value="${esc(text(s.receipt_header))}" placeholder="${esc(t('settings.receiptHeaderPlaceholder'))}">
-                    <span class="form-hint">${esc(t('settings.receiptHeaderHint'))}</span>
-                </div>
-                <div class="form-group">
-                    <label class="form-label" for="receipt_footer">${esc(t('settings.receiptFooter'))}</label>
-                    <input type="text" class="form-input" name="receipt_footer" id="receipt_footer" value="${esc(footer)}" placeholder="${esc(t('settings.receiptFooterPlaceholder'))}">
-                </div>
-                <div class="form-group">
-                    <label class="form-label" for="receipt_footer_description">${esc(t('settings.receiptFooterDescription'))}</label>
-                    <textarea class="form-input" name="receipt_footer_description" id="receipt_footer_description" rows="3" placeholder="${esc(t('settings.receiptFooterDescriptionPlaceholder'))}">${esc(text(s.receipt_footer_description))}</textarea>
-                    <span class="form-hint">${esc(t('settings.receiptFooterDescriptionHint'))}</span>
-                </div>
-                <button type="submit" class="btn btn-primary" id="saveReceiptBtn">💾 ${esc(t('common.save'))}</button>
-            </form>
-        </div>`;
-    }
-
-    static receiptLogoPlaceholder() {
-        return `<span class="logo-placeholder" id="receiptLogoPlaceholder">🖼️ ${Utils.escapeHtml(t('settings.clickToUploadReceiptLogo'))}</span>`;
-    }
-
-    static showReceiptLogo(dataUrl) {
-        SettingsPage.showPicture('receiptLogoPreview', 'receiptLogoActions', dataUrl, 'Receipt Logo');
-    }
-
-    static async loadReceiptLogo() {
-        try {
-            const dataUrl = await window.api.settings.getReceiptLogo();
-            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) SettingsPage.showReceiptLogo(dataUrl);
-        } catch (error) {
-            console.error('Error loading receipt logo:', error);
-        }
-    }
-
-    static async handleReceiptLogoUpload(input) {
-        const dataUrl = await SettingsPage.readCheckedPicture(input, {
-            accepts: (type) => SETTINGS_RECEIPT_LOGO_TYPES.includes(type), maxBytes: SETTINGS_RECEIPT_LOGO_MAX_BYTES,
-            typeError: t('settings.receiptLogoInvalidType'), sizeError: t('settings.receiptLogoTooLarge'),
-            readError: t('toast.error'),
-        });
-        if (dataUrl === null) return;
-        try {
-            await window.api.settings.saveReceiptLogo(dataUrl);
-        } catch (error) {
-            Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
-            input.value = '';
-            return;
-        }
-        SettingsPage.showReceiptLogo(dataUrl);
-        Toast.success(t('settings.receiptLogoUploaded'));
-        input.value = '';
-    }
-
-    static async removeReceiptLogo(button) {
-        await settingsBusy(button, async () => {
-            try {
-                await window.api.settings.removeReceiptLogo();
-            } catch (error) {
-                Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
-                return;
-            }
-            const preview = document.getElementById('receiptLogoPreview');
-            if (preview) preview.innerHTML = SettingsPage.receiptLogoPlaceholder();
-            const actions = document.getElementById('receiptLogoActions');
-            if (actions) actions.style.display = 'none';
-            Toast.success(t('settings.receiptLogoRemoved'));
-        });
-    }
-
-    static async saveReceiptSettings(form) {
-        await settingsBusy(form.querySelector('#saveReceiptBtn'), async () => {
-            try {
-                await window.api.settings.updateReceipt(form.elements.receipt_header.value,
-                    form.elements.receipt_footer.value, form.elements.receipt_footer_description.value);
-                await app.loadSettings();
-                Toast.success(t('toast.receiptSettingsSaved'));
-            } catch (error) {
-                Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
-            }
-        });
     }
 
     // ------------------------------------------------------------------------------------------

@@ -1,0 +1,487 @@
+// The product form of the products page: the add, edit and duplicate dialog with its unit picker,
+// barcode generator, scanner and QR fill, picture and initial stock, and the save.
+// Defines: ITEM_FORM_BLANK, the static state form and scanner and the static form methods of
+//          ItemsPage.
+// Uses:    ItemsPage, itemsErrorText (items.js), ItemCodes (itemCodes.js), window.api, t, Utils,
+//          Toast, Modal, FormHelper, ScanBurst, ITEM_UNITS, PageActions (toolkit scripts).
+
+'use strict';
+
+// The fields of the form for a new product.
+const ITEM_FORM_BLANK = {
+    name: '', category: '', barcode: '', image_path: '', cost_price: '', selling_price: '', unit_type: '',
+    low_stock_threshold: 10, initial_stock: 0,
+};
+
+// A picture file above this size is refused before it is read.
+const ITEM_IMAGE_MAX_BYTES = 2 * 1024 * 1024;
+
+// Keys a barcode scanner types as part of a code; anything else (a space among them) is no part
+// of the code.
+const ITEM_SCAN_CHAR = /^[\p{L}\p{N}{}[\]:,"._\-|]$/u;
+
+// Form dialog state: which product is edited (null for a new one) and the picture chosen in this
+// dialog, as a data URL.
+ItemsPage.form = { editId: null, isNew: true, imageDataUrl: null };
+
+// Scanner of the form dialog: its key listener and the burst of keys it is watching.
+ItemsPage.scanner = {
+    handler: null,
+    burst: new ScanBurst({
+        isCodeKey: (key) => ITEM_SCAN_CHAR.test(key),
+        passesThrough: (target) => Boolean(target) && target.id === 'barcodeInput',
+    }),
+};
+
+Object.assign(ItemsPage, {
+    findUnit(text) {
+        const wanted = String(text).toLowerCase();
+        return ITEM_UNITS.find((unit) => unit.value.toLowerCase() === wanted ||
+            t('items.' + unit.labelKey).toLowerCase() === wanted) || null;
+    },
+
+    unitLabel(value) {
+        const unit = ITEM_UNITS.find((candidate) => candidate.value === value);
+        return unit ? t('items.' + unit.labelKey) : (value || '');
+    },
+
+    handleScan(code) {
+        const form = document.getElementById('itemForm');
+        if (!form) return;
+        const scan = ItemCodes.parseScan(code);
+        if (scan.barcode !== undefined) {
+            form.elements.barcode.value = scan.barcode;
+            Toast.success(`Barcode scanned: ${scan.barcode}`);
+            return;
+        }
+        const fields = scan.fields;
+        const el = form.elements;
+        let filled = 0;
+        const fill = (control, value) => {
+            control.value = value;
+            filled += 1;
+        };
+        if (fields.name && el.name.value === '') fill(el.name, fields.name);
+        if (fields.barcode) fill(el.barcode, fields.barcode);
+        if (fields.cost && el.cost_price.value === '') fill(el.cost_price, fields.cost);
+        if (fields.price && el.selling_price.value === '') fill(el.selling_price, fields.price);
+        if (fields.category) {
+            const category = ItemsPage.categoryList.find((candidate) =>
+                String(candidate.name).toLowerCase() === fields.category.toLowerCase());
+            if (category) fill(el.category, category.name);
+        }
+        if (fields.unit) {
+            const unit = ItemsPage.findUnit(fields.unit);
+            if (unit) {
+                ItemsPage.chooseUnit(unit.value);
+                filled += 1;
+            }
+        }
+        Toast.success(filled > 0 ? `QR code scanned - filled ${filled} field${filled > 1 ? 's' : ''}`
+            : 'QR code scanned but no fields to fill');
+    },
+
+    // -----------------------------------------------------------------------------------------
+    // Scanner: a scanner types fast and ends with Enter; people type slower
+
+    onScannerKey(event) {
+        const overlay = document.getElementById('modalOverlay');
+        if (!overlay || !overlay.classList.contains('active') || !document.getElementById('itemForm')) return;
+        const burst = ItemsPage.scanner.burst;
+        if (!burst.isScanEnd(event)) {
+            burst.onKey(event);
+            return;
+        }
+        event.preventDefault();
+        event.stopPropagation();
+        const { code } = burst.takeScan();
+        if (event.target && event.target.id === 'barcodeInput') event.target.value = '';
+        ItemsPage.handleScan(code);
+    },
+
+    installScanner() {
+        ItemsPage.removeScanner();
+        ItemsPage.scanner.handler = (event) => ItemsPage.onScannerKey(event);
+        document.addEventListener('keydown', ItemsPage.scanner.handler, true);
+    },
+
+    removeScanner() {
+        if (ItemsPage.scanner.handler) document.removeEventListener('keydown', ItemsPage.scanner.handler, true);
+        ItemsPage.scanner.handler = null;
+        ItemsPage.scanner.burst.reset();
+    },
+
+    // -----------------------------------------------------------------------------------------
+    // Product form dialog
+
+    showAddModal() {
+        return ItemsPage.openItemForm(t('items.addNewItem'), null, true);
+    },
+
+    async showEditModal(id) {
+        let item;
+        try {
+            item = await window.api.items.getById(id);
+        } catch (error) {
+            Toast.error('Error loading item: ' + itemsErrorText(error));
+            return;
+        }
+        if (!item) {
+            Toast.error('Error loading item: Product not found');
+            return;
+        }
+        await ItemsPage.openItemForm(t('items.editItem'), item, false);
+    },
+
+    async duplicateProduct(id) {
+        try {
+            const item = await window.api.items.getById(id);
+            if (!item) {
+                Toast.error('Product not found');
+                return;
+            }
+            const copy = { ...item, id: null, name: `${t('items.copyOf')} ${item.name}`, barcode: '', image_path: '' };
+            await ItemsPage.openItemForm('📄 ' + t('items.duplicateProduct'), copy, true);
+            Toast.info(t('items.productDuplicated'));
+        } catch (error) {
+            Toast.error('Error: ' + itemsErrorText(error));
+        }
+    },
+
+    formMarkup(item, isNew) {
+        const esc = Utils.escapeHtml;
+        const value = (key, fallback = '') => esc(item && item[key] !== undefined && item[key] !== null ? item[key] : fallback);
+        const currency = esc(window.app && typeof app.getCurrency === 'function' ? app.getCurrency() : 'PKR');
+        const chosenCategory = item ? item.category : null;
+        const categoryOptions = ItemsPage.categoryList.map((category) => `<option value="${esc(category.name)}"` +
+            `${category.name === chosenCategory ? ' selected' : ''}>${esc(category.name)}</option>`).join('');
+        const initialStock = isNew ? `
+            <div class="form-group">
+                <label class="form-label" for="itemFormInitialStock">${esc(t('items.initialStock'))}</label>
+                <input type="number" class="form-input" name="initial_stock" id="itemFormInitialStock" min="0" step="1" value="${ITEM_FORM_BLANK.initial_stock}">
+                <div class="form-hint">${esc(t('items.initialStockHint'))}</div>
+            </div>` : '';
+        const quickAdd = isNew ? `
+            <label class="items-quick-add"><input type="checkbox" id="quickAddMode">
+                <span><strong>${esc(t('items.quickAddMode'))}</strong> <span class="text-muted">${esc(t('items.quickAddModeHint'))}</span></span>
+            </label>` : '';
+        const submitText = `${t(isNew ? 'common.add' : 'common.update')} ${t('items.product')}`;
+        return `
+        <form id="itemForm" class="items-form">
+            <div class="items-scan-banner">📷 <strong>${esc(t('items.scanToFill'))}</strong> <span class="text-muted">${esc(t('items.scanHint'))}</span></div>
+            <div class="items-form-layout">
+                <div class="items-image-area">
+                    <div class="items-image-preview" id="imagePreview" title="${esc(t('items.uploadImage'))}">📷</div>
+                    <input type="file" id="imageInput" accept="image/*" hidden>
+                    <button type="button" class="btn btn-sm btn-secondary" data-item-form-action="upload-image">📷 ${esc(t('items.uploadImage'))}</button>
+                    <button type="button" class="btn btn-sm btn-ghost" id="removeImageBtn" data-item-form-action="remove-image" hidden>🗑️ ${esc(t('common.remove'))}</button>
+                    <div class="form-hint">${esc(t('common.optional'))} · ${esc(t('items.imageHint'))}</div>
+                </div>
+                <div class="items-form-fields">
+                    <div class="form-group">
+                        <label class="form-label" for="itemFormName">${esc(t('items.itemName'))} *</label>
+                        <input type="text" class="form-input" name="name" id="itemFormName" required placeholder="${esc(t('items.itemNamePlaceholder'))}" value="${value('name')}">
+                    </div>
+                    <div class="form-row">
+                        <div class="form-group">
+                            <label class="form-label" for="itemFormCategory">${esc(t('items.category'))} *</label>
+                            <select class="form-select" name="category" id="itemFormCategory" required>
+                                <option value="">${esc(t('common.selectCategory'))}</option>${categoryOptions}
+                            </select>
+                        </div>
+                        <div class="form-group">
+                            <label class="form-label" for="barcodeInput">${esc(t('items.barcodeSkU'))}</label>
+                            <div class="items-barcode-row">
+                                <input type="text" class="form-input" name="barcode" id="barcodeInput" placeholder="${esc(t('items.scanOrEnterBarcode'))}" value="${value('barcode')}" autocomplete="off">
+                                <button type="button" class="btn btn-secondary" title="${esc(t('items.generateBarcode'))}" aria-label="${esc(t('items.generateBarcode'))}" data-item-form-action="generate-barcode">🎲</button>
+                            </div>
+                            <div class="form-hint">${esc(t('common.optional'))} · ${esc(t('items.barcodeHint'))}</div>
+                        </div>
+                    </div>
+                    <input type="hidden" name="image_path" value="${value('image_path')}">
+                    <div class="form-row">
+                        <div class="form-group">
+                            <label class="form-label" for="itemFormCost">${esc(t('items.costPrice'))} (${currency}) *</label>
+                            <input type="number" class="form-input" name="cost_price" id="itemFormCost" required min="0" step="0.01" value="${value('cost_price')}">
+                        </div>
+                        <div class="form-group">
+                            <label class="form-label" for="itemFormPrice">${esc(t('items.sellingPrice'))} (${currency}) *</label>
+                            <input type="number" class="form-input" name="selling_price" id="itemFormPrice" required min="0" step="0.01" value="${value('selling_price')}">
+                        </div>
+                    </div>
+                    <div class="form-row">
+                        <div class="form-group">
+                            <label class="form-label" for="unitSearch">${esc(t('items.unitType'))}</label>
+                            <div class="searchable-select" id="unitPicker">
+                                <input type="text" class="form-input" id="unitSearch" placeholder="${esc(t('items.searchOrSelectUnit'))}" autocomplete="off">
+                                <input type="hidden" name="unit_type" value="${value('unit_type')}">
+                                <div class="searchable-select-dropdown" id="unitDropdown" hidden></div>
+                            </div>
+                            <div class="form-hint">${esc(t('items.unitTypeHint'))}</div>
+                        </div>
+                        <div class="form-group">
+                            <label class="form-label" for="itemFormLowStock">${esc(t('items.lowStockThreshold'))}</label>
+                            <input type="number" class="form-input" name="low_stock_threshold" id="itemFormLowStock" min="0" value="${value('low_stock_threshold', ITEM_FORM_BLANK.low_stock_threshold)}">
+                            <div class="form-hint">${esc(t('items.alertWhenStockFallsBelow'))}</div>
+                        </div>
+                    </div>
+                    ${initialStock}
+                </div>
+            </div>
+            ${quickAdd}
+            <div class="modal-footer">
+                <button type="button" class="btn btn-secondary" data-item-form-action="cancel">${esc(t('common.cancel'))}</button>
+                <button type="submit" class="btn btn-primary" id="itemSubmitBtn">${esc(submitText)}</button>
+            </div>
+        </form>`;
+    },
+
+    async openItemForm(title, item, isNew) {
+        try {
+            const categories = await window.api.items.getCategories();
+            ItemsPage.categoryList = Array.isArray(categories) ? categories : [];
+        } catch (error) {
+            Toast.error('Error loading categories: ' + itemsErrorText(error));
+            return;
+        }
+        ItemsPage.form = { editId: isNew ? null : item.id, isNew, imageDataUrl: null };
+        Modal.open(title, ItemsPage.formMarkup(item, isNew), { large: true });
+        const form = document.getElementById('itemForm');
+        ItemsPage.showUnitLabel();
+        ItemsPage.attachFormEvents(form);
+        ItemsPage.installScanner();
+        if (!isNew && item.image_path) {
+            try {
+                const dataUrl = await window.api.items.getImage(item.image_path, item.id);
+                if (typeof dataUrl === 'string' && document.getElementById('itemForm') === form) ItemsPage.showPreview(dataUrl);
+            } catch (error) {
+                // The preview stays empty.
+            }
+        }
+    },
+
+    attachFormEvents(form) {
+        const preview = form.querySelector('#imagePreview');
+        const fileInput = form.querySelector('#imageInput');
+        preview.addEventListener('click', () => fileInput.click());
+        PageActions.bind(form, 'data-item-form-action', {
+            'upload-image': () => fileInput.click(),
+            'remove-image': () => ItemsPage.removeImage(),
+            'generate-barcode': () => ItemsPage.generateBarcode(),
+            cancel: () => ItemsPage.closeItemModal(),
+        });
+        fileInput.addEventListener('change', () => ItemsPage.chooseImage(fileInput));
+        const unitSearch = form.querySelector('#unitSearch');
+        unitSearch.addEventListener('focus', () => ItemsPage.openUnitList(''));
+        unitSearch.addEventListener('input', () => ItemsPage.openUnitList(unitSearch.value));
+        unitSearch.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter') {
+                event.preventDefault();
+                const first = form.querySelector('#unitDropdown .searchable-select-option');
+                if (first) ItemsPage.chooseUnit(first.dataset.unit);
+            } else if (event.key === 'Escape') {
+                // Only the list closes, not the dialog.
+                event.stopPropagation();
+                ItemsPage.closeUnitList();
+                unitSearch.blur();
+            }
+        });
+        form.querySelector('#unitDropdown').addEventListener('mousedown', (event) => {
+            const option = event.target.closest('.searchable-select-option');
+            event.preventDefault();
+            if (option) ItemsPage.chooseUnit(option.dataset.unit);
+        });
+        form.addEventListener('mousedown', (event) => {
+            if (!event.target.closest('#unitPicker')) ItemsPage.closeUnitList();
+        });
+        form.addEventListener('submit', (event) => {
+            event.preventDefault();
+            ItemsPage.saveItem(form);
+        });
+    },
+
+    openUnitList(filterText) {
+        const esc = Utils.escapeHtml;
+        const dropdown = document.getElementById('unitDropdown');
+        if (!dropdown) return;
+        const chosen = document.querySelector('#itemForm [name="unit_type"]').value;
+        const wanted = filterText.toLowerCase();
+        const shown = ITEM_UNITS.filter((unit) => wanted === '' || unit.value.toLowerCase().includes(wanted) ||
+            t('items.' + unit.labelKey).toLowerCase().includes(wanted));
+        let markup = '';
+        let group = null;
+        for (const unit of shown) {
+            if (unit.groupKey !== group) {
+                group = unit.groupKey;
+                markup += `<div class="searchable-select-category">${esc(t('items.' + group))}</div>`;
+            }
+            markup += `<div class="searchable-select-option${unit.value === chosen ? ' selected' : ''}" data-unit="${esc(unit.value)}">` +
+                `${esc(t('items.' + unit.labelKey))}</div>`;
+        }
+        dropdown.innerHTML = markup || `<div class="searchable-select-empty">${esc(t('common.noResults'))}</div>`;
+        dropdown.hidden = false;
+    },
+
+    closeUnitList() {
+        const dropdown = document.getElementById('unitDropdown');
+        if (!dropdown || dropdown.hidden) return;
+        dropdown.hidden = true;
+        ItemsPage.showUnitLabel();
+    },
+
+    showUnitLabel() {
+        const search = document.getElementById('unitSearch');
+        const hidden = document.querySelector('#itemForm [name="unit_type"]');
+        if (search && hidden) search.value = ItemsPage.unitLabel(hidden.value);
+    },
+
+    chooseUnit(value) {
+        const hidden = document.querySelector('#itemForm [name="unit_type"]');
+        if (!hidden) return;
+        hidden.value = value;
+        const dropdown = document.getElementById('unitDropdown');
+        if (dropdown) dropdown.hidden = true;
+        ItemsPage.showUnitLabel();
+    },
+
+    generateBarcode() {
+        const input = document.getElementById('barcodeInput');
+        if (!input) return;
+        const code = ItemCodes.makeBarcode();
+        input.value = code;
+        Toast.success('Barcode generated: ' + code);
+    },
+
+    showPreview(dataUrl) {
+        const preview = document.getElementById('imagePreview');
+        const remove = document.getElementById('removeImageBtn');
+        if (!preview) return;
+        if (dataUrl) {
+            const img = document.createElement('img');
+            img.src = dataUrl;
+            img.alt = 'Product';
+            preview.replaceChildren(img);
+        } else {
+            preview.textContent = '📷';
+        }
+        if (remove) remove.hidden = !dataUrl;
+    },
+
+    chooseImage(fileInput) {
+        const file = fileInput.files && fileInput.files[0];
+        fileInput.value = '';
+        if (!file) return;
+        if (file.size > ITEM_IMAGE_MAX_BYTES) {
+            Toast.warning(t('items.imageTooLarge'));
+            return;
+        }
+        const reader = new FileReader();
+        reader.onload = () => {
+            ItemsPage.form.imageDataUrl = reader.result;
+            ItemsPage.showPreview(reader.result);
+        };
+        reader.readAsDataURL(file);
+    },
+
+    removeImage() {
+        ItemsPage.form.imageDataUrl = null;
+        const hidden = document.querySelector('#itemForm [name="image_path"]');
+        if (hidden) hidden.value = '';
+        ItemsPage.showPreview(null);
+    },
+
+    closeItemModal() {
+        ItemsPage.removeScanner();
+        Modal.close();
+    },
+
+    async saveItem(form) {
+        const button = form.querySelector('#itemSubmitBtn');
+        if (button.disabled) return;
+        button.disabled = true;
+        try {
+            await ItemsPage.writeItem(form);
+        } catch (error) {
+            Toast.error('Error: ' + itemsErrorText(error));
+        } finally {
+            button.disabled = false;
+        }
+    },
+
+    async writeItem(form) {
+        const state = ItemsPage.form;
+        const data = FormHelper.getData(form);
+        const initialStock = Number(data.initial_stock) || 0;
+        delete data.initial_stock;
+        if (!state.isNew) {
+            if (state.imageDataUrl) {
+                const saved = await window.api.items.saveImage(state.editId, state.imageDataUrl);
+                if (saved && saved.success) data.image_path = saved.imagePath;
+            } else if (!data.image_path) {
+                await window.api.items.saveImage(state.editId, null);
+                data.image_path = null;
+            }
+            await window.api.items.update(state.editId, data);
+            Toast.success(t('items.itemUpdated'));
+        } else {
+            let created;
+            try {
+                created = await window.api.items.create(data);
+            } catch (error) {
+                Toast.error(itemsErrorText(error));
+                return;
+            }
+            await ItemsPage.completeNewItem(created.id, data, initialStock);
+        }
+        const quickAdd = form.querySelector('#quickAddMode');
+        if (state.isNew && quickAdd && quickAdd.checked) {
+            ItemsPage.clearForm(form);
+            form.elements.name.focus();
+        } else {
+            ItemsPage.closeItemModal();
+        }
+        await ItemsPage.rebuild();
+    },
+
+    // Once the product is stored, its picture and its initial stock are each tried on their own:
+    // a failure of one is reported and the rest still done, and the dialog then goes on as after
+    // a full success, so pressing the button again cannot create the product twice.
+    async completeNewItem(newId, data, initialStock) {
+        const failures = [];
+        if (ItemsPage.form.imageDataUrl) {
+            try {
+                const saved = await window.api.items.saveImage(newId, ItemsPage.form.imageDataUrl);
+                if (saved && saved.success) await window.api.items.update(newId, { ...data, image_path: saved.imagePath });
+            } catch (error) {
+                failures.push('Picture not saved: ' + itemsErrorText(error));
+            }
+        }
+        let stocked = false;
+        if (initialStock > 0) {
+            try {
+                await window.api.production.create({
+                    date: Utils.getToday(), item_id: newId, quantity: initialStock,
+                    cost: data.cost_price * initialStock, notes: t('items.initialStockNote'),
+                });
+                stocked = true;
+            } catch (error) {
+                failures.push('Initial stock not added: ' + itemsErrorText(error));
+            }
+        }
+        Toast.success(stocked ? t('items.itemAddedWithStock', { stock: initialStock }) : t('items.itemAdded'));
+        for (const failure of failures) Toast.error(failure);
+    },
+
+    // Empties the form for the next new product. form.reset() would bring back the values the
+    // dialog opened with, which for a duplicate are the copy's.
+    clearForm(form) {
+        const quickAdd = form.querySelector('#quickAddMode');
+        const checked = quickAdd ? quickAdd.checked : false;
+        form.reset();
+        FormHelper.setData(form, ITEM_FORM_BLANK);
+        if (quickAdd) quickAdd.checked = checked;
+        ItemsPage.form.imageDataUrl = null;
+        ItemsPage.showPreview(null);
+        ItemsPage.showUnitLabel();
+    },
+});
