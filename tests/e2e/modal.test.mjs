@@ -67,6 +67,15 @@ describe('Modal', () => {
     await page.waitForFunction(() => document.activeElement.id === 'first');
   });
 
+  test('leaves the focus in a field the user entered before the 100 ms were up', async () => {
+    await page.evaluate(() => Modal.open('Form', '<input id="first"><input id="second">'));
+    await page.click('#second');
+    await page.keyboard.type('0300');
+    await page.clock.runFor(100);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'second');
+    assert.deepEqual(await page.evaluate(() => [first.value, second.value]), ['', '0300']);
+  });
+
   test('focuses the first field the user can see, passing over hidden ones', async () => {
     await page.evaluate(() => Modal.open('Form', '<input type="file" id="picture" hidden><input type="hidden" name="path">' +
       '<div hidden><input id="folded"></div><input id="disabled" disabled><input id="name">'));

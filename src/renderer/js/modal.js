@@ -76,9 +76,10 @@ const Modal = {
         }
         this.modal.classList.toggle('modal-lg', options.large === true);
         this.overlay.classList.add('active');
-        // The first field the user can see; the overlay fades in meanwhile.
+        // The first field the user can see, once the overlay has faded in; a field the user has
+        // entered meanwhile keeps the focus and what is being typed into it.
         const [field] = this.focusable('#modalBody input, #modalBody select, #modalBody textarea');
-        if (field) setTimeout(() => field.focus(), 100);
+        if (field) setTimeout(() => { if (!this.modal.contains(document.activeElement)) field.focus(); }, 100);
     },
 
     close() {
