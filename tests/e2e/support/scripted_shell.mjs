@@ -36,6 +36,9 @@ const PAGE_SCRIPTS = {
   reports: 'ReportsPage', settings: 'SettingsPage',
 };
 
+// The pages whose scripts the build does not hold yet.
+const NOT_IN_BUILD = ['dashboard', 'reports'];
+
 export const START_TIME = new Date('2025-03-07T09:00:00Z');
 
 export function standaloneAnswers() {
@@ -112,6 +115,11 @@ export async function bootShell(host, { answers = {}, pages = PAGE_NAMES, time =
   await page.setViewportSize(viewport);
   for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
     const body = pages.includes(name) ? stubPageScript(name, className) : '';
+    if (NOT_IN_BUILD.includes(name)) {
+      // No script tag names these pages yet: their stand-ins are set before the page's scripts.
+      if (body) await page.addInitScript(body);
+      continue;
+    }
     await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
   }
   await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({
