@@ -110,7 +110,8 @@ test('a customer\'s seven unpaid orders keep their height in the dialog, and the
       paid = listed.at(-1);
       await page.click(`.credit-order-card[data-order-id="${paid}"] button:has-text("Pay Full")`);
       await page.click('#confirmBtn');
-      await dialogClosed(page);
+      // The confirmation closes at once and the payment runs after it: its notice says it is done.
+      await page.waitForFunction(() => window.__toasts.includes(t('credits.creditPaidSuccessfully')));
     }, { viewport: { width: 1200, height: 700 } });
     assert.equal((await invoke(host, 'orders_get_by_id', { id: paid })).payment_method, 'cash');
   } finally {
