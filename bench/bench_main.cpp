@@ -26,12 +26,13 @@ const std::vector<Ratio>& ratios() { return ratio_list(); }
 namespace {
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             m_time[run.benchmark_name()] = run.GetAdjustedRealTime();
-            for (const auto& [name, counter] : run.counters) m_counter[run.benchmark_name() + ":" + name] = counter.value;
+            for (const auto& [name, counter] : run.counters)
+                m_counter[run.benchmark_name() + ":" + name] = counter.value;
         }
     }
     void Finalize() override {
@@ -39,20 +40,23 @@ public:
         for (const Ratio& ratio : ratios()) {
             const std::optional<double> value = ratio_value(ratio);
             if (!value) continue;
-            std::printf("%.*s: %.2f (goal: at most %.2f)\n", static_cast<int>(ratio.label.size()), ratio.label.data(),
-                        *value, ratio.goal);
+            std::printf("%.*s: %.2f (goal: at most %.2f)\n", static_cast<int>(ratio.label.size()),
+                        ratio.label.data(), *value, ratio.goal);
         }
     }
 
-private:
+  private:
     std::optional<double> ratio_value(const Ratio& ratio) const {
         if (!ratio.counter.empty()) {
-            const auto counter = m_counter.find(std::string(ratio.numerator) + ":" + std::string(ratio.counter));
-            return counter == m_counter.end() ? std::nullopt : std::optional<double>(counter->second);
+            const auto counter =
+                m_counter.find(std::string(ratio.numerator) + ":" + std::string(ratio.counter));
+            return counter == m_counter.end() ? std::nullopt
+                                              : std::optional<double>(counter->second);
         }
         const auto numerator = m_time.find(std::string(ratio.numerator));
         const auto denominator = m_time.find(std::string(ratio.denominator));
-        if (numerator == m_time.end() || denominator == m_time.end() || denominator->second <= 0) return std::nullopt;
+        if (numerator == m_time.end() || denominator == m_time.end() || denominator->second <= 0)
+            return std::nullopt;
         return numerator->second / denominator->second;
     }
 

@@ -4,10 +4,10 @@
 // times the raw statement plus building and writing the list with nlohmann directly.
 
 #include <benchmark/benchmark.h>
-#include <boost/asio/post.hpp>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -23,10 +23,12 @@ using namespace tillora;
 
 constexpr int k_items = 10'000;
 constexpr const char* k_all_sql =
-    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id = s.item_id "
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id "
+    "= s.item_id "
     "ORDER BY i.category, i.name";
 constexpr const char* k_barcode_sql =
-    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id = s.item_id "
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id "
+    "= s.item_id "
     "WHERE i.barcode = ?1 AND i.status = 'active'";
 
 std::string barcode_of(int i) { return std::to_string(4'000'000 + i); }
@@ -36,7 +38,8 @@ struct Fixture {
     std::unique_ptr<App> app;
 
     Fixture() {
-        folder = std::filesystem::temp_directory_path() / ("tillora-catalogue-bench-" + std::to_string(getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("tillora-catalogue-bench-" + std::to_string(getpid()));
         app = setup_app(folder);
         auto connection = app->state().pool->acquire();
         db::Transaction transaction(*connection);
@@ -44,9 +47,10 @@ struct Fixture {
             db::execute(*connection,
                         "INSERT INTO items (name, category, cost_price, selling_price, barcode) "
                         "VALUES (?1, ?2, ?3, ?4, ?5)",
-                        {"Product " + std::to_string(i), "Category " + std::to_string(i % 20), i * 0.75, i * 1.25,
-                         barcode_of(i)});
-            db::execute(*connection, "INSERT INTO stock (item_id, current_quantity) VALUES (?1, ?2)",
+                        {"Product " + std::to_string(i), "Category " + std::to_string(i % 20),
+                         i * 0.75, i * 1.25, barcode_of(i)});
+            db::execute(*connection,
+                        "INSERT INTO stock (item_id, current_quantity) VALUES (?1, ?2)",
                         {db::last_insert_id(*connection), i % 50 + 0.5});
         }
         transaction.commit();
@@ -62,13 +66,16 @@ Fixture& fixture() {
     return instance;
 }
 
-std::string dispatch(const char* name, json args) { return bench::dispatch_text(*fixture().app, name, std::move(args)); }
+std::string dispatch(const char* name, json args) {
+    return bench::dispatch_text(*fixture().app, name, std::move(args));
+}
 
 // The raw side: one connection, the statement prepared once.
 class RawStatement {
-public:
+  public:
     explicit RawStatement(const char* sql) {
-        sqlite3_open_v2(fixture().app->paths().database.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(fixture().app->paths().database.c_str(), &m_db, SQLITE_OPEN_READONLY,
+                        nullptr);
         sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
     }
     ~RawStatement() {
@@ -77,7 +84,7 @@ public:
     }
     sqlite3_stmt* get() const { return m_stmt; }
 
-private:
+  private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
@@ -87,7 +94,8 @@ void BM_ItemsGetAllRaw(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3_reset(statement.get());
         json list = json::array();
-        while (sqlite3_step(statement.get()) == SQLITE_ROW) list.push_back(bench::row_json(statement.get()));
+        while (sqlite3_step(statement.get()) == SQLITE_ROW)
+            list.push_back(bench::row_json(statement.get()));
         std::string text = list.dump();
         benchmark::DoNotOptimize(text);
     }
@@ -113,13 +121,23 @@ struct RawItem {
 
 std::string text_at(sqlite3_stmt* stmt, int index) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, index))) : std::string();
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, index)))
+                : std::string();
 }
 
 RawItem raw_item(sqlite3_stmt* s) {
-    return {sqlite3_column_int64(s, 0), text_at(s, 1),  text_at(s, 2),  sqlite3_column_double(s, 3),
-            sqlite3_column_double(s, 4), text_at(s, 5), text_at(s, 6),  sqlite3_column_int64(s, 7),
-            text_at(s, 8),              text_at(s, 9), text_at(s, 10), text_at(s, 11),
+    return {sqlite3_column_int64(s, 0),
+            text_at(s, 1),
+            text_at(s, 2),
+            sqlite3_column_double(s, 3),
+            sqlite3_column_double(s, 4),
+            text_at(s, 5),
+            text_at(s, 6),
+            sqlite3_column_int64(s, 7),
+            text_at(s, 8),
+            text_at(s, 9),
+            text_at(s, 10),
+            text_at(s, 11),
             sqlite3_column_double(s, 12)};
 }
 
@@ -130,7 +148,8 @@ void BM_ItemsGetByBarcodeRaw(benchmark::State& state) {
     for (auto _ : state) {
         const std::string barcode = barcode_of(i);
         sqlite3_reset(statement.get());
-        sqlite3_bind_text(statement.get(), 1, barcode.data(), static_cast<int>(barcode.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement.get(), 1, barcode.data(), static_cast<int>(barcode.size()),
+                          SQLITE_TRANSIENT);
         std::optional<RawItem> item;
         if (sqlite3_step(statement.get()) == SQLITE_ROW) item = raw_item(statement.get());
         benchmark::DoNotOptimize(item);
@@ -165,7 +184,9 @@ BENCHMARK(BM_ItemsGetByBarcodeDispatcher)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond);
 
 const bool k_ratios_registered =
-    bench::add_ratio({"BM_ItemsGetAllDispatcher", "BM_ItemsGetAllRaw", "items_get_all / raw + nlohmann", 3.0}) &&
-    bench::add_ratio({"BM_ItemsGetByBarcodeDispatcher", "BM_ItemsGetByBarcodeRaw", "items_get_by_barcode / raw", 3.0});
+    bench::add_ratio(
+        {"BM_ItemsGetAllDispatcher", "BM_ItemsGetAllRaw", "items_get_all / raw + nlohmann", 3.0}) &&
+    bench::add_ratio({"BM_ItemsGetByBarcodeDispatcher", "BM_ItemsGetByBarcodeRaw",
+                      "items_get_by_barcode / raw", 3.0});
 
 }  // namespace

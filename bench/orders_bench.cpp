@@ -17,9 +17,9 @@
 
 #include "app/setup.h"
 #include "db/query.h"
-#include "support/peak_memory.h"
 #include "ratio_report.h"
 #include "raw_json.h"
+#include "support/peak_memory.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ constexpr int k_lines = 5;
 
 std::string date_of_day(int day) {
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{20'000 + day}}};
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                       static_cast<unsigned>(date.day()));
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
 struct Fixture {
@@ -41,31 +41,38 @@ struct Fixture {
     std::unique_ptr<App> app;
 
     Fixture() {
-        folder = std::filesystem::temp_directory_path() / ("tillora-orders-bench-" + std::to_string(getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("tillora-orders-bench-" + std::to_string(getpid()));
         app = setup_app(folder);
         auto connection = app->state().pool->acquire();
         db::Transaction transaction(*connection);
         for (int i = 1; i <= k_items; ++i) {
-            db::execute(*connection, "INSERT INTO items (name, category, cost_price, selling_price) VALUES (?1, 'C', 1, 2)",
+            db::execute(*connection,
+                        "INSERT INTO items (name, category, cost_price, selling_price) VALUES (?1, "
+                        "'C', 1, 2)",
                         {"Product " + std::to_string(i)});
-            db::execute(*connection, "INSERT INTO stock (item_id, current_quantity) VALUES (?1, 1e12)",
+            db::execute(*connection,
+                        "INSERT INTO stock (item_id, current_quantity) VALUES (?1, 1e12)",
                         {db::last_insert_id(*connection)});
         }
         for (int i = 0; i < k_orders; ++i) {
             const std::string date = date_of_day(i % k_days);
-            db::execute(*connection,
-                        "INSERT INTO orders (date, payment_method, subtotal, total_amount, item_count) "
-                        "VALUES (?1, 'cash', 10, 10, ?2)",
-                        {date, k_lines});
+            db::execute(
+                *connection,
+                "INSERT INTO orders (date, payment_method, subtotal, total_amount, item_count) "
+                "VALUES (?1, 'cash', 10, 10, ?2)",
+                {date, k_lines});
             const std::int64_t order_id = db::last_insert_id(*connection);
             for (int line = 0; line < k_lines; ++line) {
                 db::execute(*connection,
-                            "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, "
+                            "INSERT INTO sales (item_id, date, quantity, selling_price, "
+                            "total_amount, payment_method, "
                             "order_id, item_discount) VALUES (?1, ?2, 1, 2, 2, 'cash', ?3, ?4)",
                             {(i + line) % k_items + 1, date, order_id, line == 0 ? 5.0 : 0.0});
             }
             db::execute(*connection,
-                        "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, 'IN', 'Sales', 10, ?2)",
+                        "INSERT INTO cash_flow (date, type, category, amount, description) VALUES "
+                        "(?1, 'IN', 'Sales', 10, ?2)",
                         {date, fmt::format("Order #{}: Product 1 x1", order_id)});
         }
         transaction.commit();
@@ -85,21 +92,30 @@ const json& order_data() {
     static const json order = [] {
         json items = json::array();
         for (int line = 1; line <= k_lines; ++line) {
-            items.push_back({{"item_id", line}, {"quantity", 1}, {"selling_price", 2}, {"itemDiscount", line == 1 ? 10 : 0}});
+            items.push_back({{"item_id", line},
+                             {"quantity", 1},
+                             {"selling_price", 2},
+                             {"itemDiscount", line == 1 ? 10 : 0}});
         }
-        return json{{"date", date_of_day(k_days)}, {"payment_method", "cash"}, {"discount_percent", 5},
-                    {"items", items}, {"taxes", {{{"name", "VAT"}, {"rate", 8}}}}};
+        return json{{"date", date_of_day(k_days)},
+                    {"payment_method", "cash"},
+                    {"discount_percent", 5},
+                    {"items", items},
+                    {"taxes", {{{"name", "VAT"}, {"rate", 8}}}}};
     }();
     return order;
 }
 
-std::string dispatch(const char* name, const json& args) { return bench::dispatch_text(*fixture().app, name, args); }
+std::string dispatch(const char* name, const json& args) {
+    return bench::dispatch_text(*fixture().app, name, args);
+}
 
 // A raw connection of one benchmark thread with its statements prepared once.
 class RawConnection {
-public:
+  public:
     RawConnection() {
-        sqlite3_open_v2(fixture().app->paths().database.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(fixture().app->paths().database.c_str(), &m_db, SQLITE_OPEN_READWRITE,
+                        nullptr);
         sqlite3_busy_timeout(m_db, 5'000);
         sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     }
@@ -116,7 +132,7 @@ public:
     void exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
     sqlite3* handle() const { return m_db; }
 
-private:
+  private:
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_statements;
 };
@@ -135,22 +151,29 @@ void bind_text(sqlite3_stmt* stmt, int index, const std::string& text) {
 void BM_OrdersCreateRaw(benchmark::State& state) {
     RawConnection raw;
     sqlite3_stmt* item = raw.prepare(
-        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id = s.item_id "
+        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON "
+        "i.id = s.item_id "
         "WHERE i.id = ?1");
     sqlite3_stmt* order = raw.prepare(
-        "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, notes, "
-        "discount_percent, discount_amount, tax_amount) VALUES (?1, NULL, 'cash', 9.8, 10.05, 5, NULL, 5, 0.49, 0.74)");
+        "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, "
+        "item_count, notes, "
+        "discount_percent, discount_amount, tax_amount) VALUES (?1, NULL, 'cash', 9.8, 10.05, 5, "
+        "NULL, 5, 0.49, 0.74)");
     sqlite3_stmt* tax = raw.prepare(
-        "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (?1, 'VAT', 8, 0.74)");
+        "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (?1, 'VAT', 8, "
+        "0.74)");
     sqlite3_stmt* sale = raw.prepare(
-        "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, notes, customer_id, "
+        "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, "
+        "notes, customer_id, "
         "order_id, item_discount) VALUES (?1, ?2, 1, 2, 2, 'cash', NULL, NULL, ?3, 0)");
     sqlite3_stmt* stock = raw.prepare(
-        "UPDATE stock SET current_quantity = MAX(0, current_quantity - 1), last_updated = CURRENT_TIMESTAMP "
+        "UPDATE stock SET current_quantity = MAX(0, current_quantity - 1), last_updated = "
+        "CURRENT_TIMESTAMP "
         "WHERE item_id = ?1");
     sqlite3_stmt* name = raw.prepare("SELECT name FROM items WHERE id = ?1");
     sqlite3_stmt* cash = raw.prepare(
-        "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, 'IN', 'Sales', 10.05, ?2)");
+        "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, 'IN', "
+        "'Sales', 10.05, ?2)");
     const std::string date = date_of_day(k_days);
     for (auto _ : state) {
         raw.exec("BEGIN IMMEDIATE");
@@ -172,7 +195,8 @@ void BM_OrdersCreateRaw(benchmark::State& state) {
             sqlite3_bind_int64(stock, 1, line);
             run(stock);
             sqlite3_bind_int64(name, 1, line);
-            if (sqlite3_step(name) == SQLITE_ROW) summary += reinterpret_cast<const char*>(sqlite3_column_text(name, 0));
+            if (sqlite3_step(name) == SQLITE_ROW)
+                summary += reinterpret_cast<const char*>(sqlite3_column_text(name, 0));
             sqlite3_reset(name);
         }
         bind_text(cash, 1, date);
@@ -191,8 +215,10 @@ void BM_OrdersCreateDispatcher(benchmark::State& state) {
 }
 
 constexpr const char* k_range_sql =
-    "SELECT o.*, c.name as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM sales s WHERE "
-    "s.order_id = o.id AND s.item_discount > 0) as item_discounts_count FROM orders o LEFT JOIN customers c ON "
+    "SELECT o.*, c.name as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM sales s "
+    "WHERE "
+    "s.order_id = o.id AND s.item_discount > 0) as item_discounts_count FROM orders o LEFT JOIN "
+    "customers c ON "
     "o.customer_id = c.id WHERE o.date BETWEEN ?1 AND ?2 ORDER BY o.date DESC, o.created_at DESC";
 
 void BM_OrdersRangeRaw(benchmark::State& state) {
@@ -240,10 +266,17 @@ void BM_OrdersYearRaw(benchmark::State& state) {
             ++rows;
             for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                    case SQLITE_INTEGER: bytes += static_cast<size_t>(sqlite3_column_int64(stmt, i)) & 1; break;
-                    case SQLITE_FLOAT: bytes += sqlite3_column_double(stmt, i) > 0; break;
-                    case SQLITE_NULL: break;
-                    default: bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, i)) + (sqlite3_column_text(stmt, i) != nullptr);
+                    case SQLITE_INTEGER:
+                        bytes += static_cast<size_t>(sqlite3_column_int64(stmt, i)) & 1;
+                        break;
+                    case SQLITE_FLOAT:
+                        bytes += sqlite3_column_double(stmt, i) > 0;
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, i)) +
+                                 (sqlite3_column_text(stmt, i) != nullptr);
                 }
             }
         }
@@ -270,22 +303,32 @@ void BM_OrdersYearDispatcher(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OrdersCreateRaw)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
-BENCHMARK(BM_OrdersCreateDispatcher)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BM_OrdersCreateDispatcher)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Threads(1)
+    ->Threads(8);
 BENCHMARK(BM_OrdersRangeRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersRangeDispatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersYearRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersYearDispatcher)->Unit(benchmark::kMillisecond);
 
 const bool k_ratios_registered =
-    bench::add_ratio({"BM_OrdersCreateDispatcher/real_time/threads:1", "BM_OrdersCreateRaw/real_time/threads:1",
-                      "orders_create, one till / raw", 2.0}) &&
-    bench::add_ratio({"BM_OrdersCreateDispatcher/real_time/threads:8", "BM_OrdersCreateRaw/real_time/threads:8",
-                      "orders_create, eight tills / raw", 2.0}) &&
+    bench::add_ratio({"BM_OrdersCreateDispatcher/real_time/threads:1",
+                      "BM_OrdersCreateRaw/real_time/threads:1", "orders_create, one till / raw",
+                      2.0}) &&
+    bench::add_ratio({"BM_OrdersCreateDispatcher/real_time/threads:8",
+                      "BM_OrdersCreateRaw/real_time/threads:8", "orders_create, eight tills / raw",
+                      2.0}) &&
     bench::add_ratio({"BM_OrdersRangeDispatcher", "BM_OrdersRangeRaw",
                       "orders_get_by_date_range (a month) / raw + nlohmann", 3.0}) &&
     bench::add_ratio({"BM_OrdersYearDispatcher", "BM_OrdersYearRaw",
-                      "orders_get_by_date_range (a year, 100,000 orders) / the bare statement", 3.0}) &&
-    bench::add_ratio({"BM_OrdersYearDispatcher", {}, "orders_get_by_date_range (a year): peak memory / answer", 3.0,
+                      "orders_get_by_date_range (a year, 100,000 orders) / the bare statement",
+                      3.0}) &&
+    bench::add_ratio({"BM_OrdersYearDispatcher",
+                      {},
+                      "orders_get_by_date_range (a year): peak memory / answer",
+                      3.0,
                       "peak_per_answer"});
 
 }  // namespace

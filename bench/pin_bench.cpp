@@ -21,7 +21,8 @@ struct PinFixture {
     std::unique_ptr<App> app;
 
     PinFixture() {
-        folder = std::filesystem::temp_directory_path() / ("tillora-pin-bench-" + std::to_string(getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("tillora-pin-bench-" + std::to_string(getpid()));
         app = setup_app(folder);
         dispatch("pin_create_admin", {{"name", "Boss"}, {"pin", "100000"}});
         for (int i = 1; i < k_users; ++i) {
@@ -38,7 +39,8 @@ struct PinFixture {
     std::string dispatch(const char* name, const json& args) {
         std::promise<std::string> done;
         auto answer = done.get_future();
-        app->dispatcher().dispatch(name, args, [&](CommandResult result) { done.set_value(std::move(result.text)); });
+        app->dispatcher().dispatch(
+            name, args, [&](CommandResult result) { done.set_value(std::move(result.text)); });
         return answer.get();
     }
 };

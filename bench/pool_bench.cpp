@@ -25,14 +25,16 @@ struct Fixture {
     std::shared_ptr<db::DbPool> pool;
 
     Fixture() {
-        folder = std::filesystem::temp_directory_path() / ("tillora-bench-" + std::to_string(getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("tillora-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         pool = db::init_database(db::database_url((folder / "bench.db").string()));
         auto connection = pool->acquire();
         db::Transaction transaction(*connection);
         for (int i = 1; i <= k_items; ++i) {
             db::execute(*connection,
-                        "INSERT INTO items (name, category, selling_price, barcode) VALUES (?1, 'General', ?2, ?3)",
+                        "INSERT INTO items (name, category, selling_price, barcode) VALUES (?1, "
+                        "'General', ?2, ?3)",
                         {"Item " + std::to_string(i), i * 1.5, std::to_string(100000 + i)});
         }
         transaction.commit();
@@ -93,7 +95,7 @@ void BM_RawSqlite(benchmark::State& state) {
 BENCHMARK(BM_RawSqlite);
 BENCHMARK(BM_PoolAndRowReader);
 
-const bool k_ratio_registered = bench::add_ratio(
-    {"BM_PoolAndRowReader", "BM_RawSqlite", "pool path / raw path", 1.5});
+const bool k_ratio_registered =
+    bench::add_ratio({"BM_PoolAndRowReader", "BM_RawSqlite", "pool path / raw path", 1.5});
 
 }  // namespace

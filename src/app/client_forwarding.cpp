@@ -35,7 +35,9 @@ json record_field(const json& record, const std::vector<BodyField>& fields, size
 }
 
 json invalid_pin() { return json{{"success", false}, {"error", "Invalid PIN"}}; }
-json incorrect_current_pin() { return json{{"success", false}, {"error", "Current PIN is incorrect"}}; }
+json incorrect_current_pin() {
+    return json{{"success", false}, {"error", "Current PIN is incorrect"}};
+}
 
 // The permission names of a server user: texts as they are, permission rows by their
 // `permission` unless `allowed` is 0.
@@ -98,8 +100,10 @@ json pin_change(const ForwardRoute& route, const Arguments& args, const ApiClien
     if (!user) return incorrect_current_pin();
     auto id_field = user->find("id");
     const std::int64_t id = id_field == user->end() ? 0 : json_to_int64(*id_field).value_or(0);
-    if (auto pin_id = args.opt_integer("pinId"); pin_id && *pin_id != id) return incorrect_current_pin();
-    return client.post(fmt::format("/api/pins/{}/change-pin", id), json{{"pinHash", hash_pin(args.text("newPin"))}});
+    if (auto pin_id = args.opt_integer("pinId"); pin_id && *pin_id != id)
+        return incorrect_current_pin();
+    return client.post(fmt::format("/api/pins/{}/change-pin", id),
+                       json{{"pinHash", hash_pin(args.text("newPin"))}});
 }
 
 json with_permission_names(json answer) {
@@ -154,15 +158,19 @@ std::optional<std::string> forward_path(const ForwardRoute& route, const Argumen
 
 json forward_body(const ForwardRoute& route, const Arguments& args) {
     switch (route.body) {
-        case BodySource::none: return nullptr;
-        case BodySource::empty_object: return json::object();
-        case BodySource::argument: return args.value(route.body_arg);
+        case BodySource::none:
+            return nullptr;
+        case BodySource::empty_object:
+            return json::object();
+        case BodySource::argument:
+            return args.value(route.body_arg);
         case BodySource::fields: {
             json body = json::object();
             for (const BodyField& field : route.fields) {
                 const json& value = args.value(field.arg);
                 if (value.is_null() && field.value == FieldValue::omit_when_absent) continue;
-                body[std::string(field.key)] = value.is_null() ? json(nullptr) : field_value(value, field.value);
+                body[std::string(field.key)] =
+                    value.is_null() ? json(nullptr) : field_value(value, field.value);
             }
             return body;
         }
@@ -179,12 +187,17 @@ json forward_body(const ForwardRoute& route, const Arguments& args) {
 }
 
 json forward_command(const ForwardRoute& route, const Arguments& args, const ApiClient& client) {
-    if (route.action == ClientAction::refuse) throw CommandError(std::string(k_not_on_client_terminal));
-    if (!route.empty_arg.empty() && args.text(route.empty_arg).empty()) return json::parse(route.empty_answer);
+    if (route.action == ClientAction::refuse)
+        throw CommandError(std::string(k_not_on_client_terminal));
+    if (!route.empty_arg.empty() && args.text(route.empty_arg).empty())
+        return json::parse(route.empty_answer);
     switch (route.special) {
-        case SpecialAnswer::pin_verify: return pin_verify(route, args, client);
-        case SpecialAnswer::pin_change: return pin_change(route, args, client);
-        default: break;
+        case SpecialAnswer::pin_verify:
+            return pin_verify(route, args, client);
+        case SpecialAnswer::pin_change:
+            return pin_change(route, args, client);
+        default:
+            break;
     }
     const std::optional<std::string> path = forward_path(route, args);
     // Only the picture of a product has an optional path argument; without it there is nothing
@@ -195,7 +208,8 @@ json forward_command(const ForwardRoute& route, const Arguments& args, const Api
 
     if (route.special == SpecialAnswer::text_key_or_null) {
         try {
-            const json value = answer_key(client.request(route.method, *path, has_body ? &body : nullptr), route.answer_key);
+            const json value = answer_key(
+                client.request(route.method, *path, has_body ? &body : nullptr), route.answer_key);
             return value.is_string() ? value : json(nullptr);
         } catch (const CommandError&) {
             return nullptr;
@@ -207,9 +221,12 @@ json forward_command(const ForwardRoute& route, const Arguments& args, const Api
             const json value = answer_key(answer, route.answer_key);
             return value.is_boolean() && value.get<bool>();
         }
-        case SpecialAnswer::integer_key: return json_to_int64(answer_key(answer, route.answer_key)).value_or(0);
-        case SpecialAnswer::permission_names: return with_permission_names(std::move(answer));
-        default: return answer;
+        case SpecialAnswer::integer_key:
+            return json_to_int64(answer_key(answer, route.answer_key)).value_or(0);
+        case SpecialAnswer::permission_names:
+            return with_permission_names(std::move(answer));
+        default:
+            return answer;
     }
 }
 

@@ -16,7 +16,8 @@
 
 namespace tillora {
 
-inline constexpr std::string_view k_not_on_client_terminal = "This action is not available on a client terminal";
+inline constexpr std::string_view k_not_on_client_terminal =
+    "This action is not available on a client terminal";
 
 // The route that takes over this command on this terminal now, or nullptr when it runs here: no
 // row, not in client mode, or a row the shared switch leaves to its family (report data).

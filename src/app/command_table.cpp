@@ -21,7 +21,8 @@ bool declares(const CommandSpec& spec, std::string_view key) {
 // The "{arg}" segments of a path.
 std::vector<std::string_view> path_arguments(std::string_view path) {
     std::vector<std::string_view> keys;
-    for (size_t open = path.find('{'); open != std::string_view::npos; open = path.find('{', open + 1)) {
+    for (size_t open = path.find('{'); open != std::string_view::npos;
+         open = path.find('{', open + 1)) {
         const size_t close = path.find('}', open);
         if (close == std::string_view::npos) break;
         keys.push_back(path.substr(open + 1, close - open - 1));
@@ -49,11 +50,13 @@ std::vector<CommandSpec> assemble_command_table(const std::vector<const CommandF
     std::unordered_set<std::string_view> names;
     for (const CommandFamily* family : families) {
         for (const CommandSpec& spec : *family) {
-            if (!names.insert(spec.name).second) throw std::logic_error(fmt::format("{} is declared twice", spec.name));
+            if (!names.insert(spec.name).second)
+                throw std::logic_error(fmt::format("{} is declared twice", spec.name));
             if (spec.route) {
                 for (std::string_view key : route_arguments(*spec.route)) {
                     if (!declares(spec, key)) {
-                        throw std::logic_error(fmt::format("the route of {} reads undeclared {}", spec.name, key));
+                        throw std::logic_error(
+                            fmt::format("the route of {} reads undeclared {}", spec.name, key));
                     }
                 }
             }
@@ -65,14 +68,19 @@ std::vector<CommandSpec> assemble_command_table(const std::vector<const CommandF
 }
 
 std::vector<const CommandFamily*> all_families() {
-    return {&app_family(),        &connection_family(),  &print_family(),      &dev_family(),
-            &categories_family(), &inventory_family(),   &items_family(),      &item_images_family(),
-            &production_family(), &taxes_family(),       &settings_family(),
-            &settings_logos_family(), &pin_family(),   &pins_family(),       &onboarding_family(), &orders_family(),
-            &order_changes_family(), &order_queries_family(), &sales_family(), &sale_queries_family(),
-            &customers_family(), &customer_queries_family(), &credit_family(), &credit_queries_family(),
-            &returns_family(),
-            &cash_family(),
+    return {&app_family(),           &connection_family(),
+            &print_family(),         &dev_family(),
+            &categories_family(),    &inventory_family(),
+            &items_family(),         &item_images_family(),
+            &production_family(),    &taxes_family(),
+            &settings_family(),      &settings_logos_family(),
+            &pin_family(),           &pins_family(),
+            &onboarding_family(),    &orders_family(),
+            &order_changes_family(), &order_queries_family(),
+            &sales_family(),         &sale_queries_family(),
+            &customers_family(),     &customer_queries_family(),
+            &credit_family(),        &credit_queries_family(),
+            &returns_family(),       &cash_family(),
             &pending_commands()};
 }
 

@@ -1,8 +1,8 @@
 #include "app/dispatcher.h"
 
-#include <boost/asio/post.hpp>
 #include <fmt/format.h>
 
+#include <boost/asio/post.hpp>
 #include <stdexcept>
 
 #include "app/client_forwarding.h"
@@ -34,10 +34,15 @@ std::string command_not_found_text(std::string_view name) {
 
 Dispatcher::Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::thread_pool& workers,
                        const std::vector<CommandHandler>& handlers, PlatformServices& platform)
-    : m_state(state), m_paths(paths), m_workers(workers), m_forwards(k_forward_threads), m_platform(platform) {
+    : m_state(state),
+      m_paths(paths),
+      m_workers(workers),
+      m_forwards(k_forward_threads),
+      m_platform(platform) {
     for (const CommandHandler& handler : handlers) {
         const CommandSpec* spec = find_command_spec(handler.name);
-        if (!spec) throw std::logic_error(fmt::format("{} is not in the command table", handler.name));
+        if (!spec)
+            throw std::logic_error(fmt::format("{} is not in the command table", handler.name));
         if (!m_entries.emplace(spec->name, Entry{spec, handler.body}).second) {
             throw std::logic_error(fmt::format("{} is registered twice", handler.name));
         }
@@ -79,7 +84,8 @@ CommandResult Dispatcher::run(const CommandSpec& spec, CommandBody body, const j
     });
 }
 
-void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repeated_keys, Responder respond) {
+void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repeated_keys,
+                          Responder respond) {
     std::optional<std::string> server_url;
     const ForwardRoute* route = nullptr;
     CommandResult result = answer_of([&]() -> CommandResult {
@@ -89,13 +95,17 @@ void Dispatcher::run_task(Entry entry, json args, std::vector<std::string> repea
         return run_here(entry.body, arguments);
     });
     if (!route) return respond(std::move(result));
-    boost::asio::post(m_forwards, [this, route, server_url = std::move(*server_url), args = std::move(args),
-                                   respond = std::move(respond), name = entry.spec->name] {
-        respond(answer_of([&]() -> CommandResult { return forward(*route, Arguments(name, args), server_url); }));
-    });
+    boost::asio::post(m_forwards,
+                      [this, route, server_url = std::move(*server_url), args = std::move(args),
+                       respond = std::move(respond), name = entry.spec->name] {
+                          respond(answer_of([&]() -> CommandResult {
+                              return forward(*route, Arguments(name, args), server_url);
+                          }));
+                      });
 }
 
-bool Dispatcher::dispatch(std::string_view name, json args, Responder respond, std::vector<std::string> repeated_keys) {
+bool Dispatcher::dispatch(std::string_view name, json args, Responder respond,
+                          std::vector<std::string> repeated_keys) {
     auto found = m_entries.find(name);
     if (found == m_entries.end()) return false;
     const Entry entry = found->second;
@@ -103,10 +113,11 @@ bool Dispatcher::dispatch(std::string_view name, json args, Responder respond, s
         respond(run(*entry.spec, entry.body, args, repeated_keys));
         return true;
     }
-    boost::asio::post(m_workers, [this, entry, args = std::move(args), repeated_keys = std::move(repeated_keys),
-                                  respond = std::move(respond)]() mutable {
-        run_task(entry, std::move(args), std::move(repeated_keys), std::move(respond));
-    });
+    boost::asio::post(
+        m_workers, [this, entry, args = std::move(args), repeated_keys = std::move(repeated_keys),
+                    respond = std::move(respond)]() mutable {
+            run_task(entry, std::move(args), std::move(repeated_keys), std::move(respond));
+        });
     return true;
 }
 

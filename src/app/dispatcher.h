@@ -8,7 +8,6 @@
 // worker.
 
 #include <boost/asio/thread_pool.hpp>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,11 +28,12 @@ struct CommandResult {
 using Responder = std::function<void(CommandResult)>;
 
 class Dispatcher {
-public:
+  public:
     // Registers the bodies; a name missing from the command table or registered twice throws
     // std::logic_error (a programming error found at start-up). `platform` outlives the dispatcher.
     Dispatcher(SharedState& state, const AppPaths& paths, boost::asio::thread_pool& workers,
-               const std::vector<CommandHandler>& handlers, PlatformServices& platform = headless_platform());
+               const std::vector<CommandHandler>& handlers,
+               PlatformServices& platform = headless_platform());
     // Waits for the forwards still under way.
     ~Dispatcher();
     Dispatcher(const Dispatcher&) = delete;
@@ -42,13 +42,14 @@ public:
     // False when the name is not a registered command (the caller then answers
     // "Command {} not found"); true when the command was answered or started. `repeated_keys`
     // are the keys the arguments' text gave twice, as the untrusted JSON reader reports them.
-    bool dispatch(std::string_view name, json args, Responder respond, std::vector<std::string> repeated_keys = {});
+    bool dispatch(std::string_view name, json args, Responder respond,
+                  std::vector<std::string> repeated_keys = {});
 
     // Runs one registered command to its end on the calling thread (tests and the LAN server).
     CommandResult run(const CommandSpec& spec, CommandBody body, const json& args,
                       const std::vector<std::string>& repeated_keys = {});
 
-private:
+  private:
     struct Entry {
         const CommandSpec* spec;
         CommandBody body;
@@ -59,8 +60,10 @@ private:
                                       std::optional<std::string>& server_url) const;
     CommandResult run_here(CommandBody body, const Arguments& arguments);
     // Sends the command to the server, unless this terminal's PIN lock holds it back.
-    CommandResult forward(const ForwardRoute& route, const Arguments& arguments, const std::string& server_url);
-    void run_task(Entry entry, json args, std::vector<std::string> repeated_keys, Responder respond);
+    CommandResult forward(const ForwardRoute& route, const Arguments& arguments,
+                          const std::string& server_url);
+    void run_task(Entry entry, json args, std::vector<std::string> repeated_keys,
+                  Responder respond);
 
     SharedState& m_state;
     const AppPaths& m_paths;

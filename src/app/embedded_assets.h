@@ -8,8 +8,8 @@
 namespace tillora {
 
 struct EmbeddedAsset {
-    std::string_view path;      // "/"-rooted, such as "/js/app.js"
-    std::string_view brotli;    // the file's bytes, Brotli-compressed
+    std::string_view path;    // "/"-rooted, such as "/js/app.js"
+    std::string_view brotli;  // the file's bytes, Brotli-compressed
 };
 
 // One inline script element of a page, admitted by this hash source.

@@ -31,18 +31,20 @@ std::string brotli_decompress(std::string_view compressed) {
         uint8_t buffer[16384];
         size_t available_out = sizeof buffer;
         uint8_t* next_out = buffer;
-        result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out,
-                                               nullptr);
+        result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in,
+                                               &available_out, &next_out, nullptr);
         out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - available_out);
     }
     // The table is built with the program, so a broken entry is a build fault.
-    if (result != BROTLI_DECODER_RESULT_SUCCESS) throw std::logic_error("embedded file is not valid Brotli");
+    if (result != BROTLI_DECODER_RESULT_SUCCESS)
+        throw std::logic_error("embedded file is not valid Brotli");
     return out;
 }
 
 std::string fresh_nonce() {
     unsigned char random[16];
-    if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes for a style nonce");
+    if (RAND_bytes(random, sizeof random) != 1)
+        throw std::runtime_error("no random bytes for a style nonce");
     return encode_base64(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
 }
 
@@ -52,9 +54,12 @@ std::string_view content_type(std::string_view path) {
         std::string_view type;
     };
     static constexpr Type k_types[] = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
-        {".png", "image/png"},                 {".svg", "image/svg+xml"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
     };
     for (const Type& type : k_types) {
         if (path.ends_with(type.extension)) return type.type;
@@ -99,7 +104,8 @@ std::optional<FrontEndFile> front_end_file(std::string_view path) {
     for (const EmbeddedAsset& asset : embedded_assets()) {
         if (asset.path != path) continue;
         FrontEndFile file{brotli_decompress(asset.brotli), content_type(path), {}};
-        if (path.ends_with(".html")) file.content_security_policy = page_policy(path, place_style_nonces(file.body));
+        if (path.ends_with(".html"))
+            file.content_security_policy = page_policy(path, place_style_nonces(file.body));
         return file;
     }
     return std::nullopt;

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <thread>
 
-#include "util/app_identity.h"
 #include "app/command_table.h"
 #include "db/init_database.h"
+#include "util/app_identity.h"
 #include "util/command_error.h"
 #include "util/xdg_folders.h"
 
@@ -36,8 +36,9 @@ void App::register_commands(const std::vector<CommandHandler>& handlers) {
 
 fs::path default_app_data_folder() {
     if (auto data = xdg_base_folder(XdgBase::data)) return *data / k_app_identifier;
-    throw CommandError("Failed to setup app: error encountered during setup hook: "
-                       "no home folder to hold the application data");
+    throw CommandError(
+        "Failed to setup app: error encountered during setup hook: "
+        "no home folder to hold the application data");
 }
 
 DeveloperTools developer_tools_from_arguments(int argc, char** argv) {
@@ -47,13 +48,14 @@ DeveloperTools developer_tools_from_arguments(int argc, char** argv) {
     return DeveloperTools::off;
 }
 
-std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platform, DeveloperTools developer_tools) {
+std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platform,
+                               DeveloperTools developer_tools) {
     auto app = std::make_unique<App>(app_data, platform);
     std::error_code error;
     fs::create_directories(app->paths().data, error);
     if (error) {
-        throw CommandError(fmt::format("Failed to setup app: error encountered during setup hook: {}",
-                                       error.message()));
+        throw CommandError(fmt::format(
+            "Failed to setup app: error encountered during setup hook: {}", error.message()));
     }
     SharedState& state = app->state();
     state.developer_tools = developer_tools;

@@ -4,7 +4,6 @@
 // test host from its command line).
 
 #include <boost/asio/thread_pool.hpp>
-
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -17,7 +16,7 @@ namespace tillora {
 // The running application: folders, worker pool, the four shared states and the dispatcher.
 // Created on the main thread; lives until the process ends.
 class App {
-public:
+  public:
     // `platform` outlives the App.
     App(const std::filesystem::path& app_data, PlatformServices& platform);
     ~App();
@@ -32,7 +31,7 @@ public:
     // Called once the shared states exist; commands are handled from then on.
     void register_commands(const std::vector<CommandHandler>& handlers);
 
-private:
+  private:
     AppPaths m_paths;
     boost::asio::thread_pool m_workers;
     SharedState m_state;

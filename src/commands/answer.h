@@ -12,7 +12,7 @@
 namespace tillora {
 
 class Answer {
-public:
+  public:
     template <class T, std::enable_if_t<!std::is_same_v<std::decay_t<T>, Answer> &&
                                             !std::is_same_v<std::decay_t<T>, ordered_json>,
                                         int> = 0>
@@ -30,7 +30,7 @@ public:
     // The text moved out of an answer that is not used again, so a long list is never copied.
     std::string text() && { return std::move(m_text); }
 
-private:
+  private:
     std::string m_text;
 };
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "util/app_identity.h"
 #include "commands/families.h"
 #include "db/records/input_records.h"
+#include "util/app_identity.h"
 #include "util/command_error.h"
 #include "util/xdg_folders.h"
 
@@ -68,15 +68,18 @@ Answer app_is_dev(CommandContext&, const Arguments&) { return false; }
 
 // Runs on a worker thread: the dialog blocks it until the user closes it.
 Answer app_save_text_file(CommandContext& context, const Arguments& args) {
-    const db::SaveTextFilePayload payload = args.record("payload", db::save_text_file_payload_from_json);
-    const auto path = context.platform.save_file({"Export CSV", payload.defaultFilename, {{"CSV", {"csv"}}}});
+    const db::SaveTextFilePayload payload =
+        args.record("payload", db::save_text_file_payload_from_json);
+    const auto path =
+        context.platform.save_file({"Export CSV", payload.defaultFilename, {{"CSV", {"csv"}}}});
     if (!path) return json{{"cancelled", true}};
     if (path->empty()) throw CommandError("Invalid file path");
     // Written in place, not through a temporary file: the file is the user's, and an existing
     // one keeps its permissions and links.
     errno = 0;
     std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(payload.content.data(), static_cast<std::streamsize>(payload.content.size()));
+    if (out)
+        out.write(payload.content.data(), static_cast<std::streamsize>(payload.content.size()));
     if (out) out.close();
     if (!out) throw CommandError(std::generic_category().message(errno ? errno : EIO));
     return json{{"success", true}, {"path", path->string()}};
@@ -90,7 +93,10 @@ const CommandFamily& app_family() {
     static const CommandFamily family = {
         {"app_get_path", {arg::text("name")}, app_get_path, route::local(), RunOn::main_thread},
         {"app_get_version", {}, app_get_version, route::local(), RunOn::main_thread},
-        {"app_save_text_file", {arg::unique_record("payload", check_save_text_file)}, app_save_text_file, route::local()},
+        {"app_save_text_file",
+         {arg::unique_record("payload", check_save_text_file)},
+         app_save_text_file,
+         route::local()},
         {"app_is_dev", {}, app_is_dev, route::local(), RunOn::main_thread},
     };
     return family;

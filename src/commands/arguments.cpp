@@ -19,7 +19,8 @@ const json& Arguments::required(std::string_view key) const {
 }
 
 void Arguments::refuse(std::string_view key, std::string_view reason) const {
-    throw CommandError(fmt::format("invalid args `{}` for command `{}`: {}", key, m_command, reason));
+    throw CommandError(
+        fmt::format("invalid args `{}` for command `{}`: {}", key, m_command, reason));
 }
 
 void Arguments::refuse_repeated_members(std::string_view key) const {
@@ -27,7 +28,8 @@ void Arguments::refuse_repeated_members(std::string_view key) const {
     const std::string prefix = fmt::format("/{}/", key);
     for (const std::string& pointer : *m_repeated_keys) {
         if (pointer.starts_with(prefix) && pointer.find('/', prefix.size()) == std::string::npos) {
-            refuse(key, fmt::format("duplicate field `{}`", std::string_view(pointer).substr(prefix.size())));
+            refuse(key, fmt::format("duplicate field `{}`",
+                                    std::string_view(pointer).substr(prefix.size())));
         }
     }
 }
@@ -98,13 +100,27 @@ const json& Arguments::value(std::string_view key) const {
 
 void Arguments::check(const ArgSpec& spec) const {
     switch (spec.kind) {
-        case ArgKind::text: text(spec.key); break;
-        case ArgKind::integer: integer(spec.key); break;
-        case ArgKind::real: real(spec.key); break;
-        case ArgKind::boolean: boolean(spec.key); break;
-        case ArgKind::opt_text: opt_text(spec.key); break;
-        case ArgKind::opt_integer: opt_integer(spec.key); break;
-        case ArgKind::text_list: text_list(spec.key); break;
+        case ArgKind::text:
+            text(spec.key);
+            break;
+        case ArgKind::integer:
+            integer(spec.key);
+            break;
+        case ArgKind::real:
+            real(spec.key);
+            break;
+        case ArgKind::boolean:
+            boolean(spec.key);
+            break;
+        case ArgKind::opt_text:
+            opt_text(spec.key);
+            break;
+        case ArgKind::opt_integer:
+            opt_integer(spec.key);
+            break;
+        case ArgKind::text_list:
+            text_list(spec.key);
+            break;
         case ArgKind::record:
             if (spec.unique_keys) refuse_repeated_members(spec.key);
             record(spec.key, [&](const json& value) {
@@ -112,7 +128,9 @@ void Arguments::check(const ArgSpec& spec) const {
                 return 0;
             });
             break;
-        case ArgKind::any: required(spec.key); break;
+        case ArgKind::any:
+            required(spec.key);
+            break;
     }
 }
 

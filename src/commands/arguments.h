@@ -27,9 +27,10 @@ struct ArgSpec {
 };
 
 class Arguments {
-public:
+  public:
     // `repeated_keys`: the JSON pointers of the keys the sent text gave twice (untrusted_json.h).
-    Arguments(std::string_view command, const json& args, const std::vector<std::string>* repeated_keys = nullptr)
+    Arguments(std::string_view command, const json& args,
+              const std::vector<std::string>* repeated_keys = nullptr)
         : m_command(command), m_args(args), m_repeated_keys(repeated_keys) {}
 
     // Refuses the argument when it is missing or of the wrong kind.
@@ -47,7 +48,8 @@ public:
 
     // An input record, read with its reader; a reader error is refused with the wrapped text.
     template <class Read>
-    auto record(std::string_view key, Read read) const -> decltype(read(std::declval<const json&>())) {
+    auto record(std::string_view key, Read read) const
+        -> decltype(read(std::declval<const json&>())) {
         const json& found = required(key);
         try {
             return read(found);
@@ -58,12 +60,13 @@ public:
 
     std::string_view command() const { return m_command; }
 
-private:
+  private:
     const json* find(std::string_view key) const;
     const json& required(std::string_view key) const;
     [[noreturn]] void refuse(std::string_view key, std::string_view reason) const;
     void refuse_repeated_members(std::string_view key) const;
-    [[noreturn]] void mismatch(std::string_view key, const json& found, std::string_view expected) const;
+    [[noreturn]] void mismatch(std::string_view key, const json& found,
+                               std::string_view expected) const;
 
     std::string_view m_command;
     const json& m_args;

@@ -26,15 +26,19 @@ struct CheckedEntry {
 CheckedEntry checked_entry(const Arguments& args) {
     CheckedEntry entry{args.record("entry", db::cash_entry_input_from_json)};
     const db::CashEntryInput& input = entry.input;
-    if (input.type != "IN" && input.type != "OUT") throw CommandError(R"(Type must be either "IN" or "OUT")");
+    if (input.type != "IN" && input.type != "OUT")
+        throw CommandError(R"(Type must be either "IN" or "OUT")");
     if (input.amount && input.amount->is_number()) entry.amount = input.amount->get<double>();
-    if (!(entry.amount > 0) || !std::isfinite(entry.amount)) throw CommandError("Amount must be a valid positive number");
+    if (!(entry.amount > 0) || !std::isfinite(entry.amount))
+        throw CommandError("Amount must be a valid positive number");
     if (!input.date || input.date->empty()) throw CommandError("Date is required");
     require_calendar_date(*input.date);
     return entry;
 }
 
-json text_or_null(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+json text_or_null(const std::optional<std::string>& text) {
+    return text ? json(*text) : json(nullptr);
+}
 
 json saved_entry(std::int64_t id, const db::CashEntryInput& input, json amount) {
     return json{{"id", id},
@@ -50,8 +54,8 @@ Answer cash_create(CommandContext& context, const Arguments& args) {
     const CheckedEntry entry = checked_entry(args);
     const db::CashEntryInput& input = entry.input;
     auto connection = context.pool().acquire();
-    const std::int64_t id = db::insert_cash_flow(*connection, *input.date, *input.type, input.category, entry.amount,
-                                                 input.description);
+    const std::int64_t id = db::insert_cash_flow(*connection, *input.date, *input.type,
+                                                 input.category, entry.amount, input.description);
     return saved_entry(id, input, entry.amount);
 }
 
@@ -62,8 +66,8 @@ Answer cash_update(CommandContext& context, const Arguments& args) {
     const CheckedEntry entry = checked_entry(args);
     const db::CashEntryInput& input = entry.input;
     auto connection = context.pool().acquire();
-    if (!db::update_cash_flow(*connection, id, *input.date, *input.type, input.category, entry.amount,
-                              input.description)) {
+    if (!db::update_cash_flow(*connection, id, *input.date, *input.type, input.category,
+                              entry.amount, input.description)) {
         throw CommandError("Cash entry not found");
     }
     return saved_entry(id, input, *input.amount);
@@ -82,37 +86,43 @@ Answer entries_of(CommandContext& context, std::string_view sql, db::Params para
 
 // Newest first; rows of the same second (created_at holds whole seconds) by id, newest first.
 Answer cash_get_by_date(CommandContext& context, const Arguments& args) {
-    return entries_of(context, "SELECT * FROM cash_flow WHERE date = ?1 ORDER BY created_at DESC, id DESC",
+    return entries_of(context,
+                      "SELECT * FROM cash_flow WHERE date = ?1 ORDER BY created_at DESC, id DESC",
                       {args.text("date")});
 }
 
 // Both bounds inclusive; later dates first, then as for one day.
 Answer cash_get_by_date_range(CommandContext& context, const Arguments& args) {
     return entries_of(context,
-                      "SELECT * FROM cash_flow WHERE date BETWEEN ?1 AND ?2 ORDER BY date DESC, created_at DESC, id DESC",
+                      "SELECT * FROM cash_flow WHERE date BETWEEN ?1 AND ?2 ORDER BY date DESC, "
+                      "created_at DESC, id DESC",
                       {args.text("start"), args.text("end")});
 }
 
 // Over every row of every date; a row whose type is neither IN nor OUT counts in neither sum.
 Answer cash_get_balance(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::fetch_one(*connection,
-                         "SELECT COALESCE(SUM(CASE WHEN type = 'IN' THEN amount ELSE 0.0 END), 0.0) as total_in, "
-                         "COALESCE(SUM(CASE WHEN type = 'OUT' THEN amount ELSE 0.0 END), 0.0) as total_out "
-                         "FROM cash_flow",
-                         {}, [](const db::Row& row) {
-                             const double total_in = row.real("total_in");
-                             const double total_out = row.real("total_out");
-                             return json{{"balance", total_in - total_out},
-                                         {"total_in", total_in},
-                                         {"total_out", total_out}};
-                         });
+    return db::fetch_one(
+        *connection,
+        "SELECT COALESCE(SUM(CASE WHEN type = 'IN' THEN amount ELSE 0.0 END), 0.0) as total_in, "
+        "COALESCE(SUM(CASE WHEN type = 'OUT' THEN amount ELSE 0.0 END), 0.0) as total_out "
+        "FROM cash_flow",
+        {}, [](const db::Row& row) {
+            const double total_in = row.real("total_in");
+            const double total_out = row.real("total_out");
+            return json{{"balance", total_in - total_out},
+                        {"total_in", total_in},
+                        {"total_out", total_out}};
+        });
 }
 
 void check_cash_entry(const json& value) { db::cash_entry_input_from_json(value); }
 
-const std::vector<BodyField> k_cash_entry_body = {
-    {"date", "date"}, {"type", "type"}, {"category", "category"}, {"amount", "amount"}, {"description", "description"}};
+const std::vector<BodyField> k_cash_entry_body = {{"date", "date"},
+                                                  {"type", "type"},
+                                                  {"category", "category"},
+                                                  {"amount", "amount"},
+                                                  {"description", "description"}};
 
 }  // namespace
 
@@ -125,7 +135,10 @@ const CommandFamily& cash_family() {
          route::send_record(M::post, "/api/cash-flow", "entry", k_cash_entry_body)},
         {"cash_delete", {arg::integer("id")}, cash_delete, route::del("/api/cash-flow/{id}")},
         {"cash_get_balance", {}, cash_get_balance, route::get("/api/cash-flow/balance")},
-        {"cash_get_by_date", {arg::text("date")}, cash_get_by_date, route::get("/api/cash-flow/date/{date}")},
+        {"cash_get_by_date",
+         {arg::text("date")},
+         cash_get_by_date,
+         route::get("/api/cash-flow/date/{date}")},
         {"cash_get_by_date_range",
          {arg::text("start"), arg::text("end")},
          cash_get_by_date_range,

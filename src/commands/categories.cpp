@@ -39,14 +39,16 @@ void write_unique_name(const std::string& name, Write write) {
 }
 
 bool row_exists(db::Connection& connection, std::string_view sql, db::Params params) {
-    return db::fetch_optional(connection, sql, params, [](const db::Row&) { return true; }).has_value();
+    return db::fetch_optional(connection, sql, params, [](const db::Row&) { return true; })
+        .has_value();
 }
 
 Answer categories_add(CommandContext& context, const Arguments& args) {
     const std::string name = category_name(args);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    if (row_exists(*connection, "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1)", {name})) {
+    if (row_exists(*connection, "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1)",
+                   {name})) {
         fail_duplicate(name);
     }
     write_unique_name(name, [&] { db::insert_category(*connection, name); });
@@ -59,10 +61,11 @@ Answer categories_update(CommandContext& context, const Arguments& args) {
     const std::string name = category_name(args);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    auto old_name = db::fetch_optional(*connection, "SELECT name FROM categories WHERE id = ?1", {id},
-                                       [](const db::Row& row) { return row.text("name"); });
+    auto old_name = db::fetch_optional(*connection, "SELECT name FROM categories WHERE id = ?1",
+                                       {id}, [](const db::Row& row) { return row.text("name"); });
     if (!old_name) throw CommandError("Category not found");
-    if (row_exists(*connection, "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1) AND id != ?2",
+    if (row_exists(*connection,
+                   "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1) AND id != ?2",
                    {name, id})) {
         fail_duplicate(name);
     }
@@ -76,12 +79,15 @@ Answer categories_delete(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const std::int64_t count = db::fetch_one(
-        *connection, "SELECT COUNT(*) as count FROM items WHERE category = (SELECT name FROM categories WHERE id = ?1)",
-        {id}, [](const db::Row& row) { return row.integer("count"); });
+    const std::int64_t count =
+        db::fetch_one(*connection,
+                      "SELECT COUNT(*) as count FROM items WHERE category = (SELECT name FROM "
+                      "categories WHERE id = ?1)",
+                      {id}, [](const db::Row& row) { return row.integer("count"); });
     if (count > 0) {
         throw CommandError(fmt::format(
-            "Cannot delete category with {} item(s). Move items to another category first.", count));
+            "Cannot delete category with {} item(s). Move items to another category first.",
+            count));
     }
     db::delete_category(*connection, id);
     transaction.commit();
@@ -93,10 +99,17 @@ Answer categories_delete(CommandContext& context, const Arguments& args) {
 const CommandFamily& categories_family() {
     using route::M;
     static const CommandFamily family = {
-        {"categories_add", {arg::text("name")}, categories_add,
+        {"categories_add",
+         {arg::text("name")},
+         categories_add,
          route::send_fields(M::post, "/api/categories", {{"name", "name"}})},
-        {"categories_delete", {arg::integer("id")}, categories_delete, route::del("/api/categories/{id}")},
-        {"categories_update", {arg::integer("id"), arg::text("name")}, categories_update,
+        {"categories_delete",
+         {arg::integer("id")},
+         categories_delete,
+         route::del("/api/categories/{id}")},
+        {"categories_update",
+         {arg::integer("id"), arg::text("name")},
+         categories_update,
          route::send_fields(M::put, "/api/categories/{id}", {{"name", "name"}})},
     };
     return family;

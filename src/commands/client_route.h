@@ -24,13 +24,14 @@ enum class BodySource {
     empty_object,  // {}
     argument,      // the value of `body_arg`, unchanged
     fields,        // an object built from `fields`
-    record_fields  // the record in `body_arg` rewritten with the keys in `fields` (object or array form)
+    record_fields  // the record in `body_arg` rewritten with the keys in `fields` (object or array
+                   // form)
 };
 
 enum class FieldValue {
     as_sent,           // the argument's value, null when absent
     omit_when_absent,  // the argument's value; the key is left out when absent
-    pin_hash,          // the PIN hash of the text argument; the PIN itself never leaves the terminal
+    pin_hash,  // the PIN hash of the text argument; the PIN itself never leaves the terminal
 };
 
 struct BodyField {
@@ -46,13 +47,14 @@ struct QueryParam {
 
 // How the server's answer becomes the command's answer.
 enum class SpecialAnswer {
-    none,               // unchanged
-    boolean_key,        // `answer_key` when it is a boolean, else false
-    integer_key,        // `answer_key` when it is a signed 64-bit integer, else 0
-    text_key_or_null,   // `answer_key` when it is a text, else null; a failed request answers null too
-    pin_verify,         // the verified user rebuilt from the answer's `user`; any failure is "Invalid PIN"
-    pin_change,         // verify the old PIN, then change it (two requests)
-    permission_names,   // the answer with its `permissions` rows turned into the granted names
+    none,              // unchanged
+    boolean_key,       // `answer_key` when it is a boolean, else false
+    integer_key,       // `answer_key` when it is a signed 64-bit integer, else 0
+    text_key_or_null,  // `answer_key` when it is a text, else null; a failed request answers null
+                       // too
+    pin_verify,  // the verified user rebuilt from the answer's `user`; any failure is "Invalid PIN"
+    pin_change,  // verify the old PIN, then change it (two requests)
+    permission_names,  // the answer with its `permissions` rows turned into the granted names
     // The report generators write their files here from the server's report data; the shared
     // switch does not forward them, their family does.
     report_data,
@@ -114,19 +116,24 @@ inline ForwardRoute send_fields(M method, std::string_view path, std::vector<Bod
     route.fields = std::move(fields);
     return route;
 }
-inline ForwardRoute send_record(M method, std::string_view path, std::string_view arg, std::vector<BodyField> fields) {
+inline ForwardRoute send_record(M method, std::string_view path, std::string_view arg,
+                                std::vector<BodyField> fields) {
     ForwardRoute route = request(method, path, BodySource::record_fields);
     route.body_arg = arg;
     route.fields = std::move(fields);
     return route;
 }
-inline ForwardRoute send_empty(M method, std::string_view path) { return request(method, path, BodySource::empty_object); }
-inline ForwardRoute special(ForwardRoute route, SpecialAnswer kind, std::string_view answer_key = {}) {
+inline ForwardRoute send_empty(M method, std::string_view path) {
+    return request(method, path, BodySource::empty_object);
+}
+inline ForwardRoute special(ForwardRoute route, SpecialAnswer kind,
+                            std::string_view answer_key = {}) {
     route.special = kind;
     route.answer_key = answer_key;
     return route;
 }
-inline ForwardRoute unless_empty(ForwardRoute route, std::string_view arg, std::string_view answer) {
+inline ForwardRoute unless_empty(ForwardRoute route, std::string_view arg,
+                                 std::string_view answer) {
     route.empty_arg = arg;
     route.empty_answer = answer;
     return route;

@@ -28,7 +28,8 @@ Answer connection_get_mode(CommandContext& context, const Arguments&) {
 
 Answer connection_get_server_url(CommandContext&, const Arguments&) {
     const std::vector<std::string> ips = get_local_ips();
-    return "http://" + (ips.empty() ? std::string("127.0.0.1") : ips.front()) + ":" + std::to_string(k_lan_server_port);
+    return "http://" + (ips.empty() ? std::string("127.0.0.1") : ips.front()) + ":" +
+           std::to_string(k_lan_server_port);
 }
 
 Answer connection_get_local_ips(CommandContext&, const Arguments&) { return get_local_ips(); }
@@ -75,17 +76,35 @@ Answer connection_set_mode(CommandContext& context, const Arguments& args) {
 const CommandFamily& connection_family() {
     static const CommandFamily family = {
         {"connection_get_config", {}, connection_get_config, route::local(), RunOn::main_thread},
-        {"connection_get_local_ips", {}, connection_get_local_ips, route::local(), RunOn::main_thread},
+        {"connection_get_local_ips",
+         {},
+         connection_get_local_ips,
+         route::local(),
+         RunOn::main_thread},
         {"connection_get_mode", {}, connection_get_mode, route::local(), RunOn::main_thread},
-        {"connection_get_server_url", {}, connection_get_server_url, route::local(), RunOn::main_thread},
-        {"connection_is_client_mode", {}, connection_is_client_mode, route::local(), RunOn::main_thread},
+        {"connection_get_server_url",
+         {},
+         connection_get_server_url,
+         route::local(),
+         RunOn::main_thread},
+        {"connection_is_client_mode",
+         {},
+         connection_is_client_mode,
+         route::local(),
+         RunOn::main_thread},
         {"connection_quick_scan", {}, connection_quick_scan, route::local()},
         {"connection_set_mode",
          {arg::text("mode"), arg::opt_text("serverUrl")},
          connection_set_mode,
          route::local()},
-        {"connection_test_server", {arg::text("serverUrl")}, connection_test_server, route::local()},
-        {"connection_set_terminal_name", {arg::text("name")}, connection_set_terminal_name, route::local(),
+        {"connection_test_server",
+         {arg::text("serverUrl")},
+         connection_test_server,
+         route::local()},
+        {"connection_set_terminal_name",
+         {arg::text("name")},
+         connection_set_terminal_name,
+         route::local(),
          RunOn::main_thread},
     };
     return family;

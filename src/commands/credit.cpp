@@ -20,7 +20,8 @@ Answer credit_pay_full(CommandContext& context, const Arguments& args) {
 Answer credit_pay_partial(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const db::CreditPayment payment = db::pay_credit_part(*connection, args.integer("orderId"), args.real("amount"));
+    const db::CreditPayment payment =
+        db::pay_credit_part(*connection, args.integer("orderId"), args.real("amount"));
     transaction.commit();
     return payment.to_json();
 }
@@ -37,7 +38,8 @@ const CommandFamily& credit_family() {
         {"credit_pay_partial",
          {arg::integer("orderId"), arg::real("amount")},
          credit_pay_partial,
-         route::send_fields(M::post, "/api/credit/orders/{orderId}/pay-partial", {{"amount", "amount"}})},
+         route::send_fields(M::post, "/api/credit/orders/{orderId}/pay-partial",
+                            {{"amount", "amount"}})},
     };
     return family;
 }

@@ -35,17 +35,18 @@ Answer customers_get_by_id(CommandContext& context, const Arguments& args) {
 // The query keeps its LIKE meaning (% and _ are wildcards); it is bound, never spliced.
 Answer customers_search(CommandContext& context, const Arguments& args) {
     const std::string pattern = "%" + args.text("query") + "%";
-    return customers_of(context,
-                        "SELECT * FROM customers WHERE status = 'active' AND (name LIKE ?1 OR phone LIKE ?2) "
-                        "ORDER BY name LIMIT 10",
-                        {pattern, pattern});
+    return customers_of(
+        context,
+        "SELECT * FROM customers WHERE status = 'active' AND (name LIKE ?1 OR phone LIKE ?2) "
+        "ORDER BY name LIMIT 10",
+        {pattern, pattern});
 }
 
 Answer customers_get_order_count(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::int64_t count =
-        db::fetch_one(*connection, "SELECT COUNT(*) as order_count FROM orders WHERE customer_id = ?1",
-                      {args.integer("id")}, [](const db::Row& row) { return row.integer("order_count"); });
+    const std::int64_t count = db::fetch_one(
+        *connection, "SELECT COUNT(*) as order_count FROM orders WHERE customer_id = ?1",
+        {args.integer("id")}, [](const db::Row& row) { return row.integer("order_count"); });
     return json{{"count", count}};
 }
 
@@ -55,7 +56,8 @@ Answer customers_get_all_with_stats(CommandContext& context, const Arguments&) {
     static const std::string sql = fmt::format(
         "SELECT c.*, COALESCE(total_orders.order_count, 0) as order_count, "
         "COALESCE(credit_orders.credit_balance, 0.0) as credit_balance FROM customers c "
-        "LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) total_orders "
+        "LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) "
+        "total_orders "
         "ON c.id = total_orders.customer_id "
         "LEFT JOIN (SELECT customer_id, SUM(total_amount) as credit_balance FROM orders WHERE {} "
         "GROUP BY customer_id) credit_orders ON c.id = credit_orders.customer_id ORDER BY c.name",
@@ -70,8 +72,14 @@ const CommandFamily& customer_queries_family() {
     static const CommandFamily family = {
         {"customers_get_active", {}, customers_get_active, route::get("/api/customers/active")},
         {"customers_get_all", {}, customers_get_all, route::get("/api/customers")},
-        {"customers_get_all_with_stats", {}, customers_get_all_with_stats, route::get("/api/customers/with-stats")},
-        {"customers_get_by_id", {arg::integer("id")}, customers_get_by_id, route::get("/api/customers/{id}")},
+        {"customers_get_all_with_stats",
+         {},
+         customers_get_all_with_stats,
+         route::get("/api/customers/with-stats")},
+        {"customers_get_by_id",
+         {arg::integer("id")},
+         customers_get_by_id,
+         route::get("/api/customers/{id}")},
         {"customers_get_order_count",
          {arg::integer("id")},
          customers_get_order_count,

@@ -30,7 +30,9 @@ std::optional<std::string_view> validate_phone(std::string_view phone) {
     size_t digits = 0;
     for (char c : trimmed) {
         if (c == ' ' || c == '(' || c == ')' || c == '+' || c == '-' || c == '.') continue;
-        if (c < '0' || c > '9') return "Phone number must contain only numbers (dashes and spaces are allowed for formatting)";
+        if (c < '0' || c > '9')
+            return "Phone number must contain only numbers (dashes and spaces are allowed for "
+                   "formatting)";
         ++digits;
     }
     if (digits < 7) return "Phone number must have at least 7 digits";
@@ -46,9 +48,10 @@ struct CustomerFields {
 };
 
 CustomerFields checked_customer(const Arguments& args) {
-    const db::CreateCustomerInput input = args.record("customer", db::create_customer_input_from_json);
-    CustomerFields fields{std::string(trim_unicode_space(input.name)), std::string(trim_unicode_space(input.phone)),
-                          std::nullopt};
+    const db::CreateCustomerInput input =
+        args.record("customer", db::create_customer_input_from_json);
+    CustomerFields fields{std::string(trim_unicode_space(input.name)),
+                          std::string(trim_unicode_space(input.phone)), std::nullopt};
     if (fields.name.empty()) throw CommandError("Customer name is required");
     if (const auto problem = validate_phone(input.phone)) throw CommandError(std::string(*problem));
     if (input.address) fields.address = std::string(trim_unicode_space(*input.address));
@@ -56,10 +59,12 @@ CustomerFields checked_customer(const Arguments& args) {
 }
 
 // Refuses a phone that a customer other than `self` holds, naming that customer.
-void refuse_taken_phone(db::Connection& connection, const std::string& phone, std::optional<std::int64_t> self) {
+void refuse_taken_phone(db::Connection& connection, const std::string& phone,
+                        std::optional<std::int64_t> self) {
     const auto holder = db::find_customer_by_phone(connection, phone);
     if (holder && holder->id != self) {
-        throw CommandError(fmt::format("A customer with phone number \"{}\" already exists ({})", phone, holder->name));
+        throw CommandError(fmt::format("A customer with phone number \"{}\" already exists ({})",
+                                       phone, holder->name));
     }
 }
 
@@ -73,7 +78,8 @@ Answer customers_create(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     refuse_taken_phone(*connection, fields.phone, std::nullopt);
-    const std::int64_t id = db::insert_customer(*connection, fields.name, fields.phone, fields.address);
+    const std::int64_t id =
+        db::insert_customer(*connection, fields.name, fields.phone, fields.address);
     transaction.commit();
     return json{{"id", id},
                 {"name", fields.name},
@@ -112,17 +118,19 @@ Answer customers_delete(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const std::int64_t sales =
-        db::fetch_count_row(*connection, "SELECT COUNT(*) as count FROM sales WHERE customer_id = ?1", {id});
+    const std::int64_t sales = db::fetch_count_row(
+        *connection, "SELECT COUNT(*) as count FROM sales WHERE customer_id = ?1", {id});
     if (sales > 0) {
-        throw CommandError(fmt::format("Cannot delete customer with {} sales record(s). Set to inactive instead.", sales));
+        throw CommandError(fmt::format(
+            "Cannot delete customer with {} sales record(s). Set to inactive instead.", sales));
     }
-    static const std::string credit_sql =
-        fmt::format("SELECT COUNT(*) as count FROM orders WHERE customer_id = ?1 AND {}", db::k_credit_order);
+    static const std::string credit_sql = fmt::format(
+        "SELECT COUNT(*) as count FROM orders WHERE customer_id = ?1 AND {}", db::k_credit_order);
     const std::int64_t credit_orders = db::fetch_count_row(*connection, credit_sql, {id});
     if (credit_orders > 0) {
         throw CommandError(fmt::format(
-            "Cannot delete customer with {} unpaid credit order(s). Set to inactive instead.", credit_orders));
+            "Cannot delete customer with {} unpaid credit order(s). Set to inactive instead.",
+            credit_orders));
     }
     db::delete_customer(*connection, id);
     transaction.commit();
@@ -131,7 +139,8 @@ Answer customers_delete(CommandContext& context, const Arguments& args) {
 
 void check_customer(const json& value) { db::create_customer_input_from_json(value); }
 
-const std::vector<BodyField> k_customer_body = {{"name", "name"}, {"phone", "phone"}, {"address", "address"}};
+const std::vector<BodyField> k_customer_body = {
+    {"name", "name"}, {"phone", "phone"}, {"address", "address"}};
 
 }  // namespace
 
@@ -142,7 +151,10 @@ const CommandFamily& customers_family() {
          {arg::record("customer", check_customer)},
          customers_create,
          route::send_record(M::post, "/api/customers", "customer", k_customer_body)},
-        {"customers_delete", {arg::integer("id")}, customers_delete, route::del("/api/customers/{id}")},
+        {"customers_delete",
+         {arg::integer("id")},
+         customers_delete,
+         route::del("/api/customers/{id}")},
         {"customers_toggle_status",
          {arg::integer("id")},
          customers_toggle_status,

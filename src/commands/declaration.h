@@ -46,9 +46,13 @@ inline ArgSpec opt_text(std::string_view key) { return {key, ArgKind::opt_text};
 inline ArgSpec opt_integer(std::string_view key) { return {key, ArgKind::opt_integer}; }
 inline ArgSpec text_list(std::string_view key) { return {key, ArgKind::text_list}; }
 inline ArgSpec any(std::string_view key) { return {key, ArgKind::any}; }
-inline ArgSpec record(std::string_view key, RecordCheck check) { return {key, ArgKind::record, check}; }
+inline ArgSpec record(std::string_view key, RecordCheck check) {
+    return {key, ArgKind::record, check};
+}
 // A record whose members may not be given twice in the sent text.
-inline ArgSpec unique_record(std::string_view key, RecordCheck check) { return {key, ArgKind::record, check, true}; }
+inline ArgSpec unique_record(std::string_view key, RecordCheck check) {
+    return {key, ArgKind::record, check, true};
+}
 
 }  // namespace arg
 

@@ -22,13 +22,14 @@ namespace {
 // Children before the tables they refer to, so that no deletion is refused while foreign keys
 // are enforced. `taxes` and `settings` are kept.
 constexpr std::string_view k_business_tables[] = {
-    "return_items", "returns", "order_taxes", "orders",     "sales",           "production", "cash_flow",
-    "stock",        "reports", "items",       "customers",  "categories",      "pin_permissions", "pins",
-    "pin_failures",
+    "return_items", "returns",    "order_taxes",     "orders",  "sales",
+    "production",   "cash_flow",  "stock",           "reports", "items",
+    "customers",    "categories", "pin_permissions", "pins",    "pin_failures",
 };
 
 void require_developer_tools(const CommandContext& context) {
-    if (context.state.developer_tools != DeveloperTools::on) throw CommandError("Developer tools are not available");
+    if (context.state.developer_tools != DeveloperTools::on)
+        throw CommandError("Developer tools are not available");
 }
 
 Answer dev_reset_all_data(CommandContext& context, const Arguments&) {
@@ -52,14 +53,17 @@ std::chrono::sys_days local_today() {
     unsigned month = 0;
     unsigned day = 0;
     std::sscanf(local_date_today().c_str(), "%d-%u-%u", &year, &month, &day);
-    return std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+    return std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(month),
+                                       std::chrono::day(day)};
 }
 
 Answer dev_seed_test_data(CommandContext& context, const Arguments&) {
     require_developer_tools(context);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const SeedOptions options{
-        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), local_today()};
+        static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
+        local_today()};
     const SeedSummary stats = seed_sample_data(context.pool(), options);
     return json{{"success", true},
                 {"stats",

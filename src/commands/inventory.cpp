@@ -21,10 +21,11 @@ namespace {
 
 Answer inventory_get_by_item(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    auto item = db::fetch_optional(*connection,
-                                   "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i "
-                                   "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
-                                   {args.integer("itemId")}, db::item_stock_from_row);
+    auto item = db::fetch_optional(
+        *connection,
+        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i "
+        "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
+        {args.integer("itemId")}, db::item_stock_from_row);
     // The one answer of this family written in declaration order.
     return Answer::from_text(db::item_stock_to_json_text(item));
 }
@@ -34,7 +35,8 @@ Answer inventory_get_all(CommandContext& context, const Arguments&) {
     return db::records_to_json(db::fetch_all(
         *connection,
         "SELECT i.id, i.name, i.category, i.unit_type, i.low_stock_threshold, "
-        "COALESCE(s.current_quantity, 0.0) as current_quantity, COALESCE(s.last_updated, i.created_at) as "
+        "COALESCE(s.current_quantity, 0.0) as current_quantity, COALESCE(s.last_updated, "
+        "i.created_at) as "
         "last_updated FROM items i LEFT JOIN stock s ON i.id = s.item_id WHERE i.status = 'active' "
         "ORDER BY i.category, i.name",
         {}, db::stock_level_from_row));
@@ -48,7 +50,8 @@ Answer inventory_get_low_stock(CommandContext& context, const Arguments&) {
         *connection,
         "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i "
         "LEFT JOIN stock s ON i.id = s.item_id WHERE i.status = 'active' AND "
-        "COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold ORDER BY s.current_quantity ASC",
+        "COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold ORDER BY s.current_quantity "
+        "ASC",
         {}, db::item_stock_from_row));
 }
 
@@ -66,19 +69,21 @@ Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
         double cost_price;
         double stock;
     };
-    auto product = db::fetch_optional(*connection,
-                                      "SELECT i.cost_price, COALESCE(s.current_quantity, 0.0) as stock FROM items i "
-                                      "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
-                                      {item_id}, [](const db::Row& row) {
-                                          return Product{row.real("cost_price"), row.real("stock")};
-                                      });
+    auto product = db::fetch_optional(
+        *connection,
+        "SELECT i.cost_price, COALESCE(s.current_quantity, 0.0) as stock FROM items i "
+        "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
+        {item_id}, [](const db::Row& row) {
+            return Product{row.real("cost_price"), row.real("stock")};
+        });
     if (!product) throw CommandError("Item not found");
     if (quantity < 0 && product->stock < std::fabs(quantity)) {
-        throw CommandError(
-            fmt::format("Cannot remove more than available stock ({})", number_text(product->stock)));
+        throw CommandError(fmt::format("Cannot remove more than available stock ({})",
+                                       number_text(product->stock)));
     }
     db::insert_production(*connection, {item_id, local_date_today(), quantity,
-                                        product->cost_price * std::fabs(quantity), notes.value_or("Stock adjustment")});
+                                        product->cost_price * std::fabs(quantity),
+                                        notes.value_or("Stock adjustment")});
     db::change_stock(*connection, item_id, quantity);
     transaction.commit();
     return json{{"success", true}, {"newStock", product->stock + quantity}};
@@ -89,9 +94,11 @@ Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
 const CommandFamily& inventory_family() {
     using route::M;
     static const CommandFamily family = {
-        {"inventory_adjust_stock", {arg::integer("itemId"), arg::real("quantity"), arg::opt_text("notes")},
+        {"inventory_adjust_stock",
+         {arg::integer("itemId"), arg::real("quantity"), arg::opt_text("notes")},
          inventory_adjust_stock,
-         route::send_fields(M::post, "/api/stock/{itemId}/adjust", {{"quantity", "quantity"}, {"notes", "notes"}})},
+         route::send_fields(M::post, "/api/stock/{itemId}/adjust",
+                            {{"quantity", "quantity"}, {"notes", "notes"}})},
         {"inventory_get_all", {}, inventory_get_all, route::get("/api/stock")},
         {"inventory_get_by_item", {arg::integer("itemId")}, inventory_get_by_item, route::local()},
         {"inventory_get_low_stock", {}, inventory_get_low_stock, route::get("/api/stock/low")},

@@ -30,38 +30,44 @@ std::string subtype_of_extension(const std::string& extension) {
 
 std::optional<std::string> stored_image_path(CommandContext& context, std::int64_t item_id) {
     auto connection = context.pool().acquire();
-    auto row = db::fetch_optional(*connection, "SELECT image_path FROM items WHERE id = ?1", {item_id},
-                                  [](const db::Row& row) { return row.opt_text("image_path"); });
+    auto row =
+        db::fetch_optional(*connection, "SELECT image_path FROM items WHERE id = ?1", {item_id},
+                           [](const db::Row& row) { return row.opt_text("image_path"); });
     if (!row) throw CommandError("Item not found");
     return *row;
 }
 
 bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A name this command writes for the product: "product_{id}_{millis}.{extension}". A stored path may
-// name another product's picture (copied by hand or by a peer); that file is not this product's to
-// remove.
+// A name this command writes for the product: "product_{id}_{millis}.{extension}". A stored path
+// may name another product's picture (copied by hand or by a peer); that file is not this product's
+// to remove.
 bool is_own_picture(const fs::path& file, std::int64_t item_id) {
     const std::string name = file.filename().string();
     const std::string prefix = fmt::format("product_{}_", item_id);
     if (name.rfind(prefix, 0) != 0) return false;
     const std::string_view rest = std::string_view(name).substr(prefix.size());
     const size_t dot = rest.find('.');
-    return dot != std::string_view::npos && dot + 1 < rest.size() && all_digits(rest.substr(0, dot));
+    return dot != std::string_view::npos && dot + 1 < rest.size() &&
+           all_digits(rest.substr(0, dot));
 }
 
 // Only a picture of this product lying in the product images folder is removed, and never the one
 // just written.
-void remove_old_picture(const fs::path& folder, std::int64_t item_id, const std::optional<std::string>& old_path,
+void remove_old_picture(const fs::path& folder, std::int64_t item_id,
+                        const std::optional<std::string>& old_path,
                         const std::optional<fs::path>& kept = std::nullopt) {
     if (!old_path) return;
     auto file = regular_file_in_folder(folder, *old_path);
     if (file && is_own_picture(*file, item_id)) remove_picture_in_folder(folder, old_path, kept);
 }
 
-json save_result(const json& image_path) { return json{{"imagePath", image_path}, {"success", true}}; }
+json save_result(const json& image_path) {
+    return json{{"imagePath", image_path}, {"success", true}};
+}
 
 // The new picture is written before the old file is removed, so a failed write keeps the old one.
 Answer items_save_image(CommandContext& context, const Arguments& args) {
@@ -77,13 +83,15 @@ Answer items_save_image(CommandContext& context, const Arguments& args) {
         remove_old_picture(folder, item_id, old_path);
         return save_result(nullptr);
     }
-    const std::optional<ImageDataUrl> parsed = parse_image_data_url(*data_url, SubtypeChars::mime_token);
+    const std::optional<ImageDataUrl> parsed =
+        parse_image_data_url(*data_url, SubtypeChars::mime_token);
     if (!parsed) throw CommandError(std::string(k_invalid_image_format));
     std::string extension = ascii_lower(std::string(parsed->subtype));
     if (extension == "jpeg") extension = "jpg";
     const std::string bytes = decode_base64(parsed->data);
 
-    const fs::path target = folder / fmt::format("product_{}_{}.{}", item_id, unix_millis(), extension);
+    const fs::path target =
+        folder / fmt::format("product_{}_{}.{}", item_id, unix_millis(), extension);
     replace_file(target, bytes);
     remove_old_picture(folder, item_id, old_path, regular_file_in_folder(folder, target));
     return save_result(target.string());
@@ -93,7 +101,8 @@ Answer items_save_image(CommandContext& context, const Arguments& args) {
 Answer items_get_image(CommandContext& context, const Arguments& args) {
     const std::optional<std::string> image_path = args.opt_text("imagePath");
     if (!image_path || image_path->empty()) return nullptr;
-    const std::optional<fs::path> file = regular_file_in_folder(context.paths.product_images, *image_path);
+    const std::optional<fs::path> file =
+        regular_file_in_folder(context.paths.product_images, *image_path);
     if (!file) return nullptr;
     return fmt::format("data:image/{};base64,{}", subtype_of_extension(file_extension(*image_path)),
                        encode_base64(read_file_bytes(*file)));
@@ -104,10 +113,16 @@ Answer items_get_image(CommandContext& context, const Arguments& args) {
 const CommandFamily& item_images_family() {
     using route::M;
     static const CommandFamily family = {
-        {"items_get_image", {arg::opt_text("imagePath"), arg::opt_integer("itemId")}, items_get_image,
-         route::special(route::get("/api/items/{itemId}/image"), SpecialAnswer::text_key_or_null, "data_url")},
-        {"items_save_image", {arg::integer("itemId"), arg::opt_text("imageDataUrl")}, items_save_image,
-         route::send_fields(M::post, "/api/items/{itemId}/image", {{"image_data_url", "imageDataUrl"}})},
+        {"items_get_image",
+         {arg::opt_text("imagePath"), arg::opt_integer("itemId")},
+         items_get_image,
+         route::special(route::get("/api/items/{itemId}/image"), SpecialAnswer::text_key_or_null,
+                        "data_url")},
+        {"items_save_image",
+         {arg::integer("itemId"), arg::opt_text("imageDataUrl")},
+         items_save_image,
+         route::send_fields(M::post, "/api/items/{itemId}/image",
+                            {{"image_data_url", "imageDataUrl"}})},
     };
     return family;
 }

@@ -19,9 +19,12 @@ namespace {
 // Every product column plus its stock; a product without a stock row reads stock 0.0. Each read
 // appends its own tail.
 constexpr std::string_view k_item_query =
-    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id = s.item_id";
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id "
+    "= s.item_id";
 
-std::string item_query(std::string_view tail) { return std::string(k_item_query) + std::string(tail); }
+std::string item_query(std::string_view tail) {
+    return std::string(k_item_query) + std::string(tail);
+}
 
 // The lookups of one product, written once: a scan runs one per product.
 const std::string& by_id_query() {
@@ -35,7 +38,8 @@ const std::string& by_barcode_query() {
 
 Answer item_list(CommandContext& context, std::string_view tail, db::Params params = {}) {
     auto connection = context.pool().acquire();
-    return Answer::from_text(db::list_text(*connection, item_query(tail), params, db::item_from_row));
+    return Answer::from_text(
+        db::list_text(*connection, item_query(tail), params, db::item_from_row));
 }
 
 std::optional<db::Item> fetch_item_by_id(db::Connection& connection, std::int64_t id) {
@@ -63,7 +67,8 @@ Answer items_get_by_barcode(CommandContext& context, const Arguments& args) {
     const std::string barcode = args.text("barcode");
     if (barcode.empty()) return nullptr;
     auto connection = context.pool().acquire();
-    return optional_item_json(db::fetch_optional(*connection, by_barcode_query(), {barcode}, db::item_from_row));
+    return optional_item_json(
+        db::fetch_optional(*connection, by_barcode_query(), {barcode}, db::item_from_row));
 }
 
 // A prefix match left to LIKE: ASCII letters match in either case, and a "%" or "_" in the text
@@ -71,7 +76,8 @@ Answer items_get_by_barcode(CommandContext& context, const Arguments& args) {
 Answer items_search_by_barcode(CommandContext& context, const Arguments& args) {
     const std::string barcode = args.text("barcode");
     if (barcode.empty()) return json::array();
-    return item_list(context, " WHERE i.barcode LIKE ?1 AND i.status = 'active' ORDER BY i.name LIMIT 10",
+    return item_list(context,
+                     " WHERE i.barcode LIKE ?1 AND i.status = 'active' ORDER BY i.name LIMIT 10",
                      {barcode + "%"});
 }
 
@@ -83,14 +89,17 @@ struct ItemChecks {
     std::string_view name_taken;
     std::string_view barcode_holder;
 };
-constexpr ItemChecks k_create_checks = {"SELECT id FROM items WHERE LOWER(name) = LOWER(?1)",
-                                        "SELECT name FROM items WHERE barcode = ?1 AND status = 'active'"};
-constexpr ItemChecks k_update_checks = {"SELECT id FROM items WHERE LOWER(name) = LOWER(?1) AND id != ?2",
-                                        "SELECT name FROM items WHERE barcode = ?1 AND id != ?2"};
+constexpr ItemChecks k_create_checks = {
+    "SELECT id FROM items WHERE LOWER(name) = LOWER(?1)",
+    "SELECT name FROM items WHERE barcode = ?1 AND status = 'active'"};
+constexpr ItemChecks k_update_checks = {
+    "SELECT id FROM items WHERE LOWER(name) = LOWER(?1) AND id != ?2",
+    "SELECT name FROM items WHERE barcode = ?1 AND id != ?2"};
 
 // The refusals of create and update, in their order: an empty name, a name taken under LOWER
 // (which folds A to Z only), a barcode held by another product.
-void check_item_input(db::Connection& connection, const db::ItemInput& input, std::optional<std::int64_t> self) {
+void check_item_input(db::Connection& connection, const db::ItemInput& input,
+                      std::optional<std::int64_t> self) {
     if (input.name.empty()) throw CommandError("Product name is required");
     const ItemChecks& checks = self ? k_update_checks : k_create_checks;
     const auto first_row = [&](std::string_view sql, const std::string& text, auto read) {
@@ -98,12 +107,14 @@ void check_item_input(db::Connection& connection, const db::ItemInput& input, st
                     : db::fetch_optional(connection, sql, {text}, read);
     };
     if (first_row(checks.name_taken, input.name, [](const db::Row&) { return true; })) {
-        throw CommandError(fmt::format("A product with the name \"{}\" already exists", input.name));
+        throw CommandError(
+            fmt::format("A product with the name \"{}\" already exists", input.name));
     }
     if (!input.barcode) return;
     const auto name = [](const db::Row& row) { return row.text("name"); };
     if (auto holder = first_row(checks.barcode_holder, *input.barcode, name)) {
-        throw CommandError(fmt::format("Barcode \"{}\" is already assigned to \"{}\"", *input.barcode, *holder));
+        throw CommandError(
+            fmt::format("Barcode \"{}\" is already assigned to \"{}\"", *input.barcode, *holder));
     }
 }
 
@@ -129,7 +140,8 @@ struct UpdateFallbacks {
 UpdateFallbacks update_fallbacks(const json& item) {
     UpdateFallbacks values;
     if (!item.is_object()) return values;
-    if (auto unit = item.find("unit_type"); unit != item.end() && unit->is_string()) values.unit_type = *unit;
+    if (auto unit = item.find("unit_type"); unit != item.end() && unit->is_string())
+        values.unit_type = *unit;
     if (auto threshold = item.find("low_stock_threshold"); threshold != item.end()) {
         values.low_stock_threshold = json_to_int64(*threshold);
     }
@@ -183,7 +195,8 @@ Answer items_toggle_status(CommandContext& context, const Arguments& args) {
 // Byte-wise name order, so capitals sort before small letters.
 Answer items_get_categories(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::fetch_all(*connection, "SELECT * FROM categories ORDER BY name", {}, db::category_row_to_json);
+    return db::fetch_all(*connection, "SELECT * FROM categories ORDER BY name", {},
+                         db::category_row_to_json);
 }
 
 }  // namespace
@@ -191,18 +204,29 @@ Answer items_get_categories(CommandContext& context, const Arguments&) {
 const CommandFamily& items_family() {
     using route::M;
     static const CommandFamily family = {
-        {"items_create", {arg::any("item")}, items_create, route::send_arg(M::post, "/api/items", "item")},
+        {"items_create",
+         {arg::any("item")},
+         items_create,
+         route::send_arg(M::post, "/api/items", "item")},
         {"items_get_active", {}, items_get_active, route::get("/api/items/active")},
         {"items_get_all", {}, items_get_all, route::get("/api/items")},
-        {"items_get_by_barcode", {arg::text("barcode")}, items_get_by_barcode,
+        {"items_get_by_barcode",
+         {arg::text("barcode")},
+         items_get_by_barcode,
          route::unless_empty(route::get("/api/items/barcode/{barcode}"), "barcode", "null")},
         {"items_get_by_id", {arg::integer("id")}, items_get_by_id, route::get("/api/items/{id}")},
         {"items_get_categories", {}, items_get_categories, route::get("/api/categories")},
-        {"items_search_by_barcode", {arg::text("barcode")}, items_search_by_barcode,
+        {"items_search_by_barcode",
+         {arg::text("barcode")},
+         items_search_by_barcode,
          route::unless_empty(route::get("/api/items/search/barcode/{barcode}"), "barcode", "[]")},
-        {"items_toggle_status", {arg::integer("id")}, items_toggle_status,
+        {"items_toggle_status",
+         {arg::integer("id")},
+         items_toggle_status,
          route::send_empty(M::patch, "/api/items/{id}/toggle-status")},
-        {"items_update", {arg::integer("id"), arg::any("item")}, items_update,
+        {"items_update",
+         {arg::integer("id"), arg::any("item")},
+         items_update,
          route::send_arg(M::put, "/api/items/{id}", "item")},
     };
     return family;

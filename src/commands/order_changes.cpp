@@ -3,12 +3,12 @@
 // leaves stock, lines and cash book as they were.
 
 #include "commands/families.h"
-#include "db/writes/stock_writes.h"
 #include "db/cash_book_links.h"
 #include "db/order_reads.h"
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
+#include "db/writes/stock_writes.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -20,16 +20,18 @@ Answer orders_delete(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const auto method = db::fetch_optional(*connection, "SELECT * FROM orders WHERE id = ?1", {id}, [](const db::Row& row) {
-        const int index = row.index_of("payment_method");
-        return row.storage_class(index) == SQLITE_TEXT ? row.text_at(index) : std::string();
-    });
+    const auto method = db::fetch_optional(
+        *connection, "SELECT * FROM orders WHERE id = ?1", {id}, [](const db::Row& row) {
+            const int index = row.index_of("payment_method");
+            return row.storage_class(index) == SQLITE_TEXT ? row.text_at(index) : std::string();
+        });
     if (!method) throw CommandError("Order not found");
     for (const db::OrderItem& line : db::read_order_items(*connection, id)) {
         db::raise_stock_row(*connection, line.item_id, line.quantity);
     }
     if (db::is_paid_method(*method)) {
-        for (std::int64_t row : db::order_cash_rows(*connection, id)) db::delete_cash_flow(*connection, row);
+        for (std::int64_t row : db::order_cash_rows(*connection, id))
+            db::delete_cash_flow(*connection, row);
     }
     db::delete_order(*connection, id);
     transaction.commit();
@@ -48,11 +50,13 @@ Answer orders_update_payment(CommandContext& context, const Arguments& args) {
     const bool was_paid = db::is_paid_method(order->payment_method.value_or(""));
     db::set_order_payment_method(*connection, id, method);
     std::vector<db::ItemQuantity> lines;
-    for (const db::OrderItem& line : db::read_order_items(*connection, id)) lines.push_back({line.item_name, line.quantity});
+    for (const db::OrderItem& line : db::read_order_items(*connection, id))
+        lines.push_back({line.item_name, line.quantity});
     const std::vector<std::int64_t> cash_rows = db::order_cash_rows(*connection, id);
     const bool paid = db::is_paid_method(method);
     if (!was_paid && paid) {
-        db::insert_cash_flow(*connection, order->date, "IN", db::k_sales_category, order->total_amount,
+        db::insert_cash_flow(*connection, order->date, "IN", db::k_sales_category,
+                             order->total_amount,
                              db::payment_change_description(id, db::item_quantity_texts(lines)));
     } else if (was_paid && !paid && !cash_rows.empty()) {
         db::delete_cash_flow(*connection, cash_rows.front());

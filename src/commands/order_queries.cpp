@@ -10,22 +10,27 @@ namespace tillora {
 namespace {
 
 constexpr std::string_view k_summary_query =
-    "SELECT o.*, c.name as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM sales s WHERE "
-    "s.order_id = o.id AND s.item_discount > 0) as item_discounts_count FROM orders o LEFT JOIN customers c ON "
+    "SELECT o.*, c.name as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM sales s "
+    "WHERE "
+    "s.order_id = o.id AND s.item_discount > 0) as item_discounts_count FROM orders o LEFT JOIN "
+    "customers c ON "
     "o.customer_id = c.id ";
 
 Answer orders_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql = std::string(k_summary_query) + "WHERE o.date = ?1 ORDER BY o.created_at DESC";
-    return Answer::from_text(db::list_text(*connection, sql, {args.text("date")}, db::order_summary_from_row));
+    const std::string sql =
+        std::string(k_summary_query) + "WHERE o.date = ?1 ORDER BY o.created_at DESC";
+    return Answer::from_text(
+        db::list_text(*connection, sql, {args.text("date")}, db::order_summary_from_row));
 }
 
 Answer orders_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::string sql =
-        std::string(k_summary_query) + "WHERE o.date BETWEEN ?1 AND ?2 ORDER BY o.date DESC, o.created_at DESC";
-    return Answer::from_text(
-        db::list_text(*connection, sql, {args.text("start"), args.text("end")}, db::order_summary_from_row));
+        std::string(k_summary_query) +
+        "WHERE o.date BETWEEN ?1 AND ?2 ORDER BY o.date DESC, o.created_at DESC";
+    return Answer::from_text(db::list_text(*connection, sql, {args.text("start"), args.text("end")},
+                                           db::order_summary_from_row));
 }
 
 Answer orders_get_items(CommandContext& context, const Arguments& args) {
@@ -46,19 +51,20 @@ Answer orders_get_with_items(CommandContext& context, const Arguments& args) {
 
 Answer orders_get_stats(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    return db::fetch_one(*connection,
-                         "SELECT COUNT(*) as order_count, COALESCE(SUM(total_amount), 0) as total_revenue, "
-                         "COALESCE(SUM(item_count), 0) as total_items FROM orders WHERE date = ?1",
-                         {args.text("date")}, [](const db::Row& row) {
-                             // A day without orders sums to the integer 0; the revenue is always a real.
-                             const int revenue = row.index_of("total_revenue");
-                             const double total_revenue = row.storage_class(revenue) == SQLITE_INTEGER
-                                                              ? static_cast<double>(row.integer_at(revenue))
-                                                              : row.real("total_revenue");
-                             return json{{"order_count", row.integer("order_count")},
-                                         {"total_items", row.integer("total_items")},
-                                         {"total_revenue", total_revenue}};
-                         });
+    return db::fetch_one(
+        *connection,
+        "SELECT COUNT(*) as order_count, COALESCE(SUM(total_amount), 0) as total_revenue, "
+        "COALESCE(SUM(item_count), 0) as total_items FROM orders WHERE date = ?1",
+        {args.text("date")}, [](const db::Row& row) {
+            // A day without orders sums to the integer 0; the revenue is always a real.
+            const int revenue = row.index_of("total_revenue");
+            const double total_revenue = row.storage_class(revenue) == SQLITE_INTEGER
+                                             ? static_cast<double>(row.integer_at(revenue))
+                                             : row.real("total_revenue");
+            return json{{"order_count", row.integer("order_count")},
+                        {"total_items", row.integer("total_items")},
+                        {"total_revenue", total_revenue}};
+        });
 }
 
 }  // namespace
@@ -66,13 +72,22 @@ Answer orders_get_stats(CommandContext& context, const Arguments& args) {
 const CommandFamily& order_queries_family() {
     using route::M;
     static const CommandFamily family = {
-        {"orders_get_by_date", {arg::text("date")}, orders_get_by_date, route::get("/api/orders/date/{date}")},
+        {"orders_get_by_date",
+         {arg::text("date")},
+         orders_get_by_date,
+         route::get("/api/orders/date/{date}")},
         {"orders_get_by_date_range",
          {arg::text("start"), arg::text("end")},
          orders_get_by_date_range,
          route::get("/api/orders/range", route::range("start", "end"))},
-        {"orders_get_by_id", {arg::integer("id")}, orders_get_by_id, route::get("/api/orders/{id}")},
-        {"orders_get_items", {arg::integer("id")}, orders_get_items, route::get("/api/orders/{id}/items")},
+        {"orders_get_by_id",
+         {arg::integer("id")},
+         orders_get_by_id,
+         route::get("/api/orders/{id}")},
+        {"orders_get_items",
+         {arg::integer("id")},
+         orders_get_items,
+         route::get("/api/orders/{id}/items")},
         {"orders_get_stats", {arg::text("date")}, orders_get_stats, route::local()},
         {"orders_get_with_items",
          {arg::integer("id")},

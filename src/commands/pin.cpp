@@ -14,7 +14,8 @@ namespace {
 
 std::int64_t count_of(CommandContext& context, std::string_view sql) {
     auto connection = context.pool().acquire();
-    return db::fetch_one(*connection, sql, {}, [](const db::Row& row) { return row.integer("count"); });
+    return db::fetch_one(*connection, sql, {},
+                         [](const db::Row& row) { return row.integer("count"); });
 }
 
 std::vector<std::string> every_permission() {
@@ -43,31 +44,34 @@ Answer pin_is_enabled(CommandContext& context, const Arguments&) {
 }
 
 Answer pin_has_admin(CommandContext& context, const Arguments&) {
-    return count_of(context, "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1") > 0;
+    return count_of(context,
+                    "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1") > 0;
 }
 
 // Creates an administrator with every permission unless `blocking_count` finds rows.
-Answer create_admin_unless(CommandContext& context, std::string_view blocking_count, std::string_view refusal,
-                           std::string_view name, std::string_view pin) {
+Answer create_admin_unless(CommandContext& context, std::string_view blocking_count,
+                           std::string_view refusal, std::string_view name, std::string_view pin) {
     const std::string pin_hash = hash_pin(pin);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const auto blocking =
-        db::fetch_one(*connection, blocking_count, {}, [](const db::Row& row) { return row.integer("count"); });
+    const auto blocking = db::fetch_one(*connection, blocking_count, {},
+                                        [](const db::Row& row) { return row.integer("count"); });
     if (blocking > 0) return db::refusal(refusal);
-    json answer = db::create_pin(*connection, name, pin_hash, true, std::nullopt, every_permission());
+    json answer =
+        db::create_pin(*connection, name, pin_hash, true, std::nullopt, every_permission());
     transaction.commit();
     return answer;
 }
 
 Answer pin_set(CommandContext& context, const Arguments& args) {
-    return create_admin_unless(context, "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1",
-                               "Use pins:create to add new PINs", "Admin", args.text("pin"));
+    return create_admin_unless(
+        context, "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1",
+        "Use pins:create to add new PINs", "Admin", args.text("pin"));
 }
 
 Answer pin_create_admin(CommandContext& context, const Arguments& args) {
-    return create_admin_unless(context, "SELECT COUNT(*) as count FROM pins", "Admin PIN already exists",
-                               args.text("name"), args.text("pin"));
+    return create_admin_unless(context, "SELECT COUNT(*) as count FROM pins",
+                               "Admin PIN already exists", args.text("name"), args.text("pin"));
 }
 
 Answer pin_disable(CommandContext& context, const Arguments& args) {
@@ -107,10 +111,14 @@ const CommandFamily& pin_family() {
         {"pin_change",
          {arg::text("oldPin"), arg::text("newPin"), arg::opt_integer("pinId")},
          pin_change,
-         route::held_by_pin_lock(route::special(
-             route::send_fields(M::post, "/api/pins/verify", {{"pinHash", "oldPin", FieldValue::pin_hash}}),
-             SpecialAnswer::pin_change))},
-        {"pin_create_admin", {arg::text("name"), arg::text("pin")}, pin_create_admin, route::local()},
+         route::held_by_pin_lock(
+             route::special(route::send_fields(M::post, "/api/pins/verify",
+                                               {{"pinHash", "oldPin", FieldValue::pin_hash}}),
+                            SpecialAnswer::pin_change))},
+        {"pin_create_admin",
+         {arg::text("name"), arg::text("pin")},
+         pin_create_admin,
+         route::local()},
         {"pin_disable", {arg::text("pin")}, pin_disable, route::local()},
         {"pin_has_admin",
          {},

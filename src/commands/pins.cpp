@@ -15,13 +15,15 @@
 namespace tillora {
 namespace {
 
-constexpr std::string_view k_pin_columns = "id, name, is_admin, active, created_by, created_at, updated_at";
+constexpr std::string_view k_pin_columns =
+    "id, name, is_admin, active, created_by, created_at, updated_at";
 
 json success() { return json{{"success", true}}; }
 
 Answer pins_get_all(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    const std::string sql = fmt::format("SELECT {} FROM pins ORDER BY is_admin DESC, created_at ASC", k_pin_columns);
+    const std::string sql =
+        fmt::format("SELECT {} FROM pins ORDER BY is_admin DESC, created_at ASC", k_pin_columns);
     return db::fetch_all(*connection, sql, {}, db::pin_row_to_json);
 }
 
@@ -48,8 +50,8 @@ Answer pins_create(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("pin"));
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    json answer = db::create_pin(*connection, args.text("name"), pin_hash, false, args.opt_integer("createdBy"),
-                                 args.text_list("permissions"));
+    json answer = db::create_pin(*connection, args.text("name"), pin_hash, false,
+                                 args.opt_integer("createdBy"), args.text_list("permissions"));
     transaction.commit();
     return answer;
 }
@@ -84,7 +86,8 @@ Answer pins_deactivate(CommandContext& context, const Arguments& args) {
 // still give a user a PIN of their own choosing.
 Answer pins_change_pin(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("newPin"));
-    if (auto refused = context.state.pin_throttle.refusal(context.pool())) return db::refusal(*refused);
+    if (auto refused = context.state.pin_throttle.refusal(context.pool()))
+        return db::refusal(*refused);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     json answer = db::change_pin_hash(*connection, args.integer("id"), pin_hash);
@@ -109,8 +112,8 @@ const CommandFamily& pins_family() {
         {"pins_change_pin",
          {arg::integer("id"), arg::text("newPin")},
          pins_change_pin,
-         route::held_by_pin_lock(route::send_fields(M::post, "/api/pins/{id}/change-pin",
-                                                    {{"pinHash", "newPin", FieldValue::pin_hash}}))},
+         route::held_by_pin_lock(route::send_fields(
+             M::post, "/api/pins/{id}/change-pin", {{"pinHash", "newPin", FieldValue::pin_hash}}))},
         {"pins_create",
          {arg::text("name"), arg::text("pin"), arg::text_list("permissions"),
           arg::opt_integer("createdBy")},

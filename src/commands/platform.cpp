@@ -9,10 +9,16 @@ namespace tillora {
 namespace {
 
 class HeadlessPlatform final : public PlatformServices {
-public:
-    std::optional<std::filesystem::path> save_file(const FileDialogOptions&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> open_file(const FileDialogOptions&) override { return std::nullopt; }
-    void open_url(std::string_view url) override { throw CommandError(fmt::format("No desktop to open {}", url)); }
+  public:
+    std::optional<std::filesystem::path> save_file(const FileDialogOptions&) override {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> open_file(const FileDialogOptions&) override {
+        return std::nullopt;
+    }
+    void open_url(std::string_view url) override {
+        throw CommandError(fmt::format("No desktop to open {}", url));
+    }
     void open_path(const std::filesystem::path& path) override {
         throw CommandError(fmt::format("No desktop to open {}", path.string()));
     }

@@ -34,7 +34,7 @@ struct PrintPreview {
 // Callable from any thread. The dialogs block the caller until the user closes them, so a
 // command calls them from its worker thread, never from the main thread's synchronous commands.
 class PlatformServices {
-public:
+  public:
     virtual ~PlatformServices() = default;
 
     // The chosen path, or nullopt when the user cancelled.

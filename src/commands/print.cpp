@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "commands/families.h"
+#include "db/query.h"
 #include "services/logo_files.h"
 #include "services/print_paper.h"
 #include "services/receipt_document.h"
-#include "db/query.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"
 
@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReceiptRow {
-    std::optional<std::string> currency, business_name, bakery_name, header, footer, footer_description, logo_path;
+    std::optional<std::string> currency, business_name, bakery_name, header, footer,
+        footer_description, logo_path;
 };
 
 // A column that is NULL or holds something other than text counts as unset.
@@ -32,24 +33,26 @@ std::optional<std::string> text_or_unset(const db::Row& row, std::string_view co
 
 ReceiptRow read_receipt_row(db::DbPool& pool) {
     auto connection = pool.acquire();
-    return db::fetch_optional(*connection,
-                              "SELECT currency, business_name, bakery_name, receipt_header, receipt_footer, "
-                              "receipt_footer_description, receipt_logo_path FROM settings WHERE id = 1",
-                              {},
-                              [](const db::Row& row) {
-                                  return ReceiptRow{text_or_unset(row, "currency"),
-                                                    text_or_unset(row, "business_name"),
-                                                    text_or_unset(row, "bakery_name"),
-                                                    text_or_unset(row, "receipt_header"),
-                                                    text_or_unset(row, "receipt_footer"),
-                                                    text_or_unset(row, "receipt_footer_description"),
-                                                    text_or_unset(row, "receipt_logo_path")};
-                              })
+    return db::fetch_optional(
+               *connection,
+               "SELECT currency, business_name, bakery_name, receipt_header, receipt_footer, "
+               "receipt_footer_description, receipt_logo_path FROM settings WHERE id = 1",
+               {},
+               [](const db::Row& row) {
+                   return ReceiptRow{text_or_unset(row, "currency"),
+                                     text_or_unset(row, "business_name"),
+                                     text_or_unset(row, "bakery_name"),
+                                     text_or_unset(row, "receipt_header"),
+                                     text_or_unset(row, "receipt_footer"),
+                                     text_or_unset(row, "receipt_footer_description"),
+                                     text_or_unset(row, "receipt_logo_path")};
+               })
         .value_or(ReceiptRow{});
 }
 
 // A logo that is missing, outside the logos folder or unreadable leaves the receipt without one.
-std::optional<std::string> receipt_logo(const AppPaths& paths, const std::optional<std::string>& stored) {
+std::optional<std::string> receipt_logo(const AppPaths& paths,
+                                        const std::optional<std::string>& stored) {
     const std::optional<fs::path> file = stored_logo_file(paths, Logo::receipt, stored);
     if (!file) return std::nullopt;
     try {
@@ -69,7 +72,8 @@ Answer print_receipt(CommandContext& context, const Arguments& args) {
         row.footer_description.value_or(""),
     };
     return json{{"success", true},
-                {"html", build_receipt_html(args.value("data"), settings, receipt_logo(context.paths, row.logo_path))}};
+                {"html", build_receipt_html(args.value("data"), settings,
+                                            receipt_logo(context.paths, row.logo_path))}};
 }
 
 // The document as temp/print_preview.html, replacing the former one; nothing when it cannot be
@@ -87,7 +91,8 @@ std::optional<fs::path> write_print_preview(const AppPaths& paths, std::string_v
 Answer print_html(CommandContext& context, const Arguments& args) {
     const std::string html = args.text("html");
     // The new window follows the closed one after a short pause, as the print path always has.
-    if (context.platform.close_print_preview()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (context.platform.close_print_preview())
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const PrintPreview preview{write_print_preview(context.paths, html), roll_paper_width_mm(html)};
     if (!preview.file) context.state.store.put(html);
     context.platform.open_print_preview(preview);

@@ -26,10 +26,11 @@ struct StoredEntry {
 };
 
 StoredEntry find_entry(db::Connection& connection, std::int64_t id) {
-    auto entry = db::fetch_optional(connection, "SELECT item_id, quantity FROM production WHERE id = ?1", {id},
-                                    [](const db::Row& row) {
-                                        return StoredEntry{row.integer("item_id"), row.real("quantity")};
-                                    });
+    auto entry =
+        db::fetch_optional(connection, "SELECT item_id, quantity FROM production WHERE id = ?1",
+                           {id}, [](const db::Row& row) {
+                               return StoredEntry{row.integer("item_id"), row.real("quantity")};
+                           });
     if (!entry) throw CommandError("Production entry not found");
     return *entry;
 }
@@ -57,14 +58,15 @@ Answer production_create(CommandContext& context, const Arguments& args) {
         std::string name;
         double cost_price;
     };
-    auto product = db::fetch_optional(*connection, "SELECT name, cost_price FROM items WHERE id = ?1",
-                                      {entry.item_id}, [](const db::Row& row) {
-                                          return Product{row.text("name"), row.real("cost_price")};
-                                      });
+    auto product =
+        db::fetch_optional(*connection, "SELECT name, cost_price FROM items WHERE id = ?1",
+                           {entry.item_id}, [](const db::Row& row) {
+                               return Product{row.text("name"), row.real("cost_price")};
+                           });
     if (!product) throw CommandError("Item not found");
     const double total_cost = product->cost_price * entry.quantity;
-    const std::int64_t id =
-        db::insert_production(*connection, {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
+    const std::int64_t id = db::insert_production(
+        *connection, {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
     db::add_stock(*connection, entry.item_id, entry.quantity);
     transaction.commit();
     json saved = written_entry(id, entry, total_cost);
@@ -74,17 +76,19 @@ Answer production_create(CommandContext& context, const Arguments& args) {
 
 Answer production_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql = std::string(k_entry_query) + "WHERE p.date = ?1 ORDER BY p.created_at DESC";
+    const std::string sql =
+        std::string(k_entry_query) + "WHERE p.date = ?1 ORDER BY p.created_at DESC";
     return db::records_to_json(
         db::fetch_all(*connection, sql, {args.text("date")}, db::production_entry_from_row));
 }
 
 Answer production_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql = std::string(k_entry_query) +
-                            "WHERE p.date BETWEEN ?1 AND ?2 ORDER BY p.date DESC, p.created_at DESC";
-    return db::records_to_json(db::fetch_all(*connection, sql, {args.text("start"), args.text("end")},
-                                             db::production_entry_from_row));
+    const std::string sql =
+        std::string(k_entry_query) +
+        "WHERE p.date BETWEEN ?1 AND ?2 ORDER BY p.date DESC, p.created_at DESC";
+    return db::records_to_json(db::fetch_all(
+        *connection, sql, {args.text("start"), args.text("end")}, db::production_entry_from_row));
 }
 
 // The stock moves by the net change of the entry: an unchanged entry leaves it as it was, and a
@@ -107,7 +111,8 @@ Answer production_update(CommandContext& context, const Arguments& args) {
         db::subtract_stock(*connection, old.item_id, old.quantity);
         db::add_stock(*connection, entry.item_id, entry.quantity);
     }
-    db::update_production(*connection, id, {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
+    db::update_production(*connection, id,
+                          {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
     transaction.commit();
     return written_entry(id, entry, total_cost);
 }
@@ -130,15 +135,26 @@ void check_production(const json& value) { db::production_input_from_json(value)
 const CommandFamily& production_family() {
     using route::M;
     static const CommandFamily family = {
-        {"production_create", {arg::record("entry", check_production)}, production_create,
+        {"production_create",
+         {arg::record("entry", check_production)},
+         production_create,
          route::send_record(M::post, "/api/production", "entry",
-                            {{"item_id", "item_id"}, {"date", "date"}, {"quantity", "quantity"}, {"notes", "notes"}})},
+                            {{"item_id", "item_id"},
+                             {"date", "date"},
+                             {"quantity", "quantity"},
+                             {"notes", "notes"}})},
         {"production_delete", {arg::integer("id")}, production_delete, route::refuse()},
-        {"production_get_by_date", {arg::text("date")}, production_get_by_date,
+        {"production_get_by_date",
+         {arg::text("date")},
+         production_get_by_date,
          route::get("/api/production/date/{date}")},
-        {"production_get_by_date_range", {arg::text("start"), arg::text("end")}, production_get_by_date_range,
+        {"production_get_by_date_range",
+         {arg::text("start"), arg::text("end")},
+         production_get_by_date_range,
          route::get("/api/production/range", route::range("start", "end"))},
-        {"production_update", {arg::integer("id"), arg::record("entry", check_production)}, production_update,
+        {"production_update",
+         {arg::integer("id"), arg::record("entry", check_production)},
+         production_update,
          route::refuse()},
     };
     return family;

@@ -15,7 +15,6 @@
 #include <map>
 
 #include "commands/families.h"
-#include "services/return_taxes.h"
 #include "db/cash_book_links.h"
 #include "db/list_text.h"
 #include "db/query.h"
@@ -27,6 +26,7 @@
 #include "db/writes/order_writes.h"
 #include "db/writes/return_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/return_taxes.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
 #include "util/number_text.h"
@@ -36,11 +36,12 @@ namespace {
 
 Answer returns_get_by_order_id(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const auto returns = db::fetch_all(
-        *connection,
-        "SELECT r.*, GROUP_CONCAT(ri.item_name || ' x' || ri.quantity) as items_summary FROM returns r LEFT JOIN "
-        "return_items ri ON r.id = ri.return_id WHERE r.order_id = ?1 GROUP BY r.id ORDER BY r.created_at DESC",
-        {args.integer("orderId")}, db::order_return_from_row);
+    const auto returns = db::fetch_all(*connection,
+                                       "SELECT r.*, GROUP_CONCAT(ri.item_name || ' x' || "
+                                       "ri.quantity) as items_summary FROM returns r LEFT JOIN "
+                                       "return_items ri ON r.id = ri.return_id WHERE r.order_id = "
+                                       "?1 GROUP BY r.id ORDER BY r.created_at DESC",
+                                       {args.integer("orderId")}, db::order_return_from_row);
     return db::records_to_json(returns);
 }
 
@@ -49,8 +50,10 @@ Answer returns_get_by_date_range(CommandContext& context, const Arguments& args)
     auto connection = context.pool().acquire();
     return Answer::from_text(db::list_text<db::JsonForm::text>(
         *connection,
-        "SELECT r.*, o.id as original_order_id, c.name as customer_name FROM returns r JOIN orders o ON r.order_id = "
-        "o.id LEFT JOIN customers c ON o.customer_id = c.id WHERE r.return_date BETWEEN ?1 AND ?2 ORDER BY "
+        "SELECT r.*, o.id as original_order_id, c.name as customer_name FROM returns r JOIN orders "
+        "o ON r.order_id = "
+        "o.id LEFT JOIN customers c ON o.customer_id = c.id WHERE r.return_date BETWEEN ?1 AND ?2 "
+        "ORDER BY "
         "r.created_at DESC",
         {args.text("startDate"), args.text("endDate")}, db::return_with_order_from_row));
 }
@@ -63,32 +66,33 @@ Answer returns_get_returned_items(CommandContext& context, const Arguments& args
 Answer returns_get_with_items(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::int64_t return_id = args.integer("returnId");
-    const auto entry =
-        db::fetch_optional(*connection, "SELECT * FROM returns WHERE id = ?1", {return_id}, db::return_entry_from_row);
+    const auto entry = db::fetch_optional(*connection, "SELECT * FROM returns WHERE id = ?1",
+                                          {return_id}, db::return_entry_from_row);
     if (!entry) return nullptr;
-    const auto items = db::fetch_all(*connection, "SELECT * FROM return_items WHERE return_id = ?1", {return_id},
-                                     db::return_item_from_row);
+    const auto items = db::fetch_all(*connection, "SELECT * FROM return_items WHERE return_id = ?1",
+                                     {return_id}, db::return_item_from_row);
     return db::return_with_items_to_json(*entry, items);
 }
 
 Answer returns_get_order_status(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const auto total = db::fetch_one(*connection,
-                                     "SELECT SUM(total_amount) as total_returned FROM returns WHERE order_id = ?1",
-                                     {args.integer("orderId")}, [](const db::Row& row) {
-                                         return db::ReturnedTotal{row.opt_real("total_returned")};
-                                     });
+    const auto total = db::fetch_one(
+        *connection, "SELECT SUM(total_amount) as total_returned FROM returns WHERE order_id = ?1",
+        {args.integer("orderId")},
+        [](const db::Row& row) { return db::ReturnedTotal{row.opt_real("total_returned")}; });
     return Answer::from_text(db::returned_total_to_json_text(total));
 }
 
 Answer returns_get_summary(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const auto stats = db::fetch_one(
-        *connection,
-        "SELECT COUNT(*) as total_returns, SUM(total_amount) as total_refunded, SUM(CASE WHEN return_type = 'full' "
-        "THEN 1 ELSE 0 END) as full_returns, SUM(CASE WHEN return_type = 'partial' THEN 1 ELSE 0 END) as "
-        "partial_returns FROM returns WHERE return_date BETWEEN ?1 AND ?2",
-        {args.text("startDate"), args.text("endDate")}, db::return_stats_from_row);
+    const auto stats =
+        db::fetch_one(*connection,
+                      "SELECT COUNT(*) as total_returns, SUM(total_amount) as total_refunded, "
+                      "SUM(CASE WHEN return_type = 'full' "
+                      "THEN 1 ELSE 0 END) as full_returns, SUM(CASE WHEN return_type = 'partial' "
+                      "THEN 1 ELSE 0 END) as "
+                      "partial_returns FROM returns WHERE return_date BETWEEN ?1 AND ?2",
+                      {args.text("startDate"), args.text("endDate")}, db::return_stats_from_row);
     return db::return_stats_to_json(stats);
 }
 
@@ -99,11 +103,13 @@ struct ReturnedOrder {
 
 std::optional<ReturnedOrder> returned_order(db::Connection& connection, std::int64_t order_id) {
     return db::fetch_optional(
-        connection, "SELECT o.id, o.payment_method, o.discount_percent FROM orders o WHERE o.id = ?1", {order_id},
-        [](const db::Row& row) {
+        connection,
+        "SELECT o.id, o.payment_method, o.discount_percent FROM orders o WHERE o.id = ?1",
+        {order_id}, [](const db::Row& row) {
             ReturnedOrder order{std::nullopt, row.opt_real("discount_percent").value_or(0.0)};
             const int column = row.index_of("payment_method");
-            if (row.storage_class(column) == SQLITE_TEXT) order.payment_method = row.opt_text_at(column);
+            if (row.storage_class(column) == SQLITE_TEXT)
+                order.payment_method = row.opt_text_at(column);
             return order;
         });
 }
@@ -112,8 +118,8 @@ std::optional<ReturnedOrder> returned_order(db::Connection& connection, std::int
 struct SoldProduct {
     double quantity = 0.0;    // over all its lines, less what was returned before
     double unit_price = 0.0;  // the highest a unit of it was paid on any of its lines
-    double paid = 0.0;        // the goods (quantity x unit price) of its lines, after their discounts
-    double refunded = 0.0;    // the goods that earlier returns took back
+    double paid = 0.0;      // the goods (quantity x unit price) of its lines, after their discounts
+    double refunded = 0.0;  // the goods that earlier returns took back
 };
 
 std::map<std::int64_t, SoldProduct> sold_products(db::Connection& connection, std::int64_t order_id,
@@ -123,7 +129,8 @@ std::map<std::int64_t, SoldProduct> sold_products(db::Connection& connection, st
         SoldProduct& product = products[line.item_id];
         product.quantity += line.quantity;
         if (!(line.quantity > 0)) continue;
-        const double unit_price = paid_unit_price(line.total_amount, line.quantity, discount_percent);
+        const double unit_price =
+            paid_unit_price(line.total_amount, line.quantity, discount_percent);
         product.unit_price = std::max(product.unit_price, unit_price);
         product.paid += line.quantity * unit_price;
     }
@@ -138,32 +145,37 @@ std::map<std::int64_t, SoldProduct> sold_products(db::Connection& connection, st
 
 // Refuses a return that takes back more than the order still holds or refunds more than it
 // took; nothing is written yet. Goods are compared at the cent, as the refund is booked.
-void check_returnable(db::Connection& connection, const db::CreateReturnInput& input, double discount_percent) {
+void check_returnable(db::Connection& connection, const db::CreateReturnInput& input,
+                      double discount_percent) {
     if (input.items.empty()) throw CommandError("Return must have at least one item");
-    std::map<std::int64_t, SoldProduct> sold = sold_products(connection, input.order_id, discount_percent);
+    std::map<std::int64_t, SoldProduct> sold =
+        sold_products(connection, input.order_id, discount_percent);
     for (const db::ReturnItemInput& line : input.items) {
         if (!(line.quantity > 0)) throw CommandError("Invalid quantity");
         if (line.unit_price < 0) throw CommandError("Invalid price");
         const auto found = sold.find(line.item_id);
         if (found == sold.end()) {
-            throw CommandError(fmt::format("{} is not part of Order #{}", line.item_name, input.order_id));
+            throw CommandError(
+                fmt::format("{} is not part of Order #{}", line.item_name, input.order_id));
         }
         SoldProduct& product = found->second;
         if (line.quantity > product.quantity) {
-            throw CommandError(fmt::format("Cannot return {} of {}. Returnable: {}", number_text(line.quantity),
-                                           line.item_name, number_text(std::max(product.quantity, 0.0))));
+            throw CommandError(fmt::format("Cannot return {} of {}. Returnable: {}",
+                                           number_text(line.quantity), line.item_name,
+                                           number_text(std::max(product.quantity, 0.0))));
         }
         if (line.unit_price > product.unit_price) {
-            throw CommandError(fmt::format("Cannot refund {} at {} per unit. Paid per unit: {}", line.item_name,
-                                           number_text(line.unit_price),
+            throw CommandError(fmt::format("Cannot refund {} at {} per unit. Paid per unit: {}",
+                                           line.item_name, number_text(line.unit_price),
                                            number_text(round_refund_cents(product.unit_price))));
         }
         const double goods = line.quantity * line.unit_price;
         if (round_refund_cents(product.refunded + goods) > round_refund_cents(product.paid)) {
             const double left = std::max(round_refund_cents(product.paid - product.refunded), 0.0);
-            throw CommandError(fmt::format("Cannot refund {} for more than Order #{} took. Left to refund before "
-                                           "tax: {}",
-                                           line.item_name, input.order_id, number_text(left)));
+            throw CommandError(
+                fmt::format("Cannot refund {} for more than Order #{} took. Left to refund before "
+                            "tax: {}",
+                            line.item_name, input.order_id, number_text(left)));
         }
         product.quantity -= line.quantity;
         product.refunded += goods;
@@ -173,7 +185,9 @@ void check_returnable(db::Connection& connection, const db::CreateReturnInput& i
 json tax_lines_json(const std::vector<ReturnTaxLine>& taxes) {
     json list = json::array();
     for (const ReturnTaxLine& tax : taxes) {
-        list.push_back({{"tax_name", tax.tax_name}, {"tax_rate", tax.tax_rate}, {"tax_amount", tax.tax_amount}});
+        list.push_back({{"tax_name", tax.tax_name},
+                        {"tax_rate", tax.tax_rate},
+                        {"tax_amount", tax.tax_amount}});
     }
     return list;
 }
@@ -190,23 +204,27 @@ Answer returns_create(CommandContext& context, const Arguments& args) {
 
     double gross = -0.0;
     for (const db::ReturnItemInput& line : input.items) gross += line.quantity * line.unit_price;
-    const auto order_taxes = db::fetch_all(
-        *connection, "SELECT tax_name, tax_rate, tax_amount FROM order_taxes WHERE order_id = ?1 ORDER BY id ASC",
-        {input.order_id}, db::order_tax_line_from_row);
+    const auto order_taxes = db::fetch_all(*connection,
+                                           "SELECT tax_name, tax_rate, tax_amount FROM order_taxes "
+                                           "WHERE order_id = ?1 ORDER BY id ASC",
+                                           {input.order_id}, db::order_tax_line_from_row);
     const std::vector<ReturnTaxLine> taxes = compute_return_taxes(gross, order_taxes);
     const double total = refund_total(gross, taxes);
 
     const std::int64_t return_id = db::insert_return(
-        *connection, {input.order_id, return_date, input.return_type, total, input.reason, input.notes});
+        *connection,
+        {input.order_id, return_date, input.return_type, total, input.reason, input.notes});
     for (const db::ReturnItemInput& line : input.items) {
-        db::insert_return_item(*connection, {return_id, line.item_id, line.item_name, line.quantity, line.unit_price,
-                                             line.quantity * line.unit_price});
+        db::insert_return_item(*connection, {return_id, line.item_id, line.item_name, line.quantity,
+                                             line.unit_price, line.quantity * line.unit_price});
         db::raise_stock_row(*connection, line.item_id, line.quantity);
     }
-    db::set_order_status(*connection, input.order_id, input.return_type == "full" ? "returned" : "partial_return");
+    db::set_order_status(*connection, input.order_id,
+                         input.return_type == "full" ? "returned" : "partial_return");
     if (order->payment_method && db::is_paid_method(*order->payment_method) && total > 0) {
-        db::insert_cash_flow(*connection, return_date, "OUT", db::k_sales_return_category, total,
-                             db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
+        db::insert_cash_flow(
+            *connection, return_date, "OUT", db::k_sales_return_category, total,
+            db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
     }
     transaction.commit();
     return json{{"id", return_id}, {"taxes", tax_lines_json(taxes)}, {"total_amount", total}};
@@ -230,7 +248,10 @@ const CommandFamily& returns_family() {
          {arg::integer("orderId")},
          returns_get_by_order_id,
          route::get("/api/returns/order/{orderId}")},
-        {"returns_get_order_status", {arg::integer("orderId")}, returns_get_order_status, route::local()},
+        {"returns_get_order_status",
+         {arg::integer("orderId")},
+         returns_get_order_status,
+         route::local()},
         {"returns_get_returned_items",
          {arg::integer("orderId")},
          returns_get_returned_items,

@@ -13,31 +13,37 @@ namespace {
 
 constexpr std::string_view k_entry_query =
     "SELECT s.*, i.name as item_name, i.category, i.unit_type, c.name as customer_name, c.phone as "
-    "customer_phone FROM sales s JOIN items i ON s.item_id = i.id LEFT JOIN customers c ON s.customer_id = c.id ";
+    "customer_phone FROM sales s JOIN items i ON s.item_id = i.id LEFT JOIN customers c ON "
+    "s.customer_id = c.id ";
 
 Answer sales_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql = std::string(k_entry_query) + "WHERE s.date = ?1 ORDER BY s.created_at DESC";
-    return Answer::from_text(db::list_text(*connection, sql, {args.text("date")}, db::sale_entry_from_row));
+    const std::string sql =
+        std::string(k_entry_query) + "WHERE s.date = ?1 ORDER BY s.created_at DESC";
+    return Answer::from_text(
+        db::list_text(*connection, sql, {args.text("date")}, db::sale_entry_from_row));
 }
 
 // Its entries keep their fields' declaration order (the text form).
 Answer sales_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::string sql =
-        std::string(k_entry_query) + "WHERE s.date BETWEEN ?1 AND ?2 ORDER BY s.date DESC, s.created_at DESC";
-    return Answer::from_text(db::list_text<db::JsonForm::text>(*connection, sql, {args.text("start"), args.text("end")},
-                                                               db::sale_entry_from_row));
+        std::string(k_entry_query) +
+        "WHERE s.date BETWEEN ?1 AND ?2 ORDER BY s.date DESC, s.created_at DESC";
+    return Answer::from_text(db::list_text<db::JsonForm::text>(
+        *connection, sql, {args.text("start"), args.text("end")}, db::sale_entry_from_row));
 }
 
 Answer sales_get_by_id(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    return Answer::from_text(db::sale_entry_detail_to_json_text(db::fetch_optional(
-        *connection,
-        "SELECT s.*, i.name as item_name, i.category, i.unit_type, i.cost_price, c.name as customer_name, "
-        "c.phone as customer_phone FROM sales s JOIN items i ON s.item_id = i.id LEFT JOIN customers c ON "
-        "s.customer_id = c.id WHERE s.id = ?1",
-        {args.integer("id")}, db::sale_entry_detail_from_row)));
+    return Answer::from_text(db::sale_entry_detail_to_json_text(
+        db::fetch_optional(*connection,
+                           "SELECT s.*, i.name as item_name, i.category, i.unit_type, "
+                           "i.cost_price, c.name as customer_name, "
+                           "c.phone as customer_phone FROM sales s JOIN items i ON s.item_id = "
+                           "i.id LEFT JOIN customers c ON "
+                           "s.customer_id = c.id WHERE s.id = ?1",
+                           {args.integer("id")}, db::sale_entry_detail_from_row)));
 }
 
 Answer sales_get_last_id(CommandContext& context, const Arguments&) {
@@ -51,13 +57,18 @@ Answer sales_get_last_id(CommandContext& context, const Arguments&) {
 Answer sales_get_profit(CommandContext& context, const Arguments& args) {
     constexpr std::array<std::string_view, 5> k_totals = {
         "SELECT COALESCE(SUM(total_amount), 0.0) as total FROM orders WHERE date = ?1",
-        "SELECT COALESCE(SUM(total_amount), 0.0) as total FROM sales WHERE date = ?1 AND order_id IS NULL",
-        "SELECT COALESCE(SUM(r.total_amount), 0.0) as total FROM returns r JOIN orders o ON r.order_id = o.id "
+        "SELECT COALESCE(SUM(total_amount), 0.0) as total FROM sales WHERE date = ?1 AND order_id "
+        "IS NULL",
+        "SELECT COALESCE(SUM(r.total_amount), 0.0) as total FROM returns r JOIN orders o ON "
+        "r.order_id = o.id "
         "WHERE o.date = ?1",
-        "SELECT COALESCE(SUM(s.quantity * i.cost_price), 0.0) as total FROM sales s JOIN items i ON "
+        "SELECT COALESCE(SUM(s.quantity * i.cost_price), 0.0) as total FROM sales s JOIN items i "
+        "ON "
         "s.item_id = i.id WHERE s.date = ?1",
-        "SELECT COALESCE(SUM(ri.quantity * i.cost_price), 0.0) as total FROM return_items ri JOIN returns r ON "
-        "ri.return_id = r.id JOIN orders o ON r.order_id = o.id JOIN items i ON ri.item_id = i.id WHERE o.date = ?1",
+        "SELECT COALESCE(SUM(ri.quantity * i.cost_price), 0.0) as total FROM return_items ri JOIN "
+        "returns r ON "
+        "ri.return_id = r.id JOIN orders o ON r.order_id = o.id JOIN items i ON ri.item_id = i.id "
+        "WHERE o.date = ?1",
     };
     const std::string date = args.text("date");
     auto connection = context.pool().acquire();
@@ -65,13 +76,17 @@ Answer sales_get_profit(CommandContext& context, const Arguments& args) {
     for (size_t i = 0; i < k_totals.size(); ++i) {
         totals[i] = db::fetch_one(*connection, k_totals[i], {date}, [](const db::Row& row) {
             const int index = row.index_of("total");
-            return row.storage_class(index) == SQLITE_FLOAT ? row.read_real(index, "total").value_or(0.0) : 0.0;
+            return row.storage_class(index) == SQLITE_FLOAT
+                       ? row.read_real(index, "total").value_or(0.0)
+                       : 0.0;
         });
     }
     const auto [orders, single_sales, refunds, cost_sold, cost_returned] = totals;
     const double total_revenue = (orders + single_sales) - refunds;
     const double total_cost = cost_sold - cost_returned;
-    return json{{"total_revenue", total_revenue}, {"total_cost", total_cost}, {"profit", total_revenue - total_cost}};
+    return json{{"total_revenue", total_revenue},
+                {"total_cost", total_cost},
+                {"profit", total_revenue - total_cost}};
 }
 
 }  // namespace
@@ -79,14 +94,20 @@ Answer sales_get_profit(CommandContext& context, const Arguments& args) {
 const CommandFamily& sale_queries_family() {
     using route::M;
     static const CommandFamily family = {
-        {"sales_get_by_date", {arg::text("date")}, sales_get_by_date, route::get("/api/sales/date/{date}")},
+        {"sales_get_by_date",
+         {arg::text("date")},
+         sales_get_by_date,
+         route::get("/api/sales/date/{date}")},
         {"sales_get_by_date_range",
          {arg::text("start"), arg::text("end")},
          sales_get_by_date_range,
          route::local()},
         {"sales_get_by_id", {arg::integer("id")}, sales_get_by_id, route::local()},
         {"sales_get_last_id", {}, sales_get_last_id, route::local()},
-        {"sales_get_profit", {arg::text("date")}, sales_get_profit, route::get("/api/sales/profit/{date}")},
+        {"sales_get_profit",
+         {arg::text("date")},
+         sales_get_profit,
+         route::get("/api/sales/profit/{date}")},
     };
     return family;
 }

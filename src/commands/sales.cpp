@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "commands/families.h"
-#include "db/writes/stock_writes.h"
 #include "db/cash_book_links.h"
 #include "db/item_stock.h"
 #include "db/query.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
+#include "db/writes/stock_writes.h"
 #include "util/calendar_date.h"
 #include "util/command_error.h"
 #include "util/number_text.h"
@@ -33,25 +33,32 @@ struct StoredSale {
 };
 
 StoredSale stored_sale(db::Connection& connection, std::int64_t id) {
-    auto sale = db::fetch_optional(connection, "SELECT * FROM sales WHERE id = ?1", {id}, [](const db::Row& row) {
-        return StoredSale{row.integer("item_id"),  row.real("quantity"),
-                          row.real("total_amount"), row.text("date"),
-                          row.opt_text("payment_method").value_or(""), row.opt_integer("order_id")};
-    });
+    auto sale = db::fetch_optional(
+        connection, "SELECT * FROM sales WHERE id = ?1", {id}, [](const db::Row& row) {
+            return StoredSale{row.integer("item_id"),
+                              row.real("quantity"),
+                              row.real("total_amount"),
+                              row.text("date"),
+                              row.opt_text("payment_method").value_or(""),
+                              row.opt_integer("order_id")};
+        });
     if (!sale) throw CommandError("Sale entry not found");
-    if (sale->order_id) throw CommandError(fmt::format("This sale belongs to order #{}", *sale->order_id));
+    if (sale->order_id)
+        throw CommandError(fmt::format("This sale belongs to order #{}", *sale->order_id));
     return *sale;
 }
 
 // The cash-book row the sale wrote, found by the text its creation gave it.
-std::optional<std::int64_t> stored_sale_cash_row(db::Connection& connection, const StoredSale& sale) {
+std::optional<std::int64_t> stored_sale_cash_row(db::Connection& connection,
+                                                 const StoredSale& sale) {
     const std::string name = db::read_item_name(connection, sale.item_id).value_or("");
     return db::sale_cash_row(connection, sale.date, sale.total_amount,
                              db::sale_description(name, sale.quantity));
 }
 
 [[noreturn]] void refuse_stock(const db::ItemStock& item) {
-    throw CommandError(fmt::format("Insufficient stock. Available: {} {}", number_text(item.stock), item.unit_type));
+    throw CommandError(fmt::format("Insufficient stock. Available: {} {}", number_text(item.stock),
+                                   item.unit_type));
 }
 
 Answer sales_create(CommandContext& context, const Arguments& args) {
@@ -68,9 +75,9 @@ Answer sales_create(CommandContext& context, const Arguments& args) {
     if (entry.quantity > item->stock) refuse_stock(*item);
     const double price = entry.selling_price.value_or(item->selling_price);
     const double total = price * entry.quantity;
-    const std::int64_t id =
-        db::insert_sale(*connection, {entry.item_id, entry.date, entry.quantity, price, total, entry.payment_method,
-                                      entry.notes, entry.customer_id, std::nullopt, 0.0});
+    const std::int64_t id = db::insert_sale(
+        *connection, {entry.item_id, entry.date, entry.quantity, price, total, entry.payment_method,
+                      entry.notes, entry.customer_id, std::nullopt, 0.0});
     db::lower_stock_row(*connection, entry.item_id, entry.quantity);
     if (db::is_paid_method(entry.payment_method)) {
         db::insert_cash_flow(*connection, entry.date, "IN", db::k_sales_category, total,
@@ -96,7 +103,8 @@ Answer sales_delete(CommandContext& context, const Arguments& args) {
     const StoredSale sale = stored_sale(*connection, id);
     db::raise_stock_row(*connection, sale.item_id, sale.quantity);
     if (db::is_paid_method(sale.payment_method)) {
-        if (auto row = stored_sale_cash_row(*connection, sale)) db::delete_cash_flow(*connection, *row);
+        if (auto row = stored_sale_cash_row(*connection, sale))
+            db::delete_cash_flow(*connection, *row);
     }
     db::delete_sale(*connection, id);
     transaction.commit();
@@ -117,9 +125,12 @@ struct SaleEdit {
 SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
     db::SaleEditInput input = db::sale_edit_input_from_json(entry);
     if (input.date) require_calendar_date(*input.date);
-    SaleEdit edit{input.item_id.value_or(stored.item_id), input.quantity.value_or(stored.quantity),
-                  input.selling_price,  std::move(input.payment_method),
-                  std::move(input.notes), input.customer_id,
+    SaleEdit edit{input.item_id.value_or(stored.item_id),
+                  input.quantity.value_or(stored.quantity),
+                  input.selling_price,
+                  std::move(input.payment_method),
+                  std::move(input.notes),
+                  input.customer_id,
                   input.date.value_or(stored.date)};
     if (edit.quantity < 0) throw CommandError("Invalid quantity");
     if (edit.selling_price && *edit.selling_price < 0) throw CommandError("Invalid price");
@@ -153,11 +164,12 @@ Answer sales_update(CommandContext& context, const Arguments& args) {
     } else if (was_paid && !paid && cash_row) {
         db::delete_cash_flow(*connection, *cash_row);
     } else if (!was_paid && paid) {
-        db::insert_cash_flow(*connection, edit.date, "IN", db::k_sales_category, total, description);
+        db::insert_cash_flow(*connection, edit.date, "IN", db::k_sales_category, total,
+                             description);
     }
     db::update_sale(*connection, id,
-                    {edit.item_id, edit.date, edit.quantity, price, total, edit.payment_method, edit.notes,
-                     edit.customer_id, std::nullopt, std::nullopt});
+                    {edit.item_id, edit.date, edit.quantity, price, total, edit.payment_method,
+                     edit.notes, edit.customer_id, std::nullopt, std::nullopt});
     transaction.commit();
     return json{{"customer_id", edit.customer_id ? json(*edit.customer_id) : json(nullptr)},
                 {"date", edit.date},

@@ -36,7 +36,8 @@ json success() { return json{{"success", true}}; }
 Answer settings_get(CommandContext& context, const Arguments&) { return read_settings(context); }
 
 Answer settings_update(CommandContext& context, const Arguments& args) {
-    db::update_settings(*context.pool().acquire(), db::settings_input_from_json(args.value("settings")));
+    db::update_settings(*context.pool().acquire(),
+                        db::settings_input_from_json(args.value("settings")));
     return read_settings(context);
 }
 
@@ -53,8 +54,8 @@ Answer settings_update_theme_color(CommandContext& context, const Arguments& arg
 Answer settings_update_language(CommandContext& context, const Arguments& args) {
     const std::string language = args.text("language");
     if (std::find(k_languages.begin(), k_languages.end(), language) == k_languages.end()) {
-        throw CommandError(
-            fmt::format("Invalid language: {}. Must be one of: {}", language, fmt::join(k_languages, ", ")));
+        throw CommandError(fmt::format("Invalid language: {}. Must be one of: {}", language,
+                                       fmt::join(k_languages, ", ")));
     }
     db::set_language(*context.pool().acquire(), language);
     return success();
@@ -62,15 +63,17 @@ Answer settings_update_language(CommandContext& context, const Arguments& args) 
 
 Answer settings_is_production_enabled(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    auto type = db::fetch_optional(*connection, "SELECT business_type FROM settings WHERE id = 1", {},
-                                   [](const db::Row& row) { return row.text("business_type"); });
+    auto type =
+        db::fetch_optional(*connection, "SELECT business_type FROM settings WHERE id = 1", {},
+                           [](const db::Row& row) { return row.text("business_type"); });
     return type && (*type == "manufacturing" || *type == "restaurant");
 }
 
 Answer settings_is_credit_enabled(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    auto enabled = db::fetch_optional(*connection, "SELECT credit_enabled FROM settings WHERE id = 1", {},
-                                      [](const db::Row& row) { return row.integer("credit_enabled"); });
+    auto enabled =
+        db::fetch_optional(*connection, "SELECT credit_enabled FROM settings WHERE id = 1", {},
+                           [](const db::Row& row) { return row.integer("credit_enabled"); });
     return enabled && *enabled == 1;
 }
 
@@ -102,7 +105,10 @@ const CommandFamily& settings_family() {
          settings_update_business_type,
          route::send_fields(M::put, "/api/settings/business-type",
                             {{"businessType", "businessType"}})},
-        {"settings_update_credit_enabled", {arg::boolean("enabled")}, settings_update_credit_enabled, route::local()},
+        {"settings_update_credit_enabled",
+         {arg::boolean("enabled")},
+         settings_update_credit_enabled,
+         route::local()},
         {"settings_update_language",
          {arg::text("language")},
          settings_update_language,

@@ -13,9 +13,9 @@
 #include <system_error>
 
 #include "commands/families.h"
-#include "services/logo_files.h"
 #include "db/query.h"
 #include "db/writes/settings_writes.h"
+#include "services/logo_files.h"
 #include "util/base64_decode.h"
 #include "util/command_error.h"
 #include "util/confined_path.h"
@@ -31,18 +31,24 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view k_company_logo_prefix = "company_logo";
 
-fs::path logo_folder(CommandContext& context, Logo logo) { return logo_folder(context.paths, logo); }
+fs::path logo_folder(CommandContext& context, Logo logo) {
+    return logo_folder(context.paths, logo);
+}
 
-std::string_view path_column(Logo logo) { return logo == Logo::company ? "logo_path" : "receipt_logo_path"; }
+std::string_view path_column(Logo logo) {
+    return logo == Logo::company ? "logo_path" : "receipt_logo_path";
+}
 
 std::optional<std::string> stored_logo_path(db::Connection& connection, Logo logo) {
     const std::string_view column = path_column(logo);
     const std::string sql = fmt::format("SELECT {} FROM settings WHERE id = 1", column);
-    auto row = db::fetch_optional(connection, sql, {}, [&](const db::Row& row) { return row.opt_text(column); });
+    auto row = db::fetch_optional(connection, sql, {},
+                                  [&](const db::Row& row) { return row.opt_text(column); });
     return row ? *row : std::nullopt;
 }
 
-void store_logo_path(db::Connection& connection, Logo logo, const std::optional<std::string>& path) {
+void store_logo_path(db::Connection& connection, Logo logo,
+                     const std::optional<std::string>& path) {
     if (logo == Logo::company) {
         db::set_company_logo_path(connection, path);
     } else {
@@ -59,7 +65,8 @@ void create_folder(const fs::path& folder) {
 // The data URL of the stored picture, or null when there is none.
 Answer serve_logo(CommandContext& context, Logo logo) {
     auto connection = context.pool().acquire();
-    const std::optional<fs::path> file = stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
+    const std::optional<fs::path> file =
+        stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
     if (!file) return nullptr;
     return logo_data_url(*file, read_whole_file(*file));
 }
@@ -67,7 +74,8 @@ Answer serve_logo(CommandContext& context, Logo logo) {
 void remove_logo(CommandContext& context, Logo logo) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const std::optional<fs::path> former = stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
+    const std::optional<fs::path> former =
+        stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
     if (former) remove_picture_in_folder(logo_folder(context, logo), former->string());
     store_logo_path(*connection, logo, std::nullopt);
     transaction.commit();
@@ -77,7 +85,8 @@ void remove_logo(CommandContext& context, Logo logo) {
 // "company_logo", except the one just written.
 void remove_former_company_logos(const fs::path& folder, const fs::path& kept) {
     std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
         if (!entry->is_regular_file(error) || entry->is_symlink(error)) continue;
         const std::string name = entry->path().filename().string();
         if (name.compare(0, k_company_logo_prefix.size(), k_company_logo_prefix) != 0) continue;
@@ -94,7 +103,8 @@ void save_logo(CommandContext& context, Logo logo, const fs::path& target, std::
     const fs::path folder = logo_folder(context, logo);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const std::optional<fs::path> former = stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
+    const std::optional<fs::path> former =
+        stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
     replace_file(target, bytes);
     const std::optional<fs::path> written = regular_file_in_folder(folder, target);
     try {
@@ -125,17 +135,21 @@ Answer settings_update_logo(CommandContext& context, const Arguments& args) {
         remove_logo(context, Logo::company);
         return json{{"success", true}};
     }
-    const std::optional<ImageDataUrl> parsed = parse_image_data_url(*data_url, SubtypeChars::mime_token);
+    const std::optional<ImageDataUrl> parsed =
+        parse_image_data_url(*data_url, SubtypeChars::mime_token);
     if (!parsed) throw CommandError("Invalid image format. Please use PNG, JPG, or GIF.");
     const std::string bytes = decode_base64(parsed->data);
     const fs::path folder = logo_folder(context, Logo::company);
     create_folder(folder);
-    const fs::path target = folder / fmt::format("{}.{}", k_company_logo_prefix, company_logo_extension(parsed->subtype));
+    const fs::path target = folder / fmt::format("{}.{}", k_company_logo_prefix,
+                                                 company_logo_extension(parsed->subtype));
     save_logo(context, Logo::company, target, bytes);
     return json{{"success", true}};
 }
 
-Answer settings_get_logo(CommandContext& context, const Arguments&) { return serve_logo(context, Logo::company); }
+Answer settings_get_logo(CommandContext& context, const Arguments&) {
+    return serve_logo(context, Logo::company);
+}
 
 Answer settings_save_receipt_logo(CommandContext& context, const Arguments& args) {
     const fs::path folder = logo_folder(context, Logo::receipt);
@@ -144,7 +158,8 @@ Answer settings_save_receipt_logo(CommandContext& context, const Arguments& args
     const std::optional<ImageDataUrl> parsed = parse_image_data_url(data_url, SubtypeChars::word);
     if (!parsed) throw CommandError("Invalid image data URL");
     const std::string bytes = decode_base64(parsed->data);
-    const std::string extension = parsed->subtype == "jpeg" ? std::string("jpg") : std::string(parsed->subtype);
+    const std::string extension =
+        parsed->subtype == "jpeg" ? std::string("jpg") : std::string(parsed->subtype);
     // Saves of one millisecond give one name; the later one replaces the earlier one's file.
     const fs::path target = folder / fmt::format("receipt_logo_{}.{}", unix_millis(), extension);
     save_logo(context, Logo::receipt, target, bytes);
@@ -168,8 +183,14 @@ const CommandFamily& settings_logos_family() {
         {"settings_get_logo", {}, settings_get_logo, route::local()},
         {"settings_get_receipt_logo", {}, settings_get_receipt_logo, route::local()},
         {"settings_remove_receipt_logo", {}, settings_remove_receipt_logo, route::local()},
-        {"settings_save_receipt_logo", {arg::text("dataUrl")}, settings_save_receipt_logo, route::local()},
-        {"settings_update_logo", {arg::opt_text("logoDataUrl")}, settings_update_logo, route::local()},
+        {"settings_save_receipt_logo",
+         {arg::text("dataUrl")},
+         settings_save_receipt_logo,
+         route::local()},
+        {"settings_update_logo",
+         {arg::opt_text("logoDataUrl")},
+         settings_update_logo,
+         route::local()},
     };
     return family;
 }

@@ -12,8 +12,8 @@ namespace {
 
 Answer taxes_get_all(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(*connection, "SELECT * FROM taxes ORDER BY sort_order ASC, id ASC",
-                                             {}, db::tax_from_row));
+    return db::records_to_json(db::fetch_all(
+        *connection, "SELECT * FROM taxes ORDER BY sort_order ASC, id ASC", {}, db::tax_from_row));
 }
 
 // The new tax goes to the end of the list. Reading the highest position and inserting in one
@@ -22,9 +22,11 @@ Answer taxes_create(CommandContext& context, const Arguments& args) {
     const db::TaxInput input = db::tax_input_from_json(args.value("data"));
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const std::int64_t highest = db::fetch_one(*connection, "SELECT COALESCE(MAX(sort_order), -1) as max FROM taxes",
-                                               {}, [](const db::Row& row) { return row.integer("max"); });
-    const db::Tax tax = db::fetch_tax_row(*connection, db::insert_tax(*connection, input, highest + 1));
+    const std::int64_t highest =
+        db::fetch_one(*connection, "SELECT COALESCE(MAX(sort_order), -1) as max FROM taxes", {},
+                      [](const db::Row& row) { return row.integer("max"); });
+    const db::Tax tax =
+        db::fetch_tax_row(*connection, db::insert_tax(*connection, input, highest + 1));
     transaction.commit();
     return db::tax_to_json(tax);
 }
@@ -53,10 +55,15 @@ Answer taxes_delete(CommandContext& context, const Arguments& args) {
 const CommandFamily& taxes_family() {
     using route::M;
     static const CommandFamily family = {
-        {"taxes_create", {arg::any("data")}, taxes_create, route::send_arg(M::post, "/api/taxes", "data")},
+        {"taxes_create",
+         {arg::any("data")},
+         taxes_create,
+         route::send_arg(M::post, "/api/taxes", "data")},
         {"taxes_delete", {arg::integer("id")}, taxes_delete, route::del("/api/taxes/{id}")},
         {"taxes_get_all", {}, taxes_get_all, route::get("/api/taxes")},
-        {"taxes_update", {arg::integer("id"), arg::any("data")}, taxes_update,
+        {"taxes_update",
+         {arg::integer("id"), arg::any("data")},
+         taxes_update,
          route::send_arg(M::put, "/api/taxes/{id}", "data")},
     };
     return family;

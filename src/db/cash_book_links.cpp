@@ -23,10 +23,11 @@ std::string joined(const std::vector<std::string>& texts) {
 
 bool is_paid_method(std::string_view method) { return method == "cash" || method == "online"; }
 
-std::string order_description(std::int64_t order_id, std::string_view items, double discount_percent,
-                              const std::vector<std::string>& tax_texts) {
+std::string order_description(std::int64_t order_id, std::string_view items,
+                              double discount_percent, const std::vector<std::string>& tax_texts) {
     std::string text = fmt::format("{}: {}", order_label(order_id), items);
-    if (discount_percent > 0) text += fmt::format(" ({}% discount applied)", number_text(discount_percent));
+    if (discount_percent > 0)
+        text += fmt::format(" ({}% discount applied)", number_text(discount_percent));
     if (!tax_texts.empty()) text += fmt::format(" ({})", joined(tax_texts));
     return text;
 }
@@ -50,9 +51,10 @@ std::string full_credit_payment_description(std::int64_t order_id, std::string_v
     return fmt::format("Credit payment for {}: {}", order_label(order_id), items);
 }
 
-std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items, double remaining) {
-    return fmt::format("Partial credit payment for {}: {} (Remaining: {})", order_label(order_id), items,
-                       number_text(remaining));
+std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items,
+                                               double remaining) {
+    return fmt::format("Partial credit payment for {}: {} (Remaining: {})", order_label(order_id),
+                       items, number_text(remaining));
 }
 
 bool describes_order(std::string_view description, std::int64_t order_id) {
@@ -73,9 +75,11 @@ std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t o
     };
     const auto candidates = fetch_all(
         connection,
-        "SELECT id, description FROM cash_flow WHERE category = ?1 AND type = 'IN' AND substr(description, 1, ?3) = ?2",
-        {k_sales_category, label, static_cast<std::int64_t>(label.size())},
-        [](const Row& row) { return Candidate{row.integer("id"), row.text("description")}; });
+        "SELECT id, description FROM cash_flow WHERE category = ?1 AND type = 'IN' AND "
+        "substr(description, 1, ?3) = ?2",
+        {k_sales_category, label, static_cast<std::int64_t>(label.size())}, [](const Row& row) {
+            return Candidate{row.integer("id"), row.text("description")};
+        });
     std::vector<std::int64_t> ids;
     for (const Candidate& candidate : candidates) {
         if (describes_order(candidate.description, order_id)) ids.push_back(candidate.id);
@@ -83,10 +87,11 @@ std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t o
     return ids;
 }
 
-std::optional<std::int64_t> sale_cash_row(Connection& connection, std::string_view date, double amount,
-                                          std::string_view description) {
+std::optional<std::int64_t> sale_cash_row(Connection& connection, std::string_view date,
+                                          double amount, std::string_view description) {
     return fetch_optional(connection,
-                          "SELECT id FROM cash_flow WHERE date = ?1 AND category = ?4 AND type = 'IN' AND amount = ?2 "
+                          "SELECT id FROM cash_flow WHERE date = ?1 AND category = ?4 AND type = "
+                          "'IN' AND amount = ?2 "
                           "AND description = ?3 LIMIT 1",
                           {date, amount, description, k_sales_category},
                           [](const Row& row) { return row.integer("id"); });

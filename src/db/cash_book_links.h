@@ -23,8 +23,8 @@ bool is_paid_method(std::string_view method);
 
 // "Order #{id}: {items}", then " ({percent}% discount applied)" when the percent is above 0, then
 // " ({tax texts joined by ", "})" when there are tax texts. `items` is the joined item texts.
-std::string order_description(std::int64_t order_id, std::string_view items, double discount_percent,
-                              const std::vector<std::string>& tax_texts);
+std::string order_description(std::int64_t order_id, std::string_view items,
+                              double discount_percent, const std::vector<std::string>& tax_texts);
 
 // "Order #{id}: {items}", written when an unpaid order becomes paid.
 std::string payment_change_description(std::int64_t order_id, std::string_view items);
@@ -41,7 +41,8 @@ std::string refund_description(std::int64_t order_id, std::string_view return_ty
 std::string full_credit_payment_description(std::int64_t order_id, std::string_view items);
 
 // "Partial credit payment for Order #{id}: {items} (Remaining: {remaining})".
-std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items, double remaining);
+std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items,
+                                               double remaining);
 
 // True when the description begins with "Order #" and the id, and the character after the id, if
 // any, is not a digit: order 1 never claims the rows of orders 10, 12 or 123.
@@ -52,7 +53,7 @@ std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t o
 
 // The first "Sales" IN row with exactly this date, amount and description, as a single sale wrote
 // it; nothing when the row was edited, deleted or its item renamed since.
-std::optional<std::int64_t> sale_cash_row(Connection& connection, std::string_view date, double amount,
-                                          std::string_view description);
+std::optional<std::int64_t> sale_cash_row(Connection& connection, std::string_view date,
+                                          double amount, std::string_view description);
 
 }  // namespace tillora::db

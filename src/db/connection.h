@@ -16,7 +16,7 @@ namespace tillora::db {
 
 // Owns one prepared statement and remembers its SQL text, the key it is cached under.
 class Statement {
-public:
+  public:
     // Throws DbError when SQLite refuses the text.
     Statement(sqlite3* db, std::string_view sql);
     ~Statement();
@@ -26,13 +26,13 @@ public:
     sqlite3_stmt* handle() const { return m_stmt; }
     const std::string& sql() const { return m_sql; }
 
-private:
+  private:
     std::string m_sql;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
 class Connection {
-public:
+  public:
     // Opens (and creates when missing) the file read-write, turns foreign keys on and sets the
     // busy time-out. Throws CommandError with SQLite's description when the file cannot be opened.
     Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout);
@@ -58,7 +58,7 @@ public:
 
     static constexpr size_t k_statement_cache_size = 100;
 
-private:
+  private:
     using Recent = std::list<std::unique_ptr<Statement>>;
 
     sqlite3* m_db = nullptr;

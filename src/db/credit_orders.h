@@ -10,6 +10,7 @@ namespace tillora::db {
 // For statements over `orders` alone.
 constexpr std::string_view k_credit_order = "payment_method = 'credit' AND status != 'returned'";
 // For statements over `orders o` joined with `customers c`, which has a `status` of its own.
-constexpr std::string_view k_credit_order_joined = "o.payment_method = 'credit' AND o.status != 'returned'";
+constexpr std::string_view k_credit_order_joined =
+    "o.payment_method = 'credit' AND o.status != 'returned'";
 
 }  // namespace tillora::db

@@ -26,11 +26,12 @@ double owed_on(Connection& connection, std::int64_t order_id) {
         std::optional<std::string> status;
         double total_amount;
     };
-    const auto head = fetch_optional(connection, "SELECT payment_method, status, total_amount FROM orders WHERE id = ?1",
-                                     {order_id}, [](const Row& row) {
-                                         return Head{row.opt_text("payment_method"), row.opt_text("status"),
-                                                     row.real("total_amount")};
-                                     });
+    const auto head = fetch_optional(
+        connection, "SELECT payment_method, status, total_amount FROM orders WHERE id = ?1",
+        {order_id}, [](const Row& row) {
+            return Head{row.opt_text("payment_method"), row.opt_text("status"),
+                        row.real("total_amount")};
+        });
     if (!head) throw CommandError("Order not found");
     if (head->payment_method != "credit" || head->status == "returned") {
         throw CommandError("This order is not a credit order");
@@ -43,7 +44,8 @@ double cents(double amount) { return std::round(amount * 100.0); }
 
 std::string item_list(Connection& connection, std::int64_t order_id) {
     std::vector<ItemQuantity> lines;
-    for (const OrderItem& line : read_order_items(connection, order_id)) lines.push_back({line.item_name, line.quantity});
+    for (const OrderItem& line : read_order_items(connection, order_id))
+        lines.push_back({line.item_name, line.quantity});
     return item_quantity_texts(lines);
 }
 
@@ -70,7 +72,8 @@ CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id) 
 CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount) {
     const double owed = owed_on(connection, order_id);
     if (!(cents(amount) > 0)) throw CommandError("Payment amount must be greater than 0");
-    if (cents(amount) > cents(owed)) throw CommandError("Payment amount cannot exceed credit amount");
+    if (cents(amount) > cents(owed))
+        throw CommandError("Payment amount cannot exceed credit amount");
     const double remaining = owed - amount;
     if (cents(remaining) <= 0) return settle(connection, order_id, owed);
 

@@ -12,8 +12,9 @@
 namespace tillora::db {
 
 class DbError : public CommandError {
-public:
-    DbError(int extended_code, const std::string& message) : CommandError(message), m_code(extended_code) {}
+  public:
+    DbError(int extended_code, const std::string& message)
+        : CommandError(message), m_code(extended_code) {}
 
     // SQLite's extended result code, e.g. SQLITE_CONSTRAINT_UNIQUE.
     int code() const { return m_code; }
@@ -21,7 +22,7 @@ public:
     // "error returned from database: (code: N) MESSAGE", the text LAN peers receive.
     std::string route_text() const;
 
-private:
+  private:
     int m_code;
 };
 

@@ -78,7 +78,8 @@ constexpr std::string_view k_credit_order_indexes[] = {
 
 // The wrong PINs that the PIN throttle counts (services/pin_throttle.h), kept in the file so that
 // a restart does not clear them. A table of this program's own, which no earlier release had.
-constexpr std::string_view k_create_pin_failures_table = R"(CREATE TABLE IF NOT EXISTS pin_failures (
+constexpr std::string_view k_create_pin_failures_table =
+    R"(CREATE TABLE IF NOT EXISTS pin_failures (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     failed_at_ms INTEGER NOT NULL
 ))";
@@ -188,7 +189,8 @@ void add_column_if_missing(DbPool& pool, std::string_view table, std::string_vie
 void run_migrations(DbPool& pool) {
     add_columns_of(pool, "settings");
     if (column_exists(pool, "settings", "business_name")) {
-        execute(pool, "UPDATE settings SET business_name = bakery_name WHERE business_name IS NULL");
+        execute(pool,
+                "UPDATE settings SET business_name = bakery_name WHERE business_name IS NULL");
     }
     add_columns_of(pool, "orders");
     add_columns_of(pool, "sales");

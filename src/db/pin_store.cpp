@@ -17,13 +17,14 @@ json refusal(std::string_view text) { return json{{"error", text}, {"success", f
 
 std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view pin_hash,
                                         std::optional<std::int64_t> only_id) {
-    const auto rows = fetch_all(connection,
-                                "SELECT id, name, is_admin, pin_hash FROM pins WHERE active = 1 "
-                                "AND (?1 IS NULL OR id = ?1) ORDER BY id",
-                                {only_id}, [](const Row& row) {
-                                    return StoredPin{{row.integer("id"), row.text("name"), row.integer("is_admin")},
-                                                     row.text("pin_hash")};
-                                });
+    const auto rows = fetch_all(
+        connection,
+        "SELECT id, name, is_admin, pin_hash FROM pins WHERE active = 1 "
+        "AND (?1 IS NULL OR id = ?1) ORDER BY id",
+        {only_id}, [](const Row& row) {
+            return StoredPin{{row.integer("id"), row.text("name"), row.integer("is_admin")},
+                             row.text("pin_hash")};
+        });
     for (const StoredPin& row : rows) {
         if (!sealed_pin_matches(row.stored, pin_hash)) continue;
         if (is_bare_pin_hash(row.stored)) {
@@ -35,22 +36,26 @@ std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view
     return std::nullopt;
 }
 
-bool pin_hash_exists(Connection& connection, std::string_view pin_hash, std::optional<std::int64_t> excluded) {
-    const auto stored = fetch_all(connection, "SELECT pin_hash FROM pins WHERE ?1 IS NULL OR id != ?1", {excluded},
-                                  [](const Row& row) { return row.text("pin_hash"); });
+bool pin_hash_exists(Connection& connection, std::string_view pin_hash,
+                     std::optional<std::int64_t> excluded) {
+    const auto stored =
+        fetch_all(connection, "SELECT pin_hash FROM pins WHERE ?1 IS NULL OR id != ?1", {excluded},
+                  [](const Row& row) { return row.text("pin_hash"); });
     for (const std::string& text : stored) {
         if (sealed_pin_matches(text, pin_hash)) return true;
     }
     return false;
 }
 
-json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash, bool is_admin,
-                std::optional<std::int64_t> created_by, const std::vector<std::string>& permissions) {
+json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash,
+                bool is_admin, std::optional<std::int64_t> created_by,
+                const std::vector<std::string>& permissions) {
     if (pin_hash_exists(connection, pin_hash)) return refusal("PIN already exists");
-    execute(connection,
-            "INSERT INTO pins (name, pin_hash, is_admin, active, created_by, created_at, updated_at) "
-            "VALUES (?1, ?2, ?3, 1, ?4, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)",
-            {name, seal_pin_hash(pin_hash), is_admin ? 1 : 0, created_by});
+    execute(
+        connection,
+        "INSERT INTO pins (name, pin_hash, is_admin, active, created_by, created_at, updated_at) "
+        "VALUES (?1, ?2, ?3, 1, ?4, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)",
+        {name, seal_pin_hash(pin_hash), is_admin ? 1 : 0, created_by});
     const std::int64_t id = last_insert_id(connection);
     if (!permissions.empty()) set_pin_permissions(connection, id, permissions);
     return json{{"id", id}, {"success", true}};
@@ -58,37 +63,45 @@ json create_pin(Connection& connection, std::string_view name, std::string_view 
 
 json change_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash) {
     if (pin_hash_exists(connection, pin_hash, id)) return refusal("PIN already exists");
-    execute(connection, "UPDATE pins SET pin_hash = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+    execute(connection,
+            "UPDATE pins SET pin_hash = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
             {seal_pin_hash(pin_hash), id});
     return json{{"success", true}};
 }
 
 void rename_pin(Connection& connection, std::int64_t id, std::string_view name) {
-    execute(connection, "UPDATE pins SET name = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2", {name, id});
+    execute(connection, "UPDATE pins SET name = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+            {name, id});
 }
 
 void activate_pin(Connection& connection, std::int64_t id) {
-    execute(connection, "UPDATE pins SET active = 1, updated_at = CURRENT_TIMESTAMP WHERE id = ?1", {id});
+    execute(connection, "UPDATE pins SET active = 1, updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+            {id});
 }
 
 json deactivate_pin(Connection& connection, std::int64_t id) {
-    const auto is_admin = fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
-                                         [](const Row& row) { return row.integer("is_admin"); });
+    const auto is_admin =
+        fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
+                       [](const Row& row) { return row.integer("is_admin"); });
     if (is_admin == 1 && !other_active_admin_exists(connection, id)) {
         return refusal("Cannot deactivate the last admin PIN");
     }
-    execute(connection, "UPDATE pins SET active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?1", {id});
+    execute(connection, "UPDATE pins SET active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+            {id});
     return json{{"success", true}};
 }
 
 bool other_active_admin_exists(Connection& connection, std::int64_t id) {
-    return fetch_one(connection, "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1 AND id != ?1",
-                     {id}, [](const Row& row) { return row.integer("count"); }) > 0;
+    return fetch_one(
+               connection,
+               "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1 AND id != ?1",
+               {id}, [](const Row& row) { return row.integer("count"); }) > 0;
 }
 
 json delete_pin(Connection& connection, std::int64_t id) {
-    const auto is_admin = fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
-                                         [](const Row& row) { return row.integer("is_admin"); });
+    const auto is_admin =
+        fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
+                       [](const Row& row) { return row.integer("is_admin"); });
     if (!is_admin) return refusal("PIN not found");
     if (*is_admin == 1 && !other_active_admin_exists(connection, id)) {
         return refusal("Cannot delete the last admin PIN");
@@ -99,14 +112,18 @@ json delete_pin(Connection& connection, std::int64_t id) {
 }
 
 std::vector<std::string> load_pin_permissions(Connection& connection, std::int64_t id) {
-    return fetch_all(connection, "SELECT permission FROM pin_permissions WHERE pin_id = ?1 AND allowed = 1 ORDER BY id", {id},
-                     [](const Row& row) { return row.text("permission"); });
+    return fetch_all(
+        connection,
+        "SELECT permission FROM pin_permissions WHERE pin_id = ?1 AND allowed = 1 ORDER BY id",
+        {id}, [](const Row& row) { return row.text("permission"); });
 }
 
-void set_pin_permissions(Connection& connection, std::int64_t id, const std::vector<std::string>& permissions) {
+void set_pin_permissions(Connection& connection, std::int64_t id,
+                         const std::vector<std::string>& permissions) {
     execute(connection, "DELETE FROM pin_permissions WHERE pin_id = ?1", {id});
     for (const std::string& permission : permissions) {
-        execute(connection, "INSERT INTO pin_permissions (pin_id, permission, allowed) VALUES (?1, ?2, 1)",
+        execute(connection,
+                "INSERT INTO pin_permissions (pin_id, permission, allowed) VALUES (?1, ?2, 1)",
                 {id, permission});
     }
 }

@@ -35,8 +35,9 @@ bool pin_hash_exists(Connection& connection, std::string_view pin_hash,
 
 // Adds an active PIN user with these permissions and answers {"id", "success": true}; refuses
 // with "PIN already exists" when another PIN is made from the same hash. In a transaction.
-json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash, bool is_admin,
-                std::optional<std::int64_t> created_by, const std::vector<std::string>& permissions);
+json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash,
+                bool is_admin, std::optional<std::int64_t> created_by,
+                const std::vector<std::string>& permissions);
 
 // Gives the PIN `id` the PIN `pin_hash`, freshly sealed; refuses with "PIN already exists" when
 // another PIN is made from it. An id without a PIN changes nothing. In a transaction.
@@ -65,7 +66,8 @@ bool other_active_admin_exists(Connection& connection, std::int64_t id);
 std::vector<std::string> load_pin_permissions(Connection& connection, std::int64_t id);
 
 // Replaces the permissions of a PIN whole. In a transaction.
-void set_pin_permissions(Connection& connection, std::int64_t id, const std::vector<std::string>& permissions);
+void set_pin_permissions(Connection& connection, std::int64_t id,
+                         const std::vector<std::string>& permissions);
 
 // {"success": false, "error": text}
 json refusal(std::string_view text);

@@ -33,7 +33,8 @@ std::unique_ptr<Connection> DbPool::open_new() {
     return std::make_unique<Connection>(m_options.file, m_options.busy_timeout);
 }
 
-bool DbPool::expired(const Connection& connection, std::chrono::steady_clock::time_point now) const {
+bool DbPool::expired(const Connection& connection,
+                     std::chrono::steady_clock::time_point now) const {
     return now - connection.opened_at() >= m_options.max_lifetime;
 }
 
@@ -76,9 +77,8 @@ PooledConnection DbPool::acquire() {
     if (!connection && !may_open) {
         Waiter waiter;
         m_waiters.push_back(&waiter);
-        const bool granted = m_changed.wait_until(lock, deadline, [&] {
-            return waiter.handed != nullptr || waiter.may_open;
-        });
+        const bool granted = m_changed.wait_until(
+            lock, deadline, [&] { return waiter.handed != nullptr || waiter.may_open; });
         if (!granted) {
             m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), &waiter));
             throw CommandError(k_timeout_text);
@@ -102,7 +102,8 @@ PooledConnection DbPool::acquire() {
 void DbPool::give_back(std::unique_ptr<Connection> connection) {
     std::unique_lock lock(m_mutex);
     const auto now = std::chrono::steady_clock::now();
-    if (connection && (expired(*connection, now) || !sqlite3_get_autocommit(connection->handle()))) {
+    if (connection &&
+        (expired(*connection, now) || !sqlite3_get_autocommit(connection->handle()))) {
         // Too old, or left inside a transaction: close it rather than lend it out again.
         connection.reset();
     }

@@ -29,7 +29,7 @@ class DbPool;
 
 // A connection on loan from the pool; it goes back when this handle ends.
 class PooledConnection {
-public:
+  public:
     PooledConnection(std::shared_ptr<DbPool> pool, std::unique_ptr<Connection> connection);
     ~PooledConnection();
     PooledConnection(PooledConnection&&) noexcept = default;
@@ -39,13 +39,13 @@ public:
     Connection& operator*() const { return *m_connection; }
     Connection* operator->() const { return m_connection.get(); }
 
-private:
+  private:
     std::shared_ptr<DbPool> m_pool;
     std::unique_ptr<Connection> m_connection;
 };
 
 class DbPool : public std::enable_shared_from_this<DbPool> {
-public:
+  public:
     // Creates the pool and opens its first connection at once, so that a file that cannot be
     // opened or created fails here. Throws CommandError with the cause.
     static std::shared_ptr<DbPool> connect(PoolOptions options);
@@ -65,7 +65,7 @@ public:
 
     explicit DbPool(PoolOptions options);
 
-private:
+  private:
     friend class PooledConnection;
 
     struct Idle {

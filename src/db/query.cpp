@@ -42,7 +42,8 @@ bool Query::step() {
     const int code = sqlite3_step(m_statement->handle());
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
-    DbError error(sqlite3_extended_errcode(m_connection.handle()), sqlite3_errmsg(m_connection.handle()));
+    DbError error(sqlite3_extended_errcode(m_connection.handle()),
+                  sqlite3_errmsg(m_connection.handle()));
     sqlite3_reset(m_statement->handle());
     throw error;
 }

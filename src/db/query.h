@@ -23,7 +23,7 @@ namespace tillora::db {
 
 // One bound value. Optionals bind NULL when empty.
 class Param {
-public:
+  public:
     Param(std::nullptr_t) {}
     Param(int value) : m_value(static_cast<std::int64_t>(value)) {}
     Param(long value) : m_value(static_cast<std::int64_t>(value)) {}
@@ -39,7 +39,7 @@ public:
 
     void bind(sqlite3_stmt* stmt, int index) const;
 
-private:
+  private:
     std::variant<std::monostate, std::int64_t, double, std::string_view> m_value;
 };
 
@@ -48,7 +48,7 @@ using Params = std::initializer_list<Param>;
 // A prepared statement taken from the connection's cache with its parameters bound; it goes back to
 // the cache when the query ends. The connection must outlive the query.
 class Query {
-public:
+  public:
     Query(Connection& connection, std::string_view sql, Params params = {});
     ~Query();
     Query(const Query&) = delete;
@@ -58,7 +58,7 @@ public:
     bool step();
     Row row() const { return Row(m_statement->handle()); }
 
-private:
+  private:
     Connection& m_connection;
     std::unique_ptr<Statement> m_statement;
 };
@@ -104,7 +104,7 @@ auto fetch_one(Connection& connection, std::string_view sql, Params params, Read
 // (a deferred one that reads first can fail its upgrade with "database is locked"). It rolls back
 // unless commit() was called.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& connection);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -112,7 +112,7 @@ public:
 
     void commit();
 
-private:
+  private:
     Connection& m_connection;
     bool m_open = true;
 };

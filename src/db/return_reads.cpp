@@ -4,19 +4,24 @@
 
 namespace tillora::db {
 
-std::vector<ReturnedItemTotal> read_returned_item_totals(Connection& connection, std::int64_t order_id) {
-    return fetch_all(connection,
-                     "SELECT ri.item_id, ri.item_name, CAST(SUM(ri.quantity) AS REAL) as returned_quantity, "
-                     "CAST(SUM(ri.total_amount) AS REAL) as returned_amount FROM return_items ri JOIN returns r ON "
-                     "ri.return_id = r.id WHERE r.order_id = ?1 GROUP BY ri.item_id",
-                     {order_id}, returned_item_total_from_row);
+std::vector<ReturnedItemTotal> read_returned_item_totals(Connection& connection,
+                                                         std::int64_t order_id) {
+    return fetch_all(
+        connection,
+        "SELECT ri.item_id, ri.item_name, CAST(SUM(ri.quantity) AS REAL) as returned_quantity, "
+        "CAST(SUM(ri.total_amount) AS REAL) as returned_amount FROM return_items ri JOIN returns r "
+        "ON "
+        "ri.return_id = r.id WHERE r.order_id = ?1 GROUP BY ri.item_id",
+        {order_id}, returned_item_total_from_row);
 }
 
 std::vector<SoldLine> read_sold_lines(Connection& connection, std::int64_t order_id) {
-    return fetch_all(connection, "SELECT item_id, quantity, total_amount FROM sales WHERE order_id = ?1 ORDER BY id",
-                     {order_id}, [](const Row& row) {
-                         return SoldLine{row.integer("item_id"), row.real("quantity"), row.real("total_amount")};
-                     });
+    return fetch_all(
+        connection,
+        "SELECT item_id, quantity, total_amount FROM sales WHERE order_id = ?1 ORDER BY id",
+        {order_id}, [](const Row& row) {
+            return SoldLine{row.integer("item_id"), row.real("quantity"), row.real("total_amount")};
+        });
 }
 
 }  // namespace tillora::db

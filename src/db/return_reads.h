@@ -11,7 +11,8 @@
 namespace tillora::db {
 
 // One total per product returned from the order, over all its returns; no order of the rows.
-std::vector<ReturnedItemTotal> read_returned_item_totals(Connection& connection, std::int64_t order_id);
+std::vector<ReturnedItemTotal> read_returned_item_totals(Connection& connection,
+                                                         std::int64_t order_id);
 
 // One sale line of an order: its product, quantity and total after its own discount.
 struct SoldLine {

@@ -12,11 +12,16 @@ namespace {
 
 const char* sql_type_name(int storage_class) {
     switch (storage_class) {
-        case SQLITE_INTEGER: return "INTEGER";
-        case SQLITE_FLOAT: return "REAL";
-        case SQLITE_TEXT: return "TEXT";
-        case SQLITE_BLOB: return "BLOB";
-        default: return "NULL";
+        case SQLITE_INTEGER:
+            return "INTEGER";
+        case SQLITE_FLOAT:
+            return "REAL";
+        case SQLITE_TEXT:
+            return "TEXT";
+        case SQLITE_BLOB:
+            return "BLOB";
+        default:
+            return "NULL";
     }
 }
 
@@ -28,8 +33,11 @@ struct Label {
 };
 
 [[noreturn]] void fail_decode(Label label, std::string_view cause) {
-    if (label.quoted) throw CommandError(fmt::format("error occurred while decoding column \"{}\": {}", label.text, cause));
-    throw CommandError(fmt::format("error occurred while decoding column {}: {}", label.text, cause));
+    if (label.quoted)
+        throw CommandError(
+            fmt::format("error occurred while decoding column \"{}\": {}", label.text, cause));
+    throw CommandError(
+        fmt::format("error occurred while decoding column {}: {}", label.text, cause));
 }
 
 void expect_class(int found, int wanted, Label label) {
@@ -83,8 +91,8 @@ int Row::index_of(std::string_view name) const {
 int Row::checked_index(int index) const {
     const int count = column_count();
     if (index < 0 || index >= count) {
-        throw CommandError(fmt::format("column index out of bounds: the len is {}, but the index is {}",
-                                       count, index));
+        throw CommandError(fmt::format(
+            "column index out of bounds: the len is {}, but the index is {}", count, index));
     }
     return index;
 }

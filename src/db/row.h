@@ -15,7 +15,7 @@ namespace tillora::db {
 
 // A view of the current row of a stepped statement; valid until the statement steps again.
 class Row {
-public:
+  public:
     explicit Row(sqlite3_stmt* stmt) : m_stmt(stmt) {}
 
     int column_count() const { return sqlite3_column_count(m_stmt); }
@@ -43,7 +43,7 @@ public:
     std::optional<double> read_real(int index, std::string_view label) const;
     std::optional<std::string> read_text(int index, std::string_view label) const;
 
-private:
+  private:
     int checked_index(int index) const;
 
     sqlite3_stmt* m_stmt;

@@ -41,11 +41,16 @@ void add_header(HeaderList& headers, const std::string& line) {
 
 const char* method_name(HttpMethod method) {
     switch (method) {
-        case HttpMethod::get: return "GET";
-        case HttpMethod::post: return "POST";
-        case HttpMethod::put: return "PUT";
-        case HttpMethod::patch: return "PATCH";
-        case HttpMethod::del: return "DELETE";
+        case HttpMethod::get:
+            return "GET";
+        case HttpMethod::post:
+            return "POST";
+        case HttpMethod::put:
+            return "PUT";
+        case HttpMethod::patch:
+            return "PATCH";
+        case HttpMethod::del:
+            return "DELETE";
     }
     return "GET";
 }
@@ -57,7 +62,8 @@ ApiClient::ApiClient(std::string_view server_url, ApiClientOptions options)
     while (!m_base_url.empty() && m_base_url.back() == '/') m_base_url.pop_back();
 }
 
-ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path, const json* body) const {
+ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path,
+                                        const json* body) const {
     init_curl_once();
     RawAnswer answer;
     answer.url = m_base_url + std::string(path);
@@ -85,7 +91,8 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
         payload = write_json(*body);
         add_header(headers, "Content-Type: application/json");
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(payload.size()));
     }
     if (method != HttpMethod::get && method != HttpMethod::post) {
         curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method_name(method));
@@ -102,8 +109,8 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
 namespace {
 
 std::string transport_error_text(bool unusable_url, const std::string& url) {
-    return fmt::format("Network error: {} for url ({})", unusable_url ? "builder error" : "error sending request",
-                       url);
+    return fmt::format("Network error: {} for url ({})",
+                       unusable_url ? "builder error" : "error sending request", url);
 }
 
 }  // namespace
@@ -112,7 +119,8 @@ std::optional<std::string> ApiClient::get_body_of_any_status(std::string_view pa
                                                              std::string* transport_error) const {
     RawAnswer answer = perform(HttpMethod::get, path, nullptr);
     if (answer.status == 0 || !answer.complete) {
-        if (transport_error) transport_error->assign(transport_error_text(answer.unusable_url, answer.url));
+        if (transport_error)
+            transport_error->assign(transport_error_text(answer.unusable_url, answer.url));
         return std::nullopt;
     }
     return std::move(answer.body);
@@ -129,7 +137,8 @@ json ApiClient::request(HttpMethod method, std::string_view path, const json* bo
     try {
         return parse_untrusted_json(answer.body);
     } catch (const JsonTooDeepError& error) {
-        throw CommandError(fmt::format("JSON parse error: error decoding response body: {}", error.what()));
+        throw CommandError(
+            fmt::format("JSON parse error: error decoding response body: {}", error.what()));
     } catch (const UntrustedJsonError&) {
         throw CommandError("JSON parse error: error decoding response body");
     }

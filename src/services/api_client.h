@@ -29,14 +29,20 @@ struct ApiClientOptions {
 };
 
 class ApiClient {
-public:
+  public:
     explicit ApiClient(std::string_view server_url, ApiClientOptions options = {});
 
     json get(std::string_view path) const { return request(HttpMethod::get, path, nullptr); }
     json del(std::string_view path) const { return request(HttpMethod::del, path, nullptr); }
-    json post(std::string_view path, const json& body) const { return request(HttpMethod::post, path, &body); }
-    json put(std::string_view path, const json& body) const { return request(HttpMethod::put, path, &body); }
-    json patch(std::string_view path, const json& body) const { return request(HttpMethod::patch, path, &body); }
+    json post(std::string_view path, const json& body) const {
+        return request(HttpMethod::post, path, &body);
+    }
+    json put(std::string_view path, const json& body) const {
+        return request(HttpMethod::put, path, &body);
+    }
+    json patch(std::string_view path, const json& body) const {
+        return request(HttpMethod::patch, path, &body);
+    }
 
     // GET and DELETE send no body; POST, PUT and PATCH send `body` as compact JSON with
     // Content-Type application/json.
@@ -44,11 +50,12 @@ public:
 
     // GET whose answer is judged by the caller: the body of any status, or nullopt when no answer
     // head arrived; `transport_error` then receives the "Network error: {}" text.
-    std::optional<std::string> get_body_of_any_status(std::string_view path, std::string* transport_error) const;
+    std::optional<std::string> get_body_of_any_status(std::string_view path,
+                                                      std::string* transport_error) const;
 
     const std::string& base_url() const { return m_base_url; }
 
-private:
+  private:
     struct RawAnswer {
         long status = 0;  // 0 when no answer head arrived
         bool complete = false;

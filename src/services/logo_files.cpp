@@ -19,7 +19,8 @@ bool is_subtype_char(char c) {
 
 std::string image_mime_subtype(const fs::path& file) {
     const std::string extension = ascii_lower(file_extension(file));
-    if (extension.empty() || !std::all_of(extension.begin(), extension.end(), is_subtype_char)) return "png";
+    if (extension.empty() || !std::all_of(extension.begin(), extension.end(), is_subtype_char))
+        return "png";
     if (extension == "jpg" || extension == "jpeg") return "jpeg";
     if (extension == "svg") return "svg+xml";
     return extension;
@@ -31,10 +32,12 @@ fs::path logo_folder(const AppPaths& paths, Logo logo) {
     return paths.app_data / (logo == Logo::company ? "logo" : "logos");
 }
 
-std::optional<fs::path> stored_logo_file(const AppPaths& paths, Logo logo, const std::optional<std::string>& stored) {
+std::optional<fs::path> stored_logo_file(const AppPaths& paths, Logo logo,
+                                         const std::optional<std::string>& stored) {
     if (!stored || stored->empty()) return std::nullopt;
     const fs::path path(*stored);
-    return regular_file_in_folder(logo_folder(paths, logo), path.is_absolute() ? path : paths.app_data / path);
+    return regular_file_in_folder(logo_folder(paths, logo),
+                                  path.is_absolute() ? path : paths.app_data / path);
 }
 
 std::string logo_data_url(const fs::path& file, std::string_view bytes) {

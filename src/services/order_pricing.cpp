@@ -27,8 +27,9 @@ OrderLine checked_order_line(const db::OrderLineInput& input) {
     // A negative figure would raise the stock or pay the customer: never a sale.
     if (input.quantity < 0) throw CommandError("Invalid quantity");
     if (input.selling_price < 0) throw CommandError("Invalid price");
-    return {*input.item_id,          input.quantity,     input.selling_price, clamp_percent(input.item_discount),
-            input.custom_price,      input.original_price};
+    return {*input.item_id,      input.quantity,
+            input.selling_price, clamp_percent(input.item_discount),
+            input.custom_price,  input.original_price};
 }
 
 std::vector<db::OrderTaxInput> filter_taxes_with_rate(const std::vector<db::OrderTaxInput>& taxes) {
@@ -41,7 +42,8 @@ std::vector<db::OrderTaxInput> filter_taxes_with_rate(const std::vector<db::Orde
 std::vector<std::string> order_tax_lines(const std::vector<TaxAmountLine>& taxes) {
     std::vector<std::string> texts;
     for (const TaxAmountLine& tax : taxes) {
-        texts.push_back(fmt::format("{} {}%: +{}", tax.name, number_text(tax.rate), number_text(tax.amount)));
+        texts.push_back(
+            fmt::format("{} {}%: +{}", tax.name, number_text(tax.rate), number_text(tax.amount)));
     }
     return texts;
 }

@@ -35,11 +35,14 @@ std::optional<std::string> lock_text(db::Connection& connection, std::int64_t no
     db::bring_pin_failures_back_to(connection, now_ms);
     const Failures failures = db::fetch_one(
         connection, "SELECT COUNT(*) AS count, MAX(failed_at_ms) AS latest FROM pin_failures", {},
-        [](const db::Row& row) { return Failures{row.integer("count"), row.opt_integer("latest").value_or(0)}; });
+        [](const db::Row& row) {
+            return Failures{row.integer("count"), row.opt_integer("latest").value_or(0)};
+        });
     if (failures.count < PinThrottle::k_free_attempts) return std::nullopt;
     const std::int64_t left_ms = failures.latest_ms + lock_period(failures.count).count() - now_ms;
     if (left_ms <= 0) return std::nullopt;
-    return fmt::format("Too many wrong PIN attempts. Try again in {} seconds.", (left_ms + 999) / 1000);
+    return fmt::format("Too many wrong PIN attempts. Try again in {} seconds.",
+                       (left_ms + 999) / 1000);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 namespace tillora {
 
 class PinThrottle {
-public:
+  public:
     // The wall clock: the bookings outlive the process.
     using Clock = std::chrono::system_clock;
     using Now = std::function<Clock::time_point()>;
@@ -60,7 +60,7 @@ public:
     // For tests: the clock the window and the locks are measured with.
     void set_clock(Now now);
 
-private:
+  private:
     Clock::time_point now();
 
     std::mutex m_mutex;

@@ -1,7 +1,7 @@
 #include "services/print_paper.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace tillora {
 namespace {
@@ -13,7 +13,8 @@ constexpr double k_print_growth = 1.12;
 constexpr double k_unknown_height_mm = 297;
 
 void skip_space(std::string_view& text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
 }
 
 bool take(std::string_view& text, std::string_view word) {
@@ -24,9 +25,11 @@ bool take(std::string_view& text, std::string_view word) {
 
 // The width of one rule's declarations ("size: 80mm auto; margin: 0").
 std::optional<double> size_width(std::string_view declarations) {
-    for (size_t at = declarations.find("size"); at != std::string_view::npos; at = declarations.find("size", at + 1)) {
+    for (size_t at = declarations.find("size"); at != std::string_view::npos;
+         at = declarations.find("size", at + 1)) {
         // Only the property itself, not "font-size".
-        if (at > 0 && !std::isspace(static_cast<unsigned char>(declarations[at - 1])) && declarations[at - 1] != ';') {
+        if (at > 0 && !std::isspace(static_cast<unsigned char>(declarations[at - 1])) &&
+            declarations[at - 1] != ';') {
             continue;
         }
         std::string_view rest = declarations.substr(at + 4);
@@ -50,7 +53,8 @@ std::optional<double> size_width(std::string_view declarations) {
 }  // namespace
 
 std::optional<double> roll_paper_width_mm(std::string_view html) {
-    for (size_t at = html.find("@page"); at != std::string_view::npos; at = html.find("@page", at + 1)) {
+    for (size_t at = html.find("@page"); at != std::string_view::npos;
+         at = html.find("@page", at + 1)) {
         std::string_view rest = html.substr(at + 5);
         skip_space(rest);
         if (!take(rest, "{")) continue;

@@ -11,7 +11,7 @@
 namespace tillora {
 
 class PrintStore {
-public:
+  public:
     // Stores a document, replacing one that is still waiting.
     void put(std::string html) {
         std::lock_guard lock(m_mutex);
@@ -26,7 +26,7 @@ public:
         return document;
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::optional<std::string> m_document TILLORA_GUARDED_BY(m_mutex);
 };

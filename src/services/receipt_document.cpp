@@ -12,8 +12,10 @@
 namespace tillora {
 namespace {
 
-constexpr std::string_view k_equals_divider = "<div class=\"divider\">================================</div>";
-constexpr std::string_view k_hyphen_divider = "<div class=\"divider\">--------------------------------</div>";
+constexpr std::string_view k_equals_divider =
+    "<div class=\"divider\">================================</div>";
+constexpr std::string_view k_hyphen_divider =
+    "<div class=\"divider\">--------------------------------</div>";
 
 constexpr std::string_view k_head = R"(<!DOCTYPE html>
 <html>
@@ -76,8 +78,9 @@ std::string receipt_no_text(const json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
-        return number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? std::to_string(number)
-                                                                                               : std::string();
+        return number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::to_string(number)
+                   : std::string();
     }
     if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
     return {};
@@ -85,18 +88,23 @@ std::string receipt_no_text(const json& value) {
 
 std::string item_lines(const json& item, const std::string& currency) {
     const double discount = number_of(item, "itemDiscount");
-    const std::string suffix = discount > 0 ? fmt::format(" (-{}%)", receipt_number_text(discount)) : std::string();
+    const std::string suffix =
+        discount > 0 ? fmt::format(" (-{}%)", receipt_number_text(discount)) : std::string();
     return fmt::format(
         "<div class=\"item-line\">{}{}</div>\n<div class=\"item-calc\">{} x {} {} = {} {}</div>",
-        escape_html(text_of(item, "name", "Unknown")), suffix, receipt_number_text(number_of(item, "qty")), currency,
-        receipt_number_text(number_of(item, "price")), currency, receipt_number_text(number_of(item, "total")));
+        escape_html(text_of(item, "name", "Unknown")), suffix,
+        receipt_number_text(number_of(item, "qty")), currency,
+        receipt_number_text(number_of(item, "price")), currency,
+        receipt_number_text(number_of(item, "total")));
 }
 
 std::optional<std::string> tax_line(const json& tax, const std::string& currency) {
     const json& amount = member(tax, "amount");
     if (!amount.is_number() || !(amount.get<double>() > 0)) return std::nullopt;
-    return fmt::format("<div class=\"total-line\">{} ({}%): +{} {}</div>", escape_html(text_of(tax, "name", "Tax")),
-                       receipt_number_text(number_of(tax, "rate")), currency, receipt_number_text(amount.get<double>()));
+    return fmt::format("<div class=\"total-line\">{} ({}%): +{} {}</div>",
+                       escape_html(text_of(tax, "name", "Tax")),
+                       receipt_number_text(number_of(tax, "rate")), currency,
+                       receipt_number_text(amount.get<double>()));
 }
 
 template <class Each>
@@ -115,11 +123,13 @@ std::string joined_lines(const json& list, Each each) {
 // "%I:%M:%S %p" without the locale, which could rename or drop AM and PM.
 std::string clock_time(const std::tm& time) {
     const int hour = time.tm_hour % 12 == 0 ? 12 : time.tm_hour % 12;
-    return fmt::format("{:02}:{:02}:{:02} {}", hour, time.tm_min, time.tm_sec, time.tm_hour < 12 ? "AM" : "PM");
+    return fmt::format("{:02}:{:02}:{:02} {}", hour, time.tm_min, time.tm_sec,
+                       time.tm_hour < 12 ? "AM" : "PM");
 }
 
 std::string printed_stamp(const std::tm& time) {
-    return fmt::format("{:02}/{:02}/{:04}, {}", time.tm_mon + 1, time.tm_mday, time.tm_year + 1900, clock_time(time));
+    return fmt::format("{:02}/{:02}/{:04}, {}", time.tm_mon + 1, time.tm_mday, time.tm_year + 1900,
+                       clock_time(time));
 }
 
 }  // namespace
@@ -133,18 +143,20 @@ std::tm local_time_now() {
 
 std::string receipt_number_text(double value) {
     constexpr double k_limit = 9223372036854775808.0;  // 2^63
-    if (std::fabs(value) < k_limit && std::fabs(value - std::round(value)) < std::numeric_limits<double>::epsilon()) {
+    if (std::fabs(value) < k_limit &&
+        std::fabs(value - std::round(value)) < std::numeric_limits<double>::epsilon()) {
         return std::to_string(static_cast<std::int64_t>(value));
     }
     return fmt::format("{:.2f}", value);
 }
 
-std::string build_receipt_html(const json& data, const ReceiptSettings& settings, const std::optional<std::string>& logo,
-                               const LocalClock& clock) {
+std::string build_receipt_html(const json& data, const ReceiptSettings& settings,
+                               const std::optional<std::string>& logo, const LocalClock& clock) {
     const std::string currency = escape_html(settings.currency);
     const json& items = member(data, "items");
-    const std::string items_block =
-        joined_lines(items, [&](const json& item) { return std::optional<std::string>(item_lines(item, currency)); });
+    const std::string items_block = joined_lines(items, [&](const json& item) {
+        return std::optional<std::string>(item_lines(item, currency));
+    });
     const json& totals = member(data, "totals");
     const double discount_percent = number_of(totals, "discountPercent");
     const std::string discount_line =
@@ -152,27 +164,32 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
                                            receipt_number_text(discount_percent), currency,
                                            receipt_number_text(number_of(totals, "discountAmount")))
                              : std::string();
-    const std::string tax_lines =
-        joined_lines(member(totals, "taxes"), [&](const json& tax) { return tax_line(tax, currency); });
+    const std::string tax_lines = joined_lines(
+        member(totals, "taxes"), [&](const json& tax) { return tax_line(tax, currency); });
 
     const json& customer = member(data, "customer");
     const std::string customer_name = text_of(customer, "name", "Walk-in");
     const double balance = number_of(customer, "creditBalance");
     const std::string credit_block =
-        balance > 0 ? fmt::format("{}<div class=\"credit-section\"><div class=\"credit-title\">** CREDIT BALANCE "
-                                  "**</div><div class=\"credit-amount\">Due: {} {}</div></div>",
-                                  k_hyphen_divider, currency, receipt_number_text(balance))
-                    : std::string();
+        balance > 0
+            ? fmt::format(
+                  "{}<div class=\"credit-section\"><div class=\"credit-title\">** CREDIT BALANCE "
+                  "**</div><div class=\"credit-amount\">Due: {} {}</div></div>",
+                  k_hyphen_divider, currency, receipt_number_text(balance))
+            : std::string();
     const std::string logo_block =
-        logo ? fmt::format("<div class=\"logo-container\"><img src=\"{}\" alt=\"Logo\"></div>", escape_html(*logo))
+        logo ? fmt::format("<div class=\"logo-container\"><img src=\"{}\" alt=\"Logo\"></div>",
+                           escape_html(*logo))
              : std::string();
     const std::string header_block =
-        settings.header.empty() ? std::string()
-                                : fmt::format("<div class=\"header-tagline\">{}</div>", escape_html(settings.header));
+        settings.header.empty()
+            ? std::string()
+            : fmt::format("<div class=\"header-tagline\">{}</div>", escape_html(settings.header));
     const std::string description_block =
         settings.footer_description.empty()
             ? std::string()
-            : fmt::format("<div class=\"footer-description\">{}</div>", escape_html(settings.footer_description));
+            : fmt::format("<div class=\"footer-description\">{}</div>",
+                          escape_html(settings.footer_description));
     const std::string time = clock_time(clock());
     const std::string stamp = printed_stamp(clock());
 
@@ -184,15 +201,20 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
     };
     document += "<body>\n";
     line("  ", logo_block);
-    line("  ", fmt::format("<div class=\"bakery-name\">{}</div>", escape_html(settings.business_name)));
+    line("  ",
+         fmt::format("<div class=\"bakery-name\">{}</div>", escape_html(settings.business_name)));
     line("  ", header_block);
     line("  ", k_equals_divider);
-    line("  ", fmt::format("<div class=\"info-line\">Receipt: #{}</div>", escape_html(receipt_no_text(member(data, "receiptNo")))));
-    line("  ", fmt::format("<div class=\"info-line\">Date: {}</div>", escape_html(text_of(data, "date", ""))));
+    line("  ", fmt::format("<div class=\"info-line\">Receipt: #{}</div>",
+                           escape_html(receipt_no_text(member(data, "receiptNo")))));
+    line("  ", fmt::format("<div class=\"info-line\">Date: {}</div>",
+                           escape_html(text_of(data, "date", ""))));
     line("  ", fmt::format("<div class=\"info-line\">Time: {}</div>", time));
-    line("  ", fmt::format("<div class=\"info-line\">Customer: {}</div>", escape_html(customer_name)));
+    line("  ",
+         fmt::format("<div class=\"info-line\">Customer: {}</div>", escape_html(customer_name)));
     line("  ", k_equals_divider);
-    line("  ", fmt::format("<div class=\"section-header\">Items ({})</div>", items.is_array() ? items.size() : 0));
+    line("  ", fmt::format("<div class=\"section-header\">Items ({})</div>",
+                           items.is_array() ? items.size() : 0));
     line("  ", k_hyphen_divider);
     line("  ", items_block);
     line("  ", k_hyphen_divider);

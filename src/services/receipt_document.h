@@ -17,7 +17,7 @@ namespace tillora {
 struct ReceiptSettings {
     std::string currency;
     std::string business_name;
-    std::string header;              // empty: no tagline line
+    std::string header;  // empty: no tagline line
     std::string footer;
     std::string footer_description;  // empty: no description line
 };
@@ -31,7 +31,8 @@ std::tm local_time_now();
 std::string receipt_number_text(double value);
 
 // `logo` is a data URL; absent, the document has no logo block.
-std::string build_receipt_html(const json& data, const ReceiptSettings& settings, const std::optional<std::string>& logo,
+std::string build_receipt_html(const json& data, const ReceiptSettings& settings,
+                               const std::optional<std::string>& logo,
                                const LocalClock& clock = local_time_now);
 
 }  // namespace tillora

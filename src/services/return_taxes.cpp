@@ -20,10 +20,12 @@ double paid_unit_price(double line_total, double quantity, double discount_perce
     return line_total / quantity * (1 - discount_percent / 100);
 }
 
-std::vector<ReturnTaxLine> compute_return_taxes(double gross, const std::vector<db::OrderTaxLine>& order_taxes) {
+std::vector<ReturnTaxLine> compute_return_taxes(double gross,
+                                                const std::vector<db::OrderTaxLine>& order_taxes) {
     std::vector<ReturnTaxLine> lines;
     for (const db::OrderTaxLine& tax : order_taxes) {
-        lines.push_back({tax.tax_name, tax.tax_rate, round_refund_cents(gross * tax.tax_rate / 100)});
+        lines.push_back(
+            {tax.tax_name, tax.tax_rate, round_refund_cents(gross * tax.tax_rate / 100)});
     }
     return lines;
 }
@@ -36,7 +38,8 @@ double refund_total(double gross, const std::vector<ReturnTaxLine>& taxes) {
 
 std::vector<std::string> return_tax_lines(const std::vector<ReturnTaxLine>& taxes) {
     std::vector<std::string> labels;
-    for (const ReturnTaxLine& tax : taxes) labels.push_back(fmt::format("{} {}%", tax.tax_name, number_text(tax.tax_rate)));
+    for (const ReturnTaxLine& tax : taxes)
+        labels.push_back(fmt::format("{} {}%", tax.tax_name, number_text(tax.tax_rate)));
     return labels;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The arithmetic of a refund, apart from the database: what a unit of a sale line was paid, the
 // order's taxes recomputed on the gross value of the returned lines, the refund total, and the
-// tax labels of the refund's cash-book text. Unlike order creation, a refund adds the double epsilon before rounding to cents, so a
-// product stored just below a half (10.05 x 10% = 1.00499...) still rounds up.
+// tax labels of the refund's cash-book text. Unlike order creation, a refund adds the double
+// epsilon before rounding to cents, so a product stored just below a half (10.05 x 10%
+// = 1.00499...) still rounds up.
 
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ double paid_unit_price(double line_total, double quantity, double discount_perce
 
 // One line per order tax, in the given order: its name and rate, and the rate applied to `gross`.
 // A rate of 0 still gives a line.
-std::vector<ReturnTaxLine> compute_return_taxes(double gross, const std::vector<db::OrderTaxLine>& order_taxes);
+std::vector<ReturnTaxLine> compute_return_taxes(double gross,
+                                                const std::vector<db::OrderTaxLine>& order_taxes);
 
 // The refund: the tax amounts summed in order, then the gross added, rounded as above.
 double refund_total(double gross, const std::vector<ReturnTaxLine>& taxes);

@@ -40,8 +40,8 @@ struct SampleCustomer {
     std::string_view address;
 };
 
-constexpr std::array<std::string_view, 8> k_categories = {"Bread",     "Cakes", "Pastries", "Cookies",
-                                                          "Beverages", "Dairy", "Snacks",   "Supplies"};
+constexpr std::array<std::string_view, 8> k_categories = {
+    "Bread", "Cakes", "Pastries", "Cookies", "Beverages", "Dairy", "Snacks", "Supplies"};
 
 constexpr std::array<SampleItem, 35> k_items = {{
     {"White Bread Loaf", "Bread", 30, 50, "piece"},
@@ -83,40 +83,32 @@ constexpr std::array<SampleItem, 35> k_items = {{
 
 // Distinct, consecutive phone numbers: each customer is found again by its phone.
 constexpr std::array<SampleCustomer, 20> k_customers = {{
-    {"Ahmed Khan", "03001234501", "12 Garden Rd"},
-    {"Sara Ali", "03001234502", "45 Canal St"},
-    {"Bilal Ahmed", "03001234503", "7 Mall Rd"},
-    {"Ayesha Malik", "03001234504", "88 Park Ave"},
-    {"Usman Tariq", "03001234505", "23 Lake Rd"},
-    {"Fatima Noor", "03001234506", "5 Hill St"},
-    {"Hamza Iqbal", "03001234507", "61 River Rd"},
-    {"Zainab Raza", "03001234508", "14 Market St"},
-    {"Omar Farooq", "03001234509", "30 Station Rd"},
-    {"Hina Aslam", "03001234510", "9 College Ave"},
-    {"Ali Hassan", "03001234511", "77 Church Rd"},
-    {"Maryam Yousaf", "03001234512", "52 Bank St"},
-    {"Imran Qureshi", "03001234513", "3 Temple Rd"},
-    {"Nadia Hussain", "03001234514", "19 Mill Ln"},
-    {"Kamran Shah", "03001234515", "40 Bridge St"},
-    {"Sana Javed", "03001234516", "66 Forest Ave"},
-    {"Faisal Mehmood", "03001234517", "8 King Rd"},
-    {"Rabia Saleem", "03001234518", "25 Queen St"},
-    {"Tariq Aziz", "03001234519", "90 Airport Rd"},
-    {"Amna Sheikh", "03001234520", "11 School Ln"},
+    {"Ahmed Khan", "03001234501", "12 Garden Rd"},   {"Sara Ali", "03001234502", "45 Canal St"},
+    {"Bilal Ahmed", "03001234503", "7 Mall Rd"},     {"Ayesha Malik", "03001234504", "88 Park Ave"},
+    {"Usman Tariq", "03001234505", "23 Lake Rd"},    {"Fatima Noor", "03001234506", "5 Hill St"},
+    {"Hamza Iqbal", "03001234507", "61 River Rd"},   {"Zainab Raza", "03001234508", "14 Market St"},
+    {"Omar Farooq", "03001234509", "30 Station Rd"}, {"Hina Aslam", "03001234510", "9 College Ave"},
+    {"Ali Hassan", "03001234511", "77 Church Rd"},   {"Maryam Yousaf", "03001234512", "52 Bank St"},
+    {"Imran Qureshi", "03001234513", "3 Temple Rd"}, {"Nadia Hussain", "03001234514", "19 Mill Ln"},
+    {"Kamran Shah", "03001234515", "40 Bridge St"},  {"Sana Javed", "03001234516", "66 Forest Ave"},
+    {"Faisal Mehmood", "03001234517", "8 King Rd"},  {"Rabia Saleem", "03001234518", "25 Queen St"},
+    {"Tariq Aziz", "03001234519", "90 Airport Rd"},  {"Amna Sheikh", "03001234520", "11 School Ln"},
 }};
 
 // Repeated entries weigh the draw: cash 1/2, online 1/3, credit 1/6.
-constexpr std::array<std::string_view, 6> k_payment_methods = {"cash", "cash", "cash", "online", "online", "credit"};
-constexpr std::array<std::string_view, 4> k_return_reasons = {"Damaged", "Wrong item", "Customer changed mind",
-                                                              "Quality issue"};
-constexpr std::array<std::string_view, 6> k_expense_categories = {"Rent",      "Utilities", "Maintenance",
-                                                                  "Transport", "Packaging", "Salary"};
-constexpr std::array<std::string_view, 3> k_income_categories = {"Catering", "Wholesale", "Other Income"};
+constexpr std::array<std::string_view, 6> k_payment_methods = {"cash",   "cash",   "cash",
+                                                               "online", "online", "credit"};
+constexpr std::array<std::string_view, 4> k_return_reasons = {
+    "Damaged", "Wrong item", "Customer changed mind", "Quality issue"};
+constexpr std::array<std::string_view, 6> k_expense_categories = {
+    "Rent", "Utilities", "Maintenance", "Transport", "Packaging", "Salary"};
+constexpr std::array<std::string_view, 3> k_income_categories = {"Catering", "Wholesale",
+                                                                 "Other Income"};
 
 // A plain linear congruential generator: every draw is the new state, unmixed, so a seed fixes
 // the whole run.
 class Generator {
-public:
+  public:
     explicit Generator(std::uint64_t seed) : m_state(seed) {}
 
     std::uint64_t draw() {
@@ -132,7 +124,7 @@ public:
     // Two chances in ten.
     bool discounted() { return draw() % 10 < 2; }
 
-private:
+  private:
     std::uint64_t m_state;
 };
 
@@ -160,7 +152,7 @@ size_t free_position(size_t position, const std::set<size_t>& taken, size_t coun
 bool pays_at_once(std::string_view method) { return method == "cash" || method == "online"; }
 
 class Seeder {
-public:
+  public:
     Seeder(db::Connection& connection, const SeedOptions& options)
         : m_db(connection), m_random(options.seed), m_today(options.today) {}
 
@@ -175,15 +167,15 @@ public:
         return m_summary;
     }
 
-private:
+  private:
     std::string date_days_ago(int days) const {
         const std::chrono::year_month_day date{m_today - std::chrono::days(days)};
-        return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                           static_cast<unsigned>(date.day()));
+        return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
+                           static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     }
 
-    void add_cash_entry(const std::string& date, std::string_view type, std::string_view category, double amount,
-                        const std::string& description) {
+    void add_cash_entry(const std::string& date, std::string_view type, std::string_view category,
+                        double amount, const std::string& description) {
         db::insert_cash_flow(m_db, date, type, category, amount, description);
         ++m_summary.cash_entries;
     }
@@ -200,11 +192,14 @@ private:
             input.selling_price = item.selling_price;
             input.unit_type = item.unit;
             m_summary.items += db::insert_item_if_new(m_db, input) ? 1 : 0;
-            StoredItem stored = db::fetch_one(
-                m_db, "SELECT id, cost_price, selling_price FROM items WHERE LOWER(name) = LOWER(?1) LIMIT 1", {item.name},
-                [](const db::Row& row) {
-                    return StoredItem{row.integer("id"), row.real("cost_price"), row.real("selling_price")};
-                });
+            StoredItem stored =
+                db::fetch_one(m_db,
+                              "SELECT id, cost_price, selling_price FROM items WHERE LOWER(name) = "
+                              "LOWER(?1) LIMIT 1",
+                              {item.name}, [](const db::Row& row) {
+                                  return StoredItem{row.integer("id"), row.real("cost_price"),
+                                                    row.real("selling_price")};
+                              });
             db::ensure_stock_row(m_db, stored.id);
             m_items.push_back(stored);
         }
@@ -213,10 +208,12 @@ private:
     void add_customers() {
         for (const SampleCustomer& customer : k_customers) {
             m_summary.customers +=
-                db::insert_customer_if_new(m_db, customer.name, customer.phone, customer.address) ? 1 : 0;
-            m_customers.push_back(db::fetch_one(m_db, "SELECT id FROM customers WHERE phone = ?1 LIMIT 1",
-                                                {customer.phone},
-                                                [](const db::Row& row) { return row.integer("id"); }));
+                db::insert_customer_if_new(m_db, customer.name, customer.phone, customer.address)
+                    ? 1
+                    : 0;
+            m_customers.push_back(db::fetch_one(
+                m_db, "SELECT id FROM customers WHERE phone = ?1 LIMIT 1", {customer.phone},
+                [](const db::Row& row) { return row.integer("id"); }));
         }
     }
 
@@ -225,14 +222,17 @@ private:
             const std::string date = date_days_ago(days);
             const std::int64_t batches = m_random.between(8, 15);
             std::set<size_t> produced;
-            for (std::int64_t batch = 0; batch < batches && produced.size() < m_items.size(); ++batch) {
-                const size_t position = free_position(m_random.pick(m_items.size()), produced, m_items.size());
+            for (std::int64_t batch = 0; batch < batches && produced.size() < m_items.size();
+                 ++batch) {
+                const size_t position =
+                    free_position(m_random.pick(m_items.size()), produced, m_items.size());
                 produced.insert(position);
                 const double quantity = static_cast<double>(m_random.between(10, 80));
                 const StoredItem& item = m_items[position];
                 const std::optional<std::string> notes =
                     days == 0 ? std::optional<std::string>("Today's batch") : std::nullopt;
-                db::insert_production(m_db, {item.id, date, quantity, quantity * item.cost_price, notes});
+                db::insert_production(m_db,
+                                      {item.id, date, quantity, quantity * item.cost_price, notes});
                 db::add_stock(m_db, item.id, quantity);
                 ++m_summary.production;
             }
@@ -246,16 +246,19 @@ private:
         std::set<size_t> tried;
         std::vector<Line> lines;
         for (std::int64_t attempt = 0; attempt < attempts; ++attempt) {
-            const size_t position = free_position(m_random.pick(m_items.size()), tried, m_items.size());
+            const size_t position =
+                free_position(m_random.pick(m_items.size()), tried, m_items.size());
             tried.insert(position);
             const StoredItem& item = m_items[position];
             auto available = m_stock.find(item.id);
             if (available == m_stock.end() || available->second < 1.0) continue;
             const double wanted = static_cast<double>(m_random.between(1, 5));
             const double quantity = std::max(std::min(wanted, std::floor(available->second)), 1.0);
-            const double percent = m_random.discounted() ? static_cast<double>(m_random.between(5, 15)) : 0.0;
+            const double percent =
+                m_random.discounted() ? static_cast<double>(m_random.between(5, 15)) : 0.0;
             const double subtotal = item.selling_price * quantity;
-            lines.push_back({item.id, quantity, item.selling_price, subtotal, (1 - percent / 100) * subtotal, percent});
+            lines.push_back({item.id, quantity, item.selling_price, subtotal,
+                             (1 - percent / 100) * subtotal, percent});
         }
         return lines;
     }
@@ -265,7 +268,8 @@ private:
         if (lines.empty()) return;
         const std::string_view method = k_payment_methods[m_random.pick(k_payment_methods.size())];
         std::optional<std::int64_t> customer;
-        if (method == "credit" || m_random.one_in(4)) customer = m_customers[m_random.pick(m_customers.size())];
+        if (method == "credit" || m_random.one_in(4))
+            customer = m_customers[m_random.pick(m_customers.size())];
 
         double subtotal = 0;
         double lines_total = 0;
@@ -273,31 +277,35 @@ private:
             subtotal += line.subtotal;
             lines_total += line.total;
         }
-        const double percent = m_random.discounted() ? static_cast<double>(m_random.between(5, 10)) : 0.0;
+        const double percent =
+            m_random.discounted() ? static_cast<double>(m_random.between(5, 10)) : 0.0;
         const double discount = percent / 100 * lines_total;
         const double total = std::max(lines_total - discount, 0.0);
 
-        const std::int64_t order_id =
-            db::insert_order(m_db, {date, customer, method, subtotal, total, static_cast<std::int64_t>(lines.size()),
-                                    std::nullopt, percent, discount, 0.0});
+        const std::int64_t order_id = db::insert_order(
+            m_db, {date, customer, method, subtotal, total, static_cast<std::int64_t>(lines.size()),
+                   std::nullopt, percent, discount, 0.0});
         m_orders.push_back(order_id);
 
         for (const Line& line : lines) {
             const std::optional<double> item_discount =
-                line.discount_percent > 0 ? std::optional<double>(line.discount_percent) : std::nullopt;
-            db::insert_sale(m_db, {line.item_id, date, line.quantity, line.unit_price, line.total, method, std::nullopt,
-                                   customer, order_id, item_discount});
+                line.discount_percent > 0 ? std::optional<double>(line.discount_percent)
+                                          : std::nullopt;
+            db::insert_sale(m_db, {line.item_id, date, line.quantity, line.unit_price, line.total,
+                                   method, std::nullopt, customer, order_id, item_discount});
             db::lower_stock_row(m_db, line.item_id, line.quantity);
             double& available = m_stock[line.item_id];
             available = std::max(available - line.quantity, 0.0);
         }
-        if (pays_at_once(method)) add_cash_entry(date, "IN", "Sales", total, fmt::format("Order #{} (Seeded)", order_id));
+        if (pays_at_once(method))
+            add_cash_entry(date, "IN", "Sales", total, fmt::format("Order #{} (Seeded)", order_id));
         ++m_summary.orders;
     }
 
     void add_orders() {
         db::Query stock(m_db, "SELECT item_id, current_quantity FROM stock");
-        while (stock.step()) m_stock[stock.row().integer("item_id")] = stock.row().real("current_quantity");
+        while (stock.step())
+            m_stock[stock.row().integer("item_id")] = stock.row().real("current_quantity");
         for (int days = 29; days >= 0; --days) {
             const std::string date = date_days_ago(days);
             const std::int64_t orders = m_random.between(5, 15);
@@ -309,12 +317,14 @@ private:
         for (int days = 29; days >= 0; --days) {
             const std::string date = date_days_ago(days);
             if (m_random.one_in(3)) {
-                const std::string_view category = k_expense_categories[m_random.pick(k_expense_categories.size())];
+                const std::string_view category =
+                    k_expense_categories[m_random.pick(k_expense_categories.size())];
                 const double amount = static_cast<double>(m_random.between(200, 5000));
                 add_cash_entry(date, "OUT", category, amount, "Seeded expense entry");
             }
             if (m_random.one_in(5)) {
-                const std::string_view category = k_income_categories[m_random.pick(k_income_categories.size())];
+                const std::string_view category =
+                    k_income_categories[m_random.pick(k_income_categories.size())];
                 const double amount = static_cast<double>(m_random.between(500, 3000));
                 add_cash_entry(date, "IN", category, amount, "Seeded income entry");
             }
@@ -334,7 +344,8 @@ private:
             "SELECT id, total_amount, subtotal, date FROM orders WHERE payment_method = 'credit' "
             "ORDER BY id DESC LIMIT 20",
             {}, [](const db::Row& row) {
-                return CreditOrder{row.integer("id"), row.real("total_amount"), row.real("subtotal"), row.text("date")};
+                return CreditOrder{row.integer("id"), row.real("total_amount"),
+                                   row.real("subtotal"), row.text("date")};
             });
         for (const CreditOrder& order : credit_orders) {
             if (m_random.even()) {
@@ -368,34 +379,42 @@ private:
                 m_db,
                 "SELECT id, date, payment_method, status FROM orders "
                 "WHERE id = ?1 AND status NOT IN ('returned', 'partial_return')",
-                {order_id}, [](const db::Row& row) { return OrderHead{row.text("date"), row.text("payment_method")}; });
-            if (!order) continue;
-            std::vector<SaleLine> lines = db::fetch_all(
-                m_db, "SELECT item_id, quantity, selling_price FROM sales WHERE order_id = ?1 ORDER BY id ASC",
                 {order_id}, [](const db::Row& row) {
-                    return SaleLine{row.integer("item_id"), row.real("quantity"), row.real("selling_price")};
+                    return OrderHead{row.text("date"), row.text("payment_method")};
                 });
+            if (!order) continue;
+            std::vector<SaleLine> lines =
+                db::fetch_all(m_db,
+                              "SELECT item_id, quantity, selling_price FROM sales WHERE order_id = "
+                              "?1 ORDER BY id ASC",
+                              {order_id}, [](const db::Row& row) {
+                                  return SaleLine{row.integer("item_id"), row.real("quantity"),
+                                                  row.real("selling_price")};
+                              });
             if (lines.empty()) continue;
 
             const bool full = m_random.even();
             // A full return takes back every line whole; a partial one half of the first line.
-            const std::span<SaleLine> returned = full ? std::span(lines) : std::span(lines).first(1);
+            const std::span<SaleLine> returned =
+                full ? std::span(lines) : std::span(lines).first(1);
             for (SaleLine& line : returned) {
                 line.quantity = std::max(std::floor(full ? line.quantity : line.quantity / 2), 1.0);
             }
             double total = 0;
             for (const SaleLine& line : returned) total += line.quantity * line.unit_price;
-            const std::string_view reason = k_return_reasons[m_random.pick(k_return_reasons.size())];
+            const std::string_view reason =
+                k_return_reasons[m_random.pick(k_return_reasons.size())];
 
             const std::int64_t return_id = db::insert_return(
-                m_db, {order_id, order->date, full ? "full" : "partial", total, reason, "Seeded return"});
+                m_db,
+                {order_id, order->date, full ? "full" : "partial", total, reason, "Seeded return"});
             for (const SaleLine& line : returned) {
                 const std::string name =
                     db::fetch_optional(m_db, "SELECT name FROM items WHERE id = ?1", {line.item_id},
                                        [](const db::Row& row) { return row.text("name"); })
                         .value_or(fmt::format("Item {}", line.item_id));
-                db::insert_return_item(m_db, {return_id, line.item_id, name, line.quantity, line.unit_price,
-                                              line.quantity * line.unit_price});
+                db::insert_return_item(m_db, {return_id, line.item_id, name, line.quantity,
+                                              line.unit_price, line.quantity * line.unit_price});
                 db::add_stock(m_db, line.item_id, line.quantity);
             }
             db::set_order_status_stamped(m_db, order_id, full ? "returned" : "partial_return");

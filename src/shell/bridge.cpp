@@ -23,7 +23,8 @@ gboolean deliver(gpointer data) {
     WebKitScriptMessageReply* reply = answer->channel.reply.get();
     if (answer->result.ok) {
         // The value travels as its JSON text, which the page script parses.
-        GObjectPtr<JSCValue> value(jsc_value_new_string(answer->channel.context.get(), answer->result.text.c_str()));
+        GObjectPtr<JSCValue> value(
+            jsc_value_new_string(answer->channel.context.get(), answer->result.text.c_str()));
         webkit_script_message_reply_return_value(reply, value.get());
     } else {
         webkit_script_message_reply_return_error_message(reply, answer->result.text.c_str());
@@ -38,10 +39,12 @@ void answer_later(ReplyChannel channel, CommandResult result) {
 
 void add_script(WebKitUserContentManager* manager, const char* source, const char* world) {
     WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
-              : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        world
+            ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr)
+            : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }
@@ -50,20 +53,23 @@ void add_script(WebKitUserContentManager* manager, const char* source, const cha
 
 Bridge::Bridge(BridgeRole role, const std::unique_ptr<App>& app, PlatformServices& platform)
     : m_role(role), m_app(app), m_platform(platform), m_manager(webkit_user_content_manager_new()) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(m_manager.get(), k_bridge_handler,
-                                                                          k_bridge_world);
-    g_signal_connect(m_manager.get(), "script-message-with-reply-received::tillora", G_CALLBACK(on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        m_manager.get(), k_bridge_handler, k_bridge_world);
+    g_signal_connect(m_manager.get(), "script-message-with-reply-received::tillora",
+                     G_CALLBACK(on_message), this);
     add_script(m_manager.get(), k_bridge_relay_script, k_bridge_world);
-    const std::string invoke = main_world_script(
-        role == BridgeRole::main ? MainWorldScript::invoke_and_link_opening : MainWorldScript::invoke);
+    const std::string invoke =
+        main_world_script(role == BridgeRole::main ? MainWorldScript::invoke_and_link_opening
+                                                   : MainWorldScript::invoke);
     add_script(m_manager.get(), invoke.c_str(), nullptr);
 }
 
-gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                            gpointer self) {
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                            WebKitScriptMessageReply* reply, gpointer self) {
     GCharsPtr text(jsc_value_to_string(message));
-    ReplyChannel channel{ReplyPtr(webkit_script_message_reply_ref(reply)),
-                         GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))};
+    ReplyChannel channel{
+        ReplyPtr(webkit_script_message_reply_ref(reply)),
+        GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))};
     static_cast<Bridge*>(self)->handle(text ? text.get() : "", std::move(channel));
     return TRUE;
 }
@@ -72,7 +78,8 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     // The relay runs only in pages of our origin; the view's address is checked as well, so that
     // a page that has just navigated away cannot use a message already on its way.
     const char* uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
-    const auto sender_refusal = refuse_sender(uri ? std::optional<std::string_view>(uri) : std::nullopt, m_app != nullptr);
+    const auto sender_refusal =
+        refuse_sender(uri ? std::optional<std::string_view>(uri) : std::nullopt, m_app != nullptr);
     if (sender_refusal) return answer_later(std::move(reply), {false, sender_refusal->text});
 
     std::vector<std::string> repeated_keys;
@@ -80,7 +87,8 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     try {
         message = parse_untrusted_json(text, &repeated_keys);
     } catch (const UntrustedJsonError& error) {
-        return answer_later(std::move(reply), {false, fmt::format("Malformed bridge message: {}", error.what())});
+        return answer_later(std::move(reply),
+                            {false, fmt::format("Malformed bridge message: {}", error.what())});
     }
     BridgeRequest request = read_bridge_message(message, m_role);
     if (const auto* refusal = std::get_if<BridgeRefusal>(&request)) {
@@ -100,9 +108,12 @@ void Bridge::handle(const std::string& text, ReplyChannel reply) {
     auto shared_reply = std::make_shared<ReplyChannel>(std::move(reply));
     const bool known = m_app->dispatcher().dispatch(
         invoke.name, std::move(invoke.args),
-        [shared_reply](CommandResult result) { answer_later(std::move(*shared_reply), std::move(result)); },
+        [shared_reply](CommandResult result) {
+            answer_later(std::move(*shared_reply), std::move(result));
+        },
         pointers_under(repeated_keys, "/args"));
-    if (!known) answer_later(std::move(*shared_reply), {false, command_not_found_text(invoke.name)});
+    if (!known)
+        answer_later(std::move(*shared_reply), {false, command_not_found_text(invoke.name)});
 }
 
 }  // namespace tillora::shell

@@ -21,7 +21,7 @@ struct ReplyChannel {
 };
 
 class Bridge {
-public:
+  public:
     // `app` is filled by set-up; messages are handled only from the main loop, which runs after
     // set-up, so it is set by then. Both references outlive the bridge.
     Bridge(BridgeRole role, const std::unique_ptr<App>& app, PlatformServices& platform);
@@ -34,9 +34,9 @@ public:
     // The view whose address decides whether a message comes from the program's own page.
     void set_view(WebKitWebView* view) { m_view = view; }
 
-private:
-    static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                               gpointer self);
+  private:
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
+                               WebKitScriptMessageReply* reply, gpointer self);
     void handle(const std::string& text, ReplyChannel reply);
 
     BridgeRole m_role;

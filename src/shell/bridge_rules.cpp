@@ -28,20 +28,24 @@ bool is_external_address(std::string_view uri) {
     return false;
 }
 
-std::optional<BridgeRefusal> refuse_sender(std::optional<std::string_view> view_uri, bool app_ready) {
-    if (!view_uri || !is_own_page(*view_uri) || !app_ready) return BridgeRefusal{std::string(k_not_allowed)};
+std::optional<BridgeRefusal> refuse_sender(std::optional<std::string_view> view_uri,
+                                           bool app_ready) {
+    if (!view_uri || !is_own_page(*view_uri) || !app_ready)
+        return BridgeRefusal{std::string(k_not_allowed)};
     return std::nullopt;
 }
 
 BridgeRequest read_bridge_message(const json& message, BridgeRole role) {
-    if (!message.is_object() || !has_string(message, "kind")) return BridgeRefusal{std::string(k_malformed)};
+    if (!message.is_object() || !has_string(message, "kind"))
+        return BridgeRefusal{std::string(k_malformed)};
     const std::string& kind = message["kind"].get_ref<const std::string&>();
     if (kind == "open" && role == BridgeRole::main) {
         const std::string url = has_string(message, "url") ? message["url"].get<std::string>() : "";
         if (!is_external_address(url)) return BridgeRefusal{std::string(k_not_allowed)};
         return OpenRequest{url};
     }
-    if (kind != "invoke" || !has_string(message, "name")) return BridgeRefusal{std::string(k_malformed)};
+    if (kind != "invoke" || !has_string(message, "name"))
+        return BridgeRefusal{std::string(k_malformed)};
     std::string name = message["name"];
     if (role == BridgeRole::print && name != "get_print_html") {
         return BridgeRefusal{fmt::format("Command {} not allowed", name)};
@@ -50,7 +54,8 @@ BridgeRequest read_bridge_message(const json& message, BridgeRole role) {
 }
 
 NavigationVerdict judge_navigation(const NavigationRequest& request) {
-    if (!request.new_window && request.uri && is_own_page(*request.uri)) return NavigationVerdict::load;
+    if (!request.new_window && request.uri && is_own_page(*request.uri))
+        return NavigationVerdict::load;
     if (request.clicked_by_user && request.uri && is_external_address(*request.uri)) {
         return NavigationVerdict::open_outside;
     }

@@ -4,7 +4,6 @@
 // The GTK code asks these and carries out the answer.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +36,8 @@ using BridgeRequest = std::variant<BridgeRefusal, OpenRequest, InvokeRequest>;
 // A message is heard only from a view that shows one of the program's own pages, and only once
 // set-up has made the program; `view_uri` is empty when the view has no address. Gives the
 // refusal otherwise.
-std::optional<BridgeRefusal> refuse_sender(std::optional<std::string_view> view_uri, bool app_ready);
+std::optional<BridgeRefusal> refuse_sender(std::optional<std::string_view> view_uri,
+                                           bool app_ready);
 
 // What one parsed message asks for, within what `role` allows. `message` is the result of a
 // non-throwing parse, so it may be a discarded value.

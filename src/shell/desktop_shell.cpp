@@ -32,10 +32,11 @@ namespace {
 GObjectPtr<WebKitWebContext> persistent_web_context(const std::filesystem::path& app_data) {
     const std::string data_dir = (app_data / "webview").string();
     const std::string cache_dir = (app_data / "webview-cache").string();
-    GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
-        cache_dir.c_str(), nullptr)));
-    GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+    GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(
+        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(),
+                     "base-cache-directory", cache_dir.c_str(), nullptr)));
+    GObjectPtr<WebKitWebContext> context(
+        webkit_web_context_new_with_website_data_manager(data.get()));
     register_page_scheme(context.get());
     return context;
 }
@@ -59,7 +60,8 @@ int run(int argc, char** argv) {
     MainWindow window(context.get(), bridge, platform);
     platform.set_parent(window.window());
     // The print windows' compiled resource filter is a cache beside the web view's own.
-    PrintWindows print_windows(context.get(), app, platform, app_data / "webview-cache" / "print-filter");
+    PrintWindows print_windows(context.get(), app, platform,
+                               app_data / "webview-cache" / "print-filter");
     platform.set_print_windows(&print_windows);
     int exit_status = 0;
     start_smoke_test_if_asked(window.view(), exit_status);

@@ -26,7 +26,9 @@ struct GFreeChars {
 using GCharsPtr = std::unique_ptr<char, GFreeChars>;
 
 struct ReplyUnref {
-    void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+    void operator()(WebKitScriptMessageReply* reply) const {
+        webkit_script_message_reply_unref(reply);
+    }
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
 
@@ -36,7 +38,9 @@ struct ScriptDialogUnref {
 using ScriptDialogPtr = std::unique_ptr<WebKitScriptDialog, ScriptDialogUnref>;
 
 struct ContentFilterUnref {
-    void operator()(WebKitUserContentFilter* filter) const { webkit_user_content_filter_unref(filter); }
+    void operator()(WebKitUserContentFilter* filter) const {
+        webkit_user_content_filter_unref(filter);
+    }
 };
 using ContentFilterPtr = std::unique_ptr<WebKitUserContentFilter, ContentFilterUnref>;
 

@@ -17,10 +17,13 @@ auto on_main_thread(Work work) -> decltype(work()) {
     using Result = decltype(work());
     std::packaged_task<Result()> task(std::move(work));
     std::future<Result> result = task.get_future();
-    g_main_context_invoke(nullptr, [](gpointer pending) -> gboolean {
-        (*static_cast<std::packaged_task<Result()>*>(pending))();
-        return G_SOURCE_REMOVE;
-    }, &task);
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer pending) -> gboolean {
+            (*static_cast<std::packaged_task<Result()>*>(pending))();
+            return G_SOURCE_REMOVE;
+        },
+        &task);
     return result.get();
 }
 
@@ -42,7 +45,8 @@ std::optional<std::filesystem::path> GtkPlatform::choose(GtkFileChooserAction ac
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
         if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
             gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-            if (!options.proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, options.proposed_name.c_str());
+            if (!options.proposed_name.empty())
+                gtk_file_chooser_set_current_name(chooser, options.proposed_name.c_str());
         }
         for (const FileFilter& filter : options.filters) {
             GtkFileFilter* gtk_filter = gtk_file_filter_new();  // floating: the chooser takes it
@@ -52,7 +56,8 @@ std::optional<std::filesystem::path> GtkPlatform::choose(GtkFileChooserAction ac
             }
             gtk_file_chooser_add_filter(chooser, gtk_filter);
         }
-        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) return std::nullopt;
+        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT)
+            return std::nullopt;
         // A location that is not a local file answers an empty path.
         GCharsPtr file_name(gtk_file_chooser_get_filename(chooser));
         return file_name ? std::filesystem::path(file_name.get()) : std::filesystem::path();

@@ -12,7 +12,7 @@ namespace tillora::shell {
 class PrintWindows;
 
 class GtkPlatform final : public PlatformServices {
-public:
+  public:
     // The dialogs' parent; set on the main thread once the window exists.
     void set_parent(GtkWindow* parent) { m_parent = parent; }
     // The print-preview windows; set on the main thread before the first command runs.
@@ -25,10 +25,11 @@ public:
     bool close_print_preview() override;
     void open_print_preview(const PrintPreview& preview) override;
 
-private:
-    std::optional<std::filesystem::path> choose(GtkFileChooserAction action, const FileDialogOptions& options);
+  private:
+    std::optional<std::filesystem::path> choose(GtkFileChooserAction action,
+                                                const FileDialogOptions& options);
 
-    GtkWindow* m_parent = nullptr;  // main thread only; owned by GTK
+    GtkWindow* m_parent = nullptr;            // main thread only; owned by GTK
     PrintWindows* m_print_windows = nullptr;  // main thread only
 };
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "util/app_identity.h"
 #include "shell/view_guards.h"
+#include "util/app_identity.h"
 
 namespace tillora::shell {
 namespace {
@@ -17,8 +17,9 @@ constexpr int k_min_height = 700;
 
 MainWindow::MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServices& platform)
     : m_window(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
-      m_view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                          bridge.content_manager(), nullptr))) {
+      m_view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                          "user-content-manager", bridge.content_manager(),
+                                          nullptr))) {
     gtk_window_set_title(m_window, std::string(k_product_name).c_str());
     gtk_window_set_default_size(m_window, k_width, k_height);
     GdkGeometry limits{};

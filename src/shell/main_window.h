@@ -13,7 +13,7 @@
 namespace tillora::shell {
 
 class MainWindow {
-public:
+  public:
     // `context`, `bridge` and `platform` outlive the window.
     MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServices& platform);
     MainWindow(const MainWindow&) = delete;
@@ -22,9 +22,9 @@ public:
     GtkWindow* window() const { return m_window; }
     WebKitWebView* view() const { return m_view; }
 
-private:
-    GtkWindow* m_window;     // a toplevel: GTK owns it until it is closed
-    WebKitWebView* m_view;   // owned by m_window
+  private:
+    GtkWindow* m_window;    // a toplevel: GTK owns it until it is closed
+    WebKitWebView* m_view;  // owned by m_window
 };
 
 }  // namespace tillora::shell

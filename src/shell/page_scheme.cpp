@@ -25,19 +25,21 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
     const gsize size = file->body.size();
     auto* body = new std::string(std::move(file->body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer owned) {
-        delete static_cast<std::string*>(owned);
-    }, body);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), size, [](gpointer owned) { delete static_cast<std::string*>(owned); }, body);
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
 
-    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
+    GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-    webkit_uri_scheme_response_set_content_type(response.get(), std::string(file->content_type).c_str());
+    webkit_uri_scheme_response_set_content_type(response.get(),
+                                                std::string(file->content_type).c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", std::string(file->content_type).c_str());
     if (!file->content_security_policy.empty()) {
-        soup_message_headers_append(headers, "Content-Security-Policy", file->content_security_policy.c_str());
+        soup_message_headers_append(headers, "Content-Security-Policy",
+                                    file->content_security_policy.c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
@@ -48,8 +50,8 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 void register_page_scheme(WebKitWebContext* context) {
     const std::string scheme(k_page_scheme);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, nullptr, nullptr);
-    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
-                                                          scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_secure(
+        webkit_web_context_get_security_manager(context), scheme.c_str());
 }
 
 }  // namespace tillora::shell

@@ -17,10 +17,13 @@ constexpr std::string_view k_rules = R"([
 
 }  // namespace
 
-PrintResourceFilter::PrintResourceFilter(const std::filesystem::path& folder, std::function<void()> settled)
-    : m_store(webkit_user_content_filter_store_new(folder.c_str())), m_on_settled(std::move(settled)) {
+PrintResourceFilter::PrintResourceFilter(const std::filesystem::path& folder,
+                                         std::function<void()> settled)
+    : m_store(webkit_user_content_filter_store_new(folder.c_str())),
+      m_on_settled(std::move(settled)) {
     GBytes* rules = g_bytes_new_static(k_rules.data(), k_rules.size());
-    webkit_user_content_filter_store_save(m_store.get(), k_identifier, rules, m_cancellable.get(), on_saved, this);
+    webkit_user_content_filter_store_save(m_store.get(), k_identifier, rules, m_cancellable.get(),
+                                          on_saved, this);
     g_bytes_unref(rules);
 }
 
@@ -28,8 +31,8 @@ PrintResourceFilter::~PrintResourceFilter() { g_cancellable_cancel(m_cancellable
 
 void PrintResourceFilter::on_saved(GObject* store, GAsyncResult* result, gpointer data) {
     GError* raw_error = nullptr;
-    WebKitUserContentFilter* filter =
-        webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &raw_error);
+    WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
+        WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &raw_error);
     GErrorPtr error(raw_error);
     // Cancelled: the filter has gone, and `data` with it.
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;

@@ -15,7 +15,7 @@
 namespace tillora::shell {
 
 class PrintResourceFilter {
-public:
+  public:
     // Starts compiling into `folder`. `settled` runs once from the main loop, when the filter is
     // ready or has failed; a failure is written to the standard error stream, and the windows
     // then load under their documents' content policies alone.
@@ -30,7 +30,7 @@ public:
     // Adds the filter to a view's content manager; nothing when it failed or is not ready.
     void apply(WebKitUserContentManager* manager) const;
 
-private:
+  private:
     static void on_saved(GObject* store, GAsyncResult* result, gpointer self);
 
     GObjectPtr<WebKitUserContentFilterStore> m_store;

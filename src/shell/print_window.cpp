@@ -17,7 +17,8 @@ constexpr guint k_print_delay_ms = 1200;
 constexpr const char* k_print_page = "tillora://app/print.html";
 // The preview file is any document a page printed: its styles apply, its pictures show when they
 // are data: addresses, and nothing else is fetched.
-constexpr const char* k_preview_file_policy = "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
+constexpr const char* k_preview_file_policy =
+    "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
 // The height is measured in a world of its own: the document's scripts never run, and the print
 // page's cannot see or change the measurement.
 constexpr const char* k_measure_world = "tillora-print";
@@ -27,13 +28,13 @@ constexpr const char* k_measure_script = "document.documentElement.scrollHeight"
 
 struct PrintWindows::Window {
     PrintWindows* owner;
-    GtkWindow* window;      // a toplevel: GTK owns it until it is closed
-    WebKitWebView* view;    // owned by `window`
-    std::string address;    // the one address the view may load
+    GtkWindow* window;    // a toplevel: GTK owns it until it is closed
+    WebKitWebView* view;  // owned by `window`
+    std::string address;  // the one address the view may load
     std::optional<double> paper_width_mm;
     bool prints_after_delay = false;  // a preview file; the print page asks for its print itself
     bool loading = false;             // set once the filter has settled and the address is loading
-    guint print_timer = 0;  // the pending 1.2 s print of a preview file, 0 when none
+    guint print_timer = 0;            // the pending 1.2 s print of a preview file, 0 when none
     GObjectPtr<GCancellable> cancellable{g_cancellable_new()};  // cancelled when the window goes
     bool printed = false;
 };
@@ -42,12 +43,12 @@ namespace {
 
 using Window = PrintWindows::Window;
 
-gboolean admit_only_preview(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                            gpointer data) {
+gboolean admit_only_preview(WebKitWebView*, WebKitPolicyDecision* decision,
+                            WebKitPolicyDecisionType type, gpointer data) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     const auto* window = static_cast<const Window*>(data);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && window->address == uri) {
         webkit_policy_decision_use(decision);
@@ -84,12 +85,14 @@ void run_print_dialog(Window* window, GtkPageSetup* setup) {
 
 void measured(GObject* view, GAsyncResult* result, gpointer data) {
     GError* raw_error = nullptr;
-    GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+    GObjectPtr<JSCValue> value(
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
     GErrorPtr error(raw_error);
     // Cancelled: the window has gone, and `data` with it.
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     auto* window = static_cast<Window*>(data);
-    const double content_px = value && jsc_value_is_number(value.get()) ? jsc_value_to_double(value.get()) : 0;
+    const double content_px =
+        value && jsc_value_is_number(value.get()) ? jsc_value_to_double(value.get()) : 0;
     run_print_dialog(window, roll_page_setup(*window->paper_width_mm, content_px).get());
 }
 
@@ -98,8 +101,8 @@ void print_once(Window* window) {
     if (window->printed) return;
     window->printed = true;
     if (!window->paper_width_mm) return run_print_dialog(window, nullptr);
-    webkit_web_view_evaluate_javascript(window->view, k_measure_script, -1, k_measure_world, nullptr,
-                                        window->cancellable.get(), measured, window);
+    webkit_web_view_evaluate_javascript(window->view, k_measure_script, -1, k_measure_world,
+                                        nullptr, window->cancellable.get(), measured, window);
 }
 
 gboolean print_after_delay(gpointer data) {
@@ -118,21 +121,21 @@ gboolean print_page_asks(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
 
 // `policy` is added to the one the document brings; null adds none (the print page is served
 // with its own).
-WebKitWebView* preview_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool scripts,
-                            const char* policy) {
+WebKitWebView* preview_view(WebKitWebContext* context, WebKitUserContentManager* manager,
+                            bool scripts, const char* policy) {
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     // Without markup scripts the document's script elements and handler attributes are dropped;
     // the shell's own measurement still runs.
     webkit_settings_set_enable_javascript_markup(settings.get(), scripts);
-    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager,
-                                        "settings", settings.get(), "default-content-security-policy", policy,
-                                        nullptr));
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                        "user-content-manager", manager, "settings", settings.get(),
+                                        "default-content-security-policy", policy, nullptr));
 }
 
 }  // namespace
 
-PrintWindows::PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app, PlatformServices& platform,
-                           const std::filesystem::path& filter_folder)
+PrintWindows::PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app,
+                           PlatformServices& platform, const std::filesystem::path& filter_folder)
     : m_context(context),
       m_print_bridge(std::make_unique<Bridge>(BridgeRole::print, app, platform)),
       m_filter(filter_folder, [this] { load_when_filtered(); }) {}
@@ -198,7 +201,8 @@ void PrintWindows::load_when_filtered() {
     window->loading = true;
     m_filter.apply(webkit_web_view_get_user_content_manager(window->view));
     webkit_web_view_load_uri(window->view, window->address.c_str());
-    if (window->prints_after_delay) window->print_timer = g_timeout_add(k_print_delay_ms, print_after_delay, window);
+    if (window->prints_after_delay)
+        window->print_timer = g_timeout_add(k_print_delay_ms, print_after_delay, window);
 }
 
 }  // namespace tillora::shell

@@ -22,11 +22,11 @@
 namespace tillora::shell {
 
 class PrintWindows {
-public:
+  public:
     // `context`, `app` and `platform` outlive this object. The resource filter is compiled into
     // `filter_folder`; a window opened before it is ready waits for it.
-    PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app, PlatformServices& platform,
-                 const std::filesystem::path& filter_folder);
+    PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app,
+                 PlatformServices& platform, const std::filesystem::path& filter_folder);
     ~PrintWindows();
     PrintWindows(const PrintWindows&) = delete;
     PrintWindows& operator=(const PrintWindows&) = delete;
@@ -43,7 +43,7 @@ public:
     // One open window; declared here for the callbacks of its file.
     struct Window;
 
-private:
+  private:
     static void on_destroy(GtkWidget*, gpointer window);
     // Loads the open window once the filter has settled.
     void load_when_filtered();

@@ -18,8 +18,8 @@ struct SmokeTest {
 void finished(GObject* view, GAsyncResult* result, gpointer data) {
     auto* test = static_cast<SmokeTest*>(data);
     GError* raw_error = nullptr;
-    GObjectPtr<JSCValue> value(
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+    GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, &raw_error));
     if (value) {
         GCharsPtr text(jsc_value_to_json(value.get(), 0));
         std::printf("smoke result: %s\n", text ? text.get() : "undefined");
@@ -36,8 +36,8 @@ void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* test = static_cast<SmokeTest*>(data);
     if (event != WEBKIT_LOAD_FINISHED || test->started) return;
     test->started = true;
-    webkit_web_view_call_async_javascript_function(view, test->script.c_str(), -1, nullptr, nullptr, nullptr,
-                                                   nullptr, finished, test);
+    webkit_web_view_call_async_javascript_function(view, test->script.c_str(), -1, nullptr, nullptr,
+                                                   nullptr, nullptr, finished, test);
 }
 
 }  // namespace

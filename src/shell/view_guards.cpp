@@ -8,16 +8,17 @@
 namespace tillora::shell {
 namespace {
 
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                       gpointer platform) {
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                       WebKitPolicyDecisionType type, gpointer platform) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const NavigationRequest request{
         uri ? std::optional<std::string_view>(uri) : std::nullopt,
         type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION,
-        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+        webkit_navigation_action_get_navigation_type(action) ==
+                WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
             webkit_navigation_action_is_user_gesture(action),
     };
     const NavigationVerdict verdict = judge_navigation(request);
@@ -36,10 +37,14 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     return TRUE;
 }
 
-void close_on_response(GtkDialog* dialog, gint, gpointer) { gtk_widget_destroy(GTK_WIDGET(dialog)); }
+void close_on_response(GtkDialog* dialog, gint, gpointer) {
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
 
-GtkWidget* message_box(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons, const char* text) {
-    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s", text);
+GtkWidget* message_box(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons,
+                       const char* text) {
+    GtkWidget* box =
+        gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), gtk_window_get_title(parent));
     return box;
 }
@@ -57,21 +62,22 @@ gboolean script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer pare
     auto* parent = static_cast<GtkWindow*>(parent_window);
     const char* text = webkit_script_dialog_get_message(dialog);
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT: {
-        GtkWidget* box = message_box(parent, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, text);
-        g_signal_connect(box, "response", G_CALLBACK(close_on_response), nullptr);
-        gtk_widget_show(box);
-        return TRUE;
-    }
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
-        GtkWidget* box = message_box(parent, GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, text);
-        gtk_window_set_modal(GTK_WINDOW(box), TRUE);
-        g_signal_connect(box, "response", G_CALLBACK(answer_confirm), webkit_script_dialog_ref(dialog));
-        gtk_widget_show(box);
-        return TRUE;
-    }
-    default:
-        return FALSE;
+        case WEBKIT_SCRIPT_DIALOG_ALERT: {
+            GtkWidget* box = message_box(parent, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, text);
+            g_signal_connect(box, "response", G_CALLBACK(close_on_response), nullptr);
+            gtk_widget_show(box);
+            return TRUE;
+        }
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
+            GtkWidget* box = message_box(parent, GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, text);
+            gtk_window_set_modal(GTK_WINDOW(box), TRUE);
+            g_signal_connect(box, "response", G_CALLBACK(answer_confirm),
+                             webkit_script_dialog_ref(dialog));
+            gtk_widget_show(box);
+            return TRUE;
+        }
+        default:
+            return FALSE;
     }
 }
 

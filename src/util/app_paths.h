@@ -7,10 +7,10 @@
 namespace tillora {
 
 struct AppPaths {
-    std::filesystem::path app_data;     // holds connection-config.json and the folders below
-    std::filesystem::path data;         // app_data/data
-    std::filesystem::path database;     // app_data/data/business.db
-    std::filesystem::path credentials;  // app_data/credentials
+    std::filesystem::path app_data;        // holds connection-config.json and the folders below
+    std::filesystem::path data;            // app_data/data
+    std::filesystem::path database;        // app_data/data/business.db
+    std::filesystem::path credentials;     // app_data/credentials
     std::filesystem::path product_images;  // app_data/product_images: one file per product picture
     std::filesystem::path temp;            // app_data/temp: the print preview file
 

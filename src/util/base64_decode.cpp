@@ -16,8 +16,10 @@ constexpr char k_pad = '=';
 constexpr std::array<std::uint8_t, 256> make_table() {
     std::array<std::uint8_t, 256> table{};
     for (auto& entry : table) entry = k_invalid;
-    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (size_t i = 0; i < alphabet.size(); ++i) table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < alphabet.size(); ++i)
+        table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
     return table;
 }
 constexpr std::array<std::uint8_t, 256> k_table = make_table();
@@ -35,7 +37,8 @@ std::uint8_t value_of(std::string_view text, size_t offset) {
 void append_group(std::string& out, const std::uint8_t (&v)[4], size_t count) {
     const std::uint32_t bits = (std::uint32_t{v[0]} << 18) | (std::uint32_t{v[1]} << 12) |
                                (std::uint32_t{v[2]} << 6) | std::uint32_t{v[3]};
-    const char bytes[3] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8), static_cast<char>(bits)};
+    const char bytes[3] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                           static_cast<char>(bits)};
     out.append(bytes, count);
 }
 
@@ -78,7 +81,8 @@ std::string decode_base64(std::string_view text) {
         v[symbols++] = value_of(text, i);
         last_symbol = byte;
     }
-    if (!text.empty() && symbols < 2) throw CommandError(fmt::format("Invalid input length: {}", body_end + symbols));
+    if (!text.empty() && symbols < 2)
+        throw CommandError(fmt::format("Invalid input length: {}", body_end + symbols));
     if ((symbols + padding) % 4 != 0) throw CommandError("Invalid padding");
     if (symbols == 0) return out;
 
@@ -87,7 +91,8 @@ std::string decode_base64(std::string_view text) {
                                (std::uint32_t{v[2]} << 6) | std::uint32_t{v[3]};
     const std::uint32_t unused_mask = (1u << (24 - bytes * 8)) - 1;
     if (bits & unused_mask) {
-        throw CommandError(fmt::format("Invalid last symbol {}, offset {}.", last_symbol, body_end + symbols - 1));
+        throw CommandError(
+            fmt::format("Invalid last symbol {}, offset {}.", last_symbol, body_end + symbols - 1));
     }
     append_group(out, v, bytes);
     return out;

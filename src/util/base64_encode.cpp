@@ -12,7 +12,8 @@ std::string encode_base64(std::string_view bytes) {
     for (size_t start = 0; start < bytes.size(); start += k_part) {
         const std::string_view part = bytes.substr(start, k_part);
         const size_t offset = text.size();
-        text.resize(offset + 4 * ((part.size() + 2) / 3) + 1);  // room for the encoder's closing NUL
+        text.resize(offset + 4 * ((part.size() + 2) / 3) +
+                    1);  // room for the encoder's closing NUL
         const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + offset),
                                             reinterpret_cast<const unsigned char*>(part.data()),
                                             static_cast<int>(part.size()));

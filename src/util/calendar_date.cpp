@@ -23,9 +23,10 @@ bool is_calendar_date(std::string_view text) {
     for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
         if (!is_digit(text[i])) return false;
     }
-    const std::chrono::year_month_day date{std::chrono::year(number_at(text, 0, 4)),
-                                           std::chrono::month(static_cast<unsigned>(number_at(text, 5, 2))),
-                                           std::chrono::day(static_cast<unsigned>(number_at(text, 8, 2)))};
+    const std::chrono::year_month_day date{
+        std::chrono::year(number_at(text, 0, 4)),
+        std::chrono::month(static_cast<unsigned>(number_at(text, 5, 2))),
+        std::chrono::day(static_cast<unsigned>(number_at(text, 8, 2)))};
     return date.ok();
 }
 

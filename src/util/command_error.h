@@ -8,7 +8,7 @@
 namespace tillora {
 
 class CommandError : public std::runtime_error {
-public:
+  public:
     explicit CommandError(const std::string& text) : std::runtime_error(text) {}
 };
 

@@ -3,7 +3,9 @@
 namespace tillora {
 namespace {
 
-bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool is_ascii_alnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool is_subtype_char(char c, SubtypeChars chars) {
     if (is_ascii_alnum(c)) return true;
@@ -12,7 +14,8 @@ bool is_subtype_char(char c, SubtypeChars chars) {
 
 }  // namespace
 
-std::optional<ImageDataUrl> parse_image_data_url(std::string_view text, SubtypeChars subtype_chars) {
+std::optional<ImageDataUrl> parse_image_data_url(std::string_view text,
+                                                 SubtypeChars subtype_chars) {
     constexpr std::string_view prefix = "data:image/";
     constexpr std::string_view marker = ";base64,";
     if (!text.starts_with(prefix)) return std::nullopt;

@@ -7,6 +7,8 @@
 
 namespace tillora {
 
-inline std::string default_unit_piece(const std::optional<std::string>& unit) { return unit ? *unit : "piece"; }
+inline std::string default_unit_piece(const std::optional<std::string>& unit) {
+    return unit ? *unit : "piece";
+}
 
 }  // namespace tillora

@@ -1,12 +1,12 @@
 #include "util/json_writer.h"
 
-#include "util/untrusted_json.h"
-#include "util/utf8.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "util/untrusted_json.h"
+#include "util/utf8.h"
 
 namespace tillora {
 namespace {
@@ -82,7 +82,8 @@ void append_json_real(std::string& out, double value) {
     // Shortest round-trip digits in scientific form, then laid out by magnitude. Kept off the heap:
     // every answer with a price passes through here.
     char buffer[40];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     std::string_view sci(buffer, static_cast<size_t>(result.ptr - buffer));
     const bool negative = sci.front() == '-';
     if (negative) sci.remove_prefix(1);
@@ -157,13 +158,27 @@ void append_json_string(std::string& out, std::string_view text) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 out += "\\u00";
                 out += k_hex[c >> 4];

@@ -16,7 +16,8 @@ namespace tillora {
 using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
-// Serialises a value; `json` objects come out with ascending keys, `ordered_json` in insertion order.
+// Serialises a value; `json` objects come out with ascending keys, `ordered_json` in insertion
+// order.
 std::string write_json(const json& value);
 std::string write_json(const ordered_json& value);
 

@@ -21,7 +21,8 @@ std::int64_t unix_millis();
 
 // Removes `stored_path` only when it names a regular file directly inside `folder` and is not
 // `kept` (the file just written); a failed removal is ignored.
-void remove_picture_in_folder(const std::filesystem::path& folder, const std::optional<std::string>& stored_path,
+void remove_picture_in_folder(const std::filesystem::path& folder,
+                              const std::optional<std::string>& stored_path,
                               const std::optional<std::filesystem::path>& kept = std::nullopt);
 
 }  // namespace tillora

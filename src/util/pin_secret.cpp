@@ -49,11 +49,13 @@ std::optional<std::string> from_hex(std::string_view text, size_t count) {
     return out;
 }
 
-std::array<unsigned char, k_key_bytes> derive(std::string_view pin_hash, std::string_view salt, int iterations) {
+std::array<unsigned char, k_key_bytes> derive(std::string_view pin_hash, std::string_view salt,
+                                              int iterations) {
     std::array<unsigned char, k_key_bytes> key{};
     if (PKCS5_PBKDF2_HMAC(pin_hash.data(), static_cast<int>(pin_hash.size()),
-                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), static_cast<int>(key.size()), key.data()) != 1) {
+                          reinterpret_cast<const unsigned char*>(salt.data()),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
+                          static_cast<int>(key.size()), key.data()) != 1) {
         throw CommandError("Failed to derive the PIN key");
     }
     return key;
@@ -74,9 +76,10 @@ std::optional<SealedParts> split_sealed(std::string_view stored) {
     if (third == std::string_view::npos) return std::nullopt;
     SealedParts parts;
     const std::string_view count = stored.substr(first + 1, second - first - 1);
-    const auto parsed = std::from_chars(count.data(), count.data() + count.size(), parts.iterations);
-    if (parsed.ec != std::errc() || parsed.ptr != count.data() + count.size() || parts.iterations < 1 ||
-        parts.iterations > k_max_iterations) {
+    const auto parsed =
+        std::from_chars(count.data(), count.data() + count.size(), parts.iterations);
+    if (parsed.ec != std::errc() || parsed.ptr != count.data() + count.size() ||
+        parts.iterations < 1 || parts.iterations > k_max_iterations) {
         return std::nullopt;
     }
     auto salt = from_hex(stored.substr(second + 1, third - second - 1), k_salt_bytes);
@@ -100,8 +103,8 @@ std::string seal_pin_hash(std::string_view pin_hash) {
     }
     const std::string_view salt_text(reinterpret_cast<const char*>(salt.data()), salt.size());
     const auto key = derive(pin_hash, salt_text, k_pin_seal_iterations);
-    return fmt::format("{}${}${}${}", k_scheme, k_pin_seal_iterations, to_hex(salt.data(), salt.size()),
-                       to_hex(key.data(), key.size()));
+    return fmt::format("{}${}${}${}", k_scheme, k_pin_seal_iterations,
+                       to_hex(salt.data(), salt.size()), to_hex(key.data(), key.size()));
 }
 
 bool sealed_pin_matches(std::string_view stored, std::string_view pin_hash) {
@@ -109,11 +112,13 @@ bool sealed_pin_matches(std::string_view stored, std::string_view pin_hash) {
     const std::optional<SealedParts> parts = split_sealed(stored);
     if (!parts) return false;
     const auto key = derive(pin_hash, parts->salt, parts->iterations);
-    return equal_in_constant_time(parts->key, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    return equal_in_constant_time(
+        parts->key, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
 }
 
 bool is_bare_pin_hash(std::string_view stored) {
-    return stored.size() == 64 && stored.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    return stored.size() == 64 &&
+           stored.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 }  // namespace tillora

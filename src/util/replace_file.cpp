@@ -17,7 +17,7 @@ namespace {
 
 // Owns the temporary file: closes it and, unless released, removes it.
 class TempFile {
-public:
+  public:
     explicit TempFile(std::string name_template) : m_name(std::move(name_template)) {
         m_fd = ::mkstemp(m_name.data());
         if (m_fd < 0) fail(errno);
@@ -49,7 +49,7 @@ public:
         m_released = true;
     }
 
-private:
+  private:
     std::string m_name;
     int m_fd = -1;
     bool m_released = false;

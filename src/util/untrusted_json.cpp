@@ -11,20 +11,25 @@ namespace {
 // on the way; returning false from an event stops the parse at once.
 template <class Json>
 class LimitedReader {
-public:
+  public:
     using number_integer_t = typename Json::number_integer_t;
     using number_unsigned_t = typename Json::number_unsigned_t;
     using number_float_t = typename Json::number_float_t;
     using string_t = typename Json::string_t;
     using binary_t = typename Json::binary_t;
 
-    LimitedReader(Json& result, std::vector<std::string>* repeated) : m_dom(result, false), m_repeated(repeated) {}
+    LimitedReader(Json& result, std::vector<std::string>* repeated)
+        : m_dom(result, false), m_repeated(repeated) {}
 
     bool null() { return element() && m_dom.null(); }
     bool boolean(bool value) { return element() && m_dom.boolean(value); }
     bool number_integer(number_integer_t value) { return element() && m_dom.number_integer(value); }
-    bool number_unsigned(number_unsigned_t value) { return element() && m_dom.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text) { return element() && m_dom.number_float(value, text); }
+    bool number_unsigned(number_unsigned_t value) {
+        return element() && m_dom.number_unsigned(value);
+    }
+    bool number_float(number_float_t value, const string_t& text) {
+        return element() && m_dom.number_float(value, text);
+    }
     bool string(string_t& value) { return element() && m_dom.string(value); }
     bool binary(binary_t& value) { return element() && m_dom.binary(value); }
 
@@ -48,7 +53,8 @@ public:
         return m_dom.key(name);
     }
 
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& error) {
         m_message = error.what();
         return m_dom.parse_error(position, token, error);
     }
@@ -56,7 +62,7 @@ public:
     bool too_deep() const { return m_too_deep; }
     const std::string& message() const { return m_message; }
 
-private:
+  private:
     struct Frame {
         bool object;
         long index = -1;  // the current element of an array
@@ -117,7 +123,8 @@ template <class Json>
 Json parse_limited(std::string_view text, std::vector<std::string>* repeated_keys) {
     Json result;
     LimitedReader<Json> reader(result, repeated_keys);
-    const bool parsed = Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, /*strict=*/true);
+    const bool parsed =
+        Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, /*strict=*/true);
     if (reader.too_deep()) {
         throw JsonTooDeepError();
     }
@@ -132,10 +139,12 @@ Json parse_limited(std::string_view text, std::vector<std::string>* repeated_key
 JsonTooDeepError::JsonTooDeepError()
     : UntrustedJsonError(fmt::format("JSON nested deeper than {} levels", k_max_json_depth)) {}
 
-std::vector<std::string> pointers_under(const std::vector<std::string>& pointers, std::string_view prefix) {
+std::vector<std::string> pointers_under(const std::vector<std::string>& pointers,
+                                        std::string_view prefix) {
     std::vector<std::string> under;
     for (const std::string& pointer : pointers) {
-        if (pointer.size() > prefix.size() && pointer.starts_with(prefix) && pointer[prefix.size()] == '/') {
+        if (pointer.size() > prefix.size() && pointer.starts_with(prefix) &&
+            pointer[prefix.size()] == '/') {
             under.push_back(pointer.substr(prefix.size()));
         }
     }
@@ -146,7 +155,8 @@ json parse_untrusted_json(std::string_view text, std::vector<std::string>* repea
     return parse_limited<json>(text, repeated_keys);
 }
 
-ordered_json parse_untrusted_ordered_json(std::string_view text, std::vector<std::string>* repeated_keys) {
+ordered_json parse_untrusted_ordered_json(std::string_view text,
+                                          std::vector<std::string>* repeated_keys) {
     return parse_limited<ordered_json>(text, repeated_keys);
 }
 

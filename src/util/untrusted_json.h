@@ -16,22 +16,24 @@ inline constexpr int k_max_json_depth = 256;
 
 // The reason a text was refused, as a short clear text.
 class UntrustedJsonError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class JsonTooDeepError : public UntrustedJsonError {
-public:
+  public:
     JsonTooDeepError();
 };
 
 // The pointers of `pointers` that lie under `prefix` ("/args"), with the prefix taken off.
-std::vector<std::string> pointers_under(const std::vector<std::string>& pointers, std::string_view prefix);
+std::vector<std::string> pointers_under(const std::vector<std::string>& pointers,
+                                        std::string_view prefix);
 
-// Throws UntrustedJsonError (JsonTooDeepError for the nesting) when the text is not exactly one JSON value or nests deeper than the
-// limit. When `repeated_keys` is given it receives the JSON pointer of each key given twice in
-// its object ("/payload/content").
+// Throws UntrustedJsonError (JsonTooDeepError for the nesting) when the text is not exactly one
+// JSON value or nests deeper than the limit. When `repeated_keys` is given it receives the JSON
+// pointer of each key given twice in its object ("/payload/content").
 json parse_untrusted_json(std::string_view text, std::vector<std::string>* repeated_keys = nullptr);
-ordered_json parse_untrusted_ordered_json(std::string_view text, std::vector<std::string>* repeated_keys = nullptr);
+ordered_json parse_untrusted_ordered_json(std::string_view text,
+                                          std::vector<std::string>* repeated_keys = nullptr);
 
 }  // namespace tillora

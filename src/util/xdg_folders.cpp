@@ -20,23 +20,28 @@ std::optional<fs::path> home_folder() {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir) {
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && *found->pw_dir) {
         return fs::path(found->pw_dir);
     }
     return std::nullopt;
 }
 
 std::optional<fs::path> xdg_base_folder(XdgBase base) {
-    const char* variable = base == XdgBase::data ? "XDG_DATA_HOME" : base == XdgBase::cache ? "XDG_CACHE_HOME" : "XDG_CONFIG_HOME";
+    const char* variable = base == XdgBase::data    ? "XDG_DATA_HOME"
+                           : base == XdgBase::cache ? "XDG_CACHE_HOME"
+                                                    : "XDG_CONFIG_HOME";
     // The convention ignores relative values.
     if (const char* value = std::getenv(variable); value && *value == '/') return fs::path(value);
     auto home = home_folder();
     if (!home) return std::nullopt;
-    return *home / (base == XdgBase::data ? ".local/share" : base == XdgBase::cache ? ".cache" : ".config");
+    return *home / (base == XdgBase::data    ? ".local/share"
+                    : base == XdgBase::cache ? ".cache"
+                                             : ".config");
 }
 
-std::optional<fs::path> parse_user_dirs(std::string_view text, std::string_view key, const fs::path& home) {
+std::optional<fs::path> parse_user_dirs(std::string_view text, std::string_view key,
+                                        const fs::path& home) {
     const std::string name = "XDG_" + std::string(key) + "_DIR=";
     std::optional<fs::path> found;
     std::istringstream lines{std::string(text)};

@@ -24,6 +24,6 @@ std::optional<std::filesystem::path> xdg_user_folder(std::string_view key);
 
 // The value of one XDG_<KEY>_DIR line of a user-dirs.dirs text, with $HOME replaced.
 std::optional<std::filesystem::path> parse_user_dirs(std::string_view text, std::string_view key,
-                                                      const std::filesystem::path& home);
+                                                     const std::filesystem::path& home);
 
 }  // namespace tillora

@@ -10,9 +10,9 @@
 #include <set>
 
 #include "app/command_table.h"
-#include "services/terminal/connection_config.h"
 #include "app/dispatcher.h"
 #include "db/init_database.h"
+#include "services/terminal/connection_config.h"
 #include "support/dispatch_wait.h"
 #include "support/fake_http_server.h"
 #include "support/forwarding_cases.h"
@@ -22,24 +22,27 @@
 namespace tillora {
 namespace {
 
-using testing::FakeHttpServer;
 using testing::answer_with;
+using testing::FakeHttpServer;
 
 Answer runs_here(CommandContext&, const Arguments&) { return "ran here"; }
 
 // Every command with a row gets a local body, so a test sees whether the switch forwarded.
 std::vector<CommandHandler> local_bodies() {
     std::vector<CommandHandler> handlers;
-    for (const ForwardRoute& route : forwarding_table()) handlers.push_back({route.command, runs_here});
+    for (const ForwardRoute& route : forwarding_table())
+        handlers.push_back({route.command, runs_here});
     return handlers;
 }
 
 class ClientForwardingTest : public ::testing::Test {
-protected:
+  protected:
     // The database holds this terminal's PIN lock, which the PIN commands consult before they are
     // sent.
     ClientForwardingTest()
-        : m_paths(AppPaths::under(m_dir.path())), m_workers(2), m_dispatcher(m_state, m_paths, m_workers, local_bodies()) {
+        : m_paths(AppPaths::under(m_dir.path())),
+          m_workers(2),
+          m_dispatcher(m_state, m_paths, m_workers, local_bodies()) {
         m_state.pool = db::init_database(db::database_url((m_dir.path() / "business.db").string()));
     }
     ~ClientForwardingTest() override { m_workers.join(); }
@@ -183,7 +186,8 @@ TEST_F(ClientForwardingTest, RefusesAServerAnswerNestedTooDeeply) {
     set_connection("client", server.url());
     const CommandResult result = call("items_get_all");
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.text, "JSON parse error: error decoding response body: JSON nested deeper than 256 levels");
+    EXPECT_EQ(result.text,
+              "JSON parse error: error decoding response body: JSON nested deeper than 256 levels");
 }
 
 TEST_F(ClientForwardingTest, BuildsMethodPathAndBodyFromTheArguments) {
@@ -213,7 +217,8 @@ TEST_F(ClientForwardingTest, RefusesTheLocalOnlyWritersOnAClientTerminal) {
         {"orders_update_payment", {{"id", 1}, {"method", "cash"}}},
         {"sales_update", {{"id", 1}, {"entry", json::object()}}},
         {"sales_delete", {{"id", 1}}},
-        {"production_update", {{"id", 1}, {"entry", {{"item_id", 1}, {"date", "2024-01-01"}, {"quantity", 1}}}}},
+        {"production_update",
+         {{"id", 1}, {"entry", {{"item_id", 1}, {"date", "2024-01-01"}, {"quantity", 1}}}}},
         {"production_delete", {{"id", 1}}},
     };
     for (const auto& [command, args] : cases) {
@@ -244,11 +249,14 @@ TEST_F(ClientForwardingTest, TakesOneKeyOfTheSpecialAnswers) {
         {"pins_get_count", json::object(), R"({"total":3})", "0"},
         {"pins_get_count", json::object(), R"({"count":3.5})", "0"},
         {"pins_get_count", json::object(), R"({"count":9223372036854775808})", "0"},
-        {"items_get_image", {{"itemId", 8}}, R"({"data_url":"data:image/png;base64,AA=="})",
+        {"items_get_image",
+         {{"itemId", 8}},
+         R"({"data_url":"data:image/png;base64,AA=="})",
          R"("data:image/png;base64,AA==")"},
         {"items_get_image", {{"itemId", 8}}, R"({"data_url":null})", "null"},
         {"items_get_image", {{"itemId", 8}}, "null", "null"},
-        {"pins_get_by_id", {{"id", 2}},
+        {"pins_get_by_id",
+         {{"id", 2}},
          R"({"id":2,"permissions":[{"permission":"sales","allowed":1},{"permission":"cash","allowed":0}]})",
          R"({"id":2,"permissions":["sales"]})"},
     };
@@ -289,12 +297,23 @@ TEST_F(ClientForwardingTest, VerifiesAPinByItsHashAndRebuildsTheUser) {
     const std::string hash = hash_pin("1234");
     const json invalid = {{"success", false}, {"error", "Invalid PIN"}};
     const Case cases[] = {
-        {{{"pin", "1234"}}, 200,
+        {{{"pin", "1234"}},
+         200,
          R"({"success":true,"user":{"id":3,"name":"Ann","is_admin":true,"permissions":["sales",{"permission":"cash","allowed":1},{"permission":"items","allowed":0},{"allowed":1},7]}})",
          R"({"pinHash":"HASH"})",
-         {{"success", true}, {"user", {{"id", 3}, {"name", "Ann"}, {"isAdmin", true}, {"permissions", {"sales", "cash"}}}}}},
-        {{{"pin", "1234"}, {"userId", 3}}, 200, R"({"user":{"is_admin":1}})", R"({"pinHash":"HASH","userId":3})",
-         {{"success", true}, {"user", {{"id", nullptr}, {"name", nullptr}, {"isAdmin", false}, {"permissions", json::array()}}}}},
+         {{"success", true},
+          {"user",
+           {{"id", 3}, {"name", "Ann"}, {"isAdmin", true}, {"permissions", {"sales", "cash"}}}}}},
+        {{{"pin", "1234"}, {"userId", 3}},
+         200,
+         R"({"user":{"is_admin":1}})",
+         R"({"pinHash":"HASH","userId":3})",
+         {{"success", true},
+          {"user",
+           {{"id", nullptr},
+            {"name", nullptr},
+            {"isAdmin", false},
+            {"permissions", json::array()}}}}},
         {{{"pin", "1234"}}, 200, R"({"success":true})", R"({"pinHash":"HASH"})", invalid},
         {{{"pin", "1234"}}, 401, R"({"error":"Invalid PIN"})", R"({"pinHash":"HASH"})", invalid},
     };
@@ -322,11 +341,26 @@ TEST_F(ClientForwardingTest, ChangesAPinOnlyAfterTheServerVerifiedTheOldOne) {
         const char* change_target;  // nullptr when no change is sent
     };
     const Case cases[] = {
-        {{{"oldPin", "1111"}, {"newPin", "2222"}}, 200, R"({"user":{"id":5}})", {{"success", true}}, "/api/pins/5/change-pin"},
-        {{{"oldPin", "1111"}, {"newPin", "2222"}, {"pinId", 5}}, 200, R"({"user":{"id":5}})", {{"success", true}},
+        {{{"oldPin", "1111"}, {"newPin", "2222"}},
+         200,
+         R"({"user":{"id":5}})",
+         {{"success", true}},
          "/api/pins/5/change-pin"},
-        {{{"oldPin", "1111"}, {"newPin", "2222"}, {"pinId", 6}}, 200, R"({"user":{"id":5}})", incorrect, nullptr},
-        {{{"oldPin", "1111"}, {"newPin", "2222"}}, 200, R"({"user":{"id":"5"}})", {{"success", true}}, "/api/pins/0/change-pin"},
+        {{{"oldPin", "1111"}, {"newPin", "2222"}, {"pinId", 5}},
+         200,
+         R"({"user":{"id":5}})",
+         {{"success", true}},
+         "/api/pins/5/change-pin"},
+        {{{"oldPin", "1111"}, {"newPin", "2222"}, {"pinId", 6}},
+         200,
+         R"({"user":{"id":5}})",
+         incorrect,
+         nullptr},
+        {{{"oldPin", "1111"}, {"newPin", "2222"}},
+         200,
+         R"({"user":{"id":"5"}})",
+         {{"success", true}},
+         "/api/pins/0/change-pin"},
         {{{"oldPin", "1111"}, {"newPin", "2222"}}, 401, R"({"error":"x"})", incorrect, nullptr},
         {{{"oldPin", "1111"}, {"newPin", "2222"}}, 200, R"({"success":true})", incorrect, nullptr},
     };
@@ -334,7 +368,8 @@ TEST_F(ClientForwardingTest, ChangesAPinOnlyAfterTheServerVerifiedTheOldOne) {
         FakeHttpServer server([&](const httplib::Request& request, httplib::Response& response) {
             const bool verify = request.path == "/api/pins/verify";
             response.status = verify ? c.verify_status : 200;
-            response.set_content(verify ? c.verify_body : R"({"success":true})", "application/json");
+            response.set_content(verify ? c.verify_body : R"({"success":true})",
+                                 "application/json");
         });
         set_connection("client", server.url());
         const CommandResult result = call("pin_change", c.args);

@@ -23,7 +23,7 @@ Answer echo_settings(CommandContext&, const Arguments& args) { return args.value
 Answer echo_version(CommandContext&, const Arguments&) { return "2.0.32"; }
 
 class DispatcherTest : public ::testing::Test {
-protected:
+  protected:
     DispatcherTest()
         : m_paths(AppPaths::under(m_dir.path())),
           m_workers(2),
@@ -40,7 +40,8 @@ protected:
     std::optional<CommandResult> call(std::string_view name, const json& args) {
         std::promise<CommandResult> done;
         auto result = done.get_future();
-        if (!m_dispatcher.dispatch(name, args, [&](CommandResult r) { done.set_value(std::move(r)); })) {
+        if (!m_dispatcher.dispatch(name, args,
+                                   [&](CommandResult r) { done.set_value(std::move(r)); })) {
             return std::nullopt;
         }
         return result.get();
@@ -54,7 +55,8 @@ protected:
 };
 
 TEST_F(DispatcherTest, MatchesNamesExactly) {
-    for (const char* name : {"items_get_al", "ITEMS_GET_BY_ID", "items_get_by_id ", "items_get_all"}) {
+    for (const char* name :
+         {"items_get_al", "ITEMS_GET_BY_ID", "items_get_by_id ", "items_get_all"}) {
         EXPECT_FALSE(call(name, json::object())) << name;
     }
     EXPECT_EQ(command_not_found_text("items_get_al"), "Command items_get_al not found");
@@ -68,28 +70,37 @@ TEST_F(DispatcherTest, RefusesMissingAndMistypedArguments) {
     };
     const Case cases[] = {
         {"items_get_by_id", json::object(),
-         "invalid args `id` for command `items_get_by_id`: command items_get_by_id missing required key id"},
+         "invalid args `id` for command `items_get_by_id`: command items_get_by_id missing "
+         "required key id"},
         {"items_get_by_id", json{{"id", 7.5}},
-         "invalid args `id` for command `items_get_by_id`: invalid type: floating point `7.5`, expected i64"},
+         "invalid args `id` for command `items_get_by_id`: invalid type: floating point `7.5`, "
+         "expected i64"},
         {"items_get_by_id", json{{"id", "7"}},
-         "invalid args `id` for command `items_get_by_id`: invalid type: string \"7\", expected i64"},
+         "invalid args `id` for command `items_get_by_id`: invalid type: string \"7\", expected "
+         "i64"},
         {"items_get_by_id", json{{"id", nullptr}},
          "invalid args `id` for command `items_get_by_id`: invalid type: null, expected i64"},
         {"items_get_by_id", json::parse(R"({"id": 9223372036854775808})"),
-         "invalid args `id` for command `items_get_by_id`: invalid value: integer `9223372036854775808`, "
+         "invalid args `id` for command `items_get_by_id`: invalid value: integer "
+         "`9223372036854775808`, "
          "expected i64"},
         {"items_get_by_id", json::array({7}),
-         "invalid args `id` for command `items_get_by_id`: command items_get_by_id missing required key id"},
+         "invalid args `id` for command `items_get_by_id`: command items_get_by_id missing "
+         "required key id"},
         {"connection_set_mode", json{{"serverUrl", "http://x"}},
-         "invalid args `mode` for command `connection_set_mode`: command connection_set_mode missing "
+         "invalid args `mode` for command `connection_set_mode`: command connection_set_mode "
+         "missing "
          "required key mode"},
         {"credit_pay_partial", json{{"orderId", 1}, {"amount", "10"}},
-         "invalid args `amount` for command `credit_pay_partial`: invalid type: string \"10\", expected f64"},
+         "invalid args `amount` for command `credit_pay_partial`: invalid type: string \"10\", "
+         "expected f64"},
         {"settings_update", json::object(),
-         "invalid args `settings` for command `settings_update`: command settings_update missing required key "
+         "invalid args `settings` for command `settings_update`: command settings_update missing "
+         "required key "
          "settings"},
         {"settings_update", json{{"setting", json::object()}},
-         "invalid args `settings` for command `settings_update`: command settings_update missing required key "
+         "invalid args `settings` for command `settings_update`: command settings_update missing "
+         "required key "
          "settings"},
     };
     for (const Case& c : cases) {
@@ -108,7 +119,8 @@ TEST_F(DispatcherTest, ReadsArgumentsByTheirKinds) {
     };
     const Case cases[] = {
         {"items_get_by_id", json{{"id", 7}, {"unused", "ignored"}}, R"({"id":7})"},
-        {"credit_pay_partial", json{{"orderId", 3}, {"amount", 10}}, R"({"amount":10.0,"orderId":3})"},
+        {"credit_pay_partial", json{{"orderId", 3}, {"amount", 10}},
+         R"({"amount":10.0,"orderId":3})"},
         {"connection_set_mode", json{{"mode", "client"}}, R"({"mode":"client","serverUrl":null})"},
         {"connection_set_mode", json{{"mode", "client"}, {"serverUrl", nullptr}},
          R"({"mode":"client","serverUrl":null})"},
@@ -139,8 +151,10 @@ TEST(Dispatcher, RefusesABodyForANameOutsideTheTableOrTwice) {
     AppPaths paths = AppPaths::under(dir.path());
     SharedState state;
     boost::asio::thread_pool workers(1);
-    EXPECT_THROW(Dispatcher(state, paths, workers, {{"items_get_everything", echo_id}}), std::logic_error);
-    EXPECT_THROW(Dispatcher(state, paths, workers, {{"items_get_by_id", echo_id}, {"items_get_by_id", echo_id}}),
+    EXPECT_THROW(Dispatcher(state, paths, workers, {{"items_get_everything", echo_id}}),
+                 std::logic_error);
+    EXPECT_THROW(Dispatcher(state, paths, workers,
+                            {{"items_get_by_id", echo_id}, {"items_get_by_id", echo_id}}),
                  std::logic_error);
     workers.join();
 }
@@ -152,21 +166,34 @@ TEST(CommandTable, RefusesDeclarationsThatDoNotAddUp) {
         CommandFamily second;
     };
     const Case cases[] = {
-        {"a name in two families", {{"taxes_get_all", {}, nullptr, route::local()}},
+        {"a name in two families",
+         {{"taxes_get_all", {}, nullptr, route::local()}},
          {{"taxes_get_all", {}, nullptr, route::local()}}},
         {"a name twice in one family",
-         {{"taxes_get_all", {}, nullptr, route::local()}, {"taxes_get_all", {}, nullptr, route::local()}}, {}},
-        {"a path argument not declared", {{"taxes_delete", {}, nullptr, route::del("/api/taxes/{id}")}}, {}},
+         {{"taxes_get_all", {}, nullptr, route::local()},
+          {"taxes_get_all", {}, nullptr, route::local()}},
+         {}},
+        {"a path argument not declared",
+         {{"taxes_delete", {}, nullptr, route::del("/api/taxes/{id}")}},
+         {}},
         {"a body argument not declared",
-         {{"taxes_create", {arg::any("date")}, nullptr, route::send_arg(route::M::post, "/api/taxes", "data")}}, {}},
+         {{"taxes_create",
+           {arg::any("date")},
+           nullptr,
+           route::send_arg(route::M::post, "/api/taxes", "data")}},
+         {}},
         {"a query argument not declared",
-         {{"range", {arg::text("start")}, nullptr, route::get("/api/range", {{"start", "start"}, {"end", "end"}})}},
+         {{"range",
+           {arg::text("start")},
+           nullptr,
+           route::get("/api/range", {{"start", "start"}, {"end", "end"}})}},
          {}},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(assemble_command_table({&c.first, &c.second}), std::logic_error) << c.label;
     }
-    const CommandFamily family = {{"taxes_delete", {arg::integer("id")}, nullptr, route::del("/api/taxes/{id}")}};
+    const CommandFamily family = {
+        {"taxes_delete", {arg::integer("id")}, nullptr, route::del("/api/taxes/{id}")}};
     const std::vector<CommandSpec> table = assemble_command_table({&family});
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].route->command, "taxes_delete");

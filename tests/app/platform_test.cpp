@@ -23,18 +23,20 @@ Answer open_folder(CommandContext& context, const Arguments&) {
 }
 
 class PlatformTest : public ::testing::Test {
-protected:
+  protected:
     PlatformTest()
         : m_paths(AppPaths::under(m_dir.path())),
           m_workers(2),
           m_dispatcher(m_state, m_paths, m_workers,
-                       {{"backup_export", save_dialog}, {"reports_open_folder", open_folder}}, m_platform) {}
+                       {{"backup_export", save_dialog}, {"reports_open_folder", open_folder}},
+                       m_platform) {}
     ~PlatformTest() override { m_workers.join(); }
 
     CommandResult call(std::string_view name) {
         std::promise<CommandResult> done;
         auto result = done.get_future();
-        EXPECT_TRUE(m_dispatcher.dispatch(name, json::object(), [&](CommandResult r) { done.set_value(std::move(r)); }));
+        EXPECT_TRUE(m_dispatcher.dispatch(name, json::object(),
+                                          [&](CommandResult r) { done.set_value(std::move(r)); }));
         return result.get();
     }
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // Points one environment variable elsewhere for the life of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
         ::setenv(name, value.c_str(), 1);
@@ -31,7 +31,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* m_name;
     std::optional<std::string> m_old;
 };
@@ -43,7 +43,9 @@ TEST(AppCommands, MapsThePathNamesToTheXdgFolders) {
     ScopedEnv config("XDG_CONFIG_HOME", (dir.path() / "config").string());
     fs::create_directories(dir.path() / "config");
     std::ofstream(dir.path() / "config/user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n"
+        << "# written by "
+           "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"/srv/"
+           "docs\"\n"
            "XDG_DOWNLOAD_DIR=\"$HOME/\"\n";
     testing::AppHarness harness;
     const std::string local = (dir.path() / "cache/com.tillora.manager").string();
@@ -64,7 +66,8 @@ TEST(AppCommands, MapsThePathNamesToTheXdgFolders) {
         {"downloads", (dir.path() / "home").string()},
         {"temp", fs::temp_directory_path().string()},
     };
-    for (const Case& c : cases) EXPECT_EQ(harness.ok("app_get_path", {{"name", c.name}}), c.path) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(harness.ok("app_get_path", {{"name", c.name}}), c.path) << c.name;
     EXPECT_FALSE(fs::exists(local));
 }
 
@@ -80,7 +83,9 @@ TEST(AppCommands, AppIsDevAnswersFalseWhateverTheArguments) {
 TEST(AppCommands, RefusesNamesOutsideTheList) {
     testing::AppHarness harness;
     for (const char* name : {"", "AppData", "appdata", "home ", "logs", "cache"}) {
-        EXPECT_EQ(harness.error("app_get_path", {{"name", name}}), std::string("Unknown path name: ") + name) << name;
+        EXPECT_EQ(harness.error("app_get_path", {{"name", name}}),
+                  std::string("Unknown path name: ") + name)
+            << name;
     }
 }
 
@@ -111,13 +116,13 @@ TEST(UserDirs, ReadsOnlyWellFormedEntries) {
         {"# XDG_DESKTOP_DIR=\"/abs\"\n", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_user_dirs(c.text, "DESKTOP", home), c.desktop) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_user_dirs(c.text, "DESKTOP", home), c.desktop) << c.text;
 }
-
 
 // A save dialog that answers what the test put in and remembers how it was asked.
 class ScriptedDialogs final : public PlatformServices {
-public:
+  public:
     std::optional<fs::path> answer;
     FileDialogOptions asked;
     int opened = 0;
@@ -158,7 +163,8 @@ TEST(SaveTextFile, WritesTheContentWhereTheUserChose) {
         if (c.existing) std::ofstream(target) << "a much longer old content";
         dialogs.answer = target;
         const CommandResult result =
-            call(*app, "app_save_text_file", {{"payload", {{"defaultFilename", "items.csv"}, {"content", c.content}}}});
+            call(*app, "app_save_text_file",
+                 {{"payload", {{"defaultFilename", "items.csv"}, {"content", c.content}}}});
         ASSERT_TRUE(result.ok) << result.text;
         EXPECT_EQ(json::parse(result.text), json({{"success", true}, {"path", target.string()}}));
         EXPECT_EQ(read_file(target), c.content);
@@ -175,7 +181,8 @@ TEST(SaveTextFile, ACancelledDialogWritesNothing) {
     ScriptedDialogs dialogs;
     auto app = setup_app(dir.path() / "app", dialogs);
     const CommandResult result =
-        call(*app, "app_save_text_file", {{"payload", {{"defaultFilename", "x.csv"}, {"content", "data"}}}});
+        call(*app, "app_save_text_file",
+             {{"payload", {{"defaultFilename", "x.csv"}, {"content", "data"}}}});
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.text, R"({"cancelled":true})");
 }
@@ -184,13 +191,16 @@ TEST(SaveTextFile, RefusesAnIncompletePayloadBeforeTheDialogAndReportsAFailedWri
     testing::TempDir dir;
     ScriptedDialogs dialogs;
     auto app = setup_app(dir.path() / "app", dialogs);
-    const CommandResult refused = call(*app, "app_save_text_file", {{"payload", {{"defaultFilename", "x.csv"}}}});
+    const CommandResult refused =
+        call(*app, "app_save_text_file", {{"payload", {{"defaultFilename", "x.csv"}}}});
     EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.text.starts_with("invalid args `payload` for command `app_save_text_file`")) << refused.text;
+    EXPECT_TRUE(refused.text.starts_with("invalid args `payload` for command `app_save_text_file`"))
+        << refused.text;
     EXPECT_EQ(dialogs.opened, 0);
     dialogs.answer = dir.path() / "missing-folder/x.csv";
     const CommandResult failed =
-        call(*app, "app_save_text_file", {{"payload", {{"defaultFilename", "x.csv"}, {"content", "data"}}}});
+        call(*app, "app_save_text_file",
+             {{"payload", {{"defaultFilename", "x.csv"}, {"content", "data"}}}});
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.text, "No such file or directory");
 }
@@ -207,7 +217,8 @@ TEST(SaveTextFile, RefusesAPayloadMemberGivenTwiceInTheSentText) {
         {R"({"payload":{"defaultFilename":"a.txt","content":"x","content":"y"}})",
          "invalid args `payload` for command `app_save_text_file`: duplicate field `content`"},
         {R"({"payload":{"defaultFilename":"a.txt","defaultFilename":"b.txt","content":"x"}})",
-         "invalid args `payload` for command `app_save_text_file`: duplicate field `defaultFilename`"},
+         "invalid args `payload` for command `app_save_text_file`: duplicate field "
+         "`defaultFilename`"},
         {R"({"payload":{"defaultFilename":"a.txt","content":"x"},"payload":{"defaultFilename":"a.txt","content":"x"}})",
          ""},
     };
@@ -216,7 +227,8 @@ TEST(SaveTextFile, RefusesAPayloadMemberGivenTwiceInTheSentText) {
         const json args = parse_untrusted_json(c.text, &repeated);
         const int opened = dialogs.opened;
         const CommandResult result =
-            testing::dispatch_and_wait(app->dispatcher(), "app_save_text_file", args, repeated).value();
+            testing::dispatch_and_wait(app->dispatcher(), "app_save_text_file", args, repeated)
+                .value();
         if (*c.error) {
             EXPECT_EQ(result.text, c.error) << c.text;
             EXPECT_EQ(dialogs.opened, opened) << c.text;

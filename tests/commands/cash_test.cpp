@@ -45,26 +45,42 @@ TEST(Cash, CreateAndUpdateRefuseBadEntriesAndChangeNothing) {
     harness.ok("cash_create", {{"entry", entry({})}});
     for (const Case& c : cases) {
         const auto before = testing::full_dump(harness.pool());
-        EXPECT_EQ(harness.error("cash_create", {{"entry", entry(c.fields)}}), c.error) << c.fields.dump();
-        EXPECT_EQ(harness.error("cash_update", {{"id", 1}, {"entry", entry(c.fields)}}), c.error) << c.fields.dump();
+        EXPECT_EQ(harness.error("cash_create", {{"entry", entry(c.fields)}}), c.error)
+            << c.fields.dump();
+        EXPECT_EQ(harness.error("cash_update", {{"id", 1}, {"entry", entry(c.fields)}}), c.error)
+            << c.fields.dump();
         EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.fields.dump();
     }
-    EXPECT_EQ(harness.error("cash_update", {{"id", 9}, {"entry", entry({})}}), "Cash entry not found");
+    EXPECT_EQ(harness.error("cash_update", {{"id", 9}, {"entry", entry({})}}),
+              "Cash entry not found");
     EXPECT_EQ(harness.error("cash_create", {{"entry", entry({{"date", 20260301}})}}),
-              "invalid args `entry` for command `cash_create`: invalid type: integer `20260301`, expected a string");
+              "invalid args `entry` for command `cash_create`: invalid type: integer `20260301`, "
+              "expected a string");
 }
 
 TEST(Cash, CreateUpdateAndDeleteAnswerWhatTheyStored) {
     AppHarness harness;
-    const json created = harness.ok("cash_create", {{"entry", {{"date", "2026-03-01"}, {"type", "OUT"}, {"amount", 12}, {"extra", 1}}}});
-    EXPECT_EQ(created, json({{"id", 1}, {"date", "2026-03-01"}, {"type", "OUT"}, {"category", nullptr}, {"amount", 12.0},
+    const json created = harness.ok(
+        "cash_create",
+        {{"entry", {{"date", "2026-03-01"}, {"type", "OUT"}, {"amount", 12}, {"extra", 1}}}});
+    EXPECT_EQ(created, json({{"id", 1},
+                             {"date", "2026-03-01"},
+                             {"type", "OUT"},
+                             {"category", nullptr},
+                             {"amount", 12.0},
                              {"description", nullptr}}));
     EXPECT_TRUE(created["amount"].is_number_float());
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT category, amount, description FROM cash_flow"),
-              (std::vector<std::string>{"null | r:12 | null"}));
+    EXPECT_EQ(
+        testing::rows_of(harness.pool(), "SELECT category, amount, description FROM cash_flow"),
+        (std::vector<std::string>{"null | r:12 | null"}));
 
-    const json updated = harness.ok("cash_update", {{"id", 1}, {"entry", entry({{"amount", 7}, {"description", "Rent"}})}});
-    EXPECT_EQ(updated, json({{"id", 1}, {"date", "2026-03-01"}, {"type", "IN"}, {"category", "Tips"}, {"amount", 7},
+    const json updated = harness.ok(
+        "cash_update", {{"id", 1}, {"entry", entry({{"amount", 7}, {"description", "Rent"}})}});
+    EXPECT_EQ(updated, json({{"id", 1},
+                             {"date", "2026-03-01"},
+                             {"type", "IN"},
+                             {"category", "Tips"},
+                             {"amount", 7},
                              {"description", "Rent"}}));
     EXPECT_EQ(testing::cash_rows(harness), (std::vector<std::string>{"2026-03-01|IN|Tips|7|Rent"}));
 
@@ -77,7 +93,8 @@ TEST(Cash, CreateUpdateAndDeleteAnswerWhatTheyStored) {
 // one on 03-03 and one of a type that is neither IN nor OUT.
 TEST(Cash, DayAndRangeComeNewestFirstAndTheBalanceSumsEveryDate) {
     AppHarness harness;
-    EXPECT_EQ(harness.ok("cash_get_balance"), json({{"balance", 0.0}, {"total_in", 0.0}, {"total_out", 0.0}}));
+    EXPECT_EQ(harness.ok("cash_get_balance"),
+              json({{"balance", 0.0}, {"total_in", 0.0}, {"total_out", 0.0}}));
     struct Row {
         const char* date;
         const char* type;
@@ -90,8 +107,10 @@ TEST(Cash, DayAndRangeComeNewestFirstAndTheBalanceSumsEveryDate) {
                         {"2026-03-01", "OUT", 0.25, "2026-03-01 11:00:00"},
                         {"2026-03-03", "in", 1000, "2026-03-03 08:00:00"}};
     for (const Row& row : rows) {
-        testing::run_sql(harness, "INSERT INTO cash_flow (date, type, amount, created_at) VALUES (?1, ?2, ?3, ?4)",
-                         {row.date, row.type, row.amount, row.created_at});
+        testing::run_sql(
+            harness,
+            "INSERT INTO cash_flow (date, type, amount, created_at) VALUES (?1, ?2, ?3, ?4)",
+            {row.date, row.type, row.amount, row.created_at});
     }
     struct Case {
         const char* command;
@@ -102,11 +121,14 @@ TEST(Cash, DayAndRangeComeNewestFirstAndTheBalanceSumsEveryDate) {
         {"cash_get_by_date", {{"date", "2026-03-02"}}, {3, 2}},
         {"cash_get_by_date", {{"date", "2026-03-01"}}, {4, 1}},
         {"cash_get_by_date", {{"date", "2026-3-1"}}, {}},
-        {"cash_get_by_date_range", {{"start", "2000-01-01"}, {"end", "2099-12-31"}}, {5, 3, 2, 4, 1}},
+        {"cash_get_by_date_range",
+         {{"start", "2000-01-01"}, {"end", "2099-12-31"}},
+         {5, 3, 2, 4, 1}},
         {"cash_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-02"}}, {3, 2, 4, 1}},
         {"cash_get_by_date_range", {{"start", "2026-03-02"}, {"end", "2026-03-01"}}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ids_of(harness.ok(c.command, c.args)), c.ids) << c.args.dump();
+    for (const Case& c : cases)
+        EXPECT_EQ(ids_of(harness.ok(c.command, c.args)), c.ids) << c.args.dump();
     const json day = harness.ok("cash_get_by_date", {{"date", "2026-03-03"}});
     EXPECT_EQ(day[0].size(), 8u);
     EXPECT_EQ(day[0]["category"], nullptr);

@@ -15,10 +15,12 @@ namespace {
 using testing::AppHarness;
 using testing::FakeHttpServer;
 
-constexpr const char* k_server_answer = R"({"data_url":"data:image/png;base64,QUI=","success":true})";
+constexpr const char* k_server_answer =
+    R"({"data_url":"data:image/png;base64,QUI=","success":true})";
 
 TEST(CatalogueClientMode, SendsTheRequestOfTheTableAndWritesNothingHere) {
-    const auto cases = testing::forwarding_cases_of({"items_", "categories_", "inventory_", "production_", "taxes_"});
+    const auto cases = testing::forwarding_cases_of(
+        {"items_", "categories_", "inventory_", "production_", "taxes_"});
     FakeHttpServer server(testing::answer_with(200, k_server_answer));
     AppHarness harness;
     testing::add_item(harness, "Tea");
@@ -42,7 +44,8 @@ TEST(CatalogueClientMode, AnEmptyBarcodeIsAnsweredHereWithoutARequest) {
     EXPECT_EQ(harness.ok("items_get_by_barcode", {{"barcode", ""}}), nullptr);
     EXPECT_EQ(harness.ok("items_search_by_barcode", {{"barcode", ""}}), json::array());
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(harness.ok("items_search_by_barcode", {{"barcode", " "}}), json::parse(k_server_answer));
+    EXPECT_EQ(harness.ok("items_search_by_barcode", {{"barcode", " "}}),
+              json::parse(k_server_answer));
     EXPECT_EQ(server.requests().size(), 1u);
 }
 

@@ -33,30 +33,49 @@ TEST(Categories, RefusesAndAcceptsNames) {
         const char* command;
         const char* target;  // the category renamed, or "" for none (an unknown id)
         const char* name;
-        const char* error;   // "" when accepted
+        const char* error;  // "" when accepted
         std::vector<std::string> after;
     };
     const std::string too_long(201, 'c');
     const Case cases[] = {
-        {"categories_add", "", too_long.c_str(), "Category is too long (at most 200 characters)",
+        {"categories_add",
+         "",
+         too_long.c_str(),
+         "Category is too long (at most 200 characters)",
          {"Drinks", "General", "Other"}},
-        {"categories_update", "General", too_long.c_str(), "Category is too long (at most 200 characters)",
+        {"categories_update",
+         "General",
+         too_long.c_str(),
+         "Category is too long (at most 200 characters)",
          {"Drinks", "General", "Other"}},
         {"categories_add", "", "  Snacks \t", "", {"Drinks", "General", "Other", "Snacks"}},
         {"categories_add", "", "   ", "Category name is required", {"Drinks", "General", "Other"}},
         {"categories_add", "", "", "Category name is required", {"Drinks", "General", "Other"}},
-        {"categories_add", "", " drinks ", "A category with the name \"drinks\" already exists",
+        {"categories_add",
+         "",
+         " drinks ",
+         "A category with the name \"drinks\" already exists",
          {"Drinks", "General", "Other"}},
-        {"categories_add", "", "DRINKS", "A category with the name \"DRINKS\" already exists",
+        {"categories_add",
+         "",
+         "DRINKS",
+         "A category with the name \"DRINKS\" already exists",
          {"Drinks", "General", "Other"}},
         // LOWER folds A to Z only, so these differ.
         {"categories_add", "", "Ärger", "", {"Drinks", "General", "Other", "Ärger"}},
         {"categories_update", "General", "general", "", {"Drinks", "Other", "general"}},
         {"categories_update", "General", " General ", "", {"Drinks", "General", "Other"}},
-        {"categories_update", "General", "oTHER", "A category with the name \"oTHER\" already exists",
+        {"categories_update",
+         "General",
+         "oTHER",
+         "A category with the name \"oTHER\" already exists",
          {"Drinks", "General", "Other"}},
         {"categories_update", "", "Other", "Category not found", {"Drinks", "General", "Other"}},
-        {"categories_update", "General", " ", "Category name is required", {"Drinks", "General", "Other"}},
+        {"categories_update",
+         "General",
+         " ",
+         "Category name is required",
+         {"Drinks", "General", "Other"}},
         {"categories_update", "", "", "Category name is required", {"Drinks", "General", "Other"}},
     };
     for (const Case& c : cases) {
@@ -86,7 +105,9 @@ TEST(Categories, RenameCarriesTheNameToExactlyTheProductsThatBoreIt) {
     const auto lower = testing::add_item(harness, "Bun", {{"category", "general"}});
     const auto spaced = testing::add_item(harness, "Roll", {{"category", "General "}});
     harness.ok("items_toggle_status", {{"id", cake}});
-    EXPECT_EQ(harness.ok("categories_update", {{"id", category_id(harness, "General")}, {"name", "Hot"}}), k_success);
+    EXPECT_EQ(
+        harness.ok("categories_update", {{"id", category_id(harness, "General")}, {"name", "Hot"}}),
+        k_success);
     const std::pair<std::int64_t, const char*> expected[] = {
         {tea, "Hot"}, {cake, "Hot"}, {lower, "general"}, {spaced, "General "}};
     for (const auto& [id, category] : expected) {
@@ -102,7 +123,8 @@ TEST(Categories, DeleteRefusesWhileProductsBearTheName) {
     const auto other = category_id(harness, "Other");
     EXPECT_EQ(harness.error("categories_delete", {{"id", other}}),
               "Cannot delete category with 2 item(s). Move items to another category first.");
-    EXPECT_EQ(harness.ok("categories_delete", {{"id", category_id(harness, "General")}}), k_success);
+    EXPECT_EQ(harness.ok("categories_delete", {{"id", category_id(harness, "General")}}),
+              k_success);
     EXPECT_EQ(harness.ok("categories_delete", {{"id", 999}}), k_success);
     EXPECT_EQ(category_names(harness), std::vector<std::string>{"Other"});
 }

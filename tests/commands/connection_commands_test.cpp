@@ -56,12 +56,15 @@ TEST(ConnectionCommands, OffersTheServerUrlOnTheLanPort) {
 
 TEST(ConnectionCommands, TestingAServerAnswersTheCheckNotAFailure) {
     testing::AppHarness harness;
-    testing::FakeHttpServer server(testing::answer_with(200, R"({"status":"ok","serverName":"Main"})"));
+    testing::FakeHttpServer server(
+        testing::answer_with(200, R"({"status":"ok","serverName":"Main"})"));
     EXPECT_EQ(harness.ok("connection_test_server", {{"serverUrl", server.url()}}),
               json({{"success", true}, {"serverName", "Main"}, {"version", nullptr}}));
     const json down = harness.ok("connection_test_server", {{"serverUrl", "http://127.0.0.1:1"}});
     EXPECT_EQ(down["success"], false);
-    EXPECT_EQ(down["error"], "Server not responding at http://127.0.0.1:1. Check if server is running and reachable.");
+    EXPECT_EQ(
+        down["error"],
+        "Server not responding at http://127.0.0.1:1. Check if server is running and reachable.");
     EXPECT_FALSE(fs::exists(connection_config_path(harness.paths().app_data)));
 }
 
@@ -77,7 +80,8 @@ TEST(ConnectionCommands, ClientModeIsStoredOnlyAfterTheServerAnswered) {
 
     harness.set_connection_mode("standalone");
     const json before = harness.ok("connection_get_config");
-    EXPECT_EQ(harness.error("connection_set_mode", {{"mode", "client"}, {"serverUrl", "http://127.0.0.1:1"}}),
+    EXPECT_EQ(harness.error("connection_set_mode",
+                            {{"mode", "client"}, {"serverUrl", "http://127.0.0.1:1"}}),
               "Could not connect to server");
     EXPECT_EQ(harness.ok("connection_get_config"), before);
 }

@@ -15,14 +15,20 @@ using testing::ids_of;
 TEST(CreditQueriesWithoutCredit, EverythingIsZeroOrEmpty) {
     AppHarness harness;
     testing::run_sql(harness, "INSERT INTO customers (name, phone) VALUES ('Ann', '1')");
-    testing::run_sql(harness, "INSERT INTO orders (date, customer_id, payment_method, total_amount) VALUES ('2026-03-01', 1, 'cash', 5)");
-    EXPECT_EQ(harness.ok("credit_get_total_balance"), json({{"total_credit", 0.0}, {"credit_count", 0}}));
-    EXPECT_EQ(harness.ok("credit_get_summary"), json({{"customers_with_credit", 0}, {"total_credit", 0.0},
-                                                      {"total_credit_orders", 0}, {"oldest_credit_date", nullptr}}));
+    testing::run_sql(harness,
+                     "INSERT INTO orders (date, customer_id, payment_method, total_amount) VALUES "
+                     "('2026-03-01', 1, 'cash', 5)");
+    EXPECT_EQ(harness.ok("credit_get_total_balance"),
+              json({{"total_credit", 0.0}, {"credit_count", 0}}));
+    EXPECT_EQ(harness.ok("credit_get_summary"), json({{"customers_with_credit", 0},
+                                                      {"total_credit", 0.0},
+                                                      {"total_credit_orders", 0},
+                                                      {"oldest_credit_date", nullptr}}));
     EXPECT_EQ(harness.ok("credit_get_all_customers_with_credit"), json::array());
     EXPECT_EQ(harness.ok("credit_get_all_orders"), json::array());
     for (std::int64_t customer : {1, 9}) {
-        EXPECT_EQ(harness.ok("credit_get_customer_orders", {{"customerId", customer}}), json::array());
+        EXPECT_EQ(harness.ok("credit_get_customer_orders", {{"customerId", customer}}),
+                  json::array());
         EXPECT_EQ(harness.ok("credit_get_customer_balance", {{"customerId", customer}}),
                   json({{"total_credit", 0.0}, {"credit_count", 0}}));
     }
@@ -30,8 +36,11 @@ TEST(CreditQueriesWithoutCredit, EverythingIsZeroOrEmpty) {
 
 TEST(CreditOrdersOfOneDate, ComeNewestFirstByTheirId) {
     AppHarness harness;
-    testing::run_sql(harness, "INSERT INTO orders (date, payment_method, total_amount) VALUES ('2026-03-01', 'credit', 1), "
-                              "('2026-02-28', 'credit', 2), ('2026-03-01', 'credit', 3), ('2026-03-01', 'credit', 4)");
+    testing::run_sql(
+        harness,
+        "INSERT INTO orders (date, payment_method, total_amount) VALUES ('2026-03-01', 'credit', "
+        "1), "
+        "('2026-02-28', 'credit', 2), ('2026-03-01', 'credit', 3), ('2026-03-01', 'credit', 4)");
     EXPECT_EQ(ids_of(harness.ok("credit_get_all_orders")), (std::vector<std::int64_t>{4, 3, 1, 2}));
 }
 
@@ -39,10 +48,12 @@ TEST(CreditOrdersOfOneDate, ComeNewestFirstByTheirId) {
 // of 0; order 7 is a walk-in credit sale. Orders 3 (returned), 4 (cash), 9 ('Credit') and 10 (no
 // status) are no credit orders.
 class CreditQueries : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        testing::run_sql(harness, "INSERT INTO customers (name, phone, status) VALUES ('Ann', '1', 'active'), "
-                                  "('Bob', '2', 'inactive'), ('Cy', '3', 'active')");
+        testing::run_sql(
+            harness,
+            "INSERT INTO customers (name, phone, status) VALUES ('Ann', '1', 'active'), "
+            "('Bob', '2', 'inactive'), ('Cy', '3', 'active')");
         struct Order {
             std::int64_t customer;  // 0 for none
             const char* method;
@@ -51,18 +62,25 @@ protected:
             const char* created_at;
         };
         const Order orders[] = {
-            {1, "credit", 100, "completed", "2026-03-01 10:00:00"}, {1, "credit", 50, "partial_return", "2026-03-02 10:00:00"},
-            {1, "credit", 70, "returned", "2026-03-03 10:00:00"},  {1, "cash", 40, "completed", "2026-03-03 10:00:00"},
-            {2, "credit", 10, "completed", "2026-02-01 10:00:00"}, {2, "credit", 0, "completed", "2026-02-02 10:00:00"},
-            {0, "credit", 999, "completed", "2026-01-01 10:00:00"}, {3, "credit", 0, "completed", "2026-02-03 10:00:00"},
-            {1, "Credit", 5, "completed", "2026-03-04 10:00:00"},  {1, "credit", 6, nullptr, "2026-03-05 10:00:00"},
+            {1, "credit", 100, "completed", "2026-03-01 10:00:00"},
+            {1, "credit", 50, "partial_return", "2026-03-02 10:00:00"},
+            {1, "credit", 70, "returned", "2026-03-03 10:00:00"},
+            {1, "cash", 40, "completed", "2026-03-03 10:00:00"},
+            {2, "credit", 10, "completed", "2026-02-01 10:00:00"},
+            {2, "credit", 0, "completed", "2026-02-02 10:00:00"},
+            {0, "credit", 999, "completed", "2026-01-01 10:00:00"},
+            {3, "credit", 0, "completed", "2026-02-03 10:00:00"},
+            {1, "Credit", 5, "completed", "2026-03-04 10:00:00"},
+            {1, "credit", 6, nullptr, "2026-03-05 10:00:00"},
         };
         for (const Order& order : orders) {
-            testing::run_sql(harness,
-                             "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, status, "
-                             "created_at) VALUES (substr(?5, 1, 10), NULLIF(?1, 0), ?2, ?3, ?3, ?4, ?5)",
-                             {order.customer, order.method, order.total,
-                              order.status ? db::Param(order.status) : db::Param(nullptr), order.created_at});
+            testing::run_sql(
+                harness,
+                "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, "
+                "status, "
+                "created_at) VALUES (substr(?5, 1, 10), NULLIF(?1, 0), ?2, ?3, ?3, ?4, ?5)",
+                {order.customer, order.method, order.total,
+                 order.status ? db::Param(order.status) : db::Param(nullptr), order.created_at});
         }
     }
 
@@ -82,10 +100,13 @@ TEST_F(CreditQueries, OneCustomersOrdersAndBalance) {
 }
 
 TEST_F(CreditQueries, TheTotalTakesInWalkInCreditAndTheSummaryLeavesItOut) {
-    EXPECT_EQ(harness.ok("credit_get_total_balance"), json({{"total_credit", 1159.0}, {"credit_count", 6}}));
-    EXPECT_EQ(harness.ok("credit_get_summary"), json({{"customers_with_credit", 3}, {"total_credit", 160.0},
-                                                      {"total_credit_orders", 5},
-                                                      {"oldest_credit_date", "2026-02-01 10:00:00"}}));
+    EXPECT_EQ(harness.ok("credit_get_total_balance"),
+              json({{"total_credit", 1159.0}, {"credit_count", 6}}));
+    EXPECT_EQ(harness.ok("credit_get_summary"),
+              json({{"customers_with_credit", 3},
+                    {"total_credit", 160.0},
+                    {"total_credit_orders", 5},
+                    {"oldest_credit_date", "2026-02-01 10:00:00"}}));
 }
 
 TEST_F(CreditQueries, CustomersWhoOweHighestFirstAndEveryCreditOrder) {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <thread>
 
@@ -23,13 +22,15 @@ std::int64_t credit_order(AppHarness& harness, double owed, const char* method =
     const auto milk = testing::add_stocked_item(harness, "Milk", 0, 3, 100);
     const auto id = testing::place_order(harness, {order_line(bread, 2, 2), order_line(milk, 1, 3)},
                                          {{"payment_method", "credit"}});
-    testing::run_sql(harness, "UPDATE orders SET total_amount = ?1, subtotal = ?1, payment_method = ?2",
+    testing::run_sql(harness,
+                     "UPDATE orders SET total_amount = ?1, subtotal = ?1, payment_method = ?2",
                      {owed, method});
     return id;
 }
 
 std::string order_value(AppHarness& harness, const char* column) {
-    return testing::value_of(harness.pool(), std::string("SELECT ") + column + " FROM orders WHERE id = 1");
+    return testing::value_of(harness.pool(),
+                             std::string("SELECT ") + column + " FROM orders WHERE id = 1");
 }
 
 json pay(double amount) { return {{"orderId", 1}, {"amount", amount}}; }
@@ -44,16 +45,42 @@ TEST(CreditPayments, RefusalsLeaveEverythingAsItWas) {
         const char* error;
     };
     const Case cases[] = {
-        {"unknown order", "credit", "completed", "credit_pay_partial", {{"orderId", 7}, {"amount", 0}}, "Order not found"},
-        {"unknown order, full", "credit", "completed", "credit_pay_full", {{"orderId", 7}}, "Order not found"},
-        {"cash order", "cash", "completed", "credit_pay_full", {{"orderId", 1}}, "This order is not a credit order"},
-        {"other case", "Credit", "completed", "credit_pay_partial", pay(5), "This order is not a credit order"},
-        {"returned in full", "credit", "returned", "credit_pay_full", {{"orderId", 1}}, "This order is not a credit order"},
-        {"returned, part", "credit", "returned", "credit_pay_partial", pay(5), "This order is not a credit order"},
-        {"zero", "credit", "completed", "credit_pay_partial", pay(0), "Payment amount must be greater than 0"},
-        {"negative", "credit", "completed", "credit_pay_partial", pay(-5), "Payment amount must be greater than 0"},
-        {"below a cent", "credit", "completed", "credit_pay_partial", pay(0.004), "Payment amount must be greater than 0"},
-        {"a cent above", "credit", "completed", "credit_pay_partial", pay(100.31), "Payment amount cannot exceed credit amount"},
+        {"unknown order",
+         "credit",
+         "completed",
+         "credit_pay_partial",
+         {{"orderId", 7}, {"amount", 0}},
+         "Order not found"},
+        {"unknown order, full",
+         "credit",
+         "completed",
+         "credit_pay_full",
+         {{"orderId", 7}},
+         "Order not found"},
+        {"cash order",
+         "cash",
+         "completed",
+         "credit_pay_full",
+         {{"orderId", 1}},
+         "This order is not a credit order"},
+        {"other case", "Credit", "completed", "credit_pay_partial", pay(5),
+         "This order is not a credit order"},
+        {"returned in full",
+         "credit",
+         "returned",
+         "credit_pay_full",
+         {{"orderId", 1}},
+         "This order is not a credit order"},
+        {"returned, part", "credit", "returned", "credit_pay_partial", pay(5),
+         "This order is not a credit order"},
+        {"zero", "credit", "completed", "credit_pay_partial", pay(0),
+         "Payment amount must be greater than 0"},
+        {"negative", "credit", "completed", "credit_pay_partial", pay(-5),
+         "Payment amount must be greater than 0"},
+        {"below a cent", "credit", "completed", "credit_pay_partial", pay(0.004),
+         "Payment amount must be greater than 0"},
+        {"a cent above", "credit", "completed", "credit_pay_partial", pay(100.31),
+         "Payment amount cannot exceed credit amount"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
@@ -72,25 +99,36 @@ TEST(CreditPayments, PartPaymentsChainTheirNotesAndAFullPaymentSettlesTheRest) {
     testing::run_sql(harness, "UPDATE sales SET notes = 'gift' WHERE id = 1");
     const std::string today = local_date_today();
 
-    EXPECT_EQ(harness.ok("credit_pay_partial", pay(30)), json({{"amount_paid", 30.0}, {"remaining", 70.0}, {"success", true}}));
+    EXPECT_EQ(harness.ok("credit_pay_partial", pay(30)),
+              json({{"amount_paid", 30.0}, {"remaining", 70.0}, {"success", true}}));
     EXPECT_EQ(harness.ok("credit_pay_partial", pay(20.5)),
               json({{"amount_paid", 20.5}, {"remaining", 49.5}, {"success", true}}));
-    EXPECT_EQ(order_value(harness, "total_amount || ' ' || subtotal || ' ' || payment_method"), "t:49.5 49.5 credit");
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT payment_method || ' ' || COALESCE(notes, '-') FROM sales ORDER BY id"),
+    EXPECT_EQ(order_value(harness, "total_amount || ' ' || subtotal || ' ' || payment_method"),
+              "t:49.5 49.5 credit");
+    EXPECT_EQ(testing::rows_of(
+                  harness.pool(),
+                  "SELECT payment_method || ' ' || COALESCE(notes, '-') FROM sales ORDER BY id"),
               (std::vector<std::string>{"t:credit gift", "t:credit -"}));
 
-    EXPECT_EQ(harness.ok("credit_pay_full", {{"orderId", 1}}), json({{"amount_paid", 49.5}, {"success", true}}));
-    EXPECT_EQ(order_value(harness, "notes"), "t:VIP | Partial payment of 30 on " + today + " | Partial payment of 20.5 on " +
-                                                  today + " | Credit paid in full");
+    EXPECT_EQ(harness.ok("credit_pay_full", {{"orderId", 1}}),
+              json({{"amount_paid", 49.5}, {"success", true}}));
+    EXPECT_EQ(order_value(harness, "notes"), "t:VIP | Partial payment of 30 on " + today +
+                                                 " | Partial payment of 20.5 on " + today +
+                                                 " | Credit paid in full");
     EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 49.5");
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT payment_method || ' ' || notes FROM sales ORDER BY id"),
-              (std::vector<std::string>{"t:cash gift | Credit paid in full", "t:cash Credit paid in full"}));
+    EXPECT_EQ(testing::rows_of(harness.pool(),
+                               "SELECT payment_method || ' ' || notes FROM sales ORDER BY id"),
+              (std::vector<std::string>{"t:cash gift | Credit paid in full",
+                                        "t:cash Credit paid in full"}));
     const std::string row = today + "|IN|Credit Payment|";
-    EXPECT_EQ(testing::cash_rows(harness),
-              (std::vector<std::string>{row + "30|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 70)",
-                                        row + "20.5|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 49.5)",
-                                        row + "49.5|Credit payment for Order #1: Bread x2, Milk x1"}));
-    EXPECT_EQ(harness.error("credit_pay_full", {{"orderId", 1}}), "This order is not a credit order");
+    EXPECT_EQ(
+        testing::cash_rows(harness),
+        (std::vector<std::string>{
+            row + "30|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 70)",
+            row + "20.5|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 49.5)",
+            row + "49.5|Credit payment for Order #1: Bread x2, Milk x1"}));
+    EXPECT_EQ(harness.error("credit_pay_full", {{"orderId", 1}}),
+              "This order is not a credit order");
 }
 
 // Each case pays its amounts in turn; the last one's answer and what the order then owes.
@@ -123,13 +161,15 @@ TEST(CreditPayments, AmountsAreComparedAtTheCent) {
         EXPECT_EQ(last.contains("remaining"), !c.settled) << c.label;
         if (c.settled) {
             EXPECT_EQ(order_value(harness, "payment_method"), "t:cash") << c.label;
-            EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(amount) FROM cash_flow"), "r:" + number_text(paid))
+            EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(amount) FROM cash_flow"),
+                      "r:" + number_text(paid))
                 << c.label;
             EXPECT_NEAR(paid, c.owed, 1e-9) << c.label;
         } else {
             EXPECT_EQ(last["remaining"], c.remaining) << c.label;
             EXPECT_EQ(order_value(harness, "payment_method"), "t:credit") << c.label;
-            EXPECT_EQ(order_value(harness, "total_amount"), fmt::format("r:{}", c.remaining)) << c.label;
+            EXPECT_EQ(order_value(harness, "total_amount"), fmt::format("r:{}", c.remaining))
+                << c.label;
         }
     }
 }
@@ -142,8 +182,10 @@ TEST(CreditPayments, TheWholeDebtThroughThePartPathIsAFullPayment) {
               json({{"amount_paid", 50.199999999999996}, {"success", true}}));
     EXPECT_EQ(order_value(harness, "payment_method || ' ' || notes"),
               "t:cash Partial payment of 50.1 on " + local_date_today() + " | Credit paid in full");
-    EXPECT_EQ(testing::cash_rows(harness).back(),
-              local_date_today() + "|IN|Credit Payment|50.199999999999996|Credit payment for Order #1: Bread x2, Milk x1");
+    EXPECT_EQ(
+        testing::cash_rows(harness).back(),
+        local_date_today() +
+            "|IN|Credit Payment|50.199999999999996|Credit payment for Order #1: Bread x2, Milk x1");
 }
 
 // Six tills pay 25 at once on a debt of 100: four payments go through, the fourth settles the
@@ -167,7 +209,9 @@ TEST(CreditPayments, PaymentsAtOnceNeverOverpayNorLoseAnUpdate) {
     }
     EXPECT_EQ(accepted, 4);
     EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 25.0");
-    EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(amount) || ' ' || COUNT(*) FROM cash_flow"), "t:100.0 4");
+    EXPECT_EQ(
+        testing::value_of(harness.pool(), "SELECT SUM(amount) || ' ' || COUNT(*) FROM cash_flow"),
+        "t:100.0 4");
 }
 
 }  // namespace

@@ -14,28 +14,33 @@ std::vector<std::string> names_of(const json& rows) {
     return names;
 }
 
-void add_customer(AppHarness& harness, const char* name, const char* phone, const char* status = "active") {
-    testing::run_sql(harness, "INSERT INTO customers (name, phone, status) VALUES (?1, ?2, ?3)", {name, phone, status});
+void add_customer(AppHarness& harness, const char* name, const char* phone,
+                  const char* status = "active") {
+    testing::run_sql(harness, "INSERT INTO customers (name, phone, status) VALUES (?1, ?2, ?3)",
+                     {name, phone, status});
 }
 
 void add_order(AppHarness& harness, std::int64_t customer_id, const char* method, double total,
                const char* status = "completed") {
-    testing::run_sql(harness,
-                     "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, status) "
-                     "VALUES ('2026-03-01', ?1, ?2, ?3, ?3, ?4)",
-                     {customer_id, method, total, status});
+    testing::run_sql(
+        harness,
+        "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, status) "
+        "VALUES ('2026-03-01', ?1, ?2, ?3, ?3, ?4)",
+        {customer_id, method, total, status});
 }
 
 TEST(CustomerQueries, AnEmptyTableAnswersNothingFound) {
     AppHarness harness;
-    for (const char* command : {"customers_get_all", "customers_get_active", "customers_get_all_with_stats"}) {
+    for (const char* command :
+         {"customers_get_all", "customers_get_active", "customers_get_all_with_stats"}) {
         EXPECT_EQ(harness.ok(command), json::array()) << command;
     }
     EXPECT_EQ(harness.ok("customers_search", {{"query", ""}}), json::array());
     EXPECT_EQ(harness.ok("customers_get_by_id", {{"id", 1}}), json(nullptr));
     EXPECT_EQ(harness.ok("customers_get_order_count", {{"id", 1}}), json({{"count", 0}}));
     EXPECT_EQ(harness.error("customers_get_by_id", {{"id", 2.5}}),
-              "invalid args `id` for command `customers_get_by_id`: invalid type: floating point `2.5`, expected i64");
+              "invalid args `id` for command `customers_get_by_id`: invalid type: floating point "
+              "`2.5`, expected i64");
 }
 
 TEST(CustomerQueries, ListsSortByteByByteAndTheActiveListLeavesOutInactive) {
@@ -43,8 +48,10 @@ TEST(CustomerQueries, ListsSortByteByByteAndTheActiveListLeavesOutInactive) {
     add_customer(harness, "alice", "111-2222");
     add_customer(harness, "Bob", "333 4444", "inactive");
     add_customer(harness, "Ann", "555");
-    EXPECT_EQ(names_of(harness.ok("customers_get_all")), (std::vector<std::string>{"Ann", "Bob", "alice"}));
-    EXPECT_EQ(names_of(harness.ok("customers_get_active")), (std::vector<std::string>{"Ann", "alice"}));
+    EXPECT_EQ(names_of(harness.ok("customers_get_all")),
+              (std::vector<std::string>{"Ann", "Bob", "alice"}));
+    EXPECT_EQ(names_of(harness.ok("customers_get_active")),
+              (std::vector<std::string>{"Ann", "alice"}));
     const json bob = harness.ok("customers_get_by_id", {{"id", 2}});
     EXPECT_EQ(bob["phone"], "333 4444");
     EXPECT_EQ(bob["address"], nullptr);
@@ -56,7 +63,8 @@ TEST(CustomerQueries, SearchMatchesActiveNamesAndPhonesWithLikeRules) {
     add_customer(harness, "alice", "111-2222");
     add_customer(harness, "ALIbaba", "999");
     add_customer(harness, "Bob", "333 4444", "inactive");
-    for (int i = 0; i < 12; ++i) add_customer(harness, ("Z" + std::to_string(10 + i)).c_str(), std::to_string(i).c_str());
+    for (int i = 0; i < 12; ++i)
+        add_customer(harness, ("Z" + std::to_string(10 + i)).c_str(), std::to_string(i).c_str());
     struct Case {
         const char* query;
         std::vector<std::string> names;
@@ -72,7 +80,8 @@ TEST(CustomerQueries, SearchMatchesActiveNamesAndPhonesWithLikeRules) {
         {"Z1_", {"Z10", "Z11", "Z12", "Z13", "Z14", "Z15", "Z16", "Z17", "Z18", "Z19"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(names_of(harness.ok("customers_search", {{"query", c.query}})), c.names) << c.query;
+        EXPECT_EQ(names_of(harness.ok("customers_search", {{"query", c.query}})), c.names)
+            << c.query;
     }
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM customers"), 15);
 }
@@ -87,7 +96,9 @@ TEST(CustomerQueries, WithStatsCountsEveryOrderAndSumsOnlyWhatIsOwed) {
     add_order(harness, 3, "credit", 250, "partial_return");
     add_order(harness, 3, "cash", 40);
     add_order(harness, 4, "cash", 70);
-    testing::run_sql(harness, "INSERT INTO orders (date, payment_method, total_amount) VALUES ('2026-03-01', 'credit', 999)");
+    testing::run_sql(harness,
+                     "INSERT INTO orders (date, payment_method, total_amount) VALUES "
+                     "('2026-03-01', 'credit', 999)");
     const json rows = harness.ok("customers_get_all_with_stats");
     ASSERT_EQ(rows.size(), 4u);
     const std::pair<std::int64_t, double> expected[] = {{0, 0.0}, {1, 0.0}, {3, 300.0}, {1, 0.0}};

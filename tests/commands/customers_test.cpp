@@ -45,11 +45,14 @@ TEST(CustomersCreate, PhoneRule) {
     AppHarness harness;
     for (const Case& c : cases) {
         const auto before = testing::full_dump(harness.pool());
-        const CommandResult result = harness.call("customers_create", {{"customer", customer("Ann", c.phone)}});
+        const CommandResult result =
+            harness.call("customers_create", {{"customer", customer("Ann", c.phone)}});
         if (c.accepted) {
             ASSERT_TRUE(result.ok) << c.phone << ": " << result.text;
             EXPECT_EQ(json::parse(result.text)["phone"], c.stored_or_error) << c.phone;
-            EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM customers WHERE phone = ?1", {c.stored_or_error}), 1)
+            EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM customers WHERE phone = ?1",
+                                        {c.stored_or_error}),
+                      1)
                 << c.phone;
         } else {
             EXPECT_EQ(result.text, c.stored_or_error) << c.phone;
@@ -61,8 +64,8 @@ TEST(CustomersCreate, PhoneRule) {
 TEST(CustomersCreate, StoresTrimmedValuesAndAnswersWhatItStored) {
     struct Case {
         const char* label;
-        json fields;     // added to a name and a phone
-        json address;    // the answered and stored address
+        json fields;   // added to a name and a phone
+        json address;  // the answered and stored address
     };
     const Case cases[] = {
         {"no address key", json::object(), nullptr},
@@ -77,7 +80,10 @@ TEST(CustomersCreate, StoresTrimmedValuesAndAnswersWhatItStored) {
         fields.update(c.fields);
         const json created = harness.ok("customers_create", {{"customer", fields}});
         const json stored = harness.ok("customers_get_by_id", {{"id", created["id"]}});
-        EXPECT_EQ(created, json({{"id", stored["id"]}, {"name", "Ann Lee"}, {"phone", stored["phone"]}, {"address", c.address}}))
+        EXPECT_EQ(created, json({{"id", stored["id"]},
+                                 {"name", "Ann Lee"},
+                                 {"phone", stored["phone"]},
+                                 {"address", c.address}}))
             << c.label;
         EXPECT_EQ(stored["address"], c.address) << c.label;
         EXPECT_EQ(stored["phone"], "0300-000000" + std::to_string(n - 1)) << c.label;
@@ -87,7 +93,8 @@ TEST(CustomersCreate, StoresTrimmedValuesAndAnswersWhatItStored) {
 
 TEST(CustomersCreate, TheFirstFailingCheckIsReported) {
     AppHarness harness;
-    EXPECT_EQ(harness.error("customers_create", {{"customer", customer(" \u00A0", "x")}}), "Customer name is required");
+    EXPECT_EQ(harness.error("customers_create", {{"customer", customer(" \u00A0", "x")}}),
+              "Customer name is required");
     EXPECT_EQ(harness.error("customers_create", {{"customer", {{"phone", "1234567"}}}}),
               "invalid args `customer` for command `customers_create`: missing field `name`");
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM customers"), 0);
@@ -96,15 +103,23 @@ TEST(CustomersCreate, TheFirstFailingCheckIsReported) {
 // Ann holds "0300 1234567"; the duplicate check compares the trimmed text byte for byte.
 TEST(Customers, DuplicatePhoneNamesTheOtherCustomer) {
     AppHarness harness;
-    const std::int64_t ann = harness.ok("customers_create", {{"customer", customer("Ann", "0300 1234567")}})["id"];
-    const std::int64_t bob = harness.ok("customers_create", {{"customer", customer("Bob", "03001234567")}})["id"];
+    const std::int64_t ann =
+        harness.ok("customers_create", {{"customer", customer("Ann", "0300 1234567")}})["id"];
+    const std::int64_t bob =
+        harness.ok("customers_create", {{"customer", customer("Bob", "03001234567")}})["id"];
     const std::string taken = "A customer with phone number \"0300 1234567\" already exists (Ann)";
     const auto before = testing::full_dump(harness.pool());
-    EXPECT_EQ(harness.error("customers_create", {{"customer", customer("Cy", "\u00A00300 1234567 ")}}), taken);
-    EXPECT_EQ(harness.error("customers_update", {{"id", bob}, {"customer", customer("Bob", "0300 1234567")}}), taken);
+    EXPECT_EQ(
+        harness.error("customers_create", {{"customer", customer("Cy", "\u00A00300 1234567 ")}}),
+        taken);
+    EXPECT_EQ(harness.error("customers_update",
+                            {{"id", bob}, {"customer", customer("Bob", "0300 1234567")}}),
+              taken);
     EXPECT_EQ(testing::full_dump(harness.pool()), before);
 
-    const json kept = harness.ok("customers_update", {{"id", ann}, {"customer", customer(" Ann B ", "0300 1234567", " Flat 2 ")}});
+    const json kept =
+        harness.ok("customers_update",
+                   {{"id", ann}, {"customer", customer(" Ann B ", "0300 1234567", " Flat 2 ")}});
     EXPECT_EQ(kept["name"], "Ann B");
     EXPECT_EQ(kept["address"], "Flat 2");
     EXPECT_EQ(kept["status"], "active");
@@ -115,7 +130,8 @@ TEST(CustomersUpdate, AnUnknownIdChangesNothingAndAnswersNull) {
     AppHarness harness;
     harness.ok("customers_create", {{"customer", customer("Ann", "1234567")}});
     const auto before = testing::full_dump(harness.pool());
-    EXPECT_EQ(harness.ok("customers_update", {{"id", 9}, {"customer", customer("Bob", "7654321")}}), json(nullptr));
+    EXPECT_EQ(harness.ok("customers_update", {{"id", 9}, {"customer", customer("Bob", "7654321")}}),
+              json(nullptr));
     EXPECT_EQ(testing::full_dump(harness.pool()), before);
 }
 
@@ -138,14 +154,21 @@ TEST(CustomersDelete, RefusesACustomerWithHistoryOrDebtAndKeepsEverything) {
         const char* label;
         bool order;                      // one order of three lines for customer 1
         std::vector<const char*> setup;  // SQL run after it
-        const char* error;  // "" when deleted
+        const char* error;               // "" when deleted
     };
     const Case cases[] = {
         {"no history", false, {}, ""},
-        {"three order lines", true, {}, "Cannot delete customer with 3 sales record(s). Set to inactive instead."},
-        {"returned order", true, {"UPDATE orders SET status = 'returned'"},
+        {"three order lines",
+         true,
+         {},
          "Cannot delete customer with 3 sales record(s). Set to inactive instead."},
-        {"credit owed, lines gone", true, {"UPDATE orders SET payment_method = 'credit'", "DELETE FROM sales"},
+        {"returned order",
+         true,
+         {"UPDATE orders SET status = 'returned'"},
+         "Cannot delete customer with 3 sales record(s). Set to inactive instead."},
+        {"credit owed, lines gone",
+         true,
+         {"UPDATE orders SET payment_method = 'credit'", "DELETE FROM sales"},
          "Cannot delete customer with 1 unpaid credit order(s). Set to inactive instead."},
         {"paid order, lines gone", true, {"DELETE FROM sales"}, "FOREIGN KEY constraint failed"},
     };
@@ -154,8 +177,10 @@ TEST(CustomersDelete, RefusesACustomerWithHistoryOrDebtAndKeepsEverything) {
         harness.ok("customers_create", {{"customer", customer("Ann", "1234567")}});
         if (c.order) {
             const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
-            testing::place_order(harness, {order_line(bread, 1, 2), order_line(bread, 2, 2), order_line(bread, 1, 2)},
-                                 {{"customer_id", 1}});
+            testing::place_order(
+                harness,
+                {order_line(bread, 1, 2), order_line(bread, 2, 2), order_line(bread, 1, 2)},
+                {{"customer_id", 1}});
             for (const char* sql : c.setup) testing::run_sql(harness, sql);
         }
         const auto before = testing::full_dump(harness.pool());
@@ -163,8 +188,10 @@ TEST(CustomersDelete, RefusesACustomerWithHistoryOrDebtAndKeepsEverything) {
             EXPECT_EQ(harness.error("customers_delete", {{"id", 1}}), c.error) << c.label;
             EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
         } else {
-            EXPECT_EQ(harness.ok("customers_delete", {{"id", 1}}), json({{"success", true}})) << c.label;
-            EXPECT_EQ(harness.ok("customers_delete", {{"id", 1}}), json({{"success", true}})) << c.label;
+            EXPECT_EQ(harness.ok("customers_delete", {{"id", 1}}), json({{"success", true}}))
+                << c.label;
+            EXPECT_EQ(harness.ok("customers_delete", {{"id", 1}}), json({{"success", true}}))
+                << c.label;
             EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM customers"), 0) << c.label;
         }
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "services/sample_data.h"
 #include "db/query.h"
+#include "services/sample_data.h"
 #include "support/app_harness.h"
 #include "support/sqlite_inspect.h"
 
@@ -12,7 +12,8 @@ using namespace std::chrono;
 
 std::int64_t count(db::DbPool& pool, std::string_view sql) {
     auto connection = pool.acquire();
-    return db::fetch_one(*connection, sql, {}, [](const db::Row& row) { return row.integer_at(0); });
+    return db::fetch_one(*connection, sql, {},
+                         [](const db::Row& row) { return row.integer_at(0); });
 }
 
 void run_sql(db::DbPool& pool, std::string_view sql) {
@@ -23,8 +24,8 @@ void run_sql(db::DbPool& pool, std::string_view sql) {
 const SeedOptions k_fixed{20240601, sys_days(year(2024) / 6 / 15)};
 
 json summary_json(const SeedSummary& s) {
-    return {{"categories", s.categories}, {"items", s.items},           {"customers", s.customers},
-            {"production", s.production}, {"orders", s.orders},         {"cashEntries", s.cash_entries},
+    return {{"categories", s.categories}, {"items", s.items},   {"customers", s.customers},
+            {"production", s.production}, {"orders", s.orders}, {"cashEntries", s.cash_entries},
             {"returns", s.returns}};
 }
 
@@ -32,22 +33,24 @@ TEST(DevReset, EmptiesTheBusinessTablesAndRestoresFirstRunSettings) {
     testing::AppHarness harness(DeveloperTools::on);
     db::DbPool& pool = harness.pool();
     seed_sample_data(pool, k_fixed);
-    run_sql(pool,
-            "UPDATE settings SET business_name = 'Shop', business_type = 'service', currency = 'USD', "
-            "language = 'ar', theme_color = '#000000', credit_enabled = 0, onboarding_completed = 1, "
-            "pin_hash = 'h', pin_enabled = 1, receipt_header = 'Head', receipt_footer = 'Foot', tax_enabled = 1, "
-            "tax_name = 'GST', tax_rate = 17, google_drive_connected = 1 WHERE id = 1;"
-            "INSERT INTO taxes (name, rate) VALUES ('GST', 17);"
-            "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', 'x', 1);"
-            "INSERT INTO pin_permissions (pin_id, permission) VALUES (last_insert_rowid(), 'sales');"
-            "INSERT INTO pin_failures (failed_at_ms) VALUES (1);");
+    run_sql(
+        pool,
+        "UPDATE settings SET business_name = 'Shop', business_type = 'service', currency = 'USD', "
+        "language = 'ar', theme_color = '#000000', credit_enabled = 0, onboarding_completed = 1, "
+        "pin_hash = 'h', pin_enabled = 1, receipt_header = 'Head', receipt_footer = 'Foot', "
+        "tax_enabled = 1, "
+        "tax_name = 'GST', tax_rate = 17, google_drive_connected = 1 WHERE id = 1;"
+        "INSERT INTO taxes (name, rate) VALUES ('GST', 17);"
+        "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', 'x', 1);"
+        "INSERT INTO pin_permissions (pin_id, permission) VALUES (last_insert_rowid(), 'sales');"
+        "INSERT INTO pin_failures (failed_at_ms) VALUES (1);");
     const std::int64_t last_item = count(pool, "SELECT MAX(id) FROM items");
 
     EXPECT_EQ(harness.ok("dev_reset_all_data"), json({{"success", true}}));
 
-    for (const char* table : {"return_items", "returns", "order_taxes", "orders", "sales", "production", "cash_flow",
-                              "stock", "reports", "items", "customers", "categories", "pin_permissions", "pins",
-                              "pin_failures"}) {
+    for (const char* table : {"return_items", "returns", "order_taxes", "orders", "sales",
+                              "production", "cash_flow", "stock", "reports", "items", "customers",
+                              "categories", "pin_permissions", "pins", "pin_failures"}) {
         EXPECT_EQ(count(pool, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
     }
     EXPECT_EQ(count(pool, "SELECT COUNT(*) FROM taxes WHERE name = 'GST'"), 1);
@@ -55,15 +58,30 @@ TEST(DevReset, EmptiesTheBusinessTablesAndRestoresFirstRunSettings) {
         const char* condition;
     };
     const Case cases[] = {
-        {"business_name IS NULL"}, {"bakery_name IS NULL"}, {"business_type = 'retail'"}, {"currency = 'PKR'"},
-        {"language = 'en'"}, {"theme_color = '#2563EB'"}, {"auto_excel_generation = 1"}, {"low_stock_alert = 1"},
-        {"credit_enabled = 1"}, {"onboarding_completed = 0"}, {"pin_hash IS NULL"}, {"pin_enabled = 0"},
+        {"business_name IS NULL"},
+        {"bakery_name IS NULL"},
+        {"business_type = 'retail'"},
+        {"currency = 'PKR'"},
+        {"language = 'en'"},
+        {"theme_color = '#2563EB'"},
+        {"auto_excel_generation = 1"},
+        {"low_stock_alert = 1"},
+        {"credit_enabled = 1"},
+        {"onboarding_completed = 0"},
+        {"pin_hash IS NULL"},
+        {"pin_enabled = 0"},
         // kept
-        {"receipt_header = 'Head'"}, {"receipt_footer = 'Foot'"}, {"tax_enabled = 1"}, {"tax_name = 'GST'"},
-        {"tax_rate = 17.0"}, {"google_drive_connected = 1"},
+        {"receipt_header = 'Head'"},
+        {"receipt_footer = 'Foot'"},
+        {"tax_enabled = 1"},
+        {"tax_name = 'GST'"},
+        {"tax_rate = 17.0"},
+        {"google_drive_connected = 1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(count(pool, std::string("SELECT COUNT(*) FROM settings WHERE id = 1 AND ") + c.condition), 1)
+        EXPECT_EQ(count(pool, std::string("SELECT COUNT(*) FROM settings WHERE id = 1 AND ") +
+                                  c.condition),
+                  1)
             << c.condition;
     }
     // Keys keep counting after the highest one ever used.
@@ -80,9 +98,13 @@ TEST(DevReset, AnEmptyDatabaseResetsToo) {
 TEST(SampleData, AFixedSeedGivesAFixedRunAndASecondRunReusesTheCatalogue) {
     testing::AppHarness harness;
     db::DbPool& pool = harness.pool();
-    EXPECT_EQ(summary_json(seed_sample_data(pool, k_fixed)),
-              json({{"categories", 8}, {"items", 35}, {"customers", 20}, {"production", 385}, {"orders", 287},
-                    {"cashEntries", 295}, {"returns", 8}}));
+    EXPECT_EQ(summary_json(seed_sample_data(pool, k_fixed)), json({{"categories", 8},
+                                                                   {"items", 35},
+                                                                   {"customers", 20},
+                                                                   {"production", 385},
+                                                                   {"orders", 287},
+                                                                   {"cashEntries", 295},
+                                                                   {"returns", 8}}));
     EXPECT_EQ(count(pool, "SELECT COUNT(*) FROM stock"), 35);
     const SeedSummary second = seed_sample_data(pool, {k_fixed.seed + 1, k_fixed.today});
     EXPECT_EQ(second.categories, 0);
@@ -105,19 +127,29 @@ TEST(SampleData, KeepsTheShapesOfTheGeneratedActivity) {
     };
     const Case cases[] = {
         {"production days outside 8..15 rows",
-         "SELECT COUNT(*) FROM (SELECT date, COUNT(*) AS n FROM production GROUP BY date HAVING n < 8 OR n > 15)", 0},
+         "SELECT COUNT(*) FROM (SELECT date, COUNT(*) AS n FROM production GROUP BY date HAVING n "
+         "< 8 OR n > 15)",
+         0},
         {"production days", "SELECT COUNT(DISTINCT date) FROM production", 31},
         {"an item produced twice a day",
-         "SELECT COUNT(*) FROM (SELECT 1 FROM production GROUP BY date, item_id HAVING COUNT(*) > 1)", 0},
-        {"notes outside today", "SELECT COUNT(*) FROM production WHERE notes IS NOT NULL AND date <> '2024-06-15'", 0},
+         "SELECT COUNT(*) FROM (SELECT 1 FROM production GROUP BY date, item_id HAVING COUNT(*) > "
+         "1)",
+         0},
+        {"notes outside today",
+         "SELECT COUNT(*) FROM production WHERE notes IS NOT NULL AND date <> '2024-06-15'", 0},
         {"today's rows without the note",
-         "SELECT COUNT(*) FROM production WHERE date = '2024-06-15' AND notes IS NOT 'Today''s batch'", 0},
+         "SELECT COUNT(*) FROM production WHERE date = '2024-06-15' AND notes IS NOT 'Today''s "
+         "batch'",
+         0},
         {"first production day", "SELECT COUNT(*) FROM production WHERE date = '2024-05-16'", -1},
         {"negative stock", "SELECT COUNT(*) FROM stock WHERE current_quantity < 0", 0},
         {"item_count unlike the lines",
-         "SELECT COUNT(*) FROM orders o WHERE item_count <> (SELECT COUNT(*) FROM sales s WHERE s.order_id = o.id)", 0},
+         "SELECT COUNT(*) FROM orders o WHERE item_count <> (SELECT COUNT(*) FROM sales s WHERE "
+         "s.order_id = o.id)",
+         0},
         {"credit orders with a Sales entry",
-         "SELECT COUNT(*) FROM cash_flow c JOIN orders o ON c.description = 'Order #' || o.id || ' (Seeded)' "
+         "SELECT COUNT(*) FROM cash_flow c JOIN orders o ON c.description = 'Order #' || o.id || ' "
+         "(Seeded)' "
          "WHERE c.category = 'Sales' AND o.payment_method = 'credit'",
          0},
         {"partial returns of more than one line",
@@ -183,7 +215,8 @@ TEST(DeveloperTools, TheDesktopOptionTurnsThemOn) {
         texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
         std::vector<char*> argv;
         for (std::string& text : texts) argv.push_back(text.data());
-        EXPECT_EQ(developer_tools_from_arguments(static_cast<int>(argv.size()), argv.data()), c.expected)
+        EXPECT_EQ(developer_tools_from_arguments(static_cast<int>(argv.size()), argv.data()),
+                  c.expected)
             << ::testing::PrintToString(c.arguments);
     }
 }

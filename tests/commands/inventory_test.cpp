@@ -18,11 +18,12 @@ struct Movement {
 
 std::vector<Movement> movements(AppHarness& harness, std::int64_t item_id) {
     auto connection = harness.pool().acquire();
-    return db::fetch_all(*connection, "SELECT date, quantity, total_cost, notes FROM production WHERE item_id = ?1",
-                         {item_id}, [](const db::Row& row) {
-                             return Movement{row.text("date"), row.real("quantity"), row.real("total_cost"),
-                                             row.text("notes")};
-                         });
+    return db::fetch_all(
+        *connection, "SELECT date, quantity, total_cost, notes FROM production WHERE item_id = ?1",
+        {item_id}, [](const db::Row& row) {
+            return Movement{row.text("date"), row.real("quantity"), row.real("total_cost"),
+                            row.text("notes")};
+        });
 }
 
 TEST(Inventory, AdjustsStockWithinWhatIsThere) {
@@ -47,7 +48,8 @@ TEST(Inventory, AdjustsStockWithinWhatIsThere) {
         AppHarness harness;
         const auto id = testing::add_item(harness, "Flour", {{"cost_price", 2}});
         testing::run_sql(harness, "UPDATE stock SET current_quantity = ?1", {c.stock});
-        const CommandResult result = harness.call("inventory_adjust_stock", {{"itemId", id}, {"quantity", c.quantity}});
+        const CommandResult result =
+            harness.call("inventory_adjust_stock", {{"itemId", id}, {"quantity", c.quantity}});
         const std::string label = std::to_string(c.stock) + " by " + std::to_string(c.quantity);
         EXPECT_EQ(testing::stored_stock(harness, id), c.after) << label;
         if (*c.error) {
@@ -56,7 +58,8 @@ TEST(Inventory, AdjustsStockWithinWhatIsThere) {
             continue;
         }
         ASSERT_TRUE(result.ok) << label << ": " << result.text;
-        EXPECT_EQ(json::parse(result.text), json({{"newStock", c.after}, {"success", true}})) << label;
+        EXPECT_EQ(json::parse(result.text), json({{"newStock", c.after}, {"success", true}}))
+            << label;
         const auto rows = movements(harness, id);
         ASSERT_EQ(rows.size(), 1u) << label;
         EXPECT_EQ(rows[0].date, local_date_today()) << label;
@@ -85,7 +88,8 @@ TEST(Inventory, AdjustmentNotes) {
 
 TEST(Inventory, AdjustRefusesUnknownProducts) {
     AppHarness harness;
-    EXPECT_EQ(harness.error("inventory_adjust_stock", {{"itemId", 7}, {"quantity", 1}}), "Item not found");
+    EXPECT_EQ(harness.error("inventory_adjust_stock", {{"itemId", 7}, {"quantity", 1}}),
+              "Item not found");
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production"), 0);
 }
 
@@ -102,7 +106,8 @@ TEST(Inventory, ProductWithoutStockRow) {
     ASSERT_EQ(overview.size(), 2u);
     EXPECT_EQ(overview[1]["name"], "Salt");
     EXPECT_EQ(overview[1]["current_quantity"], 0.0);
-    EXPECT_EQ(overview[1]["last_updated"], harness.ok("items_get_by_id", {{"id", id}})["created_at"]);
+    EXPECT_EQ(overview[1]["last_updated"],
+              harness.ok("items_get_by_id", {{"id", id}})["created_at"]);
     const json low = harness.ok("inventory_get_low_stock");
     ASSERT_EQ(low.size(), 2u);
     EXPECT_EQ(low[0]["name"], "Salt");
@@ -120,8 +125,10 @@ TEST(Inventory, ListsShowActiveProductsOnly) {
     const auto no_threshold = testing::add_item(harness, "Milk");
     const auto above = testing::add_item(harness, "Jam", {{"low_stock_threshold", 3}});
     const auto inactive = testing::add_item(harness, "Old", {{"low_stock_threshold", 100}});
-    testing::run_sql(harness, "UPDATE items SET low_stock_threshold = NULL WHERE id = ?1", {no_threshold});
-    testing::run_sql(harness, "UPDATE stock SET current_quantity = 3 WHERE item_id IN (?1, ?2)", {at_threshold, above});
+    testing::run_sql(harness, "UPDATE items SET low_stock_threshold = NULL WHERE id = ?1",
+                     {no_threshold});
+    testing::run_sql(harness, "UPDATE stock SET current_quantity = 3 WHERE item_id IN (?1, ?2)",
+                     {at_threshold, above});
     testing::run_sql(harness, "UPDATE stock SET current_quantity = 4 WHERE item_id = ?1", {above});
     harness.ok("items_toggle_status", {{"id", inactive}});
 
@@ -135,7 +142,9 @@ TEST(Inventory, ListsShowActiveProductsOnly) {
 
     // The inactive product is still answered alone and still adjusted.
     EXPECT_EQ(harness.ok("inventory_get_by_item", {{"itemId", inactive}})["status"], "inactive");
-    EXPECT_EQ(harness.ok("inventory_adjust_stock", {{"itemId", inactive}, {"quantity", 2}})["newStock"], 2.0);
+    EXPECT_EQ(
+        harness.ok("inventory_adjust_stock", {{"itemId", inactive}, {"quantity", 2}})["newStock"],
+        2.0);
 }
 
 TEST(Inventory, SingleProductIsWrittenInFieldOrder) {
@@ -146,9 +155,10 @@ TEST(Inventory, SingleProductIsWrittenInFieldOrder) {
     std::vector<std::string> keys;
     const ordered_json answer = ordered_json::parse(result.text);
     for (const auto& [key, value] : answer.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "category", "cost_price", "selling_price", "unit_type",
-                                               "status", "low_stock_threshold", "barcode", "image_path",
-                                               "created_at", "updated_at", "current_quantity"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "category", "cost_price",
+                                              "selling_price", "unit_type", "status",
+                                              "low_stock_threshold", "barcode", "image_path",
+                                              "created_at", "updated_at", "current_quantity"}));
     EXPECT_EQ(harness.ok("inventory_get_by_item", {{"itemId", id + 1}}), nullptr);
 }
 

@@ -1,7 +1,6 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-
-#include <fmt/format.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -49,8 +48,8 @@ TEST(ItemImages, RoundTrip) {
         const char* answered_subtype;
     };
     const Case cases[] = {
-        {"png", ".png", "png"},         {"JPEG", ".jpg", "jpeg"}, {"jpg", ".jpg", "jpeg"},
-        {"jpeg", ".jpg", "jpeg"},       {"gif", ".gif", "gif"},   {"svg+xml", ".svg+xml", "svg+xml"},
+        {"png", ".png", "png"},    {"JPEG", ".jpg", "jpeg"}, {"jpg", ".jpg", "jpeg"},
+        {"jpeg", ".jpg", "jpeg"},  {"gif", ".gif", "gif"},   {"svg+xml", ".svg+xml", "svg+xml"},
         {"WebP", ".webp", "webp"},
     };
     for (const Case& c : cases) {
@@ -64,7 +63,8 @@ TEST(ItemImages, RoundTrip) {
         EXPECT_EQ(path.filename().string().rfind("product_3_", 0), 0u) << path;
         EXPECT_EQ(path.extension(), c.extension) << path;
         EXPECT_EQ(read_whole_file(path), "\x89PNG\r\n\x1a\n") << c.subtype;
-        EXPECT_EQ(get_image(harness, path.string()), data_url(c.answered_subtype, k_png_payload)) << c.subtype;
+        EXPECT_EQ(get_image(harness, path.string()), data_url(c.answered_subtype, k_png_payload))
+            << c.subtype;
     }
 }
 
@@ -87,7 +87,9 @@ TEST(ItemImages, RefusesBadDataUrlsAndKeepsTheOldPicture) {
         const auto id = testing::add_item(harness, "Tea");
         const std::string old = save(harness, id, data_url("png", k_png_payload))["imagePath"];
         testing::run_sql(harness, "UPDATE items SET image_path = ?1", {old});
-        EXPECT_EQ(harness.error("items_save_image", {{"itemId", id}, {"imageDataUrl", url}}), message) << url;
+        EXPECT_EQ(harness.error("items_save_image", {{"itemId", id}, {"imageDataUrl", url}}),
+                  message)
+            << url;
         EXPECT_TRUE(fs::exists(old)) << url;
         EXPECT_EQ(files_in(harness.paths().product_images), 1u) << url;
     }
@@ -100,25 +102,32 @@ TEST(ItemImages, ANewPictureReplacesTheOldFile) {
     testing::run_sql(harness, "UPDATE items SET image_path = ?1", {first});
     // Three megabytes of data URL, as a phone photo gives.
     const std::string photo(2'400'000, '\x7f');
-    const std::string second = save(harness, id, data_url("jpeg", encode_base64(photo)))["imagePath"];
+    const std::string second =
+        save(harness, id, data_url("jpeg", encode_base64(photo)))["imagePath"];
     EXPECT_FALSE(fs::exists(first));
     EXPECT_EQ(read_whole_file(second), photo);
     testing::run_sql(harness, "UPDATE items SET image_path = ?1", {second});
     EXPECT_EQ(get_image(harness, second), data_url("jpeg", encode_base64(photo)));
 
     for (const json& removal : {json(""), json(nullptr)}) {
-        EXPECT_EQ(save(harness, id, removal), json({{"imagePath", nullptr}, {"success", true}})) << removal;
+        EXPECT_EQ(save(harness, id, removal), json({{"imagePath", nullptr}, {"success", true}}))
+            << removal;
         EXPECT_FALSE(fs::exists(second));
     }
     // No stored path: nothing to remove.
-    EXPECT_EQ(harness.ok("items_save_image", {{"itemId", id}}), json({{"imagePath", nullptr}, {"success", true}}));
+    EXPECT_EQ(harness.ok("items_save_image", {{"itemId", id}}),
+              json({{"imagePath", nullptr}, {"success", true}}));
 }
 
 TEST(ItemImages, AnUnknownProductIsRefusedAndNoFileIsWritten) {
     AppHarness harness;
     for (const json& url : {json(data_url("png", k_png_payload)), json(nullptr), json("")}) {
-        EXPECT_EQ(harness.error("items_save_image", {{"itemId", 99}, {"imageDataUrl", url}}), "Item not found") << url;
-        EXPECT_TRUE(!fs::exists(harness.paths().product_images) || fs::is_empty(harness.paths().product_images)) << url;
+        EXPECT_EQ(harness.error("items_save_image", {{"itemId", 99}, {"imageDataUrl", url}}),
+                  "Item not found")
+            << url;
+        EXPECT_TRUE(!fs::exists(harness.paths().product_images) ||
+                    fs::is_empty(harness.paths().product_images))
+            << url;
     }
 }
 
@@ -141,7 +150,8 @@ TEST(ItemImages, OnlyTheProductsOwnPictureIsRemoved) {
     for (const std::string& other : others) {
         if (other != cakes) write_file(other, "other");
         for (const json& url : {json(nullptr), json(data_url("png", k_png_payload))}) {
-            testing::run_sql(harness, "UPDATE items SET image_path = ?1 WHERE id = ?2", {other, tea});
+            testing::run_sql(harness, "UPDATE items SET image_path = ?1 WHERE id = ?2",
+                             {other, tea});
             const json saved = save(harness, tea, url);
             EXPECT_TRUE(fs::exists(other)) << other << " " << url;
             if (saved["imagePath"].is_string()) fs::remove(saved["imagePath"].get<std::string>());
@@ -156,7 +166,8 @@ TEST(ItemImages, AnUnreadableFileAnswersTheSystemsMessage) {
     fs::create_directories(folder);
     write_file(folder / "locked.png", "AB");
     fs::permissions(folder / "locked.png", fs::perms::none);
-    EXPECT_EQ(harness.error("items_get_image", {{"imagePath", (folder / "locked.png").string()}}), "Permission denied");
+    EXPECT_EQ(harness.error("items_get_image", {{"imagePath", (folder / "locked.png").string()}}),
+              "Permission denied");
 }
 
 // A stored path that leads out of the product images folder is neither removed nor read.
@@ -195,7 +206,8 @@ TEST(ItemImages, GetImageNamesTheSubtypeByExtension) {
     const fs::path folder = harness.paths().product_images;
     fs::create_directories(folder);
     const std::pair<const char*, const char*> cases[] = {
-        {"a.JPG", "jpeg"}, {"b.jpeg", "jpeg"}, {"c", ""}, {".png", ""}, {"d.tar.PNG", "png"}, {"e.bmp", "bmp"},
+        {"a.JPG", "jpeg"}, {"b.jpeg", "jpeg"},   {"c", ""},
+        {".png", ""},      {"d.tar.PNG", "png"}, {"e.bmp", "bmp"},
     };
     for (const auto& [name, subtype] : cases) {
         write_file(folder / name, "AB");
@@ -220,8 +232,10 @@ TEST(ItemImages, AFailedWriteKeepsTheOldPicture) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    const CommandResult result = harness.call(
-        "items_save_image", {{"itemId", id}, {"imageDataUrl", data_url("png", encode_base64(std::string(100'000, 'x')))}});
+    const CommandResult result =
+        harness.call("items_save_image",
+                     {{"itemId", id},
+                      {"imageDataUrl", data_url("png", encode_base64(std::string(100'000, 'x')))}});
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_FALSE(result.ok);

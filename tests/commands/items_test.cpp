@@ -30,10 +30,13 @@ TEST(Items, CreateAndUpdateChecks) {
     std::string longest_name;
     for (int i = 0; i < 200; ++i) longest_name += "é";  // 200 characters in 400 bytes
     const Case cases[] = {
-        {"items_create", with({{"name", std::string(1'000'000, 'n')}}), "Name is too long (at most 200 characters)"},
-        {"items_create", with({{"name", longest_name + "x"}}), "Name is too long (at most 200 characters)"},
+        {"items_create", with({{"name", std::string(1'000'000, 'n')}}),
+         "Name is too long (at most 200 characters)"},
+        {"items_create", with({{"name", longest_name + "x"}}),
+         "Name is too long (at most 200 characters)"},
         {"items_create", with({{"name", longest_name}}), ""},
-        {"items_create", {{"name", "Coffee"}, {"category", std::string(201, 'c')}},
+        {"items_create",
+         {{"name", "Coffee"}, {"category", std::string(201, 'c')}},
          "Category is too long (at most 200 characters)"},
         {"items_create", with({{"name", "Coffee"}, {"barcode", std::string(101, '1')}}),
          "Barcode is too long (at most 100 characters)"},
@@ -44,16 +47,19 @@ TEST(Items, CreateAndUpdateChecks) {
         {"items_create", general, "Product name is required"},
         {"items_create", with({{"name", 5}}), "Product name is required"},
         {"items_create", json::array({"Tea"}), "Product name is required"},
-        {"items_create", with({{"name", " TEA "}}), "A product with the name \"TEA\" already exists"},
+        {"items_create", with({{"name", " TEA "}}),
+         "A product with the name \"TEA\" already exists"},
         {"items_create", with({{"name", "Coffee"}, {"barcode", "111"}}),
          "Barcode \"111\" is already assigned to \"tea\""},
         // Only active products are checked on create; the unique index refuses the rest.
-        {"items_create", with({{"name", "Coffee"}, {"barcode", "222"}}), "UNIQUE constraint failed: items.barcode"},
+        {"items_create", with({{"name", "Coffee"}, {"barcode", "222"}}),
+         "UNIQUE constraint failed: items.barcode"},
         {"items_create", {{"name", "Coffee"}}, "NOT NULL constraint failed: items.category"},
         {"items_create", with({{"name", "Coffee"}, {"barcode", "111 "}}), ""},
         {"items_create", with({{"name", "Ärger"}}), ""},
         {"items_update", with({{"name", "TEA"}, {"unit_type", "kg"}}), ""},
-        {"items_update", with({{"name", "old"}, {"unit_type", "kg"}}), "A product with the name \"old\" already exists"},
+        {"items_update", with({{"name", "old"}, {"unit_type", "kg"}}),
+         "A product with the name \"old\" already exists"},
         {"items_update", with({{"name", "tea"}, {"unit_type", "kg"}, {"barcode", "222"}}),
          "Barcode \"222\" is already assigned to \"Old\""},
         {"items_update", with({{"name", "tea"}}), "NOT NULL constraint failed: items.unit_type"},
@@ -72,9 +78,11 @@ TEST(Items, CreateAndUpdateChecks) {
         if (*c.error) {
             EXPECT_FALSE(result.ok) << label;
             // The database layer's texts are its own; only the cause is asserted.
-            const bool database_text = std::string_view(c.error).find("constraint failed") != std::string_view::npos;
+            const bool database_text =
+                std::string_view(c.error).find("constraint failed") != std::string_view::npos;
             if (database_text) {
-                EXPECT_NE(result.text.find(c.error), std::string::npos) << label << ": " << result.text;
+                EXPECT_NE(result.text.find(c.error), std::string::npos)
+                    << label << ": " << result.text;
             } else {
                 EXPECT_EQ(result.text, c.error) << label;
             }
@@ -89,15 +97,17 @@ TEST(Items, CreateAndUpdateChecks) {
 TEST(Items, RefusesAMissingItemArgumentBeforeTheBody) {
     AppHarness harness;
     EXPECT_EQ(harness.error("items_create", json::object()),
-              "invalid args `item` for command `items_create`: command items_create missing required key item");
+              "invalid args `item` for command `items_create`: command items_create missing "
+              "required key item");
     EXPECT_EQ(harness.error("items_update", {{"id", 1}}),
-              "invalid args `item` for command `items_update`: command items_update missing required key item");
+              "invalid args `item` for command `items_update`: command items_update missing "
+              "required key item");
 }
 
 TEST(Items, FallBacksOfCreateAndUpdate) {
     struct Case {
         const char* key;
-        json sent;        // json() for a missing key
+        json sent;  // json() for a missing key
         json on_create;
         json on_update;
     };
@@ -120,9 +130,11 @@ TEST(Items, FallBacksOfCreateAndUpdate) {
         const json created = harness.ok("items_create", {{"item", item}});
         EXPECT_EQ(created["name"], "Tea") << c.key << " " << c.sent;
         EXPECT_EQ(created[c.key], c.on_create) << c.key << " " << c.sent;
-        EXPECT_EQ(harness.ok("items_get_by_id", {{"id", created["id"]}})[c.key], c.on_create) << c.key << " " << c.sent;
+        EXPECT_EQ(harness.ok("items_get_by_id", {{"id", created["id"]}})[c.key], c.on_create)
+            << c.key << " " << c.sent;
         if (std::string_view(c.key) != "unit_type") item["unit_type"] = "piece";
-        const CommandResult updated = harness.call("items_update", {{"id", created["id"]}, {"item", item}});
+        const CommandResult updated =
+            harness.call("items_update", {{"id", created["id"]}, {"item", item}});
         if (c.on_update.is_null() && std::string_view(c.key) == "unit_type") {
             EXPECT_FALSE(updated.ok);
             continue;
@@ -135,10 +147,18 @@ TEST(Items, FallBacksOfCreateAndUpdate) {
 TEST(Items, CreateAnswersTheValuesAsBoundAndAddsAStockRow) {
     AppHarness harness;
     const json created = harness.ok(
-        "items_create", {{"item", {{"name", "Cake"}, {"category", "Sweets"}, {"selling_price", 3}, {"barcode", "9"}}}});
-    EXPECT_EQ(created, json({{"id", 1}, {"name", "Cake"}, {"category", "Sweets"}, {"cost_price", 0.0},
-                             {"selling_price", 3.0}, {"unit_type", "piece"}, {"low_stock_threshold", 10},
-                             {"barcode", "9"}, {"image_path", nullptr}}));
+        "items_create",
+        {{"item",
+          {{"name", "Cake"}, {"category", "Sweets"}, {"selling_price", 3}, {"barcode", "9"}}}});
+    EXPECT_EQ(created, json({{"id", 1},
+                             {"name", "Cake"},
+                             {"category", "Sweets"},
+                             {"cost_price", 0.0},
+                             {"selling_price", 3.0},
+                             {"unit_type", "piece"},
+                             {"low_stock_threshold", 10},
+                             {"barcode", "9"},
+                             {"image_path", nullptr}}));
     EXPECT_EQ(testing::stored_stock(harness, 1), 0.0);
     // Any number of products can be without a barcode.
     testing::add_item(harness, "A", {{"barcode", ""}});
@@ -154,7 +174,9 @@ TEST(Items, ToggleStatus) {
     testing::run_sql(harness, "UPDATE items SET status = 'Archived'");
     EXPECT_EQ(harness.ok("items_toggle_status", {{"id", id}})["status"], "active");
     EXPECT_EQ(harness.ok("items_toggle_status", {{"id", id + 1}}), nullptr);
-    EXPECT_EQ(harness.ok("items_update", {{"id", id + 1}, {"item", {{"name", "X"}, {"category", "G"}, {"unit_type", "kg"}}}}),
+    EXPECT_EQ(harness.ok("items_update",
+                         {{"id", id + 1},
+                          {"item", {{"name", "X"}, {"category", "G"}, {"unit_type", "kg"}}}}),
               nullptr);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM items"), 1);
 }
@@ -173,7 +195,8 @@ TEST(Items, ListsAndLookups) {
 
     EXPECT_EQ(names_of(harness.ok("items_get_all")),
               (std::vector<std::string>{"Far", "Mid", "Odd", "Off", "Zeta", "alpha"}));
-    EXPECT_EQ(names_of(harness.ok("items_get_active")), (std::vector<std::string>{"Far", "Mid", "Zeta", "alpha"}));
+    EXPECT_EQ(names_of(harness.ok("items_get_active")),
+              (std::vector<std::string>{"Far", "Mid", "Zeta", "alpha"}));
     const json odd_item = harness.ok("items_get_by_id", {{"id", odd}});
     EXPECT_EQ(odd_item["stock"], 0.0);
     EXPECT_EQ(odd_item.size(), 13u);
@@ -187,8 +210,8 @@ TEST(Items, ListsAndLookups) {
     const Case cases[] = {
         {"200", "alpha", {"Mid", "Zeta", "alpha"}},
         {"200abc", nullptr, {"Mid"}},  // LIKE ignores ASCII case; = does not
-        {"2002", nullptr, {}},          // inactive
-        {"2003", nullptr, {}},          // status in another case
+        {"2002", nullptr, {}},         // inactive
+        {"2003", nullptr, {}},         // status in another case
         {"20_", nullptr, {"Mid", "Zeta", "alpha"}},
         {"", nullptr, {}},
         {" 200", nullptr, {}},
@@ -196,13 +219,17 @@ TEST(Items, ListsAndLookups) {
     for (const Case& c : cases) {
         const json found = harness.ok("items_get_by_barcode", {{"barcode", c.barcode}});
         EXPECT_EQ(found.is_null() ? json() : found["name"], c.by_barcode) << c.barcode;
-        EXPECT_EQ(names_of(harness.ok("items_search_by_barcode", {{"barcode", c.barcode}})), c.search) << c.barcode;
+        EXPECT_EQ(names_of(harness.ok("items_search_by_barcode", {{"barcode", c.barcode}})),
+                  c.search)
+            << c.barcode;
     }
 }
 
 TEST(Items, SearchGivesAtMostTenByName) {
     AppHarness harness;
-    for (int i = 11; i >= 0; --i) testing::add_item(harness, "P" + std::to_string(100 + i), {{"barcode", "77" + std::to_string(i)}});
+    for (int i = 11; i >= 0; --i)
+        testing::add_item(harness, "P" + std::to_string(100 + i),
+                          {{"barcode", "77" + std::to_string(i)}});
     const auto names = names_of(harness.ok("items_search_by_barcode", {{"barcode", "77"}}));
     ASSERT_EQ(names.size(), 10u);
     EXPECT_EQ(names.front(), "P100");

@@ -2,9 +2,8 @@
 // the rows: at their peak they hold at most three times their answer beside the database's own
 // cache, never the whole list as records or as a tree of values first.
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "db/query.h"
 #include "support/app_harness.h"
@@ -27,24 +26,29 @@ void seed(AppHarness& harness) {
     db::execute(*connection, "INSERT INTO items (name, category) VALUES ('Bread', 'Bakery')");
     for (int i = 1; i <= k_rows; ++i) {
         const std::string date = fmt::format("2025-{:02}-{:02}", i % 12 + 1, i % 28 + 1);
-        db::execute(*connection, "INSERT INTO customers (name, phone, address) VALUES (?1, ?2, 'Main Street 1')",
+        db::execute(*connection,
+                    "INSERT INTO customers (name, phone, address) VALUES (?1, ?2, 'Main Street 1')",
                     {fmt::format("Customer {:05}", i), fmt::format("0300{:07}", i)});
         db::execute(*connection,
-                    "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, item_count, notes) "
+                    "INSERT INTO orders (date, customer_id, payment_method, subtotal, "
+                    "total_amount, item_count, notes) "
                     "VALUES (?1, ?2, 'credit', 12.5, 12.5, 1, 'delivered to the back door')",
                     {date, i});
         db::execute(*connection,
-                    "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, "
+                    "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, "
+                    "payment_method, "
                     "customer_id, order_id) VALUES (1, ?1, 1, 12.5, 12.5, 'credit', ?2, ?2)",
                     {date, i});
         db::execute(*connection,
-                    "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, 'IN', 'Sales', "
+                    "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, "
+                    "'IN', 'Sales', "
                     "12.5, ?2)",
                     {date, fmt::format("Order #{}: Bread x1", i)});
-        db::execute(*connection,
-                    "INSERT INTO returns (order_id, return_date, return_type, total_amount, reason) VALUES "
-                    "(?1, ?2, 'partial', 2.5, 'stale')",
-                    {i, date});
+        db::execute(
+            *connection,
+            "INSERT INTO returns (order_id, return_date, return_type, total_amount, reason) VALUES "
+            "(?1, ?2, 'partial', 2.5, 'stale')",
+            {i, date});
     }
     transaction.commit();
 }

@@ -17,10 +17,12 @@ TEST(Onboarding, CompleteAndResetMoveTheFlag) {
     EXPECT_EQ(harness.ok("onboarding_is_completed"), false);
     EXPECT_EQ(harness.ok("onboarding_complete"), json({{"success", true}}));
     EXPECT_EQ(harness.ok("onboarding_is_completed"), true);
-    EXPECT_EQ(value_of(harness.pool(), "SELECT onboarding_completed FROM settings WHERE id = 1"), "i:1");
+    EXPECT_EQ(value_of(harness.pool(), "SELECT onboarding_completed FROM settings WHERE id = 1"),
+              "i:1");
     EXPECT_EQ(harness.ok("onboarding_reset"), json({{"success", true}}));
     EXPECT_EQ(harness.ok("onboarding_is_completed"), false);
-    EXPECT_EQ(value_of(harness.pool(), "SELECT onboarding_completed FROM settings WHERE id = 1"), "i:0");
+    EXPECT_EQ(value_of(harness.pool(), "SELECT onboarding_completed FROM settings WHERE id = 1"),
+              "i:0");
 }
 
 TEST(Onboarding, OnlyTheInteger1CountsAsCompleted) {
@@ -29,12 +31,13 @@ TEST(Onboarding, OnlyTheInteger1CountsAsCompleted) {
         bool completed;
     };
     // The column's integer affinity stores '1' and 1.0 as the integer 1.
-    const Case cases[] = {{"1", true},      {"'1'", true},   {"1.0", true},  {"0", false},
+    const Case cases[] = {{"1", true},      {"'1'", true},   {"1.0", true},   {"0", false},
                           {"2", false},     {"-1", false},   {"NULL", false}, {"1.5", false},
                           {"'yes'", false}, {"X'01'", false}};
     for (const Case& c : cases) {
         AppHarness harness;
-        run_sql(harness, std::string("UPDATE settings SET onboarding_completed = ") + c.stored + " WHERE id = 1");
+        run_sql(harness, std::string("UPDATE settings SET onboarding_completed = ") + c.stored +
+                             " WHERE id = 1");
         EXPECT_EQ(harness.ok("onboarding_is_completed"), c.completed) << c.stored;
     }
 }
@@ -53,13 +56,15 @@ TEST(Onboarding, ClientModeActsOnTheOwnDatabase) {
     harness.set_connection_mode("client", "http://127.0.0.1:1");
     EXPECT_EQ(harness.ok("onboarding_complete"), json({{"success", true}}));
     EXPECT_EQ(harness.ok("onboarding_is_completed"), true);
-    EXPECT_EQ(value_of(harness.pool(), "SELECT onboarding_completed FROM settings WHERE id = 1"), "i:1");
+    EXPECT_EQ(value_of(harness.pool(), "SELECT onboarding_completed FROM settings WHERE id = 1"),
+              "i:1");
 }
 
 TEST(Onboarding, ADatabaseFailureAnswersItsMessage) {
     AppHarness harness;
     run_sql(harness, "ALTER TABLE settings RENAME COLUMN onboarding_completed TO gone");
-    for (const char* name : {"onboarding_is_completed", "onboarding_complete", "onboarding_reset"}) {
+    for (const char* name :
+         {"onboarding_is_completed", "onboarding_complete", "onboarding_reset"}) {
         EXPECT_NE(harness.error(name).find("onboarding_completed"), std::string::npos) << name;
     }
 }

@@ -13,7 +13,8 @@ using testing::order_line;
 
 // Rows that name order 1 in every written form, and rows of orders whose ids begin with 1.
 void add_rows_around_order_1(AppHarness& harness) {
-    for (const char* text : {"Order #1", "Order #1 (Seeded)", "Order #10: Bread x1", "Order #12", "Order #123 (Seeded)"}) {
+    for (const char* text : {"Order #1", "Order #1 (Seeded)", "Order #10: Bread x1", "Order #12",
+                             "Order #123 (Seeded)"}) {
         testing::add_cash_row(harness, "Sales", text);
     }
     testing::add_cash_row(harness, "Credit Payment", "Order #1 credit paid in full (Seeded)");
@@ -31,12 +32,14 @@ TEST(OrdersDelete, GivesStockBackAndRemovesOnlyTheOrdersOwnRows) {
     EXPECT_EQ(testing::stored_stock(harness, a), 12.0);
     EXPECT_EQ(testing::stored_stock(harness, b), 5.5);
     for (const char* table : {"orders", "sales", "order_taxes"}) {
-        EXPECT_EQ(testing::count_of(harness, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+        EXPECT_EQ(testing::count_of(harness, std::string("SELECT COUNT(*) FROM ") + table), 0)
+            << table;
     }
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT category || ' ' || description FROM cash_flow ORDER BY id"),
-              (std::vector<std::string>{"t:Sales Order #10: Bread x1", "t:Sales Order #12",
-                                        "t:Sales Order #123 (Seeded)",
-                                        "t:Credit Payment Order #1 credit paid in full (Seeded)", "t:Sale Order #1"}));
+    EXPECT_EQ(testing::rows_of(harness.pool(),
+                               "SELECT category || ' ' || description FROM cash_flow ORDER BY id"),
+              (std::vector<std::string>{
+                  "t:Sales Order #10: Bread x1", "t:Sales Order #12", "t:Sales Order #123 (Seeded)",
+                  "t:Credit Payment Order #1 credit paid in full (Seeded)", "t:Sale Order #1"}));
 }
 
 TEST(OrdersDelete, RefusalsAndUnpaidOrdersLeaveTheRestAsItWas) {
@@ -58,7 +61,9 @@ TEST(OrdersDelete, RefusalsAndUnpaidOrdersLeaveTheRestAsItWas) {
         testing::place_order(harness, {order_line(a, 2, 2)}, {{"payment_method", c.method}});
         add_rows_around_order_1(harness);
         if (c.returned) {
-            testing::run_sql(harness, "INSERT INTO returns (order_id, return_date, total_amount) VALUES (1, 'd', 2)");
+            testing::run_sql(
+                harness,
+                "INSERT INTO returns (order_id, return_date, total_amount) VALUES (1, 'd', 2)");
         }
         const auto cash_before = testing::cash_rows(harness);
         const auto before = testing::full_dump(harness.pool());
@@ -96,8 +101,9 @@ TEST(OrdersUpdatePayment, CashBookFollowsTheChange) {
         const std::string label = std::string(c.from) + " -> " + c.to;
         AppHarness harness;
         const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
-        testing::place_order(harness, {order_line(bread, 2, 2)},
-                             {{"payment_method", c.from}, {"taxes", {{{"name", "VAT"}, {"rate", 5}}}}});
+        testing::place_order(
+            harness, {order_line(bread, 2, 2)},
+            {{"payment_method", c.from}, {"taxes", {{{"name", "VAT"}, {"rate", 5}}}}});
         testing::add_cash_row(harness, "Sales", "Order #10: Bread x1");
         testing::add_cash_row(harness, "Credit Payment", "Credit payment for Order #1: Bread x2");
         const json answer = harness.ok("orders_update_payment", {{"id", 1}, {"method", c.to}});
@@ -106,15 +112,23 @@ TEST(OrdersUpdatePayment, CashBookFollowsTheChange) {
         EXPECT_EQ(answer["items"][0]["payment_method"], c.to) << label;
         EXPECT_EQ(answer["taxes"].size(), 1u) << label;
         std::vector<std::string> expected;
-        for (const std::string& text : c.sales_rows) expected.push_back("t:" + text + " | r:4.2 | t:2026-03-01");
-        EXPECT_EQ(testing::rows_of(harness.pool(),
-                                   "SELECT description, amount, date FROM cash_flow WHERE category = 'Sales' AND "
-                                   "description NOT LIKE 'Order #10%' ORDER BY id"),
-                  expected)
+        for (const std::string& text : c.sales_rows)
+            expected.push_back("t:" + text + " | r:4.2 | t:2026-03-01");
+        EXPECT_EQ(
+            testing::rows_of(
+                harness.pool(),
+                "SELECT description, amount, date FROM cash_flow WHERE category = 'Sales' AND "
+                "description NOT LIKE 'Order #10%' ORDER BY id"),
+            expected)
             << label;
-        EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM cash_flow WHERE description LIKE 'Order #10%'"), 1)
+        EXPECT_EQ(
+            testing::count_of(harness,
+                              "SELECT COUNT(*) FROM cash_flow WHERE description LIKE 'Order #10%'"),
+            1)
             << label;
-        EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM cash_flow WHERE category = 'Credit Payment'"), 1)
+        EXPECT_EQ(testing::count_of(
+                      harness, "SELECT COUNT(*) FROM cash_flow WHERE category = 'Credit Payment'"),
+                  1)
             << label;
     }
 }
@@ -126,9 +140,11 @@ TEST(OrdersUpdatePayment, BooksWhatTheOrderStillOwesAndRefusesAnUnknownOrder) {
     testing::run_sql(harness, "UPDATE orders SET total_amount = 3.5");
     testing::run_sql(harness, "DELETE FROM sales");
     harness.ok("orders_update_payment", {{"id", 1}, {"method", "cash"}});
-    EXPECT_EQ(testing::cash_rows(harness), (std::vector<std::string>{"2026-03-01|IN|Sales|3.5|Order #1: "}));
+    EXPECT_EQ(testing::cash_rows(harness),
+              (std::vector<std::string>{"2026-03-01|IN|Sales|3.5|Order #1: "}));
     const auto before = testing::full_dump(harness.pool());
-    EXPECT_EQ(harness.error("orders_update_payment", {{"id", 2}, {"method", "cash"}}), "Order not found");
+    EXPECT_EQ(harness.error("orders_update_payment", {{"id", 2}, {"method", "cash"}}),
+              "Order not found");
     EXPECT_EQ(testing::full_dump(harness.pool()), before);
 }
 

@@ -13,17 +13,19 @@ using testing::order_line;
 
 // Orders 1 to 4 on three dates; created_at set apart so that the newest-first order shows.
 class OrderQueries : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 100);
-        testing::run_sql(harness, "INSERT INTO customers (name, phone) VALUES ('Sara', '03001234567')");
+        testing::run_sql(harness,
+                         "INSERT INTO customers (name, phone) VALUES ('Sara', '03001234567')");
         json discounted = order_line(bread, 1, 2);
         discounted["itemDiscount"] = 5;
         const char* dates[] = {"2026-03-01", "2026-03-02", "2026-03-02", "2026-03-03"};
         for (int i = 0; i < 4; ++i) {
             json fields = {{"date", dates[i]}};
             if (i == 1) fields["customer_id"] = 1;
-            testing::place_order(harness, {discounted, order_line(bread, 1, 2), discounted}, fields);
+            testing::place_order(harness, {discounted, order_line(bread, 1, 2), discounted},
+                                 fields);
             testing::run_sql(harness, "UPDATE orders SET created_at = ?1 WHERE id = ?2",
                              {std::string("2026-03-01 10:0") + std::to_string(i), i + 1});
         }
@@ -43,14 +45,18 @@ TEST_F(OrderQueries, DatesAndRanges) {
         {"orders_get_by_date", {{"date", "2026-03-02"}}, {3, 2}},
         {"orders_get_by_date", {{"date", "2026-3-2"}}, {}},
         {"orders_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-02"}}, {3, 2, 1}},
-        {"orders_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-03"}}, {4, 3, 2, 1}},
+        {"orders_get_by_date_range",
+         {{"start", "2026-03-01"}, {"end", "2026-03-03"}},
+         {4, 3, 2, 1}},
         {"orders_get_by_date_range", {{"start", "2026-03-03"}, {"end", "2026-03-01"}}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ids_of(harness.ok(c.command, c.args)), c.ids) << c.command << c.args;
+    for (const Case& c : cases)
+        EXPECT_EQ(ids_of(harness.ok(c.command, c.args)), c.ids) << c.command << c.args;
 }
 
 TEST_F(OrderQueries, SummaryRowsCarryCustomerAndDiscountCount) {
-    const json rows = harness.ok("orders_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-02"}});
+    const json rows =
+        harness.ok("orders_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-02"}});
     ASSERT_EQ(rows.size(), 3u);
     // Order 1 lost one discount to a NULL line.
     EXPECT_EQ(rows[2]["item_discounts_count"], 1);
@@ -63,8 +69,12 @@ TEST_F(OrderQueries, SummaryRowsCarryCustomerAndDiscountCount) {
 }
 
 TEST_F(OrderQueries, OneOrderWithItsLinesAndTaxes) {
-    testing::run_sql(harness, "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (2, 'B', 1, 0.1)");
-    testing::run_sql(harness, "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (2, 'A', 2, 0.2)");
+    testing::run_sql(harness,
+                     "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES "
+                     "(2, 'B', 1, 0.1)");
+    testing::run_sql(harness,
+                     "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES "
+                     "(2, 'A', 2, 0.2)");
     const json order = harness.ok("orders_get_with_items", {{"id", 2}});
     EXPECT_EQ(ids_of(order["items"]), (std::vector<std::int64_t>{4, 5, 6}));
     EXPECT_EQ(order["items"][0]["item_name"], "Bread");
@@ -74,7 +84,8 @@ TEST_F(OrderQueries, OneOrderWithItsLinesAndTaxes) {
     without_lists.erase("items");
     without_lists.erase("taxes");
     EXPECT_EQ(harness.ok("orders_get_by_id", {{"id", 2}}), without_lists);
-    EXPECT_EQ(ids_of(harness.ok("orders_get_items", {{"id", 2}})), (std::vector<std::int64_t>{4, 5, 6}));
+    EXPECT_EQ(ids_of(harness.ok("orders_get_items", {{"id", 2}})),
+              (std::vector<std::int64_t>{4, 5, 6}));
     EXPECT_EQ(harness.ok("orders_get_with_items", {{"id", 1}})["taxes"], json::array());
     for (const char* command : {"orders_get_by_id", "orders_get_with_items"}) {
         EXPECT_EQ(harness.ok(command, {{"id", 9}}), nullptr) << command;
@@ -84,7 +95,9 @@ TEST_F(OrderQueries, OneOrderWithItsLinesAndTaxes) {
 
 TEST_F(OrderQueries, DayFigures) {
     testing::run_sql(harness, "UPDATE orders SET total_amount = 100, item_count = 3 WHERE id = 2");
-    testing::run_sql(harness, "UPDATE orders SET total_amount = 50.5, item_count = 1, status = 'returned' WHERE id = 3");
+    testing::run_sql(
+        harness,
+        "UPDATE orders SET total_amount = 50.5, item_count = 1, status = 'returned' WHERE id = 3");
     EXPECT_EQ(harness.call("orders_get_stats", {{"date", "2026-03-02"}}).text,
               R"({"order_count":2,"total_items":4,"total_revenue":150.5})");
     EXPECT_EQ(harness.call("orders_get_stats", {{"date", "2026-04-01"}}).text,

@@ -25,9 +25,13 @@ TEST(OrdersClientMode, ForwardsRefusesOrStaysLocal) {
     };
     const LocalCase local_cases[] = {
         {"orders_delete", {{"id", 1}}, "This action is not available on a client terminal"},
-        {"orders_update_payment", {{"id", 1}, {"method", "credit"}}, "This action is not available on a client terminal"},
+        {"orders_update_payment",
+         {{"id", 1}, {"method", "credit"}},
+         "This action is not available on a client terminal"},
         {"sales_delete", {{"id", 1}}, "This action is not available on a client terminal"},
-        {"sales_update", {{"id", 1}, {"entry", json::object()}}, "This action is not available on a client terminal"},
+        {"sales_update",
+         {{"id", 1}, {"entry", json::object()}},
+         "This action is not available on a client terminal"},
         {"orders_get_stats", {{"date", "2026-03-01"}}, ""},
         {"sales_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-01"}}, ""},
         {"sales_get_by_id", {{"id", 1}}, ""},

@@ -22,7 +22,9 @@ TEST(OrdersCreate, WorkedExampleStoresEveryRow) {
     const json items = {first, order_line(milk, 1, 3)};
     const json created = harness.ok(
         "orders_create", {{"orderData",
-                           {{"date", "2026-03-01"}, {"discount_percent", 10}, {"items", items},
+                           {{"date", "2026-03-01"},
+                            {"discount_percent", 10},
+                            {"items", items},
                             {"taxes", {{{"name", "VAT"}, {"rate", 8}, {"amount", "ignored"}}}}}}});
     EXPECT_EQ(created, json({{"id", 1},
                              {"date", "2026-03-01"},
@@ -36,20 +38,26 @@ TEST(OrdersCreate, WorkedExampleStoresEveryRow) {
                              {"total_amount", 10.79},
                              {"item_count", 2},
                              {"items", items}}));
+    EXPECT_EQ(
+        testing::rows_of(harness.pool(),
+                         "SELECT item_id, quantity, total_amount, payment_method, notes, order_id, "
+                         "item_discount "
+                         "FROM sales ORDER BY id"),
+        (std::vector<std::string>{"i:1 | r:2 | r:8.1 | t:cash | t:Item discount: 10% | i:1 | r:10",
+                                  "i:2 | r:1 | r:3 | t:cash | null | i:1 | r:0"}));
     EXPECT_EQ(testing::rows_of(harness.pool(),
-                               "SELECT item_id, quantity, total_amount, payment_method, notes, order_id, item_discount "
-                               "FROM sales ORDER BY id"),
-              (std::vector<std::string>{"i:1 | r:2 | r:8.1 | t:cash | t:Item discount: 10% | i:1 | r:10",
-                                        "i:2 | r:1 | r:3 | t:cash | null | i:1 | r:0"}));
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT order_id, tax_name, tax_rate, tax_amount FROM order_taxes"),
+                               "SELECT order_id, tax_name, tax_rate, tax_amount FROM order_taxes"),
               (std::vector<std::string>{"i:1 | t:VAT | r:8 | r:0.8"}));
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT status, notes, subtotal, total_amount, tax_amount FROM orders"),
-              (std::vector<std::string>{"t:completed | null | r:11.1 | r:10.79 | r:0.8"}));
+    EXPECT_EQ(
+        testing::rows_of(harness.pool(),
+                         "SELECT status, notes, subtotal, total_amount, tax_amount FROM orders"),
+        (std::vector<std::string>{"t:completed | null | r:11.1 | r:10.79 | r:0.8"}));
     EXPECT_EQ(testing::stored_stock(harness, bread), 8.0);
     EXPECT_EQ(testing::stored_stock(harness, milk), 9.0);
     EXPECT_EQ(testing::cash_rows(harness),
-              (std::vector<std::string>{"2026-03-01|IN|Sales|10.79|Order #1: Bread x2, Milk x1 (10% discount applied) "
-                                        "(VAT 8%: +0.8)"}));
+              (std::vector<std::string>{
+                  "2026-03-01|IN|Sales|10.79|Order #1: Bread x2, Milk x1 (10% discount applied) "
+                  "(VAT 8%: +0.8)"}));
 }
 
 TEST(OrdersCreate, CashBookTextOfDiscountAndTax) {
@@ -59,8 +67,8 @@ TEST(OrdersCreate, CashBookTextOfDiscountAndTax) {
     testing::place_order(harness, {order_line(bread, 2, 25), order_line(milk, 1, 50)},
                          {{"discount_percent", 10}, {"taxes", {{{"name", "GST"}, {"rate", 17}}}}});
     EXPECT_EQ(testing::cash_rows(harness),
-              (std::vector<std::string>{
-                  "2026-03-01|IN|Sales|105.3|Order #1: Bread x2, Milk x1 (10% discount applied) (GST 17%: +15.3)"}));
+              (std::vector<std::string>{"2026-03-01|IN|Sales|105.3|Order #1: Bread x2, Milk x1 "
+                                        "(10% discount applied) (GST 17%: +15.3)"}));
 }
 
 // Each case runs on Bread (no cost, stock 10) and Cake (cost 5, price 6, stock 10); a refusal
@@ -83,25 +91,37 @@ TEST(OrdersCreate, RefusalsChangeNothing) {
         {"no date", {{"items", json::array({bread})}}, "Date is required"},
         {"numeric date", {{"date", 20260301}, {"items", json::array({bread})}}, "Date is required"},
         {"not an object", json::array({bread}), "Date is required"},
-        {"empty date", order(json::array({bread}), {{"date", ""}}), "Date must be a real date written YYYY-MM-DD"},
-        {"digits only", order(json::array({bread}), {{"date", "20240115"}}), "Date must be a real date written YYYY-MM-DD"},
-        {"no such day", order(json::array({bread}), {{"date", "2026-02-30"}}), "Date must be a real date written YYYY-MM-DD"},
+        {"empty date", order(json::array({bread}), {{"date", ""}}),
+         "Date must be a real date written YYYY-MM-DD"},
+        {"digits only", order(json::array({bread}), {{"date", "20240115"}}),
+         "Date must be a real date written YYYY-MM-DD"},
+        {"no such day", order(json::array({bread}), {{"date", "2026-02-30"}}),
+         "Date must be a real date written YYYY-MM-DD"},
         {"no items", {{"date", "2026-03-01"}}, "Order must have at least one item"},
         {"empty items", order(json::array()), "Order must have at least one item"},
         {"items not a list", order(bread), "Order must have at least one item"},
-        {"scanned key", order(json::array({{{"item_id", "qr_5"}, {"quantity", 1}}})), "Invalid item_id"},
-        {"fractional id", order(json::array({{{"item_id", 5.5}, {"quantity", 1}}})), "Invalid item_id"},
+        {"scanned key", order(json::array({{{"item_id", "qr_5"}, {"quantity", 1}}})),
+         "Invalid item_id"},
+        {"fractional id", order(json::array({{{"item_id", 5.5}, {"quantity", 1}}})),
+         "Invalid item_id"},
         {"line not an object", order(json::array({"bread"})), "Invalid item_id"},
         {"negative quantity", order(json::array({order_line(1, -1, 2)})), "Invalid quantity"},
         {"negative price", order(json::array({order_line(1, 1, -2)})), "Invalid price"},
-        {"unknown item", order(json::array({order_line(99, 1, 2), {{"item_id", "x"}}})), "Item not found: 99"},
-        {"above stock", order(json::array({order_line(1, 10.5, 2)})), "Insufficient stock for Bread. Available: 10"},
-        {"one item twice", order(json::array({order_line(1, 6, 2), order_line(1, 5, 2)})), "Insufficient stock for Bread. Available: 4"},
-        {"below cost", order(json::array({order_line(2, 1, 4.5)})), "Selling price for Cake (4.5) is below cost price (5)"},
-        {"line discount below cost", order(json::array({discounted})), "Item discount on Cake brings effective price below cost price"},
-        {"order discount below cost", order(json::array({order_line(2, 1, 6)}), {{"discount_percent", 150}}),
+        {"unknown item", order(json::array({order_line(99, 1, 2), {{"item_id", "x"}}})),
+         "Item not found: 99"},
+        {"above stock", order(json::array({order_line(1, 10.5, 2)})),
+         "Insufficient stock for Bread. Available: 10"},
+        {"one item twice", order(json::array({order_line(1, 6, 2), order_line(1, 5, 2)})),
+         "Insufficient stock for Bread. Available: 4"},
+        {"below cost", order(json::array({order_line(2, 1, 4.5)})),
+         "Selling price for Cake (4.5) is below cost price (5)"},
+        {"line discount below cost", order(json::array({discounted})),
+         "Item discount on Cake brings effective price below cost price"},
+        {"order discount below cost",
+         order(json::array({order_line(2, 1, 6)}), {{"discount_percent", 150}}),
          "Order total (0) falls below total cost (5) after applying discounts"},
-        {"unknown customer", order(json::array({bread}), {{"customer_id", 77}}), "FOREIGN KEY constraint failed"},
+        {"unknown customer", order(json::array({bread}), {{"customer_id", 77}}),
+         "FOREIGN KEY constraint failed"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
@@ -118,17 +138,46 @@ TEST(OrdersCreate, LenientKeysAndPaymentMethods) {
         const char* label;
         json fields;
         json line_fields;
-        const char* stored;  // orders: payment_method | customer_id | discount_percent | total_amount | date
+        const char* stored;  // orders: payment_method | customer_id | discount_percent |
+                             // total_amount | date
         size_t cash_rows;
     };
     const Case cases[] = {
-        {"credit", {{"payment_method", "credit"}}, {}, "t:credit | null | r:0 | r:20 | t:2026-03-01", 0},
-        {"capital Cash", {{"payment_method", "Cash"}}, {}, "t:Cash | null | r:0 | r:20 | t:2026-03-01", 0},
-        {"online", {{"payment_method", "online"}}, {}, "t:online | null | r:0 | r:20 | t:2026-03-01", 1},
-        {"method not a text", {{"payment_method", 5}}, {}, "t:cash | null | r:0 | r:20 | t:2026-03-01", 1},
-        {"whole discount", {{"discount_percent", 150}}, {}, "t:cash | null | r:100 | r:0 | t:2026-03-01", 1},
-        {"negative discount", {{"discount_percent", -5}}, {}, "t:cash | null | r:0 | r:20 | t:2026-03-01", 1},
-        {"customer 7.0", {{"customer_id", 7.0}}, {}, "t:cash | null | r:0 | r:20 | t:2026-03-01", 1},
+        {"credit",
+         {{"payment_method", "credit"}},
+         {},
+         "t:credit | null | r:0 | r:20 | t:2026-03-01",
+         0},
+        {"capital Cash",
+         {{"payment_method", "Cash"}},
+         {},
+         "t:Cash | null | r:0 | r:20 | t:2026-03-01",
+         0},
+        {"online",
+         {{"payment_method", "online"}},
+         {},
+         "t:online | null | r:0 | r:20 | t:2026-03-01",
+         1},
+        {"method not a text",
+         {{"payment_method", 5}},
+         {},
+         "t:cash | null | r:0 | r:20 | t:2026-03-01",
+         1},
+        {"whole discount",
+         {{"discount_percent", 150}},
+         {},
+         "t:cash | null | r:100 | r:0 | t:2026-03-01",
+         1},
+        {"negative discount",
+         {{"discount_percent", -5}},
+         {},
+         "t:cash | null | r:0 | r:20 | t:2026-03-01",
+         1},
+        {"customer 7.0",
+         {{"customer_id", 7.0}},
+         {},
+         "t:cash | null | r:0 | r:20 | t:2026-03-01",
+         1},
         {"no quantity", {}, {{"quantity", nullptr}}, "t:cash | null | r:0 | r:0 | t:2026-03-01", 1},
     };
     for (const Case& c : cases) {
@@ -136,11 +185,15 @@ TEST(OrdersCreate, LenientKeysAndPaymentMethods) {
         const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
         json line = order_line(bread, 10, 2);
         for (const auto& [key, value] : c.line_fields.items()) {
-            if (value.is_null()) line.erase(key); else line[key] = value;
+            if (value.is_null())
+                line.erase(key);
+            else
+                line[key] = value;
         }
         testing::place_order(harness, {line}, c.fields);
         EXPECT_EQ(testing::rows_of(harness.pool(),
-                                   "SELECT payment_method, customer_id, discount_percent, total_amount, date FROM orders"),
+                                   "SELECT payment_method, customer_id, discount_percent, "
+                                   "total_amount, date FROM orders"),
                   std::vector<std::string>{c.stored})
             << c.label;
         EXPECT_EQ(testing::cash_rows(harness).size(), c.cash_rows) << c.label;
@@ -150,17 +203,23 @@ TEST(OrdersCreate, LenientKeysAndPaymentMethods) {
 TEST(OrdersCreate, TaxesWithoutAPositiveRateAreDropped) {
     AppHarness harness;
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 10, 10);
-    const json taxes = {{{"name", "Zero"}, {"rate", 0}},  {{"name", "Negative"}, {"rate", -3}},
-                        {{"name", "Text"}, {"rate", "5"}}, {{"name", "Huge"}, {"rate", 250}},
+    const json taxes = {{{"name", "Zero"}, {"rate", 0}},
+                        {{"name", "Negative"}, {"rate", -3}},
+                        {{"name", "Text"}, {"rate", "5"}},
+                        {{"name", "Huge"}, {"rate", 250}},
                         {{"rate", 10}}};
     const json created =
-        harness.ok("orders_create", {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 10)})}, {"taxes", taxes}}}});
+        harness.ok("orders_create", {{"orderData",
+                                      {{"date", "2026-03-01"},
+                                       {"items", json::array({order_line(bread, 1, 10)})},
+                                       {"taxes", taxes}}}});
     EXPECT_EQ(created["taxes"], json({{{"amount", 10.0}, {"name", "Huge"}, {"rate", 100.0}},
                                       {{"amount", 1.0}, {"name", ""}, {"rate", 10.0}}}));
     EXPECT_EQ(created["total_amount"], 21.0);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM order_taxes"), 2);
     EXPECT_EQ(testing::cash_rows(harness),
-              (std::vector<std::string>{"2026-03-01|IN|Sales|21|Order #1: Bread x1 (Huge 100%: +10,  10%: +1)"}));
+              (std::vector<std::string>{
+                  "2026-03-01|IN|Sales|21|Order #1: Bread x1 (Huge 100%: +10,  10%: +1)"}));
 }
 
 TEST(OrdersCreate, ALineNotesItsCustomPrice) {
@@ -174,20 +233,23 @@ TEST(OrdersCreate, ALineNotesItsCustomPrice) {
     json unmarked = order_line(bread, 1, 8);
     unmarked["originalPrice"] = 10;
     testing::place_order(harness, {custom, both, unmarked});
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT notes FROM sales ORDER BY id"),
-              (std::vector<std::string>{"t:Custom price (Original: 10)",
-                                        "t:Custom price (Original: 10), Item discount: 5%", "null"}));
+    EXPECT_EQ(
+        testing::rows_of(harness.pool(), "SELECT notes FROM sales ORDER BY id"),
+        (std::vector<std::string>{"t:Custom price (Original: 10)",
+                                  "t:Custom price (Original: 10), Item discount: 5%", "null"}));
 }
 
 TEST(OrdersCreate, AFailedLastInsertLeavesNothing) {
     AppHarness harness;
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
     testing::run_sql(harness,
-                     "CREATE TRIGGER refuse_cash BEFORE INSERT ON cash_flow BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+                     "CREATE TRIGGER refuse_cash BEFORE INSERT ON cash_flow BEGIN SELECT "
+                     "RAISE(ABORT, 'disk full'); END");
     const auto before = testing::full_dump(harness.pool());
-    EXPECT_EQ(harness.error("orders_create",
-                            {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 3, 2)})},
-                                            {"taxes", {{{"name", "VAT"}, {"rate", 5}}}}}}}),
+    EXPECT_EQ(harness.error("orders_create", {{"orderData",
+                                               {{"date", "2026-03-01"},
+                                                {"items", json::array({order_line(bread, 3, 2)})},
+                                                {"taxes", {{{"name", "VAT"}, {"rate", 5}}}}}}}),
               "disk full");
     EXPECT_EQ(testing::full_dump(harness.pool()), before);
     EXPECT_EQ(testing::stored_stock(harness, bread), 10.0);
@@ -200,8 +262,10 @@ TEST(OrdersCreate, EightTillsRaceForTheLastThreeUnits) {
     std::vector<std::thread> tills;
     for (size_t i = 0; i < results.size(); ++i) {
         tills.emplace_back([&, i] {
-            results[i] = harness.call("orders_create",
-                                      {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 2)})}}}});
+            results[i] = harness.call(
+                "orders_create",
+                {{"orderData",
+                  {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 2)})}}}});
         });
     }
     for (std::thread& till : tills) till.join();
@@ -223,7 +287,10 @@ TEST(OrdersCreate, AnItemWithoutStockRowSellsOnlyNothing) {
     AppHarness harness;
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 0);
     testing::run_sql(harness, "DELETE FROM stock");
-    EXPECT_EQ(harness.error("orders_create", {{"orderData", {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 2)})}}}}),
+    EXPECT_EQ(harness.error(
+                  "orders_create",
+                  {{"orderData",
+                    {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 2)})}}}}),
               "Insufficient stock for Bread. Available: 0");
     testing::place_order(harness, {json{{"item_id", bread}}});
     EXPECT_EQ(testing::stored_stock(harness, bread), std::nullopt);

@@ -22,14 +22,17 @@ json refused(const char* text) { return json{{"error", text}, {"success", false}
 // inactive user "Old" (9999, id 3).
 void add_users(AppHarness& harness) {
     harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
-    harness.ok("pins_create", {{"name", "Ann"}, {"pin", "5678"}, {"permissions", {"items", "sales"}}, {"createdBy", 1}});
+    harness.ok(
+        "pins_create",
+        {{"name", "Ann"}, {"pin", "5678"}, {"permissions", {"items", "sales"}}, {"createdBy", 1}});
     harness.ok("pins_create", {{"name", "Old"}, {"pin", "9999"}, {"permissions", json::array()}});
     harness.ok("pins_deactivate", {{"id", 3}});
 }
 
 std::vector<std::string> pin_rows(AppHarness& harness) {
     std::vector<std::string> rows = rows_of(harness.pool(), "SELECT * FROM pins ORDER BY id");
-    for (const std::string& row : rows_of(harness.pool(), "SELECT pin_id, permission FROM pin_permissions ORDER BY id")) {
+    for (const std::string& row :
+         rows_of(harness.pool(), "SELECT pin_id, permission FROM pin_permissions ORDER BY id")) {
         rows.push_back(row);
     }
     return rows;
@@ -65,9 +68,11 @@ TEST(Pin, Verify) {
     const json boss = {{"id", 1},
                        {"isAdmin", true},
                        {"name", "Boss"},
-                       {"permissions", {"dashboard", "items", "production", "sales", "sales_history", "customers",
-                                        "credits", "cash", "reports", "settings"}}};
-    const json ann = {{"id", 2}, {"isAdmin", false}, {"name", "Ann"}, {"permissions", {"items", "sales"}}};
+                       {"permissions",
+                        {"dashboard", "items", "production", "sales", "sales_history", "customers",
+                         "credits", "cash", "reports", "settings"}}};
+    const json ann = {
+        {"id", 2}, {"isAdmin", false}, {"name", "Ann"}, {"permissions", {"items", "sales"}}};
     const Case cases[] = {
         {{{"pin", "1234"}}, {{"success", true}, {"user", boss}}},
         {{{"pin", "5678"}, {"userId", nullptr}}, {{"success", true}, {"user", ann}}},
@@ -79,7 +84,8 @@ TEST(Pin, Verify) {
     };
     AppHarness harness;
     add_users(harness);
-    for (const Case& c : cases) EXPECT_EQ(harness.ok("pin_verify", c.args), c.answer) << c.args.dump();
+    for (const Case& c : cases)
+        EXPECT_EQ(harness.ok("pin_verify", c.args), c.answer) << c.args.dump();
 }
 
 // Each case runs on the fixture; a refusal changes nothing and no answer carries a PIN, its hash
@@ -98,11 +104,17 @@ TEST(Pin, RefusalTexts) {
         {"pin_disable", {{"pin", "1234"}}, "Cannot delete the last admin PIN"},
         {"pin_change", {{"oldPin", "0000"}, {"newPin", "4444"}}, "Current PIN is incorrect"},
         {"pin_change", {{"oldPin", "9999"}, {"newPin", "4444"}}, "Current PIN is incorrect"},
-        {"pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}, {"pinId", 1}}, "Current PIN is incorrect"},
+        {"pin_change",
+         {{"oldPin", "5678"}, {"newPin", "4444"}, {"pinId", 1}},
+         "Current PIN is incorrect"},
         {"pin_change", {{"oldPin", "5678"}, {"newPin", "9999"}}, "PIN already exists"},
         {"pins_change_pin", {{"id", 2}, {"newPin", "1234"}}, "PIN already exists"},
-        {"pins_create", {{"name", "X"}, {"pin", "9999"}, {"permissions", json::array()}}, "PIN already exists"},
-        {"pins_create", {{"name", "X"}, {"pin", "5678"}, {"permissions", {"sales"}}}, "PIN already exists"},
+        {"pins_create",
+         {{"name", "X"}, {"pin", "9999"}, {"permissions", json::array()}},
+         "PIN already exists"},
+        {"pins_create",
+         {{"name", "X"}, {"pin", "5678"}, {"permissions", {"sales"}}},
+         "PIN already exists"},
         {"pins_delete", {{"id", 42}}, "PIN not found"},
         {"pins_delete", {{"id", 1}}, "Cannot delete the last admin PIN"},
         {"pins_deactivate", {{"id", 1}}, "Cannot deactivate the last admin PIN"},
@@ -161,18 +173,23 @@ TEST(Pin, BareHashUnlocksAndIsSealed) {
         json answer;
     };
     const Case cases[] = {
-        {"pin_verify", {{"pin", "4321"}},
-         {{"success", true}, {"user", {{"id", 1}, {"isAdmin", true}, {"name", "Admin"}, {"permissions", {"sales"}}}}}},
+        {"pin_verify",
+         {{"pin", "4321"}},
+         {{"success", true},
+          {"user", {{"id", 1}, {"isAdmin", true}, {"name", "Admin"}, {"permissions", {"sales"}}}}}},
         {"pin_change", {{"oldPin", "4321"}, {"newPin", "4321"}}, {{"success", true}}},
     };
     for (const Case& c : cases) {
         AppHarness harness;
-        run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', ?1, 1)", {hash_pin("4321")});
+        run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', ?1, 1)",
+                {hash_pin("4321")});
         run_sql(harness, "INSERT INTO pin_permissions (pin_id, permission) VALUES (1, 'sales')");
-        EXPECT_EQ(harness.ok("pins_create", {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}),
+        EXPECT_EQ(harness.ok("pins_create",
+                             {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}),
                   refused("PIN already exists"));
         EXPECT_EQ(harness.ok(c.command, c.args), c.answer) << c.command;
-        const std::string stored = testing::value_of(harness.pool(), "SELECT pin_hash FROM pins WHERE id = 1");
+        const std::string stored =
+            testing::value_of(harness.pool(), "SELECT pin_hash FROM pins WHERE id = 1");
         EXPECT_EQ(stored.rfind("t:pbkdf2-sha256$", 0), 0u) << c.command << " " << stored;
         EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4321"}})["success"], true) << c.command;
         EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4322"}}), refused("Invalid PIN")) << c.command;
@@ -181,25 +198,30 @@ TEST(Pin, BareHashUnlocksAndIsSealed) {
 
 TEST(Pin, AdministratorSetUp) {
     AppHarness harness;
-    EXPECT_EQ(harness.ok("pin_create_admin", {{"name", ""}, {"pin", "1234"}}), json({{"id", 1}, {"success", true}}));
+    EXPECT_EQ(harness.ok("pin_create_admin", {{"name", ""}, {"pin", "1234"}}),
+              json({{"id", 1}, {"success", true}}));
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_permissions WHERE pin_id = 1"), 10);
     harness.ok("pins_create", {{"name", "Ann"}, {"pin", "5678"}, {"permissions", json::array()}});
-    // The only administrator is switched off by hand: pin_set may add another, not with a taken PIN.
+    // The only administrator is switched off by hand: pin_set may add another, not with a taken
+    // PIN.
     run_sql(harness, "UPDATE pins SET active = 0 WHERE id = 1");
     EXPECT_EQ(harness.ok("pin_set", {{"pin", "5678"}}), refused("PIN already exists"));
     EXPECT_EQ(harness.ok("pin_set", {{"pin", "1111"}}), json({{"id", 3}, {"success", true}}));
-    EXPECT_EQ(rows_of(harness.pool(), "SELECT name, is_admin, active FROM pins WHERE id = 3")[0], "t:Admin | i:1 | i:1");
+    EXPECT_EQ(rows_of(harness.pool(), "SELECT name, is_admin, active FROM pins WHERE id = 3")[0],
+              "t:Admin | i:1 | i:1");
 }
 
 TEST(Pin, ChangeAndDisable) {
     AppHarness harness;
     add_users(harness);
-    EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "5678"}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "5678"}}),
+              json({{"success", true}}));
     EXPECT_EQ(harness.ok("pin_change", {{"oldPin", "5678"}, {"newPin", "2468"}, {"pinId", 2}}),
               json({{"success", true}}));
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), refused("Invalid PIN"));
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "2468"}})["user"]["id"], 2);
-    EXPECT_EQ(harness.ok("pins_change_pin", {{"id", 42}, {"newPin", "7777"}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("pins_change_pin", {{"id", 42}, {"newPin", "7777"}}),
+              json({{"success", true}}));
     EXPECT_EQ(harness.ok("pin_disable", {{"pin", "2468"}}), json({{"success", true}}));
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pins WHERE id = 2"), 0);
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_permissions WHERE pin_id = 2"), 0);
@@ -213,7 +235,8 @@ std::shared_ptr<PinThrottle::Clock::time_point> fake_clock(AppHarness& harness) 
 }
 
 json locked_for(int seconds) {
-    const std::string text = "Too many wrong PIN attempts. Try again in " + std::to_string(seconds) + " seconds.";
+    const std::string text =
+        "Too many wrong PIN attempts. Try again in " + std::to_string(seconds) + " seconds.";
     return json{{"error", text}, {"success", false}};
 }
 
@@ -254,7 +277,8 @@ TEST(Pin, ARightPinInBetweenClearsNoWrongOne) {
     AppHarness harness;
     add_users(harness);
     fake_clock(harness);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}})["success"], true);
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0001"}}), refused("Invalid PIN"));
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), locked_for(30));
@@ -271,7 +295,8 @@ TEST(Pin, WrongPinsAreForgottenAfterFifteenMinutes) {
     for (int i = 0; i < 4; ++i) harness.ok("pin_verify", {{"pin", "0000"}});
     *now += std::chrono::minutes(5);
     // The first five are gone; four remain, and five more wrong PINs are needed for a lock.
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "0000"}}), refused("Invalid PIN")) << i;
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(30));
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_failures"), 10);
 }
@@ -304,18 +329,29 @@ TEST(Pin, ConcurrentRequestsKeepTheRules) {
     };
     const json create = {{"name", "X"}, {"pin", "4444"}, {"permissions", {"sales"}}};
     const Case cases[] = {
-        {"four creations with one PIN", {{"pins_create", create}, {"pins_create", create}, {"pins_create", create},
-                                          {"pins_create", create}}, 1},
-        {"two deactivations", {{"pins_deactivate", {{"id", 1}}}, {"pins_deactivate", {{"id", 4}}}}, 1},
+        {"four creations with one PIN",
+         {{"pins_create", create},
+          {"pins_create", create},
+          {"pins_create", create},
+          {"pins_create", create}},
+         1},
+        {"two deactivations",
+         {{"pins_deactivate", {{"id", 1}}}, {"pins_deactivate", {{"id", 4}}}},
+         1},
         {"two deletions", {{"pins_delete", {{"id", 1}}}, {"pins_delete", {{"id", 4}}}}, 1},
-        {"deletion and deactivation", {{"pins_delete", {{"id", 1}}}, {"pins_deactivate", {{"id", 4}}}}, 1},
-        {"two removals by PIN", {{"pin_disable", {{"pin", "1234"}}}, {"pin_disable", {{"pin", "4321"}}}}, 1},
+        {"deletion and deactivation",
+         {{"pins_delete", {{"id", 1}}}, {"pins_deactivate", {{"id", 4}}}},
+         1},
+        {"two removals by PIN",
+         {{"pin_disable", {{"pin", "1234"}}}, {"pin_disable", {{"pin", "4321"}}}},
+         1},
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 3; ++round) {
             AppHarness harness;
             add_users(harness);
-            run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Second', 'x', 1)");
+            run_sql(harness,
+                    "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Second', 'x', 1)");
             harness.ok("pins_change_pin", {{"id", 4}, {"newPin", "4321"}});
             std::atomic<int> successes{0};
             std::vector<std::thread> threads;
@@ -327,8 +363,9 @@ TEST(Pin, ConcurrentRequestsKeepTheRules) {
             }
             for (std::thread& thread : threads) thread.join();
             EXPECT_EQ(successes.load(), c.successes) << c.label;
-            EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pins WHERE is_admin = 1 AND active = 1"),
-                      std::string_view(c.label) == "four creations with one PIN" ? 2 : 1)
+            EXPECT_EQ(
+                count_of(harness, "SELECT COUNT(*) FROM pins WHERE is_admin = 1 AND active = 1"),
+                std::string_view(c.label) == "four creations with one PIN" ? 2 : 1)
                 << c.label;
         }
     }

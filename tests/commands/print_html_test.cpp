@@ -13,7 +13,8 @@ using testing::AppHarness;
 
 namespace fs = std::filesystem;
 
-constexpr const char* k_receipt = "<html><head><style>@page { size: 80mm auto; margin: 0; }</style></head></html>";
+constexpr const char* k_receipt =
+    "<html><head><style>@page { size: 80mm auto; margin: 0; }</style></head></html>";
 constexpr const char* k_summary = "<html><body>Orders summary</body></html>";
 
 std::string file_text(const fs::path& path) {

@@ -31,22 +31,32 @@ TEST(PrintReceipt, SettingsFallBackWhenUnset) {
         std::vector<const char*> expected;
     };
     const Case cases[] = {
-        {"no settings row", "DELETE FROM settings",
-         {"<div class=\"bakery-name\">My Business</div>", "Subtotal: PKR 0", "footer-msg\">Thank you for your purchase!<"}},
-        {"business name unset", "UPDATE settings SET business_name = NULL, bakery_name = 'Oven & Co'",
+        {"no settings row",
+         "DELETE FROM settings",
+         {"<div class=\"bakery-name\">My Business</div>", "Subtotal: PKR 0",
+          "footer-msg\">Thank you for your purchase!<"}},
+        {"business name unset",
+         "UPDATE settings SET business_name = NULL, bakery_name = 'Oven & Co'",
          {"<div class=\"bakery-name\">Oven &amp; Co</div>"}},
-        {"empty business name", "UPDATE settings SET business_name = '', bakery_name = 'Oven'",
+        {"empty business name",
+         "UPDATE settings SET business_name = '', bakery_name = 'Oven'",
          {"<div class=\"bakery-name\"></div>"}},
-        {"columns that are not text", "UPDATE settings SET currency = x'55', receipt_footer = x'00', receipt_header = x'48'",
-         {"Subtotal: PKR 0", "footer-msg\">Thank you for your purchase!<", "My Business</div>\n  \n  <div class=\"divider\">"}},
-        {"texts set", "UPDATE settings SET currency = 'USD', receipt_header = 'Fresh', receipt_footer_description = 'Open'",
-         {"Subtotal: USD 0", "<div class=\"header-tagline\">Fresh</div>", "<div class=\"footer-description\">Open</div>"}},
+        {"columns that are not text",
+         "UPDATE settings SET currency = x'55', receipt_footer = x'00', receipt_header = x'48'",
+         {"Subtotal: PKR 0", "footer-msg\">Thank you for your purchase!<",
+          "My Business</div>\n  \n  <div class=\"divider\">"}},
+        {"texts set",
+         "UPDATE settings SET currency = 'USD', receipt_header = 'Fresh', "
+         "receipt_footer_description = 'Open'",
+         {"Subtotal: USD 0", "<div class=\"header-tagline\">Fresh</div>",
+          "<div class=\"footer-description\">Open</div>"}},
     };
     for (const Case& c : cases) {
         AppHarness harness;
         testing::run_sql(harness, c.sql);
         const std::string html = receipt_of(harness, nullptr);
-        for (const char* expected : c.expected) EXPECT_NE(html.find(expected), std::string::npos) << c.label << ": " << expected;
+        for (const char* expected : c.expected)
+            EXPECT_NE(html.find(expected), std::string::npos) << c.label << ": " << expected;
         EXPECT_EQ(html.find("logo-container\"><img"), std::string::npos) << c.label;
     }
 }
@@ -60,10 +70,12 @@ TEST(PrintReceipt, LogoOnlyFromTheLogosFolder) {
         const char* img;     // "" for no logo
     };
     const Case cases[] = {
-        {"png in logos", "logos/receipt_logo_1.png", "logos/receipt_logo_1.png", "<img src=\"data:image/png;base64,UE5H\""},
+        {"png in logos", "logos/receipt_logo_1.png", "logos/receipt_logo_1.png",
+         "<img src=\"data:image/png;base64,UE5H\""},
         {"capital JPG", "logos/a.JPG", "logos/a.JPG", "<img src=\"data:image/jpeg;base64,UE5H\""},
         {"no extension", "logos/logo", "logos/logo", "<img src=\"data:image/png;base64,UE5H\""},
-        {"odd extension", "logos/a.p\"ng", "logos/a.p\"ng", "<img src=\"data:image/png;base64,UE5H\""},
+        {"odd extension", "logos/a.p\"ng", "logos/a.p\"ng",
+         "<img src=\"data:image/png;base64,UE5H\""},
         {"deleted file", "", "logos/gone.png", ""},
         {"outside the folder", "logo/company_logo.png", "logo/company_logo.png", ""},
         {"climbing out", "data/x.png", "logos/../data/x.png", ""},
@@ -73,7 +85,8 @@ TEST(PrintReceipt, LogoOnlyFromTheLogosFolder) {
         AppHarness harness;
         const fs::path app_data = harness.paths().app_data;
         if (*c.file) write_file(app_data / c.file, "PNG");
-        testing::run_sql(harness, "UPDATE settings SET receipt_logo_path = ?1", {(app_data / c.stored).string()});
+        testing::run_sql(harness, "UPDATE settings SET receipt_logo_path = ?1",
+                         {(app_data / c.stored).string()});
         const std::string html = receipt_of(harness);
         if (*c.img) {
             EXPECT_NE(html.find(c.img), std::string::npos) << c.label;
@@ -110,7 +123,8 @@ TEST(PrintReceipt, RelativeLogoPathInTheLogosFolderShows) {
 }
 
 TEST(PrintReceipt, ClientTerminalUsesItsOwnSettings) {
-    testing::FakeHttpServer server(testing::answer_with(200, R"({"success":true,"html":"server"})"));
+    testing::FakeHttpServer server(
+        testing::answer_with(200, R"({"success":true,"html":"server"})"));
     AppHarness harness;
     testing::run_sql(harness, "UPDATE settings SET business_name = 'Till One'");
     harness.set_connection_mode("client", server.url());

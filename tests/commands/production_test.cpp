@@ -39,7 +39,8 @@ TEST(Production, CreateChecksInOrder) {
         const CommandResult result = harness.call("production_create", {{"entry", c.entry}});
         if (*c.error) {
             EXPECT_EQ(result.text, c.error) << c.entry.dump();
-            EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production"), 0) << c.entry.dump();
+            EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production"), 0)
+                << c.entry.dump();
             EXPECT_EQ(testing::stored_stock(harness, 1), 0.0) << c.entry.dump();
         } else {
             EXPECT_TRUE(result.ok) << c.entry.dump() << ": " << result.text;
@@ -60,16 +61,21 @@ TEST(Production, UpdateRefusesBadDatesLongNotesAndOverflowingStock) {
         {entry(1, 3, "20240115"), "Date must be a real date written YYYY-MM-DD"},
         {entry(1, 3, ""), "Date must be a real date written YYYY-MM-DD"},
         {entry(1, 1.7e308), "Quantity is too large"},
-        {long_notes, "invalid args `entry` for command `production_update`: Notes is too long (at most 2000 characters)"},
+        {long_notes,
+         "invalid args `entry` for command `production_update`: Notes is too long (at most 2000 "
+         "characters)"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
         const auto id = testing::add_item(harness, "Bread");
         harness.ok("production_create", {{"entry", entry(id, 1)}});
         testing::run_sql(harness, "UPDATE stock SET current_quantity = 1.7e308");
-        EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", c.entry}}), c.error) << c.entry.dump();
+        EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", c.entry}}), c.error)
+            << c.entry.dump();
         EXPECT_EQ(testing::stored_stock(harness, id), 1.7e308) << c.entry.dump();
-        EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production WHERE date = '2026-03-01'"), 1)
+        EXPECT_EQ(
+            testing::count_of(harness, "SELECT COUNT(*) FROM production WHERE date = '2026-03-01'"),
+            1)
             << c.entry.dump();
     }
 }
@@ -80,7 +86,8 @@ TEST(Production, UpdateRefusesACostThatOverflows) {
     const auto id = testing::add_item(harness, "Bread");
     harness.ok("production_create", {{"entry", entry(id, 1)}});
     testing::run_sql(harness, "UPDATE items SET cost_price = 1e300");
-    EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", entry(id, 1e10)}}), "Quantity is too large");
+    EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", entry(id, 1e10)}}),
+              "Quantity is too large");
     EXPECT_EQ(testing::stored_stock(harness, id), 1);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production WHERE quantity = 1"), 1);
 }
@@ -92,8 +99,13 @@ TEST(Production, CreateCostsTheProductAndRaisesItsStock) {
     json sent = entry(id, 4);
     sent["cost"] = 99;  // the page sends it; only the product's cost price counts
     const json saved = harness.ok("production_create", {{"entry", sent}});
-    EXPECT_EQ(saved, json({{"id", 1}, {"item_id", id}, {"date", "2026-03-01"}, {"quantity", 4.0},
-                           {"total_cost", 10.0}, {"notes", nullptr}, {"item_name", "Bread"}}));
+    EXPECT_EQ(saved, json({{"id", 1},
+                           {"item_id", id},
+                           {"date", "2026-03-01"},
+                           {"quantity", 4.0},
+                           {"total_cost", 10.0},
+                           {"notes", nullptr},
+                           {"item_name", "Bread"}}));
     EXPECT_EQ(testing::stored_stock(harness, id), 4.0);
 
     // A product that lost its stock row gets one holding the produced quantity.
@@ -114,10 +126,13 @@ TEST(Production, DeleteTakesTheQuantityOffWithoutGoingBelowZero) {
     for (const Case& c : cases) {
         AppHarness harness;
         const auto id = testing::add_item(harness, "Bread");
-        testing::run_sql(harness, "INSERT INTO production (item_id, date, quantity, total_cost) VALUES (?1, '2026-03-01', ?2, 0)",
+        testing::run_sql(harness,
+                         "INSERT INTO production (item_id, date, quantity, total_cost) VALUES (?1, "
+                         "'2026-03-01', ?2, 0)",
                          {id, c.produced});
         testing::run_sql(harness, "UPDATE stock SET current_quantity = ?1", {c.stock_before});
-        EXPECT_EQ(harness.ok("production_delete", {{"id", 1}}), json({{"success", true}})) << c.produced;
+        EXPECT_EQ(harness.ok("production_delete", {{"id", 1}}), json({{"success", true}}))
+            << c.produced;
         EXPECT_EQ(testing::stored_stock(harness, id), c.stock_after) << c.produced;
         EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production"), 0) << c.produced;
     }
@@ -147,13 +162,17 @@ TEST(Production, UpdateMovesStockByTheNetChange) {
         const auto a = testing::add_item(harness, "A", {{"cost_price", 1}});
         const auto b = testing::add_item(harness, "B", {{"cost_price", 1.5}});
         const json created = harness.ok("production_create", {{"entry", entry(a, c.old_quantity)}});
-        testing::run_sql(harness, "UPDATE stock SET current_quantity = ?1 WHERE item_id = ?2", {c.stock_a_before, a});
+        testing::run_sql(harness, "UPDATE stock SET current_quantity = ?1 WHERE item_id = ?2",
+                         {c.stock_a_before, a});
         testing::run_sql(harness, "UPDATE stock SET current_quantity = 1 WHERE item_id = ?1", {b});
         const auto target = c.to_other_product ? b : a;
         json changed = entry(target, c.new_quantity, "2026-03-02");
         changed["notes"] = "fixed";
-        const json answer = harness.ok("production_update", {{"id", created["id"]}, {"entry", changed}});
-        EXPECT_EQ(answer, json({{"id", created["id"]}, {"item_id", target}, {"date", "2026-03-02"},
+        const json answer =
+            harness.ok("production_update", {{"id", created["id"]}, {"entry", changed}});
+        EXPECT_EQ(answer, json({{"id", created["id"]},
+                                {"item_id", target},
+                                {"date", "2026-03-02"},
                                 {"quantity", c.new_quantity},
                                 {"total_cost", (c.to_other_product ? 1.5 : 1.0) * c.new_quantity},
                                 {"notes", "fixed"}}))
@@ -170,9 +189,11 @@ TEST(Production, MissingEntriesChangeNothing) {
     AppHarness harness;
     const auto id = testing::add_item(harness, "Bread");
     harness.ok("production_create", {{"entry", entry(id, 2)}});
-    EXPECT_EQ(harness.error("production_update", {{"id", 9}, {"entry", entry(id, 5)}}), "Production entry not found");
+    EXPECT_EQ(harness.error("production_update", {{"id", 9}, {"entry", entry(id, 5)}}),
+              "Production entry not found");
     EXPECT_EQ(harness.error("production_delete", {{"id", 9}}), "Production entry not found");
-    EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", entry(99, 5)}}), "Item not found");
+    EXPECT_EQ(harness.error("production_update", {{"id", 1}, {"entry", entry(99, 5)}}),
+              "Item not found");
     EXPECT_EQ(testing::stored_stock(harness, id), 2.0);
     EXPECT_EQ(harness.ok("production_get_by_date", {{"date", "2026-03-01"}})[0]["quantity"], 2.0);
 }
@@ -183,7 +204,9 @@ TEST(Production, ReadsByDateAndRange) {
     // "2026-3-2" stands for a row stored before dates were checked; the commands refuse it now.
     for (const char* date : {"2026-03-01", "2026-03-02", "2026-03-02", "2026-3-2", "2026-03-04"}) {
         if (std::string_view(date) == "2026-3-2") {
-            testing::run_sql(harness, "INSERT INTO production (item_id, date, quantity, total_cost) VALUES (?1, ?2, 1, 0)",
+            testing::run_sql(harness,
+                             "INSERT INTO production (item_id, date, quantity, total_cost) VALUES "
+                             "(?1, ?2, 1, 0)",
                              {id, date});
         } else {
             harness.ok("production_create", {{"entry", entry(id, 1, date)}});
@@ -208,10 +231,13 @@ TEST(Production, ReadsByDateAndRange) {
         {"2026-3-2", "2026-3-2", {4}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ids(harness.ok("production_get_by_date_range", {{"start", c.start}, {"end", c.end}})), c.ids)
+        EXPECT_EQ(
+            ids(harness.ok("production_get_by_date_range", {{"start", c.start}, {"end", c.end}})),
+            c.ids)
             << c.start << ".." << c.end;
     }
-    EXPECT_EQ(ids(harness.ok("production_get_by_date", {{"date", "2026-03-02"}})), (std::vector<std::int64_t>{3, 2}));
+    EXPECT_EQ(ids(harness.ok("production_get_by_date", {{"date", "2026-03-02"}})),
+              (std::vector<std::int64_t>{3, 2}));
     const json row = harness.ok("production_get_by_date", {{"date", "2026-03-04"}}).at(0);
     EXPECT_EQ(row["category"], "General");
     EXPECT_EQ(row["unit_type"], "piece");

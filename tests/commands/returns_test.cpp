@@ -15,7 +15,10 @@ using testing::AppHarness;
 using testing::order_line;
 
 json return_line(std::int64_t item_id, const char* name, double quantity, double unit_price) {
-    return {{"item_id", item_id}, {"item_name", name}, {"quantity", quantity}, {"unit_price", unit_price}};
+    return {{"item_id", item_id},
+            {"item_name", name},
+            {"quantity", quantity},
+            {"unit_price", unit_price}};
 }
 
 json return_of(std::int64_t order_id, std::vector<json> lines, const char* type = "partial") {
@@ -32,30 +35,48 @@ TEST(ReturnsCreate, RefundExamples) {
         const char* cash_row;  // "" for none; the date is today's
     };
     const Case cases[] = {
-        {3, 33.333, 16, "credit",
-         {{"id", 1}, {"taxes", {{{"tax_name", "GST"}, {"tax_rate", 16.0}, {"tax_amount", 16.0}}}}, {"total_amount", 116.0}},
+        {3,
+         33.333,
+         16,
+         "credit",
+         {{"id", 1},
+          {"taxes", {{{"tax_name", "GST"}, {"tax_rate", 16.0}, {"tax_amount", 16.0}}}},
+          {"total_amount", 116.0}},
          ""},
-        {2, 54, 17, "cash",
-         {{"id", 1}, {"taxes", {{{"tax_name", "GST"}, {"tax_rate", 17.0}, {"tax_amount", 18.36}}}}, {"total_amount", 126.36}},
+        {2,
+         54,
+         17,
+         "cash",
+         {{"id", 1},
+          {"taxes", {{{"tax_name", "GST"}, {"tax_rate", 17.0}, {"tax_amount", 18.36}}}},
+          {"total_amount", 126.36}},
          "|OUT|Sales Return|126.36|Refund for Order #1 (Full return incl. GST 17%)"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
         const auto item = testing::add_stocked_item(harness, "Bread", 0, c.price, 10);
-        const auto order = testing::place_order(harness, {order_line(item, c.quantity, c.price)},
-                                                {{"payment_method", c.payment}, {"taxes", {{{"name", "GST"}, {"rate", c.rate}}}}});
+        const auto order = testing::place_order(
+            harness, {order_line(item, c.quantity, c.price)},
+            {{"payment_method", c.payment}, {"taxes", {{{"name", "GST"}, {"rate", c.rate}}}}});
         const auto cash_before = testing::cash_rows(harness);
         const json created = harness.ok(
-            "returns_create", {{"orderData", return_of(order, {return_line(item, "Bread", c.quantity, c.price)}, "full")}});
+            "returns_create",
+            {{"orderData",
+              return_of(order, {return_line(item, "Bread", c.quantity, c.price)}, "full")}});
         EXPECT_EQ(created, c.answer) << c.payment;
         auto cash_after = testing::cash_rows(harness);
-        cash_after.erase(cash_after.begin(), cash_after.begin() + static_cast<long>(cash_before.size()));
-        EXPECT_EQ(cash_after, *c.cash_row ? std::vector<std::string>{local_date_today() + c.cash_row}
-                                          : std::vector<std::string>{})
+        cash_after.erase(cash_after.begin(),
+                         cash_after.begin() + static_cast<long>(cash_before.size()));
+        EXPECT_EQ(cash_after, *c.cash_row
+                                  ? std::vector<std::string>{local_date_today() + c.cash_row}
+                                  : std::vector<std::string>{})
             << c.payment;
         EXPECT_EQ(testing::stored_stock(harness, item), 10.0) << c.payment;
-        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT status FROM orders"), std::vector<std::string>{"t:returned"});
-        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT order_id, return_date, return_type, total_amount FROM returns"),
+        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT status FROM orders"),
+                  std::vector<std::string>{"t:returned"});
+        EXPECT_EQ(testing::rows_of(
+                      harness.pool(),
+                      "SELECT order_id, return_date, return_type, total_amount FROM returns"),
                   std::vector<std::string>{"i:1 | t:" + local_date_today() + " | t:full | " +
                                            (c.quantity == 3 ? "r:116" : "r:126.36")});
     }
@@ -73,20 +94,26 @@ TEST(ReturnsCreate, RefusesWhatTheOrderDoesNotHoldAndChangesNothing) {
     const Case cases[] = {
         {"no items", return_of(1, {}), "Return must have at least one item"},
         {"unknown order", return_of(9, {milk}), "Order not found"},
-        {"not an object", "return", "invalid type: string \"return\", expected struct CreateReturnInput"},
+        {"not an object", "return",
+         "invalid type: string \"return\", expected struct CreateReturnInput"},
         {"missing items", {{"order_id", 1}, {"return_type", "full"}}, "missing field `items`"},
         {"zero quantity", return_of(1, {return_line(2, "Milk", 0, 3)}), "Invalid quantity"},
         {"negative quantity", return_of(1, {return_line(2, "Milk", -1, 3)}), "Invalid quantity"},
         {"negative price", return_of(1, {return_line(2, "Milk", 1, -3)}), "Invalid price"},
-        {"product of another order", return_of(1, {return_line(3, "Cake", 1, 5)}), "Cake is not part of Order #1"},
-        {"more than sold", return_of(1, {return_line(2, "Milk", 1.5, 3)}), "Cannot return 1.5 of Milk. Returnable: 1"},
-        {"more than is left after the earlier return", return_of(1, {return_line(1, "Bread", 2.5, 2)}),
+        {"product of another order", return_of(1, {return_line(3, "Cake", 1, 5)}),
+         "Cake is not part of Order #1"},
+        {"more than sold", return_of(1, {return_line(2, "Milk", 1.5, 3)}),
+         "Cannot return 1.5 of Milk. Returnable: 1"},
+        {"more than is left after the earlier return",
+         return_of(1, {return_line(1, "Bread", 2.5, 2)}),
          "Cannot return 2.5 of Bread. Returnable: 2"},
-        {"two lines of one product", return_of(1, {return_line(1, "Bread", 1, 2), milk, return_line(1, "Bread", 1.5, 2)}),
+        {"two lines of one product",
+         return_of(1, {return_line(1, "Bread", 1, 2), milk, return_line(1, "Bread", 1.5, 2)}),
          "Cannot return 1.5 of Bread. Returnable: 1"},
         {"a unit price far above what was paid", return_of(1, {return_line(2, "Milk", 1, 1000000)}),
          "Cannot refund Milk at 1000000 per unit. Paid per unit: 3"},
-        {"a unit price a cent above what was paid", return_of(1, {milk, return_line(1, "Bread", 1, 2.01)}),
+        {"a unit price a cent above what was paid",
+         return_of(1, {milk, return_line(1, "Bread", 1, 2.01)}),
          "Cannot refund Bread at 2.01 per unit. Paid per unit: 2"},
     };
     for (const Case& c : cases) {
@@ -96,9 +123,11 @@ TEST(ReturnsCreate, RefusesWhatTheOrderDoesNotHoldAndChangesNothing) {
         const auto cake = testing::add_stocked_item(harness, "Cake", 0, 5, 10);
         testing::place_order(harness, {order_line(bread, 3, 2), order_line(milk_id, 1, 3)});
         testing::place_order(harness, {order_line(cake, 1, 5)});
-        harness.ok("returns_create", {{"orderData", return_of(1, {return_line(bread, "Bread", 1, 2)})}});
+        harness.ok("returns_create",
+                   {{"orderData", return_of(1, {return_line(bread, "Bread", 1, 2)})}});
         const auto before = testing::full_dump(harness.pool());
-        EXPECT_EQ(harness.error("returns_create", {{"orderData", c.order_data}}), c.error) << c.label;
+        EXPECT_EQ(harness.error("returns_create", {{"orderData", c.order_data}}), c.error)
+            << c.label;
         EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
     }
 }
@@ -117,13 +146,17 @@ TEST(ReturnsCreate, RefundsNoMoreThanWasPaid) {
         const char* error;  // "" when accepted
     };
     const Case cases[] = {
-        {"Bread at its price before the discounts", {return_line(1, "Bread", 1, 10)},
+        {"Bread at its price before the discounts",
+         {return_line(1, "Bread", 1, 10)},
          "Cannot refund Bread at 10 per unit. Paid per unit: 8.55"},
-        {"Bread a cent above", {return_line(1, "Bread", 1, 8.56)},
+        {"Bread a cent above",
+         {return_line(1, "Bread", 1, 8.56)},
          "Cannot refund Bread at 8.56 per unit. Paid per unit: 8.55"},
-        {"both Cakes at the higher line's price", {return_line(2, "Cake", 2, cake_high)},
+        {"both Cakes at the higher line's price",
+         {return_line(2, "Cake", 2, cake_high)},
          "Cannot refund Cake for more than Order #1 took. Left to refund before tax: 7.6"},
-        {"the higher Cake line twice", {return_line(2, "Cake", 1, cake_high), return_line(2, "Cake", 1, cake_high)},
+        {"the higher Cake line twice",
+         {return_line(2, "Cake", 1, cake_high), return_line(2, "Cake", 1, cake_high)},
          "Cannot refund Cake for more than Order #1 took. Left to refund before tax: 1.9"},
         {"the rest at what was paid",
          {return_line(1, "Bread", 2, bread_paid), return_line(2, "Cake", 1, cake_high),
@@ -136,11 +169,14 @@ TEST(ReturnsCreate, RefundsNoMoreThanWasPaid) {
         const auto cake = testing::add_stocked_item(harness, "Cake", 0, 6, 10);
         json discounted = order_line(bread, 3, 10);
         discounted["itemDiscount"] = 10;
-        testing::place_order(harness, {discounted, order_line(cake, 1, 6), order_line(cake, 1, 2)},
-                             {{"discount_percent", 5}, {"taxes", {{{"name", "GST"}, {"rate", 10}}}}});
-        harness.ok("returns_create", {{"orderData", return_of(1, {return_line(bread, "Bread", 1, bread_paid)})}});
+        testing::place_order(
+            harness, {discounted, order_line(cake, 1, 6), order_line(cake, 1, 2)},
+            {{"discount_percent", 5}, {"taxes", {{{"name", "GST"}, {"rate", 10}}}}});
+        harness.ok("returns_create",
+                   {{"orderData", return_of(1, {return_line(bread, "Bread", 1, bread_paid)})}});
         const auto before = testing::full_dump(harness.pool());
-        const CommandResult result = harness.call("returns_create", {{"orderData", return_of(1, c.lines)}});
+        const CommandResult result =
+            harness.call("returns_create", {{"orderData", return_of(1, c.lines)}});
         if (*c.error) {
             EXPECT_EQ(result.text, c.error) << c.label;
             EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
@@ -162,8 +198,10 @@ TEST(ReturnsCreate, StatusTypeAndRefundRowFollowTheOrder) {
         const char* cash_row;  // "" for none
     };
     const Case cases[] = {
-        {"partial", "online", "t:partial_return", "|OUT|Sales Return|4|Refund for Order #1 (Partial return)"},
-        {"FULL", "cash", "t:partial_return", "|OUT|Sales Return|4|Refund for Order #1 (Partial return)"},
+        {"partial", "online", "t:partial_return",
+         "|OUT|Sales Return|4|Refund for Order #1 (Partial return)"},
+        {"FULL", "cash", "t:partial_return",
+         "|OUT|Sales Return|4|Refund for Order #1 (Partial return)"},
         {"full", "credit", "t:returned", ""},
     };
     for (const Case& c : cases) {
@@ -172,17 +210,25 @@ TEST(ReturnsCreate, StatusTypeAndRefundRowFollowTheOrder) {
         testing::place_order(harness, {order_line(bread, 2, 2)}, {{"payment_method", c.payment}});
         // The return changes no column of the order but its status, so the last change stays.
         testing::run_sql(harness, "UPDATE orders SET updated_at = '2020-01-01 08:00:00'");
-        const json order_data = {{"order_id", 1}, {"return_type", c.type}, {"reason", "Stale"}, {"notes", nullptr},
+        const json order_data = {{"order_id", 1},
+                                 {"return_type", c.type},
+                                 {"reason", "Stale"},
+                                 {"notes", nullptr},
                                  {"items", {return_line(bread, "Bread", 2, 2)}}};
-        EXPECT_EQ(harness.ok("returns_create", {{"orderData", order_data}})["total_amount"], 4.0) << c.type;
-        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT status, total_amount, payment_method, updated_at FROM orders"),
-                  std::vector<std::string>{std::string(c.status) + " | r:4 | t:" + c.payment +
-                                           " | t:2020-01-01 08:00:00"})
+        EXPECT_EQ(harness.ok("returns_create", {{"orderData", order_data}})["total_amount"], 4.0)
             << c.type;
-        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT return_type, reason, notes FROM returns"),
-                  std::vector<std::string>{std::string("t:") + c.type + " | t:Stale | null"});
+        EXPECT_EQ(
+            testing::rows_of(harness.pool(),
+                             "SELECT status, total_amount, payment_method, updated_at FROM orders"),
+            std::vector<std::string>{std::string(c.status) + " | r:4 | t:" + c.payment +
+                                     " | t:2020-01-01 08:00:00"})
+            << c.type;
+        EXPECT_EQ(
+            testing::rows_of(harness.pool(), "SELECT return_type, reason, notes FROM returns"),
+            std::vector<std::string>{std::string("t:") + c.type + " | t:Stale | null"});
         auto rows = testing::cash_rows(harness);
-        std::erase_if(rows, [](const std::string& row) { return row.find("|IN|") != std::string::npos; });
+        std::erase_if(rows,
+                      [](const std::string& row) { return row.find("|IN|") != std::string::npos; });
         EXPECT_EQ(rows, *c.cash_row ? std::vector<std::string>{local_date_today() + c.cash_row}
                                     : std::vector<std::string>{})
             << c.type;
@@ -194,13 +240,16 @@ TEST(ReturnsCreate, AFailedLineWritesNothing) {
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
     const auto milk = testing::add_stocked_item(harness, "Milk", 0, 3, 10);
     const auto cake = testing::add_stocked_item(harness, "Cake", 0, 5, 10);
-    testing::place_order(harness, {order_line(bread, 1, 2), order_line(milk, 1, 3), order_line(cake, 1, 5)});
-    testing::run_sql(harness,
-                     "CREATE TRIGGER third_line_fails BEFORE INSERT ON return_items WHEN (SELECT COUNT(*) FROM "
-                     "return_items) >= 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    testing::place_order(harness,
+                         {order_line(bread, 1, 2), order_line(milk, 1, 3), order_line(cake, 1, 5)});
+    testing::run_sql(
+        harness,
+        "CREATE TRIGGER third_line_fails BEFORE INSERT ON return_items WHEN (SELECT COUNT(*) FROM "
+        "return_items) >= 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const auto before = testing::full_dump(harness.pool());
     EXPECT_EQ(harness.error("returns_create",
-                            {{"orderData", return_of(1, {return_line(bread, "Bread", 1, 2), return_line(milk, "Milk", 1, 3),
+                            {{"orderData", return_of(1, {return_line(bread, "Bread", 1, 2),
+                                                         return_line(milk, "Milk", 1, 3),
                                                          return_line(cake, "Cake", 1, 5)})}}),
               "disk full");
     EXPECT_EQ(testing::full_dump(harness.pool()), before);
@@ -211,9 +260,12 @@ TEST(ReturnReads, AnswerTheOrdersReturns) {
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
     const auto cake = testing::add_stocked_item(harness, "Cake", 0, 5, 10);
     testing::place_order(harness, {order_line(bread, 4, 2), order_line(cake, 1, 5)});
-    harness.ok("returns_create", {{"orderData", return_of(1, {return_line(bread, "Bread", 1, 2)})}});
     harness.ok("returns_create",
-               {{"orderData", return_of(1, {return_line(bread, "Bread", 2, 2), return_line(cake, "Cake", 1, 5)}, "full")}});
+               {{"orderData", return_of(1, {return_line(bread, "Bread", 1, 2)})}});
+    harness.ok("returns_create",
+               {{"orderData",
+                 return_of(1, {return_line(bread, "Bread", 2, 2), return_line(cake, "Cake", 1, 5)},
+                           "full")}});
     const std::string today = local_date_today();
 
     const json by_order = harness.ok("returns_get_by_order_id", {{"orderId", 1}});
@@ -224,17 +276,31 @@ TEST(ReturnReads, AnswerTheOrdersReturns) {
     EXPECT_EQ(summaries, (std::vector<std::string>{"Bread x1.0", "Bread x2.0,Cake x1.0"}));
 
     json returned = harness.ok("returns_get_returned_items", {{"orderId", 1}});
-    std::sort(returned.begin(), returned.end(), [](const json& a, const json& b) { return a["item_id"] < b["item_id"]; });
-    EXPECT_EQ(returned, json::parse(R"([{"item_id":1,"item_name":"Bread","returned_quantity":3.0,"returned_amount":6.0},
+    std::sort(returned.begin(), returned.end(),
+              [](const json& a, const json& b) { return a["item_id"] < b["item_id"]; });
+    EXPECT_EQ(
+        returned,
+        json::parse(
+            R"([{"item_id":1,"item_name":"Bread","returned_quantity":3.0,"returned_amount":6.0},
                                         {"item_id":2,"item_name":"Cake","returned_quantity":1.0,"returned_amount":5.0}])"));
 
-    EXPECT_EQ(harness.ok("returns_get_order_status", {{"orderId", 1}}), json({{"total_returned", 11.0}}));
-    EXPECT_EQ(harness.ok("returns_get_order_status", {{"orderId", 7}}), json({{"total_returned", nullptr}}));
+    EXPECT_EQ(harness.ok("returns_get_order_status", {{"orderId", 1}}),
+              json({{"total_returned", 11.0}}));
+    EXPECT_EQ(harness.ok("returns_get_order_status", {{"orderId", 7}}),
+              json({{"total_returned", nullptr}}));
     EXPECT_EQ(harness.ok("returns_get_summary", {{"startDate", today}, {"endDate", today}}),
-              json({{"total_returns", 2}, {"total_refunded", 11.0}, {"full_returns", 1}, {"partial_returns", 1}}));
-    EXPECT_EQ(harness.ok("returns_get_summary", {{"startDate", "2000-01-01"}, {"endDate", "2000-01-02"}}),
-              json({{"total_returns", 0}, {"total_refunded", nullptr}, {"full_returns", 0}, {"partial_returns", 0}}));
-    const json range = harness.ok("returns_get_by_date_range", {{"startDate", today}, {"endDate", today}});
+              json({{"total_returns", 2},
+                    {"total_refunded", 11.0},
+                    {"full_returns", 1},
+                    {"partial_returns", 1}}));
+    EXPECT_EQ(
+        harness.ok("returns_get_summary", {{"startDate", "2000-01-01"}, {"endDate", "2000-01-02"}}),
+        json({{"total_returns", 0},
+              {"total_refunded", nullptr},
+              {"full_returns", 0},
+              {"partial_returns", 0}}));
+    const json range =
+        harness.ok("returns_get_by_date_range", {{"startDate", today}, {"endDate", today}});
     ASSERT_EQ(range.size(), 2u);
     EXPECT_EQ(range[0]["original_order_id"], 1);
     EXPECT_EQ(range[0]["customer_name"], nullptr);

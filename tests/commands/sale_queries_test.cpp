@@ -19,17 +19,23 @@ TEST(SaleQueries, ListsByDateRangeAndId) {
     testing::run_sql(harness, "INSERT INTO customers (name, phone) VALUES ('Sara', '0300')");
     harness.ok("sales_create", sale_on("2026-03-01", 1));
     harness.ok("sales_create", sale_on("2026-03-02", 2));
-    harness.ok("sales_create", {{"entry", {{"item_id", 1}, {"date", "2026-03-02"}, {"quantity", 3}, {"customer_id", 1}}}});
+    harness.ok(
+        "sales_create",
+        {{"entry", {{"item_id", 1}, {"date", "2026-03-02"}, {"quantity", 3}, {"customer_id", 1}}}});
     testing::run_sql(harness, "UPDATE sales SET created_at = '2026-03-02 0' || id");
     const auto ids = [](const json& rows) {
         std::vector<std::int64_t> list;
         for (const json& row : rows) list.push_back(row["id"]);
         return list;
     };
-    EXPECT_EQ(ids(harness.ok("sales_get_by_date", {{"date", "2026-03-02"}})), (std::vector<std::int64_t>{3, 2}));
-    EXPECT_EQ(ids(harness.ok("sales_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-02"}})),
+    EXPECT_EQ(ids(harness.ok("sales_get_by_date", {{"date", "2026-03-02"}})),
+              (std::vector<std::int64_t>{3, 2}));
+    EXPECT_EQ(ids(harness.ok("sales_get_by_date_range",
+                             {{"start", "2026-03-01"}, {"end", "2026-03-02"}})),
               (std::vector<std::int64_t>{3, 2, 1}));
-    EXPECT_EQ(harness.ok("sales_get_by_date_range", {{"start", "2026-03-02"}, {"end", "2026-03-01"}}), json::array());
+    EXPECT_EQ(
+        harness.ok("sales_get_by_date_range", {{"start", "2026-03-02"}, {"end", "2026-03-01"}}),
+        json::array());
     const json detail = harness.ok("sales_get_by_id", {{"id", 3}});
     EXPECT_EQ(detail["customer_name"], "Sara");
     EXPECT_EQ(detail["cost_price"], 0.0);
@@ -51,10 +57,14 @@ TEST(SaleQueries, ProfitOfADay) {
     const auto a = testing::add_stocked_item(harness, "A", 30, 50, 10);
     const auto b = testing::add_stocked_item(harness, "B", 12, 20, 10);
     testing::place_order(harness, {testing::order_line(a, 2, 50)});
-    harness.ok("sales_create", {{"entry", {{"item_id", b}, {"date", "2026-03-01"}, {"quantity", 1}}}});
-    testing::run_sql(harness, "INSERT INTO returns (order_id, return_date, total_amount) VALUES (1, '2026-03-05', 50)");
+    harness.ok("sales_create",
+               {{"entry", {{"item_id", b}, {"date", "2026-03-01"}, {"quantity", 1}}}});
+    testing::run_sql(
+        harness,
+        "INSERT INTO returns (order_id, return_date, total_amount) VALUES (1, '2026-03-05', 50)");
     testing::run_sql(harness,
-                     "INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, total_amount) "
+                     "INSERT INTO return_items (return_id, item_id, item_name, quantity, "
+                     "unit_price, total_amount) "
                      "VALUES (1, ?1, 'A', 1, 50, 50)",
                      {a});
     EXPECT_EQ(harness.ok("sales_get_profit", {{"date", "2026-03-01"}}),

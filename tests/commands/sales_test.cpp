@@ -56,9 +56,13 @@ TEST(SalesCreate, StoresTheSaleTakesStockAndBooksPaidMethods) {
         const char* cash_row;  // "" when none
     };
     const Case cases[] = {
-        {{{"quantity", 3}, {"selling_price", 0.1}}, 0.30000000000000004, "2026-03-01|IN|Sales|0.30000000000000004|Sale: Bread x 3"},
+        {{{"quantity", 3}, {"selling_price", 0.1}},
+         0.30000000000000004,
+         "2026-03-01|IN|Sales|0.30000000000000004|Sale: Bread x 3"},
         {{{"quantity", 1.5}}, 6, "2026-03-01|IN|Sales|6|Sale: Bread x 1.5"},
-        {{{"quantity", 5}, {"payment_method", "online"}}, 20, "2026-03-01|IN|Sales|20|Sale: Bread x 5"},
+        {{{"quantity", 5}, {"payment_method", "online"}},
+         20,
+         "2026-03-01|IN|Sales|20|Sale: Bread x 5"},
         {{{"quantity", 5}, {"payment_method", "credit"}}, 20, ""},
         {{{"quantity", 5}, {"payment_method", "Cash"}}, 20, ""},
     };
@@ -69,9 +73,12 @@ TEST(SalesCreate, StoresTheSaleTakesStockAndBooksPaidMethods) {
         EXPECT_EQ(created["item_name"], "Bread") << c.fields;
         EXPECT_EQ(created["total_amount"], c.total) << c.fields;
         EXPECT_EQ(created["customer_id"], nullptr) << c.fields;
-        EXPECT_EQ(testing::stored_stock(harness, bread), 5 - created["quantity"].get<double>()) << c.fields;
+        EXPECT_EQ(testing::stored_stock(harness, bread), 5 - created["quantity"].get<double>())
+            << c.fields;
         const auto rows = testing::cash_rows(harness);
-        EXPECT_EQ(rows, *c.cash_row ? std::vector<std::string>{c.cash_row} : std::vector<std::string>{}) << c.fields;
+        EXPECT_EQ(rows,
+                  *c.cash_row ? std::vector<std::string>{c.cash_row} : std::vector<std::string>{})
+            << c.fields;
     }
 }
 
@@ -82,7 +89,8 @@ TEST(SalesDelete, RestoresStockAndRemovesOneMatchingRow) {
     harness.ok("sales_create", {{"entry", sale({})}});
     EXPECT_EQ(harness.ok("sales_delete", {{"id", 1}}), json({{"success", true}}));
     EXPECT_EQ(testing::stored_stock(harness, bread), 8.0);
-    EXPECT_EQ(testing::cash_rows(harness), (std::vector<std::string>{"2026-03-01|IN|Sales|8|Sale: Bread x 2"}));
+    EXPECT_EQ(testing::cash_rows(harness),
+              (std::vector<std::string>{"2026-03-01|IN|Sales|8|Sale: Bread x 2"}));
     // A renamed item no longer finds its row: the row stays, the sale goes.
     testing::run_sql(harness, "UPDATE items SET name = 'Loaf'");
     harness.ok("sales_delete", {{"id", 2}});
@@ -134,19 +142,62 @@ TEST(SalesUpdate, MovesStockAndKeepsTheCashBookInStep) {
         std::vector<std::string> cash;
     };
     const Case cases[] = {
-        {"empty entry, cash", "cash", json::object(), "", 8, 5, {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
-        {"empty entry, credit", "credit", json::object(), "", 8, 5, {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
-        {"more of the same", "cash", {{"quantity", 10}, {"selling_price", 1}}, "", 0, 5,
+        {"empty entry, cash",
+         "cash",
+         json::object(),
+         "",
+         8,
+         5,
+         {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
+        {"empty entry, credit",
+         "credit",
+         json::object(),
+         "",
+         8,
+         5,
+         {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
+        {"more of the same",
+         "cash",
+         {{"quantity", 10}, {"selling_price", 1}},
+         "",
+         0,
+         5,
          {"2026-03-01|IN|Sales|10|Sale: Bread x 10"}},
-        {"above stock", "cash", {{"quantity", 10.5}}, "Insufficient stock. Available: 10 piece", 8, 5,
+        {"above stock",
+         "cash",
+         {{"quantity", 10.5}},
+         "Insufficient stock. Available: 10 piece",
+         8,
+         5,
          {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
-        {"other item, new date", "online", {{"item_id", 2}, {"quantity", 1}, {"date", "2026-03-02"}, {"payment_method", "online"}},
-         "", 10, 4, {"2026-03-02|IN|Sales|3|Sale: Milk x 1"}},
+        {"other item, new date",
+         "online",
+         {{"item_id", 2}, {"quantity", 1}, {"date", "2026-03-02"}, {"payment_method", "online"}},
+         "",
+         10,
+         4,
+         {"2026-03-02|IN|Sales|3|Sale: Milk x 1"}},
         {"to credit", "cash", {{"payment_method", "credit"}}, "", 8, 5, {}},
-        {"unknown item", "cash", {{"item_id", 9}}, "Item not found", 8, 5, {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
-        {"negative quantity", "cash", {{"quantity", -1}}, "Invalid quantity", 8, 5,
+        {"unknown item",
+         "cash",
+         {{"item_id", 9}},
+         "Item not found",
+         8,
+         5,
          {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
-        {"negative price", "cash", {{"selling_price", -1}}, "Invalid price", 8, 5,
+        {"negative quantity",
+         "cash",
+         {{"quantity", -1}},
+         "Invalid quantity",
+         8,
+         5,
+         {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
+        {"negative price",
+         "cash",
+         {{"selling_price", -1}},
+         "Invalid price",
+         8,
+         5,
          {"2026-03-01|IN|Sales|8|Sale: Bread x 2"}},
     };
     for (const Case& c : cases) {

@@ -71,7 +71,8 @@ TEST(SettingsLogos, RefusedDataUrlsChangeNothing) {
         harness.ok("settings_save_receipt_logo", {{"dataUrl", k_png}});
         const std::string before = harness.call("settings_get").text;
         const std::string key = std::string_view(c.command) == company ? "logoDataUrl" : "dataUrl";
-        EXPECT_EQ(harness.error(c.command, {{key, c.data_url}}), c.error) << c.command << " " << c.data_url;
+        EXPECT_EQ(harness.error(c.command, {{key, c.data_url}}), c.error)
+            << c.command << " " << c.data_url;
         EXPECT_EQ(harness.call("settings_get").text, before) << c.data_url;
         EXPECT_EQ(harness.ok("settings_get_logo"), k_png) << c.data_url;
         EXPECT_EQ(harness.ok("settings_get_receipt_logo"), k_png) << c.data_url;
@@ -85,25 +86,28 @@ TEST(SettingsLogos, CompanyLogoFileNames) {
         const char* served;  // the subtype the get command answers
     };
     const Case cases[] = {
-        {"PNG", "company_logo.png", "png"},         {"jpeg", "company_logo.jpg", "jpeg"},
-        {"JPEG", "company_logo.jpg", "jpeg"},       {"svg+xml", "company_logo.svg", "svg+xml"},
-        {"jpeg+x", "company_logo.jpeg", "jpeg"},    {"x-icon", "company_logo.x-icon", "x-icon"},
+        {"PNG", "company_logo.png", "png"},      {"jpeg", "company_logo.jpg", "jpeg"},
+        {"JPEG", "company_logo.jpg", "jpeg"},    {"svg+xml", "company_logo.svg", "svg+xml"},
+        {"jpeg+x", "company_logo.jpeg", "jpeg"}, {"x-icon", "company_logo.x-icon", "x-icon"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
         const std::string url = std::string("data:image/") + c.subtype + ";base64,QUJD";
-        EXPECT_EQ(harness.ok("settings_update_logo", {{"logoDataUrl", url}}), json({{"success", true}}));
+        EXPECT_EQ(harness.ok("settings_update_logo", {{"logoDataUrl", url}}),
+                  json({{"success", true}}));
         const fs::path expected = harness.paths().app_data / "logo" / c.file;
         EXPECT_EQ(stored_path(harness, "logo_path"), "t:" + expected.string()) << c.subtype;
         EXPECT_TRUE(fs::is_regular_file(expected)) << c.subtype;
-        EXPECT_EQ(harness.ok("settings_get_logo"), std::string("data:image/") + c.served + ";base64,QUJD");
+        EXPECT_EQ(harness.ok("settings_get_logo"),
+                  std::string("data:image/") + c.served + ";base64,QUJD");
     }
 }
 
 TEST(SettingsLogos, SavingACompanyLogoReplacesTheFormerOnes) {
     AppHarness harness;
     const fs::path folder = harness.paths().app_data / "logo";
-    for (const char* name : {"company_logo.png", "company_logo_old.png", "Company_Logo.png", "other.png"}) {
+    for (const char* name :
+         {"company_logo.png", "company_logo_old.png", "Company_Logo.png", "other.png"}) {
         write_file(folder / name);
     }
     harness.ok("settings_update_logo", {{"logoDataUrl", "data:image/jpeg;base64,QUJD"}});
@@ -122,12 +126,14 @@ TEST(SettingsLogos, SavingACompanyLogoReplacesTheFormerOnes) {
 
 TEST(SettingsLogos, ReceiptLogoSavesANewFileAndRemovesTheFormer) {
     AppHarness harness;
-    const json first = harness.ok("settings_save_receipt_logo", {{"dataUrl", "data:image/jpeg;base64,QUJD"}});
+    const json first =
+        harness.ok("settings_save_receipt_logo", {{"dataUrl", "data:image/jpeg;base64,QUJD"}});
     const fs::path first_file = first["path"].get<std::string>();
     EXPECT_EQ(first_file.parent_path(), harness.paths().app_data / "logos");
     EXPECT_EQ(first_file.extension(), ".jpg");
     EXPECT_EQ(first["success"], true);
-    const json second = harness.ok("settings_save_receipt_logo", {{"dataUrl", "data:image/PNG;base64,REVG"}});
+    const json second =
+        harness.ok("settings_save_receipt_logo", {{"dataUrl", "data:image/PNG;base64,REVG"}});
     const fs::path second_file = second["path"].get<std::string>();
     EXPECT_EQ(second_file.extension(), ".PNG");
     EXPECT_TRUE(fs::exists(second_file));
@@ -149,14 +155,19 @@ TEST(SettingsLogos, ServedSubtypeFollowsTheExtension) {
         const char* file;
         const char* subtype;
     };
-    const Case cases[] = {{"receipt_logo_1", "png"},     {"receipt_logo_1.webp", "webp"}, {"receipt_logo_1.SVG", "svg+xml"},
-                          {"receipt_logo_1.bmp", "bmp"}, {".hidden", "png"},              {"a.JPG", "jpeg"}};
+    const Case cases[] = {{"receipt_logo_1", "png"},
+                          {"receipt_logo_1.webp", "webp"},
+                          {"receipt_logo_1.SVG", "svg+xml"},
+                          {"receipt_logo_1.bmp", "bmp"},
+                          {".hidden", "png"},
+                          {"a.JPG", "jpeg"}};
     for (const Case& c : cases) {
         AppHarness harness;
         const fs::path file = harness.paths().app_data / "logos" / c.file;
         write_file(file, "ABC");
         run_sql(harness, "UPDATE settings SET receipt_logo_path = ?1", {file.string()});
-        EXPECT_EQ(harness.ok("settings_get_receipt_logo"), std::string("data:image/") + c.subtype + ";base64,QUJD")
+        EXPECT_EQ(harness.ok("settings_get_receipt_logo"),
+                  std::string("data:image/") + c.subtype + ";base64,QUJD")
             << c.file;
     }
 }
@@ -169,7 +180,8 @@ TEST(SettingsLogos, HostilePathsAreLeftAlone) {
         const char* column;
         const char* folder;
     };
-    const Case cases[] = {{"company", "logo_path", "logo"}, {"receipt", "receipt_logo_path", "logos"}};
+    const Case cases[] = {{"company", "logo_path", "logo"},
+                          {"receipt", "receipt_logo_path", "logos"}};
     for (const Case& c : cases) {
         AppHarness harness;
         const fs::path data = harness.paths().app_data;
@@ -178,13 +190,17 @@ TEST(SettingsLogos, HostilePathsAreLeftAlone) {
         fs::create_directories(data / c.folder / "sub");
         write_file(data / c.folder / "sub" / "nested.png");
         fs::create_symlink(outside, data / c.folder / "link.png");
-        const std::string paths[] = {outside.string(), (data / c.folder / ".." / "secret.png").string(),
-                                     (data / c.folder / "link.png").string(), (data / c.folder / "sub").string(),
-                                     (data / c.folder / "sub" / "nested.png").string(), "secret.png",
+        const std::string paths[] = {outside.string(),
+                                     (data / c.folder / ".." / "secret.png").string(),
+                                     (data / c.folder / "link.png").string(),
+                                     (data / c.folder / "sub").string(),
+                                     (data / c.folder / "sub" / "nested.png").string(),
+                                     "secret.png",
                                      "../secret.png"};
         for (const std::string& path : paths) {
             run_sql(harness, std::string("UPDATE settings SET ") + c.column + " = ?1", {path});
-            const char* get = std::string_view(c.label) == "company" ? "settings_get_logo" : "settings_get_receipt_logo";
+            const char* get = std::string_view(c.label) == "company" ? "settings_get_logo"
+                                                                     : "settings_get_receipt_logo";
             EXPECT_TRUE(harness.ok(get).is_null()) << c.label << " " << path;
             if (std::string_view(c.label) == "company") {
                 harness.ok("settings_update_logo", {{"logoDataUrl", nullptr}});
@@ -196,8 +212,10 @@ TEST(SettingsLogos, HostilePathsAreLeftAlone) {
             EXPECT_TRUE(fs::is_symlink(data / c.folder / "link.png")) << path;
             EXPECT_TRUE(fs::exists(data / c.folder / "sub" / "nested.png")) << path;
         }
-        run_sql(harness, std::string("UPDATE settings SET ") + c.column + " = ?1", {outside.string()});
-        if (std::string_view(c.label) == "receipt") harness.ok("settings_save_receipt_logo", {{"dataUrl", k_png}});
+        run_sql(harness, std::string("UPDATE settings SET ") + c.column + " = ?1",
+                {outside.string()});
+        if (std::string_view(c.label) == "receipt")
+            harness.ok("settings_save_receipt_logo", {{"dataUrl", k_png}});
         EXPECT_TRUE(fs::exists(outside)) << c.label;
     }
 }
@@ -213,10 +231,12 @@ TEST(SettingsLogos, SavesAtOnceLeaveOnlyTheStoredFile) {
         const char* get;
     };
     const Case cases[] = {
-        {"settings_save_receipt_logo", "dataUrl", "receipt_logo_path", "logos", "settings_get_receipt_logo"},
+        {"settings_save_receipt_logo", "dataUrl", "receipt_logo_path", "logos",
+         "settings_get_receipt_logo"},
         {"settings_update_logo", "logoDataUrl", "logo_path", "logo", "settings_get_logo"},
     };
-    const char* urls[] = {"data:image/png;base64,QUJD", "data:image/jpeg;base64,REVG", "data:image/gif;base64,R0hJ"};
+    const char* urls[] = {"data:image/png;base64,QUJD", "data:image/jpeg;base64,REVG",
+                          "data:image/gif;base64,R0hJ"};
     for (const Case& c : cases) {
         AppHarness harness;
         std::vector<std::thread> pages;
@@ -231,7 +251,8 @@ TEST(SettingsLogos, SavesAtOnceLeaveOnlyTheStoredFile) {
         for (std::thread& page : pages) page.join();
         EXPECT_EQ(failures, 0) << c.command;
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(harness.paths().app_data / c.folder)) files.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(harness.paths().app_data / c.folder))
+            files.push_back(entry.path());
         ASSERT_EQ(files.size(), 1u) << c.command;
         EXPECT_EQ(stored_path(harness, c.column), "t:" + files[0].string()) << c.command;
         EXPECT_TRUE(harness.ok(c.get).is_string()) << c.command;
@@ -245,8 +266,11 @@ TEST(SettingsLogos, RelativeReceiptLogoPathsLieUnderTheDataFolder) {
         const char* stored;
         bool shown;
     };
-    const Case cases[] = {{"logos/mark.svg", true}, {"./logos/mark.svg", true}, {"logos/../logos/mark.svg", true},
-                          {"mark.svg", false}, {"logos/../mark.svg", false}};
+    const Case cases[] = {{"logos/mark.svg", true},
+                          {"./logos/mark.svg", true},
+                          {"logos/../logos/mark.svg", true},
+                          {"mark.svg", false},
+                          {"logos/../mark.svg", false}};
     for (const Case& c : cases) {
         AppHarness harness;
         const fs::path data = harness.paths().app_data;

@@ -16,7 +16,8 @@ using testing::AppHarness;
 using testing::FakeHttpServer;
 
 TEST(SettingsPinsClientMode, SendsOnlyPinHashes) {
-    for (const testing::ForwardingCase& c : testing::forwarding_cases_of({"pin_", "pins_", "settings_"})) {
+    for (const testing::ForwardingCase& c :
+         testing::forwarding_cases_of({"pin_", "pins_", "settings_"})) {
         AppHarness harness;
         FakeHttpServer server(testing::answer_with(200, R"({"success":true})"));
         harness.set_connection_mode("client", server.url());
@@ -37,8 +38,10 @@ TEST(SettingsPinsClientMode, LocalCommandsStayHere) {
     AppHarness harness;
     FakeHttpServer server(testing::answer_with(500, "{}"));
     harness.set_connection_mode("client", server.url());
-    EXPECT_EQ(harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}}), json({{"id", 1}, {"success", true}}));
-    EXPECT_EQ(harness.ok("settings_update_credit_enabled", {{"enabled", false}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}}),
+              json({{"id", 1}, {"success", true}}));
+    EXPECT_EQ(harness.ok("settings_update_credit_enabled", {{"enabled", false}}),
+              json({{"success", true}}));
     EXPECT_EQ(harness.ok("settings_is_credit_enabled"), false);
     EXPECT_EQ(harness.ok("settings_is_production_enabled"), true);
     harness.ok("settings_update_logo", {{"logoDataUrl", "data:image/png;base64,QUJD"}});
@@ -54,7 +57,8 @@ TEST(SettingsPinsClientMode, UnreachableServerIsNoGuess) {
     harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
     harness.set_connection_mode("client", "http://127.0.0.1:1");
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), json({{"error", "Invalid PIN"}, {"success", false}}));
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}),
+                  json({{"error", "Invalid PIN"}, {"success", false}}));
     }
     EXPECT_NE(harness.error("pin_is_enabled").find("Network error: "), std::string::npos);
     harness.set_connection_mode("standalone", "");
@@ -78,7 +82,8 @@ TEST(SettingsPinsClientMode, ALockedTerminalSendsNoPinCommand) {
     };
     for (const auto& [command, args] : calls) {
         EXPECT_EQ(harness.ok(command, args),
-                  json({{"error", "Too many wrong PIN attempts. Try again in 30 seconds."}, {"success", false}}))
+                  json({{"error", "Too many wrong PIN attempts. Try again in 30 seconds."},
+                        {"success", false}}))
             << command;
     }
     EXPECT_TRUE(server.requests().empty());

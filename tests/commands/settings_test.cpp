@@ -26,7 +26,8 @@ TEST(Settings, NewDatabaseAnswersTheDefaults) {
 TEST(Settings, RoundTripKeepsStoredKinds) {
     AppHarness harness;
     run_sql(harness,
-            "UPDATE settings SET tax_name = 7.5, low_stock_alert = 1, tax_rate = 'high', currency = X'00', "
+            "UPDATE settings SET tax_name = 7.5, low_stock_alert = 1, tax_rate = 'high', currency "
+            "= X'00', "
             "logo_path = NULL, pin_hash = 'abc', pin_enabled = 1 WHERE id = 1");
     const json settings = harness.ok("settings_get");
     EXPECT_EQ(settings["tax_name"], "7.5");
@@ -43,36 +44,45 @@ TEST(Settings, RoundTripKeepsStoredKinds) {
 TEST(Settings, UpdateReadsTheInputLeniently) {
     struct Case {
         json settings;
-        const char* stored;  // bakery_name | business_name | business_type | currency | excel | alert | credit | tax
+        const char* stored;  // bakery_name | business_name | business_type | currency | excel |
+                             // alert | credit | tax
     };
     // The row starts as: credit_enabled 1, tax_enabled 0, business_type manufacturing.
     const Case cases[] = {
-        {{{"business_name", ""}, {"currency", "USD"}}, "t: | t: | t:manufacturing | t:USD | i:0 | i:0 | i:1 | i:0"},
-        {{{"bakery_name", "Bakery"}}, "t:Bakery | t:Bakery | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
-        {{{"business_name", 5}, {"bakery_name", "B"}}, "t:B | t:B | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
+        {{{"business_name", ""}, {"currency", "USD"}},
+         "t: | t: | t:manufacturing | t:USD | i:0 | i:0 | i:1 | i:0"},
+        {{{"bakery_name", "Bakery"}},
+         "t:Bakery | t:Bakery | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
+        {{{"business_name", 5}, {"bakery_name", "B"}},
+         "t:B | t:B | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
         {json::array({1, 2}), "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
         {{{"business_type", "retail"}, {"auto_excel_generation", true}, {"low_stock_alert", 1}},
          "t: | t: | t:retail | t:PKR | i:1 | i:0 | i:1 | i:0"},
         {{{"low_stock_alert", "true"}, {"auto_excel_generation", false}},
          "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
-        {{{"credit_enabled", " Yes "}, {"tax_enabled", -3}}, "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:1"},
+        {{{"credit_enabled", " Yes "}, {"tax_enabled", -3}},
+         "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:1"},
         {{{"credit_enabled", "OFF"}, {"tax_enabled", 18446744073709551615ULL}},
          "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:0 | i:1"},
-        {{{"credit_enabled", 0}, {"tax_enabled", "\ton\n"}}, "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:0 | i:1"},
+        {{{"credit_enabled", 0}, {"tax_enabled", "\ton\n"}},
+         "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:0 | i:1"},
         {{{"credit_enabled", json::parse("18446744073709551616")}, {"tax_enabled", 1.0}},
          "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
-        {{{"credit_enabled", ""}, {"tax_enabled", nullptr}}, "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
+        {{{"credit_enabled", ""}, {"tax_enabled", nullptr}},
+         "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
         {{{"credit_enabled", "maybe"}, {"tax_enabled", json::array({1})}},
          "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:0"},
-        {{{"credit_enabled", 1e3}, {"tax_enabled", "1"}}, "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:1"},
+        {{{"credit_enabled", 1e3}, {"tax_enabled", "1"}},
+         "t: | t: | t:manufacturing | t:PKR | i:0 | i:0 | i:1 | i:1"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
         const json answer = harness.ok("settings_update", {{"settings", c.settings}});
-        const std::vector<std::string> rows = testing::rows_of(
-            harness.pool(),
-            "SELECT bakery_name, business_name, business_type, currency, auto_excel_generation, low_stock_alert, "
-            "credit_enabled, tax_enabled FROM settings");
+        const std::vector<std::string> rows =
+            testing::rows_of(harness.pool(),
+                             "SELECT bakery_name, business_name, business_type, currency, "
+                             "auto_excel_generation, low_stock_alert, "
+                             "credit_enabled, tax_enabled FROM settings");
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0], c.stored) << c.settings.dump();
         EXPECT_EQ(answer, harness.ok("settings_get")) << c.settings.dump();
@@ -81,20 +91,26 @@ TEST(Settings, UpdateReadsTheInputLeniently) {
 
 TEST(Settings, NarrowUpdates) {
     AppHarness harness;
-    const json typed = harness.ok("settings_update_business_type", {{"businessType", "Bakery & Co"}});
+    const json typed =
+        harness.ok("settings_update_business_type", {{"businessType", "Bakery & Co"}});
     EXPECT_EQ(typed["business_type"], "Bakery & Co");
-    EXPECT_EQ(harness.ok("settings_update_theme_color", {{"color", ""}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("settings_update_theme_color", {{"color", ""}}),
+              json({{"success", true}}));
     EXPECT_EQ(value_of(harness.pool(), "SELECT theme_color FROM settings"), "t:");
-    EXPECT_EQ(harness.ok("settings_update_credit_enabled", {{"enabled", false}}), json({{"success", true}}));
+    EXPECT_EQ(harness.ok("settings_update_credit_enabled", {{"enabled", false}}),
+              json({{"success", true}}));
     EXPECT_EQ(value_of(harness.pool(), "SELECT credit_enabled FROM settings"), "i:0");
-    EXPECT_EQ(harness.error("settings_update_credit_enabled", {{"enabled", 1}}).substr(0, 23), "invalid args `enabled` ");
+    EXPECT_EQ(harness.error("settings_update_credit_enabled", {{"enabled", 1}}).substr(0, 23),
+              "invalid args `enabled` ");
 }
 
 TEST(Settings, LanguageMustBeOneOfTheTen) {
     const std::string allowed = "en, ur, hi, es, de, ar, fr, tr, ru, it";
     for (const char* code : {"en", "ur", "hi", "es", "de", "ar", "fr", "tr", "ru", "it"}) {
         AppHarness harness;
-        EXPECT_EQ(harness.ok("settings_update_language", {{"language", code}}), json({{"success", true}})) << code;
+        EXPECT_EQ(harness.ok("settings_update_language", {{"language", code}}),
+                  json({{"success", true}}))
+            << code;
         EXPECT_EQ(harness.ok("settings_get")["language"], code);
     }
     for (const char* code : {"EN", "", "en ", "pt", "e"}) {
@@ -130,20 +146,27 @@ TEST(Settings, ProductionAndCreditSwitches) {
     EXPECT_EQ(harness.ok("settings_is_production_enabled"), false);
     EXPECT_EQ(harness.ok("settings_is_credit_enabled"), false);
     EXPECT_EQ(harness.ok("settings_get"), json::object());
-    EXPECT_EQ(harness.ok("settings_update", {{"settings", {{"business_name", "X"}}}}), json::object());
+    EXPECT_EQ(harness.ok("settings_update", {{"settings", {{"business_name", "X"}}}}),
+              json::object());
 }
 
 TEST(Settings, ReceiptTexts) {
     AppHarness harness;
-    EXPECT_EQ(harness.ok("settings_update_receipt", {{"header", "Hi"}, {"footer", ""}, {"footerDescription", "d"}}),
+    EXPECT_EQ(harness.ok("settings_update_receipt",
+                         {{"header", "Hi"}, {"footer", ""}, {"footerDescription", "d"}}),
               json({{"success", true}}));
-    EXPECT_EQ(testing::rows_of(harness.pool(),
-                               "SELECT receipt_header, receipt_footer, receipt_footer_description FROM settings")[0],
-              "t:Hi | t: | t:d");
-    harness.ok("settings_update_receipt", {{"header", ""}, {"footer", "Bye"}, {"footerDescription", nullptr}});
-    EXPECT_EQ(testing::rows_of(harness.pool(),
-                               "SELECT receipt_header, receipt_footer, receipt_footer_description FROM settings")[0],
-              "t: | t:Bye | t:");
+    EXPECT_EQ(
+        testing::rows_of(
+            harness.pool(),
+            "SELECT receipt_header, receipt_footer, receipt_footer_description FROM settings")[0],
+        "t:Hi | t: | t:d");
+    harness.ok("settings_update_receipt",
+               {{"header", ""}, {"footer", "Bye"}, {"footerDescription", nullptr}});
+    EXPECT_EQ(
+        testing::rows_of(
+            harness.pool(),
+            "SELECT receipt_header, receipt_footer, receipt_footer_description FROM settings")[0],
+        "t: | t:Bye | t:");
 }
 
 }  // namespace

@@ -18,10 +18,13 @@ using testing::order_line;
 constexpr double k_largest_double = 1.7976931348623157e308;
 
 json sale(double quantity, double price) {
-    return {{"item_id", 1}, {"date", "2026-03-01"}, {"quantity", quantity}, {"selling_price", price}};
+    return {
+        {"item_id", 1}, {"date", "2026-03-01"}, {"quantity", quantity}, {"selling_price", price}};
 }
 
-json cash_entry(double amount) { return {{"date", "2026-03-01"}, {"type", "IN"}, {"amount", amount}}; }
+json cash_entry(double amount) {
+    return {{"date", "2026-03-01"}, {"type", "IN"}, {"amount", amount}};
+}
 
 // Bread (id 1, price 2), one single sale of it and one order of it paid in cash (order 1), and a
 // credit order of it (order 2); then a stock of ten short of the bound.
@@ -46,27 +49,37 @@ TEST(StoredAmounts, FiguresBeyondTheBoundAreRefusedAndTheCashBookStillAddsUp) {
         {"sales_create", {{"entry", sale(1, 1.5e12)}}, "Amount is too large"},
         {"sales_create", {{"entry", sale(1e12 - 10, 2)}}, "Amount is too large"},
         {"sales_update", {{"id", 1}, {"entry", sale(2, 1e308)}}, "Amount is too large"},
-        {"orders_create", {{"orderData", {{"date", "2026-03-01"}, {"items", {order_line(1, 2, 1e308)}}}}},
+        {"orders_create",
+         {{"orderData", {{"date", "2026-03-01"}, {"items", {order_line(1, 2, 1e308)}}}}},
          "Amount is too large"},
-        {"orders_create", {{"orderData", {{"date", "2026-03-01"}, {"items", {order_line(1, 100, 1e12)}}}}},
+        {"orders_create",
+         {{"orderData", {{"date", "2026-03-01"}, {"items", {order_line(1, 100, 1e12)}}}}},
          "Amount is too large"},
         {"returns_create",
          {{"orderData",
            {{"order_id", 1},
             {"return_type", "full"},
-            {"items", {{{"item_id", 1}, {"item_name", "Bread"}, {"quantity", 1}, {"unit_price", 1e13}}}}}}},
+            {"items",
+             {{{"item_id", 1}, {"item_name", "Bread"}, {"quantity", 1}, {"unit_price", 1e13}}}}}}},
          "Cannot refund Bread at 10000000000000 per unit. Paid per unit: 2"},
         {"cash_create", {{"entry", cash_entry(k_largest_double)}}, "Amount is too large"},
         {"cash_create", {{"entry", cash_entry(1e12 + 0.01)}}, "Amount is too large"},
-        {"cash_update", {{"id", 1}, {"entry", cash_entry(k_largest_double)}}, "Amount is too large"},
-        {"items_create", {{"item", {{"name", "Cake"}, {"category", "General"}, {"selling_price", 1e13}}}},
+        {"cash_update",
+         {{"id", 1}, {"entry", cash_entry(k_largest_double)}},
          "Amount is too large"},
-        {"items_update", {{"id", 1}, {"item", {{"name", "Bread"}, {"category", "General"}, {"cost_price", 1e13}}}},
+        {"items_create",
+         {{"item", {{"name", "Cake"}, {"category", "General"}, {"selling_price", 1e13}}}},
+         "Amount is too large"},
+        {"items_update",
+         {{"id", 1}, {"item", {{"name", "Bread"}, {"category", "General"}, {"cost_price", 1e13}}}},
          "Amount is too large"},
         {"inventory_adjust_stock", {{"itemId", 1}, {"quantity", 11}}, "Quantity is too large"},
-        {"production_create", {{"entry", {{"item_id", 1}, {"date", "2026-03-01"}, {"quantity", 2e12}}}},
+        {"production_create",
+         {{"entry", {{"item_id", 1}, {"date", "2026-03-01"}, {"quantity", 2e12}}}},
          "Quantity is too large"},
-        {"credit_pay_partial", {{"orderId", 2}, {"amount", k_largest_double}}, "Payment amount cannot exceed credit amount"},
+        {"credit_pay_partial",
+         {{"orderId", 2}, {"amount", k_largest_double}},
+         "Payment amount cannot exceed credit amount"},
         {"cash_create", {{"entry", cash_entry(1e12)}}, ""},
         {"sales_create", {{"entry", sale(1, 1e12)}}, ""},
     };

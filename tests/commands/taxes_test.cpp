@@ -56,7 +56,8 @@ TEST(Taxes, NewTaxesGoToTheEndOfTheList) {
         AppHarness harness;
         std::vector<std::int64_t> ids;
         for (int i = 0; i < 3; ++i) {
-            const json tax = harness.ok("taxes_create", {{"data", {{"name", "T" + std::to_string(i)}}}});
+            const json tax =
+                harness.ok("taxes_create", {{"data", {{"name", "T" + std::to_string(i)}}}});
             EXPECT_EQ(tax["sort_order"], i);
             ids.push_back(tax["id"]);
         }
@@ -82,8 +83,10 @@ TEST(Taxes, ListsDisabledTaxesInSortOrderThenId) {
 TEST(Taxes, UpdateWritesEveryColumnAndKeepsThePlace) {
     AppHarness harness;
     harness.ok("taxes_create", {{"data", {{"name", "first"}}}});
-    const json created = harness.ok("taxes_create", {{"data", {{"name", "GST"}, {"rate", 17}, {"enabled", 0}}}});
-    const json updated = harness.ok("taxes_update", {{"id", created["id"]}, {"data", {{"name", "Sales tax"}}}});
+    const json created =
+        harness.ok("taxes_create", {{"data", {{"name", "GST"}, {"rate", 17}, {"enabled", 0}}}});
+    const json updated =
+        harness.ok("taxes_update", {{"id", created["id"]}, {"data", {{"name", "Sales tax"}}}});
     json expected = created;
     expected["name"] = "Sales tax";
     expected["rate"] = 0.0;
@@ -93,17 +96,22 @@ TEST(Taxes, UpdateWritesEveryColumnAndKeepsThePlace) {
 
 TEST(Taxes, RefusesAMissingDataArgumentAndChangesNothing) {
     AppHarness harness;
-    const json created = harness.ok("taxes_create", {{"data", {{"name", "GST"}, {"rate", 17}, {"enabled", 0}}}});
+    const json created =
+        harness.ok("taxes_create", {{"data", {{"name", "GST"}, {"rate", 17}, {"enabled", 0}}}});
     struct Case {
         const char* name;
         json args;
         const char* error;
     };
     const Case cases[] = {
-        {"taxes_update", {{"id", created["id"]}},
-         "invalid args `data` for command `taxes_update`: command taxes_update missing required key data"},
-        {"taxes_create", {{"date", {{"name", "VAT"}}}},
-         "invalid args `data` for command `taxes_create`: command taxes_create missing required key data"},
+        {"taxes_update",
+         {{"id", created["id"]}},
+         "invalid args `data` for command `taxes_update`: command taxes_update missing required "
+         "key data"},
+        {"taxes_create",
+         {{"date", {{"name", "VAT"}}}},
+         "invalid args `data` for command `taxes_create`: command taxes_create missing required "
+         "key data"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(harness.error(c.name, c.args), c.error) << c.args.dump();

@@ -10,16 +10,19 @@ TEST(CashBookLinks, DescriptionTexts) {
         {order_description(12, "Bread x2, Milk x1", 10, {"GST 17%: +15.3"}),
          "Order #12: Bread x2, Milk x1 (10% discount applied) (GST 17%: +15.3)"},
         {order_description(3, "Bread x2", 0, {}), "Order #3: Bread x2"},
-        {order_description(3, "", 2.5, {"A 5%: +1", "B 1%: +0.2"}), "Order #3:  (2.5% discount applied) (A 5%: +1, B 1%: +0.2)"},
+        {order_description(3, "", 2.5, {"A 5%: +1", "B 1%: +0.2"}),
+         "Order #3:  (2.5% discount applied) (A 5%: +1, B 1%: +0.2)"},
         {payment_change_description(7, ""), "Order #7: "},
         {payment_change_description(7, "Flour x2.5"), "Order #7: Flour x2.5"},
         {sale_description("Flour", 2.5), "Sale: Flour x 2.5"},
         {sale_description("Bread", 3), "Sale: Bread x 3"},
-        {refund_description(12, "partial", {"GST 17%"}), "Refund for Order #12 (Partial return incl. GST 17%)"},
+        {refund_description(12, "partial", {"GST 17%"}),
+         "Refund for Order #12 (Partial return incl. GST 17%)"},
         {refund_description(12, "Full", {}), "Refund for Order #12 (Partial return)"},
         {refund_description(12, "full", {}), "Refund for Order #12 (Full return)"},
         {full_credit_payment_description(4, "Bread x1"), "Credit payment for Order #4: Bread x1"},
-        {partial_credit_payment_description(4, "Bread x1", 100 - 33.3), "Partial credit payment for Order #4: Bread x1 (Remaining: 66.7)"},
+        {partial_credit_payment_description(4, "Bread x1", 100 - 33.3),
+         "Partial credit payment for Order #4: Bread x1 (Remaining: 66.7)"},
         {partial_credit_payment_description(4, "", 100.3 - 50.1),
          "Partial credit payment for Order #4:  (Remaining: 50.199999999999996)"},
     };
@@ -32,17 +35,27 @@ TEST(CashBookLinks, AnOrderClaimsOnlyItsOwnRows) {
         bool of_order_1;
     };
     const Case cases[] = {
-        {"Order #1", true},           {"Order #1: Bread x2", true}, {"Order #1 (Seeded)", true},
-        {"Order #1x", true},          {"Order #10", false},         {"Order #12: Bread x1", false},
-        {"Order #123 (Seeded)", false}, {"order #1", false},        {"Order #", false},
-        {" Order #1", false},         {"Sale: Bread x 1", false},   {"", false},
+        {"Order #1", true},
+        {"Order #1: Bread x2", true},
+        {"Order #1 (Seeded)", true},
+        {"Order #1x", true},
+        {"Order #10", false},
+        {"Order #12: Bread x1", false},
+        {"Order #123 (Seeded)", false},
+        {"order #1", false},
+        {"Order #", false},
+        {" Order #1", false},
+        {"Sale: Bread x 1", false},
+        {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(describes_order(c.description, 1), c.of_order_1) << c.description;
+    for (const Case& c : cases)
+        EXPECT_EQ(describes_order(c.description, 1), c.of_order_1) << c.description;
 }
 
 TEST(CashBookLinks, PaidMethods) {
-    const std::pair<const char*, bool> cases[] = {{"cash", true},  {"online", true}, {"Cash", false},
-                                                  {"credit", false}, {"", false},    {"cash ", false}};
+    const std::pair<const char*, bool> cases[] = {{"cash", true},  {"online", true},
+                                                  {"Cash", false}, {"credit", false},
+                                                  {"", false},     {"cash ", false}};
     for (const auto& [method, paid] : cases) EXPECT_EQ(is_paid_method(method), paid) << method;
 }
 

@@ -1,8 +1,7 @@
 #include "db/init_database.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -120,22 +119,26 @@ TEST(InitDatabase, AnUpgradeStepThatFailsEndsWithFailedToRunMigrations) {
 TEST(InitDatabase, AnOlderFileWithoutItsSettingsRowStartsWithTheDefaultRow) {
     testing::TempDir dir;
     const auto file = dir.path() / "business.db";
-    make_file(file, {"CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), bakery_name TEXT DEFAULT "
-                     "'My Bakery', currency TEXT DEFAULT 'PKR', auto_excel_generation INTEGER DEFAULT 1, "
-                     "low_stock_alert INTEGER DEFAULT 1, google_drive_connected INTEGER DEFAULT 0, "
-                     "created_at DATETIME DEFAULT CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP)"});
+    make_file(
+        file,
+        {"CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), bakery_name TEXT DEFAULT "
+         "'My Bakery', currency TEXT DEFAULT 'PKR', auto_excel_generation INTEGER DEFAULT 1, "
+         "low_stock_alert INTEGER DEFAULT 1, google_drive_connected INTEGER DEFAULT 0, "
+         "created_at DATETIME DEFAULT CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT "
+         "CURRENT_TIMESTAMP)"});
     ASSERT_EQ(start_failure(file), "");
     auto pool = DbPool::connect(PoolOptions{.file = file});
     auto connection = pool->acquire();
-    const auto row = fetch_one(*connection,
-                               "SELECT COUNT(*) OVER () AS n, bakery_name, business_name, business_type, currency, "
-                               "auto_excel_generation, low_stock_alert FROM settings",
-                               {}, [](const Row& row) {
-                                   return fmt::format("{} {} {} {} {} {} {}", row.integer("n"), row.text("bakery_name"),
-                                                      row.text("business_name"), row.text("business_type"),
-                                                      row.text("currency"), row.integer("auto_excel_generation"),
-                                                      row.integer("low_stock_alert"));
-                               });
+    const auto row = fetch_one(
+        *connection,
+        "SELECT COUNT(*) OVER () AS n, bakery_name, business_name, business_type, currency, "
+        "auto_excel_generation, low_stock_alert FROM settings",
+        {}, [](const Row& row) {
+            return fmt::format("{} {} {} {} {} {} {}", row.integer("n"), row.text("bakery_name"),
+                               row.text("business_name"), row.text("business_type"),
+                               row.text("currency"), row.integer("auto_excel_generation"),
+                               row.integer("low_stock_alert"));
+        });
     EXPECT_EQ(row, "1 My Business My Business manufacturing PKR 1 1");
 }
 

@@ -181,7 +181,8 @@ TEST_F(MigrationsTest, AnEarlyReleaseGetsTheNewTablesAndTheIndexesOverAddedColum
             "t:idx_items_barcode | t:items", "t:idx_order_taxes_order | t:order_taxes",
             "t:idx_orders_credit_customer | t:orders", "t:idx_orders_credit_date | t:orders",
             "t:idx_sales_customer | t:sales", "t:idx_sales_order | t:sales",
-            "t:order_taxes | t:order_taxes", "t:pin_failures | t:pin_failures", "t:taxes | t:taxes"}));
+            "t:order_taxes | t:order_taxes", "t:pin_failures | t:pin_failures",
+            "t:taxes | t:taxes"}));
     // The database keeps a CREATE text without its IF NOT EXISTS.
     constexpr std::string_view prefix = "CREATE TABLE IF NOT EXISTS ";
     EXPECT_EQ(value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'taxes'"),

@@ -79,8 +79,9 @@ TEST(DbPool, EveryConnectionEnforcesForeignKeys) {
     {
         auto connection = pool->acquire();
         execute(*connection, "CREATE TABLE parent (id INTEGER PRIMARY KEY)");
-        execute(*connection, "CREATE TABLE child (id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL "
-                             "REFERENCES parent(id))");
+        execute(*connection,
+                "CREATE TABLE child (id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL "
+                "REFERENCES parent(id))");
         execute(*connection, "INSERT INTO parent (id) VALUES (1)");
         execute(*connection, "INSERT INTO child (parent_id) VALUES (1)");
     }
@@ -146,7 +147,8 @@ TEST(DbPool, TransactionsRollBackUnlessCommitted) {
         execute(*connection, "INSERT INTO t (v) VALUES (?1)", {2});
         transaction.commit();
     }
-    auto values = fetch_all(*connection, "SELECT v FROM t", {}, [](const Row& row) { return row.integer("v"); });
+    auto values = fetch_all(*connection, "SELECT v FROM t", {},
+                            [](const Row& row) { return row.integer("v"); });
     EXPECT_EQ(values, (std::vector<std::int64_t>{2}));
 }
 

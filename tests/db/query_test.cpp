@@ -1,8 +1,7 @@
 #include "db/query.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -18,7 +17,8 @@ struct ThreeRows {
     testing::TempDir dir;
     Connection connection{dir.path() / "query.db", 1s};
     ThreeRows() {
-        connection.execute_script("CREATE TABLE t (id INTEGER PRIMARY KEY); INSERT INTO t VALUES (1), (2), (3);");
+        connection.execute_script(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY); INSERT INTO t VALUES (1), (2), (3);");
     }
 };
 
@@ -49,16 +49,20 @@ TEST(Query, FillingTheCacheNeverFinalizesAStatementInUse) {
 
 TEST(Query, FailuresCarryTheExtendedCodeAndSqlitesMessage) {
     ThreeRows db;
-    db.connection.execute_script("CREATE TABLE u (name TEXT NOT NULL UNIQUE); INSERT INTO u VALUES ('a');");
+    db.connection.execute_script(
+        "CREATE TABLE u (name TEXT NOT NULL UNIQUE); INSERT INTO u VALUES ('a');");
     struct Case {
         const char* sql;
         int code;
         const char* message;
     };
     const Case cases[] = {
-        {"INSERT INTO u VALUES ('a')", SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: u.name"},
-        {"INSERT INTO u VALUES (NULL)", SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: u.name"},
-        {"INSERT INTO t VALUES (1)", SQLITE_CONSTRAINT_PRIMARYKEY, "UNIQUE constraint failed: t.id"},
+        {"INSERT INTO u VALUES ('a')", SQLITE_CONSTRAINT_UNIQUE,
+         "UNIQUE constraint failed: u.name"},
+        {"INSERT INTO u VALUES (NULL)", SQLITE_CONSTRAINT_NOTNULL,
+         "NOT NULL constraint failed: u.name"},
+        {"INSERT INTO t VALUES (1)", SQLITE_CONSTRAINT_PRIMARYKEY,
+         "UNIQUE constraint failed: t.id"},
         {"SELECT missing FROM t", SQLITE_ERROR, "no such column: missing"},
     };
     for (const Case& c : cases) {

@@ -165,11 +165,14 @@ TEST_F(RecordsTest, ValueTextOfAListIsTheTextOfItsTree) {
         "WITH t(n, name, category, price, threshold) AS (VALUES "
         "(1, 'Bread', 'Bakery', 50.0, 10), (2, 'a \"b\"' || char(10) || 'c é', NULL, 1e16, NULL), "
         "(3, char(1) || '€ \\', '', 0.00001, -3)) "
-        "SELECT n AS id, name, category, 0.1 AS cost_price, price AS selling_price, NULL AS unit_type, "
-        "'active' AS status, threshold AS low_stock_threshold, '200' || n AS barcode, NULL AS image_path, "
+        "SELECT n AS id, name, category, 0.1 AS cost_price, price AS selling_price, NULL AS "
+        "unit_type, "
+        "'active' AS status, threshold AS low_stock_threshold, '200' || n AS barcode, NULL AS "
+        "image_path, "
         "NULL AS created_at, NULL AS updated_at, n * 1.5 AS stock FROM t";
     for (const char* rows : {" LIMIT 0", " LIMIT 1", ""}) {
-        EXPECT_EQ(list(sql + rows, item_from_row), write_json(records_to_json(all(sql + rows, item_from_row))))
+        EXPECT_EQ(list(sql + rows, item_from_row),
+                  write_json(records_to_json(all(sql + rows, item_from_row))))
             << rows;
     }
     EXPECT_EQ(list(sql + " LIMIT 0", item_from_row), "[]");
@@ -246,8 +249,9 @@ TEST_F(RecordsTest, CustomerWithStatsFallsBackToZeroCreditBalance) {
         R"("phone":"0300","status":"active","updated_at":null}])");
     // An INTEGER balance, a TEXT balance and a missing column all give 0.0; the row goes on.
     for (const char* balance : {", 0 AS credit_balance", ", 'x' AS credit_balance", ""}) {
-        const json object = record_to_json(
-            one(std::string(k_customer_columns) + ", NULL AS order_count" + balance, customer_with_stats_from_row));
+        const json object =
+            record_to_json(one(std::string(k_customer_columns) + ", NULL AS order_count" + balance,
+                               customer_with_stats_from_row));
         EXPECT_EQ(write_json(object["credit_balance"]), "0.0") << balance;
         EXPECT_EQ(object["order_count"], 0) << balance;
     }
@@ -365,7 +369,8 @@ TEST_F(RecordsTest, OrderSummaryAndCustomerOrderExtendAndShortenTheOrder) {
 }
 
 TEST_F(RecordsTest, SaleEntriesInBothForms) {
-    const std::string entries_sql = std::string(k_sale_columns) + ", NULL AS customer_name, NULL AS customer_phone";
+    const std::string entries_sql =
+        std::string(k_sale_columns) + ", NULL AS customer_name, NULL AS customer_phone";
     const auto entries = all(entries_sql, sale_entry_from_row);
     EXPECT_EQ(
         list<JsonForm::text>(entries_sql, sale_entry_from_row),
@@ -436,7 +441,8 @@ TEST_F(RecordsTest, ReturnRecords) {
         one(std::string(k_return_columns) + ", NULL AS items_summary", order_return_from_row);
     EXPECT_TRUE(order_return_to_json(order_return)["items_summary"].is_null());
 
-    const std::string with_order = std::string(k_return_columns) + ", 7 AS original_order_id, NULL AS customer_name";
+    const std::string with_order =
+        std::string(k_return_columns) + ", 7 AS original_order_id, NULL AS customer_name";
     EXPECT_EQ(
         list<JsonForm::text>(with_order, return_with_order_from_row),
         R"([{"id":5,"order_id":7,"return_date":"2024-05-02","return_type":"partial","total_amount":52.5,)"

@@ -13,7 +13,7 @@ namespace tillora::db {
 namespace {
 
 class RowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "rows.db"});
     }
@@ -36,11 +36,12 @@ protected:
 
 TEST_F(RowTest, NullInARequiredFieldReadsAsZero) {
     auto connection = m_pool->acquire();
-    auto values = fetch_one(*connection, "SELECT NULL AS i, NULL AS r, NULL AS t, (SELECT SUM(1) WHERE 0) AS s",
-                            {}, [](const Row& row) {
-                                return std::make_tuple(row.integer("i"), row.real("r"), row.text("t"),
-                                                       row.integer("s"), row.opt_text("t"));
-                            });
+    auto values = fetch_one(
+        *connection, "SELECT NULL AS i, NULL AS r, NULL AS t, (SELECT SUM(1) WHERE 0) AS s", {},
+        [](const Row& row) {
+            return std::make_tuple(row.integer("i"), row.real("r"), row.text("t"), row.integer("s"),
+                                   row.opt_text("t"));
+        });
     EXPECT_EQ(values, std::make_tuple(std::int64_t{0}, 0.0, std::string(), std::int64_t{0},
                                       std::optional<std::string>()));
 }
@@ -54,13 +55,16 @@ TEST_F(RowTest, RefusesMissingColumnsOtherStorageClassesAndBadPositions) {
     const Case cases[] = {
         {"SELECT 1 AS a", [](const Row& r) { r.opt_integer("b"); }, "no column found for name: b"},
         {"SELECT 0 AS stock", [](const Row& r) { r.real("stock"); },
-         "error occurred while decoding column \"stock\": mismatched types; field of SQL type REAL is "
+         "error occurred while decoding column \"stock\": mismatched types; field of SQL type REAL "
+         "is "
          "not compatible with a value of SQL type INTEGER"},
         {"SELECT 2.5 AS id", [](const Row& r) { r.integer("id"); },
-         "error occurred while decoding column \"id\": mismatched types; field of SQL type INTEGER is "
+         "error occurred while decoding column \"id\": mismatched types; field of SQL type INTEGER "
+         "is "
          "not compatible with a value of SQL type REAL"},
         {"SELECT x'00' AS name", [](const Row& r) { r.text("name"); },
-         "error occurred while decoding column \"name\": mismatched types; field of SQL type TEXT is "
+         "error occurred while decoding column \"name\": mismatched types; field of SQL type TEXT "
+         "is "
          "not compatible with a value of SQL type BLOB"},
         {"SELECT 'x' AS a", [](const Row& r) { r.integer_at(1); },
          "column index out of bounds: the len is 1, but the index is 1"},
@@ -71,10 +75,11 @@ TEST_F(RowTest, RefusesMissingColumnsOtherStorageClassesAndBadPositions) {
          "error occurred while decoding column \"t\": invalid utf-8 sequence in text value"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of(c.sql, [&](const Row& row) {
-                      c.read(row);
-                      return 0;
-                  }),
+        EXPECT_EQ(error_of(c.sql,
+                           [&](const Row& row) {
+                               c.read(row);
+                               return 0;
+                           }),
                   c.error)
             << c.sql;
     }
@@ -82,8 +87,8 @@ TEST_F(RowTest, RefusesMissingColumnsOtherStorageClassesAndBadPositions) {
 
 TEST_F(RowTest, AListFailsAsAWholeAtItsFirstBadRow) {
     auto connection = m_pool->acquire();
-    EXPECT_THROW(fetch_all(*connection, "SELECT 1.0 AS v UNION ALL SELECT 2.0 UNION ALL SELECT 3", {},
-                           [](const Row& row) { return row.real("v"); }),
+    EXPECT_THROW(fetch_all(*connection, "SELECT 1.0 AS v UNION ALL SELECT 2.0 UNION ALL SELECT 3",
+                           {}, [](const Row& row) { return row.real("v"); }),
                  CommandError);
 }
 

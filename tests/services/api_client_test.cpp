@@ -10,10 +10,11 @@
 namespace tillora {
 namespace {
 
-using testing::FakeHttpServer;
 using testing::answer_with;
+using testing::FakeHttpServer;
 
-std::string error_of(const ApiClient& client, HttpMethod method, std::string_view path, const json* body = nullptr) {
+std::string error_of(const ApiClient& client, HttpMethod method, std::string_view path,
+                     const json* body = nullptr) {
     try {
         client.request(method, path, body);
     } catch (const CommandError& error) {
@@ -41,11 +42,15 @@ TEST(ApiClient, SendsBodiesOnlyWithTheWritingMethods) {
         const char* name;
         bool has_body;
     };
-    const Case cases[] = {{HttpMethod::get, "GET", false},   {HttpMethod::del, "DELETE", false},
-                          {HttpMethod::post, "POST", true},  {HttpMethod::put, "PUT", true},
+    const Case cases[] = {{HttpMethod::get, "GET", false},
+                          {HttpMethod::del, "DELETE", false},
+                          {HttpMethod::post, "POST", true},
+                          {HttpMethod::put, "PUT", true},
                           {HttpMethod::patch, "PATCH", true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(client.request(c.method, "/api/x", c.has_body ? &body : nullptr), json({{"success", true}})) << c.name;
+        EXPECT_EQ(client.request(c.method, "/api/x", c.has_body ? &body : nullptr),
+                  json({{"success", true}}))
+            << c.name;
         const auto request = server.requests().back();
         EXPECT_EQ(request.method, c.name);
         EXPECT_EQ(request.body, c.has_body ? R"({"name":"Cakes","rate":2.5})" : "") << c.name;
@@ -83,7 +88,8 @@ TEST(ApiClient, NamesAServerFailureByItsStatusLineOnly) {
     };
     for (const Case& c : cases) {
         FakeHttpServer server(answer_with(c.status, R"({"error":"the server's own words"})"));
-        EXPECT_EQ(error_of(ApiClient(server.url()), HttpMethod::get, "/api/x"), c.error) << c.status;
+        EXPECT_EQ(error_of(ApiClient(server.url()), HttpMethod::get, "/api/x"), c.error)
+            << c.status;
     }
 }
 
@@ -96,7 +102,8 @@ TEST(ApiClient, RefusesBodiesThatAreNotJson) {
             << status;
     }
     FakeHttpServer html(answer_with(200, "<html>hello</html>", "text/html"));
-    EXPECT_EQ(error_of(ApiClient(html.url()), HttpMethod::get, "/api/x"), "JSON parse error: error decoding response body");
+    EXPECT_EQ(error_of(ApiClient(html.url()), HttpMethod::get, "/api/x"),
+              "JSON parse error: error decoding response body");
 }
 
 TEST(ApiClient, RefusesAnAnswerNestedTooDeeply) {
@@ -120,7 +127,8 @@ TEST(ApiClient, GivesUpAfterItsTimeOut) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         response.set_content("{}", "application/json");
     });
-    ApiClient client(slow.url(), {.timeout = std::chrono::milliseconds(100), .bearer_key = std::nullopt});
+    ApiClient client(slow.url(),
+                     {.timeout = std::chrono::milliseconds(100), .bearer_key = std::nullopt});
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(error_of(client, HttpMethod::get, "/api/x"),
               "Network error: error sending request for url (" + slow.url() + "/api/x)");
@@ -139,7 +147,8 @@ TEST(ApiClient, FollowsNoRedirect) {
     FakeHttpServer redirecting([&](const httplib::Request&, httplib::Response& response) {
         response.set_redirect(target.url() + "/api/x", 302);
     });
-    EXPECT_EQ(error_of(ApiClient(redirecting.url()), HttpMethod::get, "/api/x"), "Server error: 302 Found");
+    EXPECT_EQ(error_of(ApiClient(redirecting.url()), HttpMethod::get, "/api/x"),
+              "Server error: 302 Found");
     EXPECT_TRUE(target.requests().empty());
 }
 

@@ -7,7 +7,9 @@
 namespace tillora {
 namespace {
 
-OrderLine line(double quantity, double price, double discount = 0) { return {1, quantity, price, discount, false, {}}; }
+OrderLine line(double quantity, double price, double discount = 0) {
+    return {1, quantity, price, discount, false, {}};
+}
 
 TEST(OrderPricing, WorkedExample) {
     const OrderTotals totals = price_order({line(2, 4.5, 10), line(1, 3)}, 10, {{"VAT", 8, 0}});
@@ -47,15 +49,18 @@ TEST(OrderPricing, RoundsHalvesAwayFromZeroAndClampsRates) {
 }
 
 TEST(OrderPricing, KeepsOnlyPositiveRatesInOrder) {
-    const auto kept = filter_taxes_with_rate({{"A", 5, 0}, {"B", 0, 0}, {"C", -2, 0}, {"D", 0.5, 0}});
+    const auto kept =
+        filter_taxes_with_rate({{"A", 5, 0}, {"B", 0, 0}, {"C", -2, 0}, {"D", 0.5, 0}});
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].name, "A");
     EXPECT_EQ(kept[1].name, "D");
 }
 
 TEST(OrderPricing, TaxTexts) {
-    EXPECT_EQ(order_tax_lines({{"VAT", 5, 12.5}, {"GST", 17.5, 3}, {"", 5, 1}, {"X", 1200, 0.0000001}}),
-              (std::vector<std::string>{"VAT 5%: +12.5", "GST 17.5%: +3", " 5%: +1", "X 1200%: +0.0000001"}));
+    EXPECT_EQ(
+        order_tax_lines({{"VAT", 5, 12.5}, {"GST", 17.5, 3}, {"", 5, 1}, {"X", 1200, 0.0000001}}),
+        (std::vector<std::string>{"VAT 5%: +12.5", "GST 17.5%: +3", " 5%: +1",
+                                  "X 1200%: +0.0000001"}));
 }
 
 TEST(OrderPricing, LineChecks) {

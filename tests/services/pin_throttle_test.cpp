@@ -25,7 +25,8 @@ std::shared_ptr<db::DbPool> open_database(const testing::TempDir& dir) {
 struct PinThrottleOnFile : ::testing::Test {
     testing::TempDir dir;
     std::shared_ptr<db::DbPool> pool = open_database(dir);
-    std::shared_ptr<PinThrottle::Clock::time_point> now = std::make_shared<PinThrottle::Clock::time_point>(k_start);
+    std::shared_ptr<PinThrottle::Clock::time_point> now =
+        std::make_shared<PinThrottle::Clock::time_point>(k_start);
     PinThrottle throttle = throttle_at(now);
 };
 
@@ -36,12 +37,14 @@ TEST(PinThrottle, TheLockSurvivesARestart) {
     {
         auto pool = open_database(dir);
         PinThrottle throttle = throttle_at(now);
-        for (int i = 0; i < PinThrottle::k_free_attempts; ++i) EXPECT_FALSE(throttle.begin_check(*pool).refusal) << i;
+        for (int i = 0; i < PinThrottle::k_free_attempts; ++i)
+            EXPECT_FALSE(throttle.begin_check(*pool).refusal) << i;
     }
     *now += 10s;
     auto pool = open_database(dir);
     PinThrottle restarted = throttle_at(now);
-    EXPECT_EQ(restarted.begin_check(*pool).refusal, "Too many wrong PIN attempts. Try again in 20 seconds.");
+    EXPECT_EQ(restarted.begin_check(*pool).refusal,
+              "Too many wrong PIN attempts. Try again in 20 seconds.");
     EXPECT_EQ(restarted.refusal(*pool), "Too many wrong PIN attempts. Try again in 20 seconds.");
 }
 

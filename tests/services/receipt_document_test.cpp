@@ -26,10 +26,16 @@ std::tm fixed_time() {
 const ReceiptSettings k_defaults{"PKR", "My Business", "", "Thank you for your purchase!", ""};
 
 json sale(json fields) {
-    json data = {{"items", {{{"name", "Bread"}, {"qty", 2}, {"price", 4.5}, {"total", 9}},
-                            {{"name", "Milk"}, {"qty", 1}, {"price", 3}, {"total", 3}}}},
-                 {"totals", {{"subtotal", 12}, {"discountPercent", 0}, {"discountAmount", 0}, {"taxes", json::array()},
-                             {"taxAmount", 0}, {"total", 12}}},
+    json data = {{"items",
+                  {{{"name", "Bread"}, {"qty", 2}, {"price", 4.5}, {"total", 9}},
+                   {{"name", "Milk"}, {"qty", 1}, {"price", 3}, {"total", 3}}}},
+                 {"totals",
+                  {{"subtotal", 12},
+                   {"discountPercent", 0},
+                   {"discountAmount", 0},
+                   {"taxes", json::array()},
+                   {"taxAmount", 0},
+                   {"total", 12}}},
                  {"payment", "cash"},
                  {"date", "2026-03-01"},
                  {"receiptNo", 42},
@@ -49,23 +55,36 @@ TEST(BuildReceiptHtml, MatchesTheGoldenFiles) {
         ReceiptSettings settings;
         std::optional<std::string> logo;
     };
-    const ReceiptSettings shop{"Rs.", "Corner Bakery", "Fresh every morning", "See you soon", "Open 7-22\nNo refunds"};
+    const ReceiptSettings shop{"Rs.", "Corner Bakery", "Fresh every morning", "See you soon",
+                               "Open 7-22\nNo refunds"};
     const Case cases[] = {
         {"walk_in", sale({}), k_defaults, std::nullopt},
         {"credit_balance",
-         sale({{"payment", "credit"}, {"customer", {{"name", "Ayesha"}, {"phone", "0300"}, {"creditBalance", 150.5}}}}),
+         sale({{"payment", "credit"},
+               {"customer", {{"name", "Ayesha"}, {"phone", "0300"}, {"creditBalance", 150.5}}}}),
          shop, "data:image/png;base64,iVBORw0KGgo="},
         {"discount_and_taxes",
-         sale({{"items", {{{"name", "Cake"}, {"qty", 1}, {"price", 40}, {"itemDiscount", 10}, {"total", 36}}}},
-               {"totals", {{"subtotal", 36}, {"discountPercent", 7.5}, {"discountAmount", 2.7},
-                           {"taxes", {{{"name", "GST"}, {"rate", 17}, {"amount", 5.66}},
-                                      {{"name", "Zero"}, {"rate", 5}, {"amount", 0}},
-                                      {{"rate", 1}, {"amount", "2"}},
-                                      {{"rate", 2}, {"amount", 0.5}}}},
-                           {"total", 39.46}}}}),
+         sale({{"items",
+                {{{"name", "Cake"},
+                  {"qty", 1},
+                  {"price", 40},
+                  {"itemDiscount", 10},
+                  {"total", 36}}}},
+               {"totals",
+                {{"subtotal", 36},
+                 {"discountPercent", 7.5},
+                 {"discountAmount", 2.7},
+                 {"taxes",
+                  {{{"name", "GST"}, {"rate", 17}, {"amount", 5.66}},
+                   {{"name", "Zero"}, {"rate", 5}, {"amount", 0}},
+                   {{"rate", 1}, {"amount", "2"}},
+                   {{"rate", 2}, {"amount", 0.5}}}},
+                 {"total", 39.46}}}}),
          k_defaults, std::nullopt},
         {"markup_escaped",
-         sale({{"items", {{{"name", "<img src=x onerror=alert(1)>"}, {"qty", 1}, {"price", 1}, {"total", 1}}, "not an item"}},
+         sale({{"items",
+                {{{"name", "<img src=x onerror=alert(1)>"}, {"qty", 1}, {"price", 1}, {"total", 1}},
+                 "not an item"}},
                {"customer", {{"name", "\"Ali\" & <b>Sons</b>"}}},
                {"payment", "Crédit <i>"},
                {"date", "<script>"},
@@ -73,8 +92,16 @@ TEST(BuildReceiptHtml, MatchesTheGoldenFiles) {
          {"<PKR>", "Tom & Jerry's <Bakery>", "<h1>", "Bye & \"thanks\"", "</div>"},
          "data:image/png\"><script>;base64,AAAA"},
         {"number_rule",
-         sale({{"items", {{{"name", "Flour"}, {"qty", -3}, {"price", 0.9999999999999999}, {"total", "3.00"}}}},
-               {"totals", {{"subtotal", 12.5}, {"discountPercent", 7.5}, {"discountAmount", 0.1 + 0.2}, {"total", 0.1 + 0.2}}},
+         sale({{"items",
+                {{{"name", "Flour"},
+                  {"qty", -3},
+                  {"price", 0.9999999999999999},
+                  {"total", "3.00"}}}},
+               {"totals",
+                {{"subtotal", 12.5},
+                 {"discountPercent", 7.5},
+                 {"discountAmount", 0.1 + 0.2},
+                 {"total", 0.1 + 0.2}}},
                {"receiptNo", 42.5},
                {"payment", 7}}),
          k_defaults, std::nullopt},
@@ -97,17 +124,19 @@ TEST(ReceiptNumberText, WholeWithinEpsilonElseTwoDecimals) {
         const char* text;
     };
     const Case cases[] = {
-        {1250, "1250"}, {12.5, "12.50"}, {0.1 + 0.2, "0.30"}, {-3, "-3"}, {0.9999999999999999, "0"},
-        {7.5, "7.50"},  {-0.0, "0"},     {1249.994, "1249.99"}, {1e19, "10000000000000000000.00"},
+        {1250, "1250"}, {12.5, "12.50"},           {0.1 + 0.2, "0.30"},
+        {-3, "-3"},     {0.9999999999999999, "0"}, {7.5, "7.50"},
+        {-0.0, "0"},    {1249.994, "1249.99"},     {1e19, "10000000000000000000.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(receipt_number_text(c.value), c.text) << c.value;
 }
 
 TEST(BuildReceiptHtml, NullDataTakesEveryDefault) {
     const std::string built = build_receipt_html(nullptr, k_defaults, std::nullopt, fixed_time);
-    for (const char* expected : {"Receipt: #</div>", "Customer: Walk-in</div>", "Items (0)</div>",
-                                 "TOTAL: PKR 0</div>", "Payment: CASH</div>", "Time: 02:05:09 PM</div>",
-                                 "Printed: 03/01/2026, 02:05:09 PM</div>"}) {
+    for (const char* expected :
+         {"Receipt: #</div>", "Customer: Walk-in</div>", "Items (0)</div>", "TOTAL: PKR 0</div>",
+          "Payment: CASH</div>", "Time: 02:05:09 PM</div>",
+          "Printed: 03/01/2026, 02:05:09 PM</div>"}) {
         EXPECT_NE(built.find(expected), std::string::npos) << expected;
     }
     EXPECT_EQ(built.find("credit-section\">"), std::string::npos);

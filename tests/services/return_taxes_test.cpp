@@ -12,11 +12,9 @@ TEST(ComputeReturnTaxes, RecomputesEachTaxOnTheGross) {
         double amount;
     };
     const Case cases[] = {
-        {99.999, 16, 16.00},
-        {108, 17, 18.36},
+        {99.999, 16, 16.00}, {108, 17, 18.36},
         {10.05, 10, 1.01},  // 1.005 is stored just below the half; the epsilon lifts it over
-        {3, 17.5, 0.53},
-        {250, 0, 0},
+        {3, 17.5, 0.53},     {250, 0, 0},
     };
     for (const Case& c : cases) {
         const auto lines = compute_return_taxes(c.gross, {{"VAT", c.rate, 999}});

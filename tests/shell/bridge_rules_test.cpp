@@ -36,7 +36,8 @@ TEST(BridgeRules, HearsOnlyTheProgramsOwnPagesOnceSetUpIsDone) {
     };
     for (const Case& c : cases) {
         const auto refusal = refuse_sender(c.uri, c.app_ready);
-        EXPECT_EQ(refusal.has_value(), c.refused) << c.uri.value_or("(none)") << " ready " << c.app_ready;
+        EXPECT_EQ(refusal.has_value(), c.refused)
+            << c.uri.value_or("(none)") << " ready " << c.app_ready;
         if (refusal) {
             EXPECT_EQ(refusal->text, "Not allowed");
         }
@@ -58,14 +59,17 @@ TEST(BridgeRules, RefusesMalformedAndForbiddenMessagesWithTheirTexts) {
         {R"({"kind":"invoke"})", BridgeRole::main, "Malformed bridge message"},
         {R"({"kind":"invoke","name":42})", BridgeRole::main, "Malformed bridge message"},
         {R"({"kind":"call","name":"items_get_all"})", BridgeRole::main, "Malformed bridge message"},
-        {R"({"kind":"open","url":"https://example.com"})", BridgeRole::print, "Malformed bridge message"},
+        {R"({"kind":"open","url":"https://example.com"})", BridgeRole::print,
+         "Malformed bridge message"},
         {R"({"kind":"open"})", BridgeRole::main, "Not allowed"},
         {R"({"kind":"open","url":5})", BridgeRole::main, "Not allowed"},
         {R"({"kind":"open","url":"file:///etc/passwd"})", BridgeRole::main, "Not allowed"},
         {R"js({"kind":"open","url":"javascript:alert(1)"})js", BridgeRole::main, "Not allowed"},
         {R"({"kind":"open","url":"tillora://app/index.html"})", BridgeRole::main, "Not allowed"},
-        {R"({"kind":"invoke","name":"items_get_all"})", BridgeRole::print, "Command items_get_all not allowed"},
-        {R"({"kind":"invoke","name":"get_print_html "})", BridgeRole::print, "Command get_print_html  not allowed"},
+        {R"({"kind":"invoke","name":"items_get_all"})", BridgeRole::print,
+         "Command items_get_all not allowed"},
+        {R"({"kind":"invoke","name":"get_print_html "})", BridgeRole::print,
+         "Command get_print_html  not allowed"},
     };
     for (const Case& c : cases) {
         const json message = json::parse(c.message, nullptr, false);
@@ -75,18 +79,21 @@ TEST(BridgeRules, RefusesMalformedAndForbiddenMessagesWithTheirTexts) {
 
 TEST(BridgeRules, CarriesCommandsWithTheirArgumentsAndOutsideLinksOfTheMainWindow) {
     const auto invoke = read_bridge_message(
-        json::parse(R"({"kind":"invoke","name":"items_get_all","args":{"id":3}})"), BridgeRole::main);
+        json::parse(R"({"kind":"invoke","name":"items_get_all","args":{"id":3}})"),
+        BridgeRole::main);
     ASSERT_TRUE(std::holds_alternative<InvokeRequest>(invoke));
     EXPECT_EQ(std::get<InvokeRequest>(invoke).name, "items_get_all");
     EXPECT_EQ(std::get<InvokeRequest>(invoke).args, json({{"id", 3}}));
 
-    const auto without_args = read_bridge_message(json::parse(R"({"kind":"invoke","name":"get_print_html"})"),
-                                                  BridgeRole::print);
+    const auto without_args = read_bridge_message(
+        json::parse(R"({"kind":"invoke","name":"get_print_html"})"), BridgeRole::print);
     ASSERT_TRUE(std::holds_alternative<InvokeRequest>(without_args));
     EXPECT_EQ(std::get<InvokeRequest>(without_args).args, json::object());
 
-    for (const char* url : {"http://example.com", "https://example.com/a?b=1", "mailto:shop@example.com", "tel:+123"}) {
-        const auto open = read_bridge_message(json{{"kind", "open"}, {"url", url}}, BridgeRole::main);
+    for (const char* url : {"http://example.com", "https://example.com/a?b=1",
+                            "mailto:shop@example.com", "tel:+123"}) {
+        const auto open =
+            read_bridge_message(json{{"kind", "open"}, {"url", url}}, BridgeRole::main);
         ASSERT_TRUE(std::holds_alternative<OpenRequest>(open)) << url;
         EXPECT_EQ(std::get<OpenRequest>(open).url, url);
     }
@@ -114,7 +121,8 @@ TEST(BridgeRules, LoadsOwnPagesAndHandsOnlyClickedOutsideLinksToTheDefaultProgra
     };
     for (const Case& c : cases) {
         EXPECT_EQ(judge_navigation({c.uri, c.new_window, c.clicked}), c.verdict)
-            << c.uri.value_or("(none)") << " new window " << c.new_window << " clicked " << c.clicked;
+            << c.uri.value_or("(none)") << " new window " << c.new_window << " clicked "
+            << c.clicked;
     }
 }
 

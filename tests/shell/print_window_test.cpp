@@ -3,9 +3,8 @@
 
 #include "shell/print_window.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
@@ -26,7 +25,8 @@ constexpr const char* k_receipt = R"(<!DOCTYPE html><html><head>
 <body><p>Bread 2 x 4.50</p><p>TOTAL 9</p>
 <script>document.title = 'script ran';</script><img src="data:," onerror="document.title = 'handler ran'">
 </body></html>)";
-constexpr const char* k_summary = "<!DOCTYPE html><html><body><h1>Orders summary</h1></body></html>";
+constexpr const char* k_summary =
+    "<!DOCTYPE html><html><body><h1>Orders summary</h1></body></html>";
 // A document that names a server ({0}) in every way a page can load from one without scripts, and
 // a data: picture (a 1 x 1 GIF) that must still show.
 constexpr const char* k_outside_references = R"(<!DOCTYPE html><html><head>
@@ -45,7 +45,7 @@ struct SeenDialog {
 };
 
 class PrintWindowTest : public ::testing::Test {
-protected:
+  protected:
     PrintWindowTest() : m_app(setup_app(m_dir.path() / "app")) {
         register_page_scheme(m_context.get());
         m_watch = g_timeout_add(20, watch_dialogs, this);
@@ -74,7 +74,8 @@ protected:
     // Runs the main loop until the first dialog (at most 30 s), then 2.5 s more for any second one.
     void pump_past_first_dialog() {
         const gint64 end = g_get_monotonic_time() + 30'000'000;
-        while (m_dialogs.empty() && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
+        while (m_dialogs.empty() && g_get_monotonic_time() < end)
+            g_main_context_iteration(nullptr, FALSE);
         pump_for(2500);
     }
 
@@ -88,8 +89,8 @@ protected:
             m_windows.view(), script, -1, "tillora-test", nullptr, nullptr,
             [](GObject* view, GAsyncResult* result, gpointer data) {
                 auto* outcome = static_cast<Outcome*>(data);
-                GObjectPtr<JSCValue> value(
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+                GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(view), result, nullptr));
                 GCharsPtr text(value ? jsc_value_to_string(value.get()) : nullptr);
                 outcome->text = text ? text.get() : "(failed)";
                 outcome->done = true;
@@ -109,12 +110,15 @@ protected:
         GList* toplevels = gtk_window_list_toplevels();
         for (GList* each = toplevels; each; each = each->next) {
             auto* window = GTK_WIDGET(each->data);
-            if (!dialog_type || !G_TYPE_CHECK_INSTANCE_TYPE(window, dialog_type) || !gtk_widget_get_visible(window)) continue;
+            if (!dialog_type || !G_TYPE_CHECK_INSTANCE_TYPE(window, dialog_type) ||
+                !gtk_widget_get_visible(window))
+                continue;
             if (g_object_get_data(G_OBJECT(window), "seen")) continue;
             g_object_set_data(G_OBJECT(window), "seen", window);
             GtkPageSetup* setup = nullptr;
             g_object_get(window, "page-setup", &setup, nullptr);
-            SeenDialog seen{g_get_monotonic_time(), GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(window))),
+            SeenDialog seen{g_get_monotonic_time(),
+                            GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(window))),
                             std::nullopt, 0};
             if (setup) {
                 seen.width_mm = gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM);
@@ -134,7 +138,8 @@ protected:
     tillora::testing::TempDir m_dir;
     std::unique_ptr<App> m_app;
     GObjectPtr<WebKitWebContext> m_context{webkit_web_context_new_ephemeral()};
-    PrintWindows m_windows{m_context.get(), m_app, headless_platform(), m_dir.path() / "print-filter"};
+    PrintWindows m_windows{m_context.get(), m_app, headless_platform(),
+                           m_dir.path() / "print-filter"};
     std::vector<SeenDialog> m_dialogs;
     gint64 m_opened_us = 0;
     guint m_watch = 0;

@@ -13,7 +13,8 @@ AppHarness::AppHarness() : m_app(setup_app(m_dir.path() / "app")) {}
 AppHarness::AppHarness(DeveloperTools developer_tools)
     : m_app(setup_app(m_dir.path() / "app", headless_platform(), developer_tools)) {}
 
-AppHarness::AppHarness(PlatformServices& platform) : m_app(setup_app(m_dir.path() / "app", platform)) {}
+AppHarness::AppHarness(PlatformServices& platform)
+    : m_app(setup_app(m_dir.path() / "app", platform)) {}
 
 // The application joins its workers first, while the folder still exists.
 AppHarness::~AppHarness() { m_app.reset(); }
@@ -21,7 +22,8 @@ AppHarness::~AppHarness() { m_app.reset(); }
 CommandResult AppHarness::call(std::string_view name, const json& args) {
     std::promise<CommandResult> done;
     auto answer = done.get_future();
-    if (!m_app->dispatcher().dispatch(name, args, [&](CommandResult result) { done.set_value(std::move(result)); })) {
+    if (!m_app->dispatcher().dispatch(
+            name, args, [&](CommandResult result) { done.set_value(std::move(result)); })) {
         return {false, command_not_found_text(name)};
     }
     return answer.get();

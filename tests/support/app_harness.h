@@ -11,7 +11,7 @@
 namespace tillora::testing {
 
 class AppHarness {
-public:
+  public:
     // The developer tools are off, as in the desktop program started without its option.
     AppHarness();
     explicit AppHarness(DeveloperTools developer_tools);
@@ -40,7 +40,7 @@ public:
     // next command on; any other mode runs commands here again.
     void set_connection_mode(const std::string& mode, const std::string& server_url = "");
 
-private:
+  private:
     TempDir m_dir;
     std::unique_ptr<App> m_app;
 };

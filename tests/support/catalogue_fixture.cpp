@@ -18,13 +18,15 @@ void run_sql(AppHarness& harness, std::string_view sql, db::Params params) {
 
 std::optional<double> stored_stock(AppHarness& harness, std::int64_t item_id) {
     auto connection = harness.pool().acquire();
-    return db::fetch_optional(*connection, "SELECT current_quantity FROM stock WHERE item_id = ?1", {item_id},
+    return db::fetch_optional(*connection, "SELECT current_quantity FROM stock WHERE item_id = ?1",
+                              {item_id},
                               [](const db::Row& row) { return row.real("current_quantity"); });
 }
 
 std::int64_t count_of(AppHarness& harness, std::string_view sql, db::Params params) {
     auto connection = harness.pool().acquire();
-    return db::fetch_one(*connection, sql, params, [](const db::Row& row) { return row.integer_at(0); });
+    return db::fetch_one(*connection, sql, params,
+                         [](const db::Row& row) { return row.integer_at(0); });
 }
 
 }  // namespace tillora::testing

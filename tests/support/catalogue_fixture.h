@@ -12,7 +12,8 @@
 namespace tillora::testing {
 
 // Creates a product in category "General" with the given fields added; answers its id.
-std::int64_t add_item(AppHarness& harness, std::string_view name, const json& fields = json::object());
+std::int64_t add_item(AppHarness& harness, std::string_view name,
+                      const json& fields = json::object());
 
 void run_sql(AppHarness& harness, std::string_view sql, db::Params params = {});
 

@@ -10,12 +10,14 @@
 
 namespace tillora::testing {
 
-inline std::optional<CommandResult> dispatch_and_wait(Dispatcher& dispatcher, std::string_view name, const json& args,
+inline std::optional<CommandResult> dispatch_and_wait(Dispatcher& dispatcher, std::string_view name,
+                                                      const json& args,
                                                       std::vector<std::string> repeated_keys = {}) {
     std::promise<CommandResult> done;
     auto result = done.get_future();
     if (!dispatcher.dispatch(
-            name, args, [&](CommandResult r) { done.set_value(std::move(r)); }, std::move(repeated_keys))) {
+            name, args, [&](CommandResult r) { done.set_value(std::move(r)); },
+            std::move(repeated_keys))) {
         return std::nullopt;
     }
     return result.get();

@@ -11,7 +11,8 @@ FakeHttpServer::FakeHttpServer(Handler handler) : m_handler(std::move(handler)) 
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back({request.method, request.target, request.body,
-                                  request.get_header_value("Content-Type"), request.get_header_value("Authorization")});
+                                  request.get_header_value("Content-Type"),
+                                  request.get_header_value("Authorization")});
         }
         m_handler(request, response);
     };

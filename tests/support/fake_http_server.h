@@ -24,7 +24,7 @@ struct RecordedRequest {
 };
 
 class FakeHttpServer {
-public:
+  public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     explicit FakeHttpServer(Handler handler);
@@ -36,7 +36,7 @@ public:
     std::string url() const;
     std::vector<RecordedRequest> requests() const;
 
-private:
+  private:
     httplib::Server m_server;
     Handler m_handler;
     int m_port = 0;
@@ -46,6 +46,7 @@ private:
 };
 
 // A handler that answers every request with this status and body.
-FakeHttpServer::Handler answer_with(int status, std::string body, std::string content_type = "application/json");
+FakeHttpServer::Handler answer_with(int status, std::string body,
+                                    std::string content_type = "application/json");
 
 }  // namespace tillora::testing

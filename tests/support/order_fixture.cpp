@@ -5,9 +5,10 @@
 
 namespace tillora::testing {
 
-std::int64_t add_stocked_item(AppHarness& harness, std::string_view name, double cost_price, double selling_price,
-                              double stock) {
-    const std::int64_t id = add_item(harness, name, {{"cost_price", cost_price}, {"selling_price", selling_price}});
+std::int64_t add_stocked_item(AppHarness& harness, std::string_view name, double cost_price,
+                              double selling_price, double stock) {
+    const std::int64_t id =
+        add_item(harness, name, {{"cost_price", cost_price}, {"selling_price", selling_price}});
     run_sql(harness, "UPDATE stock SET current_quantity = ?1 WHERE item_id = ?2", {stock, id});
     return id;
 }
@@ -25,10 +26,11 @@ std::int64_t place_order(AppHarness& harness, const std::vector<json>& lines, co
 
 std::vector<std::string> cash_rows(AppHarness& harness) {
     auto connection = harness.pool().acquire();
-    return db::fetch_all(*connection, "SELECT * FROM cash_flow ORDER BY id", {}, [](const db::Row& row) {
-        return row.text("date") + "|" + row.text("type") + "|" + row.text("category") + "|" +
-               number_text(row.real("amount")) + "|" + row.text("description");
-    });
+    return db::fetch_all(
+        *connection, "SELECT * FROM cash_flow ORDER BY id", {}, [](const db::Row& row) {
+            return row.text("date") + "|" + row.text("type") + "|" + row.text("category") + "|" +
+                   number_text(row.real("amount")) + "|" + row.text("description");
+        });
 }
 
 std::vector<std::int64_t> ids_of(const json& rows) {
@@ -37,9 +39,11 @@ std::vector<std::int64_t> ids_of(const json& rows) {
     return ids;
 }
 
-void add_cash_row(AppHarness& harness, std::string_view category, std::string_view description, double amount) {
+void add_cash_row(AppHarness& harness, std::string_view category, std::string_view description,
+                  double amount) {
     run_sql(harness,
-            "INSERT INTO cash_flow (date, type, category, amount, description) VALUES ('2026-03-01', 'IN', ?1, ?2, ?3)",
+            "INSERT INTO cash_flow (date, type, category, amount, description) VALUES "
+            "('2026-03-01', 'IN', ?1, ?2, ?3)",
             {category, amount, description});
 }
 

@@ -12,7 +12,7 @@
 namespace tillora::testing {
 
 class PeakMemory {
-public:
+  public:
     PeakMemory() {
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
@@ -22,7 +22,7 @@ public:
     // Bytes above the start at the highest point so far.
     double bytes() const { return (status_kb("VmHWM:") - m_start_kb) * 1024.0; }
 
-private:
+  private:
     static double status_kb(const std::string& key) {
         std::ifstream status("/proc/self/status");
         std::string word;

@@ -19,7 +19,8 @@ std::vector<std::string> ScriptedPlatform::opened() const {
     return m_opened;
 }
 
-std::optional<std::filesystem::path> ScriptedPlatform::next_answer(const FileDialogOptions& options) {
+std::optional<std::filesystem::path> ScriptedPlatform::next_answer(
+    const FileDialogOptions& options) {
     std::lock_guard lock(m_mutex);
     m_dialogs.push_back(options);
     if (m_answers.empty()) return std::nullopt;

@@ -12,7 +12,7 @@
 namespace tillora::testing {
 
 class ScriptedPlatform final : public PlatformServices {
-public:
+  public:
     // The answers of the next dialogs, save and open alike, in order; nullopt is a cancel. A
     // dialog with no answer left is cancelled.
     void script_dialogs(std::vector<std::optional<std::filesystem::path>> answers);
@@ -34,7 +34,7 @@ public:
     bool close_print_preview() override;
     void open_print_preview(const PrintPreview& preview) override;
 
-private:
+  private:
     std::optional<std::filesystem::path> next_answer(const FileDialogOptions& options);
 
     mutable std::mutex m_mutex;

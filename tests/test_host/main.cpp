@@ -55,8 +55,9 @@ struct Options {
 
 // The headless platform, with a fixed LAN address for the server search when one is given.
 class TestHostPlatform final : public PlatformServices {
-public:
-    explicit TestHostPlatform(std::optional<std::string> lan_address) : m_lan_address(std::move(lan_address)) {}
+  public:
+    explicit TestHostPlatform(std::optional<std::string> lan_address)
+        : m_lan_address(std::move(lan_address)) {}
 
     std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override {
         return headless_platform().save_file(options);
@@ -65,14 +66,19 @@ public:
         return headless_platform().open_file(options);
     }
     void open_url(std::string_view url) override { headless_platform().open_url(url); }
-    void open_path(const std::filesystem::path& path) override { headless_platform().open_path(path); }
+    void open_path(const std::filesystem::path& path) override {
+        headless_platform().open_path(path);
+    }
     bool close_print_preview() override { return headless_platform().close_print_preview(); }
-    void open_print_preview(const PrintPreview& preview) override { headless_platform().open_print_preview(preview); }
+    void open_print_preview(const PrintPreview& preview) override {
+        headless_platform().open_print_preview(preview);
+    }
     std::vector<std::string> local_ips() override {
-        return m_lan_address ? std::vector<std::string>{*m_lan_address} : PlatformServices::local_ips();
+        return m_lan_address ? std::vector<std::string>{*m_lan_address}
+                             : PlatformServices::local_ips();
     }
 
-private:
+  private:
     std::optional<std::string> m_lan_address;
 };
 
@@ -190,24 +196,27 @@ int main(int argc, char** argv) {
     std::string own_origin;
     // Only the host's own pages may call it: a page of any other origin open in a browser on
     // this machine could otherwise reach the commands on 127.0.0.1.
-    server.set_pre_routing_handler([&own_origin](const httplib::Request& request, httplib::Response& response) {
-        // cpp-httplib compresses every text answer with Brotli at its highest quality when the
-        // browser accepts it: 4.5 s for a list of 10,000 products, and again for every page file.
-        // Loopback needs no compression. The request is the server's own non-const object.
-        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
-        if (!request.has_header("Origin") || request.get_header_value("Origin") == own_origin) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        response.status = 403;
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    server.Post(R"(/invoke/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
-        response.body = invoke(*app, request.matches[1], request.body);
-        response.set_header("Content-Type", "application/json");
-    });
+    server.set_pre_routing_handler(
+        [&own_origin](const httplib::Request& request, httplib::Response& response) {
+            // cpp-httplib compresses every text answer with Brotli at its highest quality when the
+            // browser accepts it: 4.5 s for a list of 10,000 products, and again for every page
+            // file. Loopback needs no compression. The request is the server's own non-const
+            // object.
+            const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+            if (!request.has_header("Origin") || request.get_header_value("Origin") == own_origin) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            response.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        });
+    server.Post(R"(/invoke/([^/]+))",
+                [&](const httplib::Request& request, httplib::Response& response) {
+                    response.body = invoke(*app, request.matches[1], request.body);
+                    response.set_header("Content-Type", "application/json");
+                });
 
-    const std::string health =
-        write_json(json{{"status", "ok"}, {"serverName", options.server_name}, {"version", "2.0.0"}});
+    const std::string health = write_json(
+        json{{"status", "ok"}, {"serverName", options.server_name}, {"version", "2.0.0"}});
     server.Get("/api/health", [&health](const httplib::Request&, httplib::Response& response) {
         response.set_content(health, "application/json");
     });
@@ -216,7 +225,8 @@ int main(int argc, char** argv) {
     });
     server.Get("/test-host/printed", [&app](const httplib::Request&, httplib::Response& response) {
         try {
-            response.set_content(read_file_bytes(app->paths().temp / "print_preview.html"), "text/html; charset=utf-8");
+            response.set_content(read_file_bytes(app->paths().temp / "print_preview.html"),
+                                 "text/html; charset=utf-8");
         } catch (const CommandError&) {
             response.status = 404;
         }

@@ -17,7 +17,7 @@ TEST(FlagValue, ReadsBooleansNumbersAndWords) {
         {"1", Flag::on},
         {"-3", Flag::on},
         {"9223372036854775807", Flag::on},
-        {"18446744073709551615", Flag::on},  // beyond the signed range
+        {"18446744073709551615", Flag::on},    // beyond the signed range
         {"18446744073709551616", Flag::none},  // beyond 64 bits: read as a real number
         {"-9223372036854775808", Flag::on},
         {"0.5", Flag::none},

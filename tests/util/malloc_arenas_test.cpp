@@ -1,6 +1,8 @@
 // Threads that allocate at the same time share the bounded arenas instead of each getting a new
 // one that keeps its freed memory for ever.
 
+#include "util/malloc_arenas.h"
+
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -10,8 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "util/malloc_arenas.h"
 
 namespace tillora {
 namespace {
@@ -26,7 +26,9 @@ int arena_count() {
     const std::string xml(text, size);
     std::free(text);
     int count = 0;
-    for (size_t at = xml.find("<heap nr="); at != std::string::npos; at = xml.find("<heap nr=", at + 1)) ++count;
+    for (size_t at = xml.find("<heap nr="); at != std::string::npos;
+         at = xml.find("<heap nr=", at + 1))
+        ++count;
     return count;
 }
 

@@ -40,7 +40,8 @@ TEST(PinSecret, StoredTexts) {
         {"pbkdf2-sha1$" + std::to_string(k_pin_seal_iterations) + tail, false},
         {"pbkdf2-sha256$" + std::to_string(k_pin_seal_iterations) + "$$", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(sealed_pin_matches(c.stored, hash), c.matches) << c.stored;
+    for (const Case& c : cases)
+        EXPECT_EQ(sealed_pin_matches(c.stored, hash), c.matches) << c.stored;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 namespace tillora {
 namespace {
 
-std::string failure_of(std::string (*read)(const std::filesystem::path&), const std::filesystem::path& path) {
+std::string failure_of(std::string (*read)(const std::filesystem::path&),
+                       const std::filesystem::path& path) {
     try {
         read(path);
         return "";
@@ -33,7 +34,9 @@ TEST(ReadFile, FailuresAreTheSystemsMessageAloneOrWorded) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(failure_of(read_file_bytes, c.path), c.bare) << c.path;
-        EXPECT_EQ(failure_of(read_whole_file, c.path), std::string("Failed to read file: ") + c.bare) << c.path;
+        EXPECT_EQ(failure_of(read_whole_file, c.path),
+                  std::string("Failed to read file: ") + c.bare)
+            << c.path;
     }
 }
 

@@ -5,7 +5,9 @@
 namespace tillora {
 namespace {
 
-std::string nested_arrays(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nested_arrays(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 TEST(UntrustedJson, RefusesNestingBeyondTheLimit) {
     struct Case {
@@ -24,7 +26,8 @@ TEST(UntrustedJson, RefusesNestingBeyondTheLimit) {
     for (const Case& c : cases) {
         if (c.refused) {
             EXPECT_THROW(parse_untrusted_json(c.text), JsonTooDeepError) << c.text.substr(0, 40);
-            EXPECT_THROW(parse_untrusted_ordered_json(c.text), JsonTooDeepError) << c.text.substr(0, 40);
+            EXPECT_THROW(parse_untrusted_ordered_json(c.text), JsonTooDeepError)
+                << c.text.substr(0, 40);
         } else {
             EXPECT_NO_THROW(parse_untrusted_json(c.text)) << c.text.substr(0, 40);
         }
@@ -36,7 +39,8 @@ TEST(UntrustedJson, RefusesTextThatIsNotOneValue) {
     for (const char* text : {"", "{", "[1,]", "1 2", "{\"a\" 1}", "nul"}) {
         EXPECT_THROW(parse_untrusted_json(text), UntrustedJsonError) << text;
     }
-    EXPECT_EQ(parse_untrusted_json(" {\"b\": [1, 2.5, null]} "), json::parse(R"({"b":[1,2.5,null]})"));
+    EXPECT_EQ(parse_untrusted_json(" {\"b\": [1, 2.5, null]} "),
+              json::parse(R"({"b":[1,2.5,null]})"));
 }
 
 TEST(UntrustedJson, ReportsEachKeyGivenTwiceByItsPointer) {

@@ -1,7 +1,8 @@
 #pragma once
 // Catalogue records: products with their stock, stock levels, categories, production
 // entries and taxes, with the tax read-back and the single-column getters of the sale commands.
-// Fields are declared once in record_fields; readers and writers follow the row and JSON rules of record.h.
+// Fields are declared once in record_fields; readers and writers follow the row and JSON rules of
+// record.h.
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // Customer, credit and cash records and the one-field rows of the dashboard figures.
-// Fields are declared once in record_fields; readers and writers follow the row and JSON rules of record.h. Every command
-// answers these in the value form (sorted keys).
+// Fields are declared once in record_fields; readers and writers follow the row and JSON rules of
+// record.h. Every command answers these in the value form (sorted keys).
 
 #include <cstdint>
 #include <optional>
@@ -39,9 +39,10 @@ struct CustomerWithStats : Customer {
 };
 
 template <>
-constexpr auto record_fields<CustomerWithStats> = std::tuple_cat(
-    record_fields<Customer>, std::make_tuple(field("order_count", &CustomerWithStats::order_count),
-                                             field("credit_balance", &CustomerWithStats::credit_balance)));
+constexpr auto record_fields<CustomerWithStats> =
+    std::tuple_cat(record_fields<Customer>,
+                   std::make_tuple(field("order_count", &CustomerWithStats::order_count),
+                                   field("credit_balance", &CustomerWithStats::credit_balance)));
 
 // A customer who owes money on open credit orders.
 struct CustomerWithCredit {

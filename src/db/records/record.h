@@ -54,9 +54,13 @@ constexpr auto record_fields = nullptr;
 
 namespace detail {
 
-inline void read_field(const Row& row, std::string_view name, std::int64_t& out) { out = row.integer(name); }
+inline void read_field(const Row& row, std::string_view name, std::int64_t& out) {
+    out = row.integer(name);
+}
 inline void read_field(const Row& row, std::string_view name, double& out) { out = row.real(name); }
-inline void read_field(const Row& row, std::string_view name, std::string& out) { out = row.text(name); }
+inline void read_field(const Row& row, std::string_view name, std::string& out) {
+    out = row.text(name);
+}
 inline void read_field(const Row& row, std::string_view name, std::optional<std::int64_t>& out) {
     out = row.opt_integer(name);
 }
@@ -85,9 +89,11 @@ Json field_value(const std::optional<T>& value) {
 template <class Json, class R>
 Json record_object(const R& record) {
     Json object = Json::object();
-    std::apply([&](const auto&... fields) {
-        ((object[std::string(fields.name)] = field_value<Json>(record.*(fields.member))), ...);
-    }, record_fields<R>);
+    std::apply(
+        [&](const auto&... fields) {
+            ((object[std::string(fields.name)] = field_value<Json>(record.*(fields.member))), ...);
+        },
+        record_fields<R>);
     return object;
 }
 
@@ -97,16 +103,20 @@ Json record_object(const R& record) {
 template <class R>
 R record_from_row(const Row& row) {
     R record{};
-    std::apply([&](const auto&... fields) {
-        (detail::read_field(row, fields.name, record.*(fields.member)), ...);
-    }, record_fields<R>);
+    std::apply(
+        [&](const auto&... fields) {
+            (detail::read_field(row, fields.name, record.*(fields.member)), ...);
+        },
+        record_fields<R>);
     return record;
 }
 
 namespace detail {
 
 // The types a read by position supports (the report history rows).
-inline void read_field_at(const Row& row, int index, std::int64_t& out) { out = row.integer_at(index); }
+inline void read_field_at(const Row& row, int index, std::int64_t& out) {
+    out = row.integer_at(index);
+}
 inline void read_field_at(const Row& row, int index, std::string& out) { out = row.text_at(index); }
 inline void read_field_at(const Row& row, int index, std::optional<std::string>& out) {
     out = row.opt_text_at(index);
@@ -120,9 +130,11 @@ template <class R>
 R record_from_row_at(const Row& row) {
     R record{};
     int index = 0;
-    std::apply([&](const auto&... fields) {
-        (detail::read_field_at(row, index++, record.*(fields.member)), ...);
-    }, record_fields<R>);
+    std::apply(
+        [&](const auto&... fields) {
+            (detail::read_field_at(row, index++, record.*(fields.member)), ...);
+        },
+        record_fields<R>);
     return record;
 }
 
@@ -147,7 +159,9 @@ inline void append_field_value(std::string& out, std::int64_t value) {
     out.append(buffer, result.ptr);
 }
 inline void append_field_value(std::string& out, double value) { append_json_real(out, value); }
-inline void append_field_value(std::string& out, const std::string& value) { append_json_string(out, value); }
+inline void append_field_value(std::string& out, const std::string& value) {
+    append_json_string(out, value);
+}
 template <class T>
 void append_field_value(std::string& out, const std::optional<T>& value) {
     if (value) {
@@ -163,11 +177,13 @@ template <class R, JsonForm form>
 constexpr auto field_positions() {
     constexpr size_t count = std::tuple_size_v<std::decay_t<decltype(record_fields<R>)>>;
     const auto names = std::apply(
-        [](const auto&... fields) { return std::array<std::string_view, count>{fields.name...}; }, record_fields<R>);
+        [](const auto&... fields) { return std::array<std::string_view, count>{fields.name...}; },
+        record_fields<R>);
     std::array<size_t, count> order{};
     for (size_t i = 0; i < count; ++i) order[i] = i;
     if (form == JsonForm::value) {
-        std::sort(order.begin(), order.end(), [&names](size_t a, size_t b) { return names[a] < names[b]; });
+        std::sort(order.begin(), order.end(),
+                  [&names](size_t a, size_t b) { return names[a] < names[b]; });
     }
     return order;
 }
@@ -181,10 +197,12 @@ void append_record_text(std::string& out, const R& record) {
     static constexpr auto order = detail::field_positions<R, form>();
     out += '{';
     [&]<size_t... P>(std::index_sequence<P...>) {
-        ((out += P == 0 ? "" : ",", append_json_string(out, std::get<order[P]>(record_fields<R>).name), out += ':',
+        ((out += P == 0 ? "" : ",",
+          append_json_string(out, std::get<order[P]>(record_fields<R>).name), out += ':',
           detail::append_field_value(out, record.*(std::get<order[P]>(record_fields<R>).member))),
          ...);
-    }(std::make_index_sequence<order.size()>{});
+    }
+    (std::make_index_sequence<order.size()>{});
     out += '}';
 }
 
@@ -203,6 +221,5 @@ template <class R>
 std::string record_to_json_text(const std::optional<R>& record) {
     return record ? record_to_json_text(*record) : std::string("null");
 }
-
 
 }  // namespace tillora::db

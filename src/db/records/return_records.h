@@ -1,6 +1,7 @@
 #pragma once
 // Return records. Fields are declared once in record_fields; `OrderReturn` and
-// `ReturnWithOrder` extend the field list of `ReturnEntry`. Readers and writers follow the rules of record.h.
+// `ReturnWithOrder` extend the field list of `ReturnEntry`. Readers and writers follow the rules of
+// record.h.
 
 #include <cstdint>
 #include <optional>

@@ -16,10 +16,12 @@ struct CashFlowRow {
     std::optional<std::string_view> description;
 };
 
-constexpr auto k_cash_flow_columns = row_columns(
-    "cash_flow", column(&CashFlowEntry::date, &CashFlowRow::date), column(&CashFlowEntry::type, &CashFlowRow::type),
-    column(&CashFlowEntry::category, &CashFlowRow::category), column(&CashFlowEntry::amount, &CashFlowRow::amount),
-    column(&CashFlowEntry::description, &CashFlowRow::description));
+constexpr auto k_cash_flow_columns =
+    row_columns("cash_flow", column(&CashFlowEntry::date, &CashFlowRow::date),
+                column(&CashFlowEntry::type, &CashFlowRow::type),
+                column(&CashFlowEntry::category, &CashFlowRow::category),
+                column(&CashFlowEntry::amount, &CashFlowRow::amount),
+                column(&CashFlowEntry::description, &CashFlowRow::description));
 
 // A sale's own row keeps its type and category; only these follow the sale.
 struct SaleCashFlowRow {
@@ -28,10 +30,10 @@ struct SaleCashFlowRow {
     std::string_view description;
 };
 
-constexpr auto k_sale_cash_flow_columns = row_columns(
-    "cash_flow", column(&CashFlowEntry::date, &SaleCashFlowRow::date),
-    column(&CashFlowEntry::amount, &SaleCashFlowRow::amount),
-    column(&CashFlowEntry::description, &SaleCashFlowRow::description));
+constexpr auto k_sale_cash_flow_columns =
+    row_columns("cash_flow", column(&CashFlowEntry::date, &SaleCashFlowRow::date),
+                column(&CashFlowEntry::amount, &SaleCashFlowRow::amount),
+                column(&CashFlowEntry::description, &SaleCashFlowRow::description));
 
 }  // namespace
 
@@ -39,20 +41,22 @@ std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std
                               std::optional<std::string_view> category, double amount,
                               std::optional<std::string_view> description) {
     require_storable({amount});
-    insert_row(connection, k_cash_flow_columns, CashFlowRow{date, type, category, amount, description});
+    insert_row(connection, k_cash_flow_columns,
+               CashFlowRow{date, type, category, amount, description});
     return last_insert_id(connection);
 }
 
-bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view date, std::string_view type,
-                      std::optional<std::string_view> category, double amount,
-                      std::optional<std::string_view> description) {
+bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view date,
+                      std::string_view type, std::optional<std::string_view> category,
+                      double amount, std::optional<std::string_view> description) {
     require_storable({amount});
-    return update_row(connection, k_cash_flow_columns, CashFlowRow{date, type, category, amount, description},
+    return update_row(connection, k_cash_flow_columns,
+                      CashFlowRow{date, type, category, amount, description},
                       "updated_at = CURRENT_TIMESTAMP", "id", id) > 0;
 }
 
-void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date, double amount,
-                           std::string_view description) {
+void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date,
+                           double amount, std::string_view description) {
     require_storable({amount});
     update_row(connection, k_sale_cash_flow_columns, SaleCashFlowRow{date, amount, description},
                "updated_at = CURRENT_TIMESTAMP", "id", id);

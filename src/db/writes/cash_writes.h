@@ -17,14 +17,14 @@ std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std
                               std::optional<std::string_view> description);
 
 // Replaces the row's five values and stamps `updated_at`; answers whether a row had the id.
-bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view date, std::string_view type,
-                      std::optional<std::string_view> category, double amount,
-                      std::optional<std::string_view> description);
+bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view date,
+                      std::string_view type, std::optional<std::string_view> category,
+                      double amount, std::optional<std::string_view> description);
 
 // Gives the row of an edited sale its new date, amount and description. Its type and category
 // stay: the row still books the same sale.
-void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date, double amount,
-                           std::string_view description);
+void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date,
+                           double amount, std::string_view description);
 
 void delete_cash_flow(Connection& connection, std::int64_t id);
 

@@ -20,8 +20,8 @@ std::int64_t insert_customer(Connection& connection, std::string_view name, std:
                              std::optional<std::string_view> address);
 
 // Replaces name, phone and address and stamps `updated_at`; answers whether a row had the id.
-bool update_customer(Connection& connection, std::int64_t id, std::string_view name, std::string_view phone,
-                     std::optional<std::string_view> address);
+bool update_customer(Connection& connection, std::int64_t id, std::string_view name,
+                     std::string_view phone, std::optional<std::string_view> address);
 
 // Switches the customer between active and inactive.
 void toggle_customer_status(Connection& connection, std::int64_t id);

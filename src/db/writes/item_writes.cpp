@@ -11,13 +11,15 @@
 namespace tillora::db {
 namespace {
 
-constexpr auto k_item_columns = row_columns(
-    "items", column(&ItemBase::name, &ItemInput::name), column(&ItemBase::category, &ItemInput::category),
-    column(&ItemBase::cost_price, &ItemInput::cost_price),
-    column(&ItemBase::selling_price, &ItemInput::selling_price),
-    column(&ItemBase::unit_type, &ItemInput::unit_type),
-    column(&ItemBase::low_stock_threshold, &ItemInput::low_stock_threshold),
-    column(&ItemBase::barcode, &ItemInput::barcode), column(&ItemBase::image_path, &ItemInput::image_path));
+constexpr auto k_item_columns =
+    row_columns("items", column(&ItemBase::name, &ItemInput::name),
+                column(&ItemBase::category, &ItemInput::category),
+                column(&ItemBase::cost_price, &ItemInput::cost_price),
+                column(&ItemBase::selling_price, &ItemInput::selling_price),
+                column(&ItemBase::unit_type, &ItemInput::unit_type),
+                column(&ItemBase::low_stock_threshold, &ItemInput::low_stock_threshold),
+                column(&ItemBase::barcode, &ItemInput::barcode),
+                column(&ItemBase::image_path, &ItemInput::image_path));
 
 // A product form's edit: the form's values, but the unit and threshold the caller settled.
 struct ItemEdit {
@@ -31,12 +33,15 @@ struct ItemEdit {
     std::optional<std::string> image_path;
 };
 
-constexpr auto k_item_edit_columns = row_columns(
-    "items", column(&ItemBase::name, &ItemEdit::name), column(&ItemBase::category, &ItemEdit::category),
-    column(&ItemBase::cost_price, &ItemEdit::cost_price), column(&ItemBase::selling_price, &ItemEdit::selling_price),
-    column(&ItemBase::unit_type, &ItemEdit::unit_type),
-    column(&ItemBase::low_stock_threshold, &ItemEdit::low_stock_threshold),
-    column(&ItemBase::barcode, &ItemEdit::barcode), column(&ItemBase::image_path, &ItemEdit::image_path));
+constexpr auto k_item_edit_columns =
+    row_columns("items", column(&ItemBase::name, &ItemEdit::name),
+                column(&ItemBase::category, &ItemEdit::category),
+                column(&ItemBase::cost_price, &ItemEdit::cost_price),
+                column(&ItemBase::selling_price, &ItemEdit::selling_price),
+                column(&ItemBase::unit_type, &ItemEdit::unit_type),
+                column(&ItemBase::low_stock_threshold, &ItemEdit::low_stock_threshold),
+                column(&ItemBase::barcode, &ItemEdit::barcode),
+                column(&ItemBase::image_path, &ItemEdit::image_path));
 
 // The two differ on purpose: a product form refuses a taken name, the seeder keeps the stored
 // product of that name.
@@ -59,18 +64,20 @@ bool insert_item_if_new(Connection& connection, const ItemInput& item) {
 }
 
 void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
-                 const std::optional<std::string>& unit_type, std::optional<std::int64_t> low_stock_threshold) {
+                 const std::optional<std::string>& unit_type,
+                 std::optional<std::int64_t> low_stock_threshold) {
     require_storable({item.cost_price, item.selling_price});
-    const ItemEdit edit{item.name,          item.category,       item.cost_price, item.selling_price,
-                        unit_type,          low_stock_threshold, item.barcode,    item.image_path};
+    const ItemEdit edit{item.name, item.category,       item.cost_price, item.selling_price,
+                        unit_type, low_stock_threshold, item.barcode,    item.image_path};
     update_row(connection, k_item_edit_columns, edit, "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 
 void toggle_item_status(Connection& connection, std::int64_t id) {
-    execute(connection,
-            "UPDATE items SET status = CASE WHEN status = 'active' THEN 'inactive' ELSE 'active' END, "
-            "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
-            {id});
+    execute(
+        connection,
+        "UPDATE items SET status = CASE WHEN status = 'active' THEN 'inactive' ELSE 'active' END, "
+        "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+        {id});
 }
 
 void rename_item_category(Connection& connection, std::string_view from, std::string_view to) {

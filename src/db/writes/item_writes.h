@@ -27,7 +27,8 @@ bool insert_item_if_new(Connection& connection, const ItemInput& item);
 // `item` because an edit stores no default for them: an absent unit fails on the column's NOT
 // NULL, an absent threshold is stored as NULL.
 void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
-                 const std::optional<std::string>& unit_type, std::optional<std::int64_t> low_stock_threshold);
+                 const std::optional<std::string>& unit_type,
+                 std::optional<std::int64_t> low_stock_threshold);
 
 // "active" becomes "inactive"; any other status, whatever its text, becomes "active".
 void toggle_item_status(Connection& connection, std::int64_t id);

@@ -8,13 +8,17 @@
 namespace tillora::db {
 namespace {
 
-constexpr auto k_order_columns = row_columns(
-    "orders", column(&OrderBase::date, &OrderRow::date), column(&OrderBase::customer_id, &OrderRow::customer_id),
-    column(&OrderBase::payment_method, &OrderRow::payment_method), column(&OrderBase::subtotal, &OrderRow::subtotal),
-    column(&OrderBase::total_amount, &OrderRow::total_amount), column(&OrderBase::item_count, &OrderRow::item_count),
-    column(&OrderBase::notes, &OrderRow::notes), column(&OrderBase::discount_percent, &OrderRow::discount_percent),
-    column(&OrderBase::discount_amount, &OrderRow::discount_amount),
-    column(&OrderBase::tax_amount, &OrderRow::tax_amount));
+constexpr auto k_order_columns =
+    row_columns("orders", column(&OrderBase::date, &OrderRow::date),
+                column(&OrderBase::customer_id, &OrderRow::customer_id),
+                column(&OrderBase::payment_method, &OrderRow::payment_method),
+                column(&OrderBase::subtotal, &OrderRow::subtotal),
+                column(&OrderBase::total_amount, &OrderRow::total_amount),
+                column(&OrderBase::item_count, &OrderRow::item_count),
+                column(&OrderBase::notes, &OrderRow::notes),
+                column(&OrderBase::discount_percent, &OrderRow::discount_percent),
+                column(&OrderBase::discount_amount, &OrderRow::discount_amount),
+                column(&OrderBase::tax_amount, &OrderRow::tax_amount));
 
 struct OrderTaxRow {
     std::int64_t order_id = 0;
@@ -23,21 +27,25 @@ struct OrderTaxRow {
     double tax_amount = 0.0;
 };
 
-constexpr auto k_order_tax_columns = row_columns(
-    "order_taxes", column(&OrderTax::order_id, &OrderTaxRow::order_id),
-    column(&OrderTax::tax_name, &OrderTaxRow::tax_name), column(&OrderTax::tax_rate, &OrderTaxRow::tax_rate),
-    column(&OrderTax::tax_amount, &OrderTaxRow::tax_amount));
+constexpr auto k_order_tax_columns =
+    row_columns("order_taxes", column(&OrderTax::order_id, &OrderTaxRow::order_id),
+                column(&OrderTax::tax_name, &OrderTaxRow::tax_name),
+                column(&OrderTax::tax_rate, &OrderTaxRow::tax_rate),
+                column(&OrderTax::tax_amount, &OrderTaxRow::tax_amount));
 
 // A line of an order or an entry on its own; an entry's update leaves the last two alone, since an
 // entry has neither an order nor a line discount.
-constexpr auto k_sale_columns = row_columns(
-    "sales", column(&SaleLineBase::item_id, &SaleRow::item_id), column(&SaleLineBase::date, &SaleRow::date),
-    column(&SaleLineBase::quantity, &SaleRow::quantity),
-    column(&SaleLineBase::selling_price, &SaleRow::selling_price),
-    column(&SaleLineBase::total_amount, &SaleRow::total_amount),
-    column(&SaleLineBase::payment_method, &SaleRow::payment_method), column(&SaleLineBase::notes, &SaleRow::notes),
-    column(&SaleLineBase::customer_id, &SaleRow::customer_id), column(&SaleLineBase::order_id, &SaleRow::order_id),
-    column(&SaleLineBase::item_discount, &SaleRow::item_discount));
+constexpr auto k_sale_columns =
+    row_columns("sales", column(&SaleLineBase::item_id, &SaleRow::item_id),
+                column(&SaleLineBase::date, &SaleRow::date),
+                column(&SaleLineBase::quantity, &SaleRow::quantity),
+                column(&SaleLineBase::selling_price, &SaleRow::selling_price),
+                column(&SaleLineBase::total_amount, &SaleRow::total_amount),
+                column(&SaleLineBase::payment_method, &SaleRow::payment_method),
+                column(&SaleLineBase::notes, &SaleRow::notes),
+                column(&SaleLineBase::customer_id, &SaleRow::customer_id),
+                column(&SaleLineBase::order_id, &SaleRow::order_id),
+                column(&SaleLineBase::item_discount, &SaleRow::item_discount));
 constexpr auto k_sale_entry_columns = first_columns<8>(k_sale_columns);
 
 // The quantity first, with its own text; then the money.
@@ -49,14 +57,14 @@ void require_storable_sale(const SaleRow& sale) {
 }  // namespace
 
 std::int64_t insert_order(Connection& connection, const OrderRow& order) {
-    require_storable(
-        {order.subtotal, order.total_amount, order.discount_percent, order.discount_amount, order.tax_amount});
+    require_storable({order.subtotal, order.total_amount, order.discount_percent,
+                      order.discount_amount, order.tax_amount});
     insert_row(connection, k_order_columns, order);
     return last_insert_id(connection);
 }
 
-void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name, double rate,
-                      double amount) {
+void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name,
+                      double rate, double amount) {
     require_storable({rate, amount});
     insert_row(connection, k_order_tax_columns, OrderTaxRow{order_id, name, rate, amount});
 }
@@ -67,19 +75,25 @@ void delete_order(Connection& connection, std::int64_t order_id) {
     execute(connection, "DELETE FROM orders WHERE id = ?1", {order_id});
 }
 
-void set_order_payment_method(Connection& connection, std::int64_t order_id, std::string_view method) {
-    execute(connection, "UPDATE orders SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+void set_order_payment_method(Connection& connection, std::int64_t order_id,
+                              std::string_view method) {
+    execute(connection,
+            "UPDATE orders SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
             {method, order_id});
-    execute(connection, "UPDATE sales SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE order_id = ?2",
-            {method, order_id});
+    execute(
+        connection,
+        "UPDATE sales SET payment_method = ?1, updated_at = CURRENT_TIMESTAMP WHERE order_id = ?2",
+        {method, order_id});
 }
 
 void set_order_status(Connection& connection, std::int64_t order_id, std::string_view status) {
     execute(connection, "UPDATE orders SET status = ?1 WHERE id = ?2", {status, order_id});
 }
 
-void set_order_status_stamped(Connection& connection, std::int64_t order_id, std::string_view status) {
-    execute(connection, "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
+void set_order_status_stamped(Connection& connection, std::int64_t order_id,
+                              std::string_view status) {
+    execute(connection,
+            "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
             {status, order_id});
 }
 
@@ -100,20 +114,23 @@ void delete_sale(Connection& connection, std::int64_t id) {
 
 void settle_credit_order(Connection& connection, std::int64_t order_id, std::string_view note) {
     execute(connection,
-            "UPDATE orders SET payment_method = 'cash', notes = CASE WHEN notes IS NULL OR notes = '' THEN ?1 "
+            "UPDATE orders SET payment_method = 'cash', notes = CASE WHEN notes IS NULL OR notes = "
+            "'' THEN ?1 "
             "ELSE notes || ' | ' || ?1 END, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
             {note, order_id});
     execute(connection,
-            "UPDATE sales SET payment_method = 'cash', notes = CASE WHEN notes IS NULL OR notes = '' THEN ?1 "
+            "UPDATE sales SET payment_method = 'cash', notes = CASE WHEN notes IS NULL OR notes = "
+            "'' THEN ?1 "
             "ELSE notes || ' | ' || ?1 END, updated_at = CURRENT_TIMESTAMP WHERE order_id = ?2",
             {note, order_id});
 }
 
-void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal, double total_amount,
-                        std::string_view note) {
+void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal,
+                        double total_amount, std::string_view note) {
     require_storable({subtotal, total_amount});
     execute(connection,
-            "UPDATE orders SET total_amount = ?1, subtotal = ?2, notes = CASE WHEN notes IS NULL OR notes = '' "
+            "UPDATE orders SET total_amount = ?1, subtotal = ?2, notes = CASE WHEN notes IS NULL "
+            "OR notes = '' "
             "THEN ?3 ELSE notes || ' | ' || ?3 END, updated_at = CURRENT_TIMESTAMP WHERE id = ?4",
             {total_amount, subtotal, note, order_id});
 }

@@ -31,21 +31,23 @@ struct OrderRow {
 // Answers the new order's id.
 std::int64_t insert_order(Connection& connection, const OrderRow& order);
 
-void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name, double rate,
-                      double amount);
+void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name,
+                      double rate, double amount);
 
 // Removes the order with its tax lines and sale lines. Stock and cash book are the caller's; an
 // order that has returns is refused by their foreign key.
 void delete_order(Connection& connection, std::int64_t order_id);
 
 // The order and every one of its sale lines take the payment method.
-void set_order_payment_method(Connection& connection, std::int64_t order_id, std::string_view method);
+void set_order_payment_method(Connection& connection, std::int64_t order_id,
+                              std::string_view method);
 
 // The two status writes differ on purpose: a return changes no column of its order but the
 // status, so `updated_at` keeps the order's own last change; the seeder stamps it, as a freshly
 // made history would have it.
 void set_order_status(Connection& connection, std::int64_t order_id, std::string_view status);
-void set_order_status_stamped(Connection& connection, std::int64_t order_id, std::string_view status);
+void set_order_status_stamped(Connection& connection, std::int64_t order_id,
+                              std::string_view status);
 
 // One `sales` row: a line of an order (with `order_id`) or a single sale entry (without).
 struct SaleRow {
@@ -77,7 +79,7 @@ void delete_sale(Connection& connection, std::int64_t id);
 void settle_credit_order(Connection& connection, std::int64_t order_id, std::string_view note);
 
 // The order keeps "credit" and now owes `total_amount`; its lines are not touched.
-void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal, double total_amount,
-                        std::string_view note);
+void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal,
+                        double total_amount, std::string_view note);
 
 }  // namespace tillora::db

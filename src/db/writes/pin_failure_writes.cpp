@@ -18,7 +18,8 @@ void forget_pin_failures_until(Connection& connection, std::int64_t until_ms) {
 }
 
 void bring_pin_failures_back_to(Connection& connection, std::int64_t now_ms) {
-    execute(connection, "UPDATE pin_failures SET failed_at_ms = ?1 WHERE failed_at_ms > ?1", {now_ms});
+    execute(connection, "UPDATE pin_failures SET failed_at_ms = ?1 WHERE failed_at_ms > ?1",
+            {now_ms});
 }
 
 }  // namespace tillora::db

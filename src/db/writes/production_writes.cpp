@@ -8,11 +8,12 @@
 namespace tillora::db {
 namespace {
 
-constexpr auto k_production_columns = row_columns(
-    "production", column(&ProductionEntry::item_id, &ProductionRow::item_id),
-    column(&ProductionEntry::date, &ProductionRow::date), column(&ProductionEntry::quantity, &ProductionRow::quantity),
-    column(&ProductionEntry::total_cost, &ProductionRow::total_cost),
-    column(&ProductionEntry::notes, &ProductionRow::notes));
+constexpr auto k_production_columns =
+    row_columns("production", column(&ProductionEntry::item_id, &ProductionRow::item_id),
+                column(&ProductionEntry::date, &ProductionRow::date),
+                column(&ProductionEntry::quantity, &ProductionRow::quantity),
+                column(&ProductionEntry::total_cost, &ProductionRow::total_cost),
+                column(&ProductionEntry::notes, &ProductionRow::notes));
 
 }  // namespace
 

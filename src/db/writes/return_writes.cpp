@@ -8,19 +8,21 @@
 namespace tillora::db {
 namespace {
 
-constexpr auto k_return_columns = row_columns(
-    "returns", column(&ReturnEntry::order_id, &ReturnRow::order_id),
-    column(&ReturnEntry::return_date, &ReturnRow::return_date),
-    column(&ReturnEntry::return_type, &ReturnRow::return_type),
-    column(&ReturnEntry::total_amount, &ReturnRow::total_amount), column(&ReturnEntry::reason, &ReturnRow::reason),
-    column(&ReturnEntry::notes, &ReturnRow::notes));
+constexpr auto k_return_columns =
+    row_columns("returns", column(&ReturnEntry::order_id, &ReturnRow::order_id),
+                column(&ReturnEntry::return_date, &ReturnRow::return_date),
+                column(&ReturnEntry::return_type, &ReturnRow::return_type),
+                column(&ReturnEntry::total_amount, &ReturnRow::total_amount),
+                column(&ReturnEntry::reason, &ReturnRow::reason),
+                column(&ReturnEntry::notes, &ReturnRow::notes));
 
-constexpr auto k_return_item_columns = row_columns(
-    "return_items", column(&ReturnItem::return_id, &ReturnItemRow::return_id),
-    column(&ReturnItem::item_id, &ReturnItemRow::item_id), column(&ReturnItem::item_name, &ReturnItemRow::item_name),
-    column(&ReturnItem::quantity, &ReturnItemRow::quantity),
-    column(&ReturnItem::unit_price, &ReturnItemRow::unit_price),
-    column(&ReturnItem::total_amount, &ReturnItemRow::total_amount));
+constexpr auto k_return_item_columns =
+    row_columns("return_items", column(&ReturnItem::return_id, &ReturnItemRow::return_id),
+                column(&ReturnItem::item_id, &ReturnItemRow::item_id),
+                column(&ReturnItem::item_name, &ReturnItemRow::item_name),
+                column(&ReturnItem::quantity, &ReturnItemRow::quantity),
+                column(&ReturnItem::unit_price, &ReturnItemRow::unit_price),
+                column(&ReturnItem::total_amount, &ReturnItemRow::total_amount));
 
 }  // namespace
 

@@ -41,15 +41,17 @@ namespace detail {
 template <class R, class T>
 consteval std::string_view field_name(T R::*member) {
     std::string_view name;
-    std::apply([&](const auto&... fields) {
-        (
-            [&] {
-                if constexpr (std::is_same_v<decltype(fields.member), T R::*>) {
-                    if (fields.member == member) name = fields.name;
-                }
-            }(),
-            ...);
-    }, record_fields<R>);
+    std::apply(
+        [&](const auto&... fields) {
+            (
+                [&] {
+                    if constexpr (std::is_same_v<decltype(fields.member), T R::*>) {
+                        if (fields.member == member) name = fields.name;
+                    }
+                }(),
+                ...);
+        },
+        record_fields<R>);
     if (name.empty()) throw "the member is not a field of its record";
     return name;
 }
@@ -72,7 +74,8 @@ template <std::size_t N, class... Columns>
 constexpr auto first_columns(const RowColumns<Columns...>& all) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         return row_columns(all.table, std::get<I>(all.columns)...);
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
 }
 
 // What an insert does with a row that a unique column already holds: fail, or leave it out.
@@ -81,20 +84,24 @@ enum class OnConflict { fail, ignore };
 // Runs "INSERT [OR IGNORE] INTO {table} ({names}) VALUES (?1, ..., ?n)" with the row's values and
 // answers the number of rows it added.
 template <class... Columns, class Write>
-std::int64_t insert_row(Connection& connection, const RowColumns<Columns...>& list, const Write& row,
-                        OnConflict on_conflict = OnConflict::fail) {
+std::int64_t insert_row(Connection& connection, const RowColumns<Columns...>& list,
+                        const Write& row, OnConflict on_conflict = OnConflict::fail) {
     std::string sql = on_conflict == OnConflict::ignore ? "INSERT OR IGNORE INTO " : "INSERT INTO ";
     std::string values;
     int index = 0;
     (sql += list.table) += " (";
-    std::apply([&](const auto&... columns) {
-        ((sql += (index ? ", " : ""), sql += columns.name, values += (index ? ", ?" : "?"),
-          values += std::to_string(++index)),
-         ...);
-    }, list.columns);
+    std::apply(
+        [&](const auto&... columns) {
+            ((sql += (index ? ", " : ""), sql += columns.name, values += (index ? ", ?" : "?"),
+              values += std::to_string(++index)),
+             ...);
+        },
+        list.columns);
     ((sql += ") VALUES (") += values) += ")";
     return std::apply(
-        [&](const auto&... columns) { return execute(connection, sql, {Param(row.*(columns.member))...}); },
+        [&](const auto&... columns) {
+            return execute(connection, sql, {Param(row.*(columns.member))...});
+        },
         list.columns);
 }
 
@@ -102,17 +109,24 @@ std::int64_t insert_row(Connection& connection, const RowColumns<Columns...>& li
 // and `key_value`; `also` adds assignments of its own (a time stamp), or is empty. Answers the
 // number of rows it changed.
 template <class... Columns, class Write>
-std::int64_t update_row(Connection& connection, const RowColumns<Columns...>& list, const Write& row,
-                        std::string_view also, std::string_view key, const Param& key_value) {
+std::int64_t update_row(Connection& connection, const RowColumns<Columns...>& list,
+                        const Write& row, std::string_view also, std::string_view key,
+                        const Param& key_value) {
     std::string sql = "UPDATE " + std::string(list.table) + " SET ";
     int index = 0;
-    std::apply([&](const auto&... columns) {
-        ((sql += (index ? ", " : ""), sql += columns.name, sql += " = ?", sql += std::to_string(++index)), ...);
-    }, list.columns);
+    std::apply(
+        [&](const auto&... columns) {
+            ((sql += (index ? ", " : ""), sql += columns.name, sql += " = ?",
+              sql += std::to_string(++index)),
+             ...);
+        },
+        list.columns);
     if (!also.empty()) (sql += ", ") += also;
     ((sql += " WHERE ") += key) += " = ?" + std::to_string(index + 1);
     return std::apply(
-        [&](const auto&... columns) { return execute(connection, sql, {Param(row.*(columns.member))..., key_value}); },
+        [&](const auto&... columns) {
+            return execute(connection, sql, {Param(row.*(columns.member))..., key_value});
+        },
         list.columns);
 }
 

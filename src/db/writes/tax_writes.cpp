@@ -15,9 +15,9 @@ struct TaxRow {
     std::int64_t sort_order = 0;
 };
 
-constexpr auto k_tax_columns =
-    row_columns("taxes", column(&Tax::name, &TaxRow::name), column(&Tax::rate, &TaxRow::rate),
-                column(&Tax::enabled, &TaxRow::enabled), column(&Tax::sort_order, &TaxRow::sort_order));
+constexpr auto k_tax_columns = row_columns(
+    "taxes", column(&Tax::name, &TaxRow::name), column(&Tax::rate, &TaxRow::rate),
+    column(&Tax::enabled, &TaxRow::enabled), column(&Tax::sort_order, &TaxRow::sort_order));
 constexpr auto k_tax_edit_columns = first_columns<3>(k_tax_columns);
 
 }  // namespace
@@ -28,7 +28,8 @@ std::int64_t insert_tax(Connection& connection, const TaxInput& tax, std::int64_
 }
 
 void update_tax(Connection& connection, std::int64_t id, const TaxInput& tax) {
-    update_row(connection, k_tax_edit_columns, TaxRow{tax.name, tax.rate, tax.enabled}, "", "id", id);
+    update_row(connection, k_tax_edit_columns, TaxRow{tax.name, tax.rate, tax.enabled}, "", "id",
+               id);
 }
 
 void delete_tax(Connection& connection, std::int64_t id) {

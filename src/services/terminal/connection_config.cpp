@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool read_optional_text(const ordered_json& object, const char* key, std::optional<std::string>& out) {
+bool read_optional_text(const ordered_json& object, const char* key,
+                        std::optional<std::string>& out) {
     auto found = object.find(key);
     if (found == object.end() || found->is_null()) return true;
     if (!found->is_string()) return false;
@@ -41,19 +42,24 @@ bool read_required_text(const ordered_json& object, const char* key, std::string
 
 }  // namespace
 
-fs::path connection_config_path(const fs::path& app_data) { return app_data / "connection-config.json"; }
+fs::path connection_config_path(const fs::path& app_data) {
+    return app_data / "connection-config.json";
+}
 
 ConnectionConfig default_connection_config() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     ConnectionConfig config;
     config.mode = "standalone";
-    config.terminal_id = "terminal-" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    config.terminal_id =
+        "terminal-" +
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     config.terminal_name = get_computer_name();
     return config;
 }
 
 std::optional<ConnectionConfig> parse_connection_config(std::string_view text) {
-    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the JSON.
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the
+    // JSON.
     constexpr std::string_view k_bom = "\xEF\xBB\xBF";
     if (text.starts_with(k_bom)) text.remove_prefix(k_bom.size());
     std::vector<std::string> repeated;
@@ -69,7 +75,8 @@ std::optional<ConnectionConfig> parse_connection_config(std::string_view text) {
     if (!value.is_object()) return std::nullopt;
 
     ConnectionConfig config;
-    if (!read_required_text(value, "mode", config.mode) || !read_required_text(value, "terminalId", config.terminal_id) ||
+    if (!read_required_text(value, "mode", config.mode) ||
+        !read_required_text(value, "terminalId", config.terminal_id) ||
         !read_required_text(value, "terminalName", config.terminal_name) ||
         !read_optional_text(value, "serverUrl", config.server_url) ||
         !read_optional_text(value, "lastConnectedServer", config.last_connected_server)) {
@@ -166,7 +173,9 @@ std::optional<std::string> stored_client_server_url(const fs::path& app_data) {
 }
 
 std::string connection_config_file_text(const ConnectionConfig& config) {
-    auto optional = [](const std::optional<std::string>& text) { return text ? ordered_json(*text) : ordered_json(nullptr); };
+    auto optional = [](const std::optional<std::string>& text) {
+        return text ? ordered_json(*text) : ordered_json(nullptr);
+    };
     ordered_json file = ordered_json::object();
     file["mode"] = config.mode;
     file["serverUrl"] = optional(config.server_url);
@@ -190,7 +199,9 @@ void save_connection_config(const fs::path& app_data, const ConnectionConfig& co
 }
 
 json connection_config_to_json(const ConnectionConfig& config) {
-    auto optional = [](const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); };
+    auto optional = [](const std::optional<std::string>& text) {
+        return text ? json(*text) : json(nullptr);
+    };
     return json{{"mode", config.mode},
                 {"serverUrl", optional(config.server_url)},
                 {"terminalId", config.terminal_id},

@@ -3,8 +3,8 @@
 // folder: its role on the LAN, the server it forwards to in client mode, and how it names itself.
 // The file is the source of truth: every operation loads a fresh copy, changes it and saves it
 // whole, so a change is seen by the next command. A load that finds the file unchanged (same
-// inode, size and modification time) takes the copy parsed before. The file has no lock; of two overlapping savers the later
-// wins. Any thread may call these.
+// inode, size and modification time) takes the copy parsed before. The file has no lock; of two
+// overlapping savers the later wins. Any thread may call these.
 
 #include <filesystem>
 #include <optional>

@@ -15,7 +15,8 @@ namespace tillora {
 namespace {
 
 bool worth_offering(const InterfaceAddress& entry) {
-    return (entry.flags & IFF_UP) && entry.address != "127.0.0.1" && !entry.address.starts_with("169.254");
+    return (entry.flags & IFF_UP) && entry.address != "127.0.0.1" &&
+           !entry.address.starts_with("169.254");
 }
 
 std::string ipv4_text(const sockaddr* address) {
@@ -34,14 +35,15 @@ std::vector<InterfaceAddress> list_interfaces() {
         if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
         std::string address = ipv4_text(entry->ifa_addr);
         if (address.empty()) continue;
-        interfaces.push_back({entry->ifa_name ? entry->ifa_name : "", std::move(address), entry->ifa_flags});
+        interfaces.push_back(
+            {entry->ifa_name ? entry->ifa_name : "", std::move(address), entry->ifa_flags});
     }
     return interfaces;
 }
 
 // Owns a socket descriptor.
 class Socket {
-public:
+  public:
     explicit Socket(int fd) : m_fd(fd) {}
     ~Socket() {
         if (m_fd >= 0) ::close(m_fd);
@@ -50,7 +52,7 @@ public:
     Socket& operator=(const Socket&) = delete;
     int fd() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -82,7 +84,8 @@ std::vector<std::string> select_local_ips(const std::vector<InterfaceAddress>& i
     std::vector<std::string> rest;
     for (const InterfaceAddress& entry : interfaces) {
         if (!worth_offering(entry)) continue;
-        (!default_interface.empty() && entry.name == default_interface ? first : rest).push_back(entry.address);
+        (!default_interface.empty() && entry.name == default_interface ? first : rest)
+            .push_back(entry.address);
     }
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
@@ -97,7 +100,9 @@ std::string default_route_interface(std::string_view proc_net_route) {
     while (std::getline(lines, line)) {
         std::istringstream columns(line);
         std::string iface, destination, gateway, flags, refcnt, use, metric, mask;
-        if (!(columns >> iface >> destination >> gateway >> flags >> refcnt >> use >> metric >> mask)) continue;
+        if (!(columns >> iface >> destination >> gateway >> flags >> refcnt >> use >> metric >>
+              mask))
+            continue;
         if (destination == "00000000" && mask == "00000000") return iface;
     }
     return {};
@@ -107,7 +112,8 @@ std::vector<std::string> get_local_ips() {
     std::ifstream route("/proc/net/route");
     std::stringstream route_text;
     route_text << route.rdbuf();
-    std::vector<std::string> ips = select_local_ips(list_interfaces(), default_route_interface(route_text.str()));
+    std::vector<std::string> ips =
+        select_local_ips(list_interfaces(), default_route_interface(route_text.str()));
     if (ips.empty()) {
         std::string address = outgoing_address();
         if (!address.empty() && address != "127.0.0.1") ips.push_back(std::move(address));

@@ -24,7 +24,8 @@ std::vector<std::string_view> split_dots(std::string_view text) {
     size_t start = 0;
     while (true) {
         const size_t dot = text.find('.', start);
-        parts.push_back(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.push_back(text.substr(
+            start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) return parts;
         start = dot + 1;
     }
@@ -48,7 +49,9 @@ std::string host_of(const std::string& url) {
 }
 
 json discovered(const json& check, std::string ip, std::string url) {
-    return json{{"ip", std::move(ip)}, {"url", std::move(url)}, {"name", check["serverName"]},
+    return json{{"ip", std::move(ip)},
+                {"url", std::move(url)},
+                {"name", check["serverName"]},
                 {"version", check["version"]}};
 }
 
@@ -60,8 +63,10 @@ std::vector<std::string> quick_scan_hosts(std::string_view first_ip) {
     const std::string prefix = fmt::format("{}.{}.{}", parts[0], parts[1], parts[2]);
     const int own = own_host_number(parts[3]);
     std::vector<int> numbers;
-    for (int n = 1; n <= 10; ++n) if (n != own) numbers.push_back(n);
-    for (int n = 100; n <= 110; ++n) if (n != own) numbers.push_back(n);
+    for (int n = 1; n <= 10; ++n)
+        if (n != own) numbers.push_back(n);
+    for (int n = 100; n <= 110; ++n)
+        if (n != own) numbers.push_back(n);
     const long low = std::max<long>(static_cast<long>(own) - 10, 1);
     const long high = std::min<long>(static_cast<long>(own) + 10, 254);
     for (long n = low; n <= high; ++n) {
@@ -99,7 +104,8 @@ json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& 
     for (const std::string& host : quick_scan_hosts(local_ips.front())) {
         std::string url = fmt::format("http://{}:{}", host, k_lan_server_port);
         if (!tried.insert(url).second) continue;
-        auto check = std::async(std::launch::async, [url] { return check_server_health(url, k_candidate_timeout); });
+        auto check = std::async(std::launch::async,
+                                [url] { return check_server_health(url, k_candidate_timeout); });
         probes.push_back({host, std::move(url), std::move(check)});
     }
     for (Probe& probe : probes) {
@@ -110,7 +116,8 @@ json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& 
             continue;
         }
         if (check["success"] != true) continue;
-        const bool listed = std::any_of(found.begin(), found.end(), [&](const json& e) { return e["url"] == probe.url; });
+        const bool listed = std::any_of(found.begin(), found.end(),
+                                        [&](const json& e) { return e["url"] == probe.url; });
         if (!listed) found.push_back(discovered(check, probe.ip, probe.url));
     }
     return found;

@@ -13,7 +13,8 @@ namespace tillora {
 // One GET of `path` under `base_url` (trailing slashes removed), judged by the JSON body alone,
 // whatever the HTTP status: {success true, serverName, version} when the body is an object whose
 // `status` is exactly "ok", else {success false, error}.
-json probe_server(std::string_view base_url, std::string_view path, std::chrono::milliseconds timeout);
+json probe_server(std::string_view base_url, std::string_view path,
+                  std::chrono::milliseconds timeout);
 
 // "/api/health" first, then "/health"; the first success, or {success false, error, details}
 // with both probes' error texts.

@@ -1,8 +1,7 @@
 #include "services/terminal/connection_config.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -28,7 +27,8 @@ std::string read_file(const fs::path& path) {
 }
 
 bool is_fresh_terminal_id(const std::string& id) {
-    return id.starts_with("terminal-") && id.size() > 9 && id.find_first_not_of("0123456789", 9) == std::string::npos;
+    return id.starts_with("terminal-") && id.size() > 9 &&
+           id.find_first_not_of("0123456789", 9) == std::string::npos;
 }
 
 TEST(ConnectionConfig, MissingFileGivesFreshDefaultsAndCreatesNothing) {
@@ -60,8 +60,8 @@ TEST(ConnectionConfig, IgnoresAnInvalidFileAsAWhole) {
         R"({"mode":"client","terminalId":"t","terminalName":null})",
         R"(["client",null,"t","n",null,[]])",
         R"({"mode":"client","terminalId":"t","terminalName":"n"} {})",
-        R"({"mode":"client","terminalId":"t","terminalName":"n","discoveredServers":)" + std::string(100'000, '[') +
-            std::string(100'000, ']') + "}",
+        R"({"mode":"client","terminalId":"t","terminalName":"n","discoveredServers":)" +
+            std::string(100'000, '[') + std::string(100'000, ']') + "}",
     };
     testing::TempDir dir;
     for (const std::string& text : cases) {
@@ -76,7 +76,8 @@ TEST(ConnectionConfig, IgnoresAnInvalidFileAsAWhole) {
 TEST(ConnectionConfig, ReadsAFileThatStartsWithAByteOrderMark) {
     testing::TempDir dir;
     write_file(connection_config_path(dir.path()),
-               "\xEF\xBB\xBF" R"({"mode":"client","serverUrl":"http://s","terminalId":"t","terminalName":"n"})");
+               "\xEF\xBB\xBF"
+               R"({"mode":"client","serverUrl":"http://s","terminalId":"t","terminalName":"n"})");
     const ConnectionConfig loaded = load_connection_config(dir.path());
     EXPECT_EQ(loaded.mode, "client");
     EXPECT_EQ(loaded.terminal_id, "t");
@@ -86,7 +87,8 @@ TEST(ConnectionConfig, SeesEveryChangeOfTheFileHoweverItIsMade) {
     testing::TempDir dir;
     const fs::path path = connection_config_path(dir.path());
     const auto file_text = [](const char* mode) {
-        return fmt::format(R"({{"mode":"{}","serverUrl":"http://s","terminalId":"t","terminalName":"n"}})", mode);
+        return fmt::format(
+            R"({{"mode":"{}","serverUrl":"http://s","terminalId":"t","terminalName":"n"}})", mode);
     };
     // Rewritten in place at once, with the same length: only the text tells the versions apart.
     for (const char* mode : {"client", "server", "cliens", "client"}) {
@@ -111,11 +113,14 @@ TEST(ConnectionConfig, ReadsAnyOrderSpacingAndUnknownKeys) {
     };
     const Case cases[] = {
         {R"({"mode":"client","terminalId":"t","terminalName":"n"})", "client", std::nullopt},
-        {R"({"mode":"client","serverUrl":null,"terminalId":"t","terminalName":"n"})", "client", std::nullopt},
-        {"\n {\"terminalName\":\"n\",\"serverUrl\":\"http://s\",\"terminalId\":\"t\",\"mode\":\"server\"}\t",
-         "server", "http://s"},
-        {R"({"mode":"Client","terminalId":"t","terminalName":"n","extra":{"x":1},"discoveredServers":[1]})", "Client",
+        {R"({"mode":"client","serverUrl":null,"terminalId":"t","terminalName":"n"})", "client",
          std::nullopt},
+        {"\n "
+         "{\"terminalName\":\"n\",\"serverUrl\":\"http://"
+         "s\",\"terminalId\":\"t\",\"mode\":\"server\"}\t",
+         "server", "http://s"},
+        {R"({"mode":"Client","terminalId":"t","terminalName":"n","extra":{"x":1},"discoveredServers":[1]})",
+         "Client", std::nullopt},
     };
     for (const Case& c : cases) {
         auto config = parse_connection_config(c.text);
@@ -129,7 +134,8 @@ TEST(ConnectionConfig, ReadsAnyOrderSpacingAndUnknownKeys) {
 
 TEST(ConnectionConfig, AFileWithAnUnreadableEncodingIsIgnored) {
     testing::TempDir dir;
-    write_file(connection_config_path(dir.path()), "{\"mode\":\"client\",\"terminalId\":\"t\",\"terminalName\":\"\xff\"}");
+    write_file(connection_config_path(dir.path()),
+               "{\"mode\":\"client\",\"terminalId\":\"t\",\"terminalName\":\"\xff\"}");
     EXPECT_EQ(load_connection_config(dir.path()).mode, "standalone");
     fs::remove(connection_config_path(dir.path()));
     fs::create_directories(connection_config_path(dir.path()) / "folder");
@@ -152,7 +158,8 @@ TEST(ConnectionConfig, WritesTheSixKeysIndentedInDeclarationOrder) {
               "  \"discoveredServers\": []\n"
               "}");
     config.discovered_servers = ordered_json::parse(R"([{"b":1.5,"a":[]},"x"])");
-    EXPECT_EQ(connection_config_file_text(config).substr(connection_config_file_text(config).find("  \"discovered")),
+    EXPECT_EQ(connection_config_file_text(config).substr(
+                  connection_config_file_text(config).find("  \"discovered")),
               "  \"discoveredServers\": [\n"
               "    {\n"
               "      \"b\": 1.5,\n"
@@ -166,14 +173,17 @@ TEST(ConnectionConfig, WritesTheSixKeysIndentedInDeclarationOrder) {
 TEST(ConnectionConfig, ASaveRewritesTheWholeFileAndDropsUnknownKeys) {
     testing::TempDir dir;
     const fs::path app_data = dir.path() / "deep/app";
-    write_file(connection_config_path(app_data),
-               R"({"terminalName":"n","extra":true,"mode":"server","terminalId":"t","discoveredServers":[{"z":1,"a":2}]})");
+    write_file(
+        connection_config_path(app_data),
+        R"({"terminalName":"n","extra":true,"mode":"server","terminalId":"t","discoveredServers":[{"z":1,"a":2}]})");
     ConnectionConfig config = load_connection_config(app_data);
     config.terminal_name = "";
     save_connection_config(app_data, config);
     EXPECT_EQ(read_file(connection_config_path(app_data)),
-              "{\n  \"mode\": \"server\",\n  \"serverUrl\": null,\n  \"terminalId\": \"t\",\n  \"terminalName\": \"\",\n"
-              "  \"lastConnectedServer\": null,\n  \"discoveredServers\": [\n    {\n      \"z\": 1,\n      \"a\": 2\n"
+              "{\n  \"mode\": \"server\",\n  \"serverUrl\": null,\n  \"terminalId\": \"t\",\n  "
+              "\"terminalName\": \"\",\n"
+              "  \"lastConnectedServer\": null,\n  \"discoveredServers\": [\n    {\n      \"z\": "
+              "1,\n      \"a\": 2\n"
               "    }\n  ]\n}");
     EXPECT_EQ(load_connection_config(app_data).terminal_name, "");
     // Nothing but the settings file is left behind in the folder.
@@ -188,9 +198,10 @@ TEST(ConnectionConfig, TheAnswerFormHoldsAllSixKeysWithNulls) {
     config.terminal_id = "t";
     config.terminal_name = "n";
     config.last_connected_server = "http://s";
-    EXPECT_EQ(write_json(connection_config_to_json(config)),
-              R"({"discoveredServers":[],"lastConnectedServer":"http://s","mode":"standalone","serverUrl":null,)"
-              R"("terminalId":"t","terminalName":"n"})");
+    EXPECT_EQ(
+        write_json(connection_config_to_json(config)),
+        R"({"discoveredServers":[],"lastConnectedServer":"http://s","mode":"standalone","serverUrl":null,)"
+        R"("terminalId":"t","terminalName":"n"})");
 }
 
 TEST(ConnectionConfig, ForwardsOnlyInClientModeWithAServer) {
@@ -200,10 +211,8 @@ TEST(ConnectionConfig, ForwardsOnlyInClientModeWithAServer) {
         std::optional<std::string> forward_to;
     };
     const Case cases[] = {
-        {"client", "http://s", "http://s"},
-        {"client", std::nullopt, std::nullopt},
-        {"Client", "http://s", std::nullopt},
-        {"server", "http://s", std::nullopt},
+        {"client", "http://s", "http://s"},    {"client", std::nullopt, std::nullopt},
+        {"Client", "http://s", std::nullopt},  {"server", "http://s", std::nullopt},
         {"client ", "http://s", std::nullopt},
     };
     for (const Case& c : cases) {

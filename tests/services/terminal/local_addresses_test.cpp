@@ -27,13 +27,17 @@ TEST(LocalAddresses, OffersLanAddressesOfInterfacesThatAreUpDefaultRouteFirst) {
         {"eth1", {"10.0.0.5", "172.17.0.1", "192.168.1.20", "192.168.1.21"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(select_local_ips(interfaces, c.default_interface), c.expected) << c.default_interface;
+        EXPECT_EQ(select_local_ips(interfaces, c.default_interface), c.expected)
+            << c.default_interface;
     }
-    EXPECT_TRUE(select_local_ips({{"lo", "127.0.0.1", IFF_UP}, {"eth0", "169.254.1.1", IFF_UP}}, "eth0").empty());
+    EXPECT_TRUE(
+        select_local_ips({{"lo", "127.0.0.1", IFF_UP}, {"eth0", "169.254.1.1", IFF_UP}}, "eth0")
+            .empty());
 }
 
 TEST(LocalAddresses, FindsTheDefaultRouteInterface) {
-    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
     struct Case {
         std::string text;
         const char* expected;

@@ -9,7 +9,8 @@ namespace {
 
 std::string joined(const std::vector<std::string>& hosts) {
     std::string out;
-    for (const std::string& host : hosts) out += (out.empty() ? "" : " ") + host.substr(host.rfind('.') + 1);
+    for (const std::string& host : hosts)
+        out += (out.empty() ? "" : " ") + host.substr(host.rfind('.') + 1);
     return out;
 }
 
@@ -19,11 +20,17 @@ TEST(ServerDiscovery, QuickScanTriesLikelyHostsOfTheOwnNetworkOnly) {
         const char* hosts;  // host numbers in order
     };
     const Case cases[] = {
-        {"192.168.1.50", "1 2 3 4 5 6 7 8 9 10 100 101 102 103 104 105 106 107 108 109 110 40 41 42 43 44 45 46 47 48"},
-        {"10.0.0.5", "1 2 3 4 6 7 8 9 10 100 101 102 103 104 105 106 107 108 109 110 11 12 13 14 15"},
-        {"10.0.0.105", "1 2 3 4 5 6 7 8 9 10 100 101 102 103 104 106 107 108 109 110 95 96 97 98 99 111 112 113 114 115"},
-        {"10.0.0.250", "1 2 3 4 5 6 7 8 9 10 100 101 102 103 104 105 106 107 108 109 110 240 241 242 243 244 245 "
-                       "246 247 248"},
+        {"192.168.1.50",
+         "1 2 3 4 5 6 7 8 9 10 100 101 102 103 104 105 106 107 108 109 110 40 41 42 43 44 45 46 47 "
+         "48"},
+        {"10.0.0.5",
+         "1 2 3 4 6 7 8 9 10 100 101 102 103 104 105 106 107 108 109 110 11 12 13 14 15"},
+        {"10.0.0.105",
+         "1 2 3 4 5 6 7 8 9 10 100 101 102 103 104 106 107 108 109 110 95 96 97 98 99 111 112 113 "
+         "114 115"},
+        {"10.0.0.250",
+         "1 2 3 4 5 6 7 8 9 10 100 101 102 103 104 105 106 107 108 109 110 240 241 242 243 244 245 "
+         "246 247 248"},
         {"10.0.0.x", "1 2 3 4 5 6 7 8 9 10 100 101 102 103 104 105 106 107 108 109 110"},
         {"10.0.1", ""},
         {"10.0.0.1.2", ""},
@@ -40,13 +47,17 @@ TEST(ServerDiscovery, QuickScanTriesLikelyHostsOfTheOwnNetworkOnly) {
 }
 
 TEST(ServerDiscovery, TheLastConnectedServerComesFirstWhenItAnswers) {
-    testing::FakeHttpServer server(testing::answer_with(200, R"({"status":"ok","serverName":"Main till"})"));
+    testing::FakeHttpServer server(
+        testing::answer_with(200, R"({"status":"ok","serverName":"Main till"})"));
     ConnectionConfig config = default_connection_config();
     config.last_connected_server = server.url();
     const json found = quick_scan(config, {});
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0], json({{"ip", "127.0.0.1"}, {"url", server.url()}, {"name", "Main till"},
-                              {"version", nullptr}, {"lastConnected", true}}));
+    EXPECT_EQ(found[0], json({{"ip", "127.0.0.1"},
+                              {"url", server.url()},
+                              {"name", "Main till"},
+                              {"version", nullptr},
+                              {"lastConnected", true}}));
 
     config.last_connected_server = "http://127.0.0.1:1";
     EXPECT_EQ(quick_scan(config, {}), json::array());

@@ -30,12 +30,18 @@ TEST(ServerHealth, OnlyAnObjectWithStatusOkIsAServer) {
     };
     const json invalid = {{"success", false}, {"error", "Invalid response"}};
     const Case cases[] = {
-        {200, R"({"status":"ok","serverName":"Till 1","server":"x","version":"2.0.0"})",
+        {200,
+         R"({"status":"ok","serverName":"Till 1","server":"x","version":"2.0.0"})",
          {{"success", true}, {"serverName", "Till 1"}, {"version", "2.0.0"}}},
-        {200, R"({"status":"ok","server":"Main"})", {{"success", true}, {"serverName", "Main"}, {"version", nullptr}}},
-        {200, R"({"status":"ok","serverName":null,"server":"Main"})",
+        {200,
+         R"({"status":"ok","server":"Main"})",
+         {{"success", true}, {"serverName", "Main"}, {"version", nullptr}}},
+        {200,
+         R"({"status":"ok","serverName":null,"server":"Main"})",
          {{"success", true}, {"serverName", nullptr}, {"version", nullptr}}},
-        {500, R"({"status":"ok"})", {{"success", true}, {"serverName", nullptr}, {"version", nullptr}}},
+        {500,
+         R"({"status":"ok"})",
+         {{"success", true}, {"serverName", nullptr}, {"version", nullptr}}},
         {200, R"({"status":"OK"})", invalid},
         {200, R"({"status":true})", invalid},
         {200, R"([{"status":"ok"}])", invalid},
@@ -44,13 +50,15 @@ TEST(ServerHealth, OnlyAnObjectWithStatusOkIsAServer) {
     };
     for (const Case& c : cases) {
         FakeHttpServer server(testing::answer_with(c.status, c.body));
-        EXPECT_EQ(probe_server(server.url() + "///", "/api/health", k_timeout), c.expected) << c.body;
+        EXPECT_EQ(probe_server(server.url() + "///", "/api/health", k_timeout), c.expected)
+            << c.body;
         EXPECT_EQ(server.requests().back().target, "/api/health") << c.body;
     }
 }
 
 TEST(ServerHealth, FallsBackToTheSecondPathOnlyWhenTheFirstFails) {
-    FakeHttpServer fallback_only(health_answers(404, "not here", 200, R"({"status":"ok","serverName":"B"})"));
+    FakeHttpServer fallback_only(
+        health_answers(404, "not here", 200, R"({"status":"ok","serverName":"B"})"));
     EXPECT_EQ(check_server_health(fallback_only.url(), k_timeout)["serverName"], "B");
     ASSERT_EQ(fallback_only.requests().size(), 2u);
 
@@ -65,13 +73,15 @@ TEST(ServerHealth, AServerThatAnswersNeitherGivesBothReasons) {
     EXPECT_EQ(foreign_answer["success"], false);
     EXPECT_EQ(foreign_answer["error"], "Server not responding at " + foreign.url() +
                                            "/. Check if server is running and reachable.");
-    EXPECT_EQ(foreign_answer["details"],
-              json({{"primary_endpoint_error", "Invalid response"}, {"fallback_endpoint_error", "Invalid response"}}));
+    EXPECT_EQ(foreign_answer["details"], json({{"primary_endpoint_error", "Invalid response"},
+                                               {"fallback_endpoint_error", "Invalid response"}}));
 
     const json unusable = check_server_health("not a url", k_timeout);
     EXPECT_EQ(unusable["success"], false);
-    EXPECT_TRUE(unusable["details"]["primary_endpoint_error"].get<std::string>().starts_with("Network error: "));
-    EXPECT_TRUE(unusable["details"]["fallback_endpoint_error"].get<std::string>().starts_with("Network error: "));
+    EXPECT_TRUE(unusable["details"]["primary_endpoint_error"].get<std::string>().starts_with(
+        "Network error: "));
+    EXPECT_TRUE(unusable["details"]["fallback_endpoint_error"].get<std::string>().starts_with(
+        "Network error: "));
 }
 
 }  // namespace
