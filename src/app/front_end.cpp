@@ -88,7 +88,8 @@ std::string page_policy(std::string_view path, std::string_view style_nonces) {
     }
     const bool print_page = path == k_print_page;
     std::string policy = "default-src 'self'; script-src " + script_sources;
-    policy += print_page ? "; script-src-attr 'none'" : "; script-src-attr 'unsafe-inline'";
+    // Listeners are attached in code, so no page needs handler attributes.
+    policy += "; script-src-attr 'none'";
     policy += "; style-src 'self' 'unsafe-inline'";
     policy += style_nonces;
     // A nonce disables 'unsafe-inline' for style attributes too; the print job's own attributes

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/credit_orders.h"
 #include "db/permissions.h"
+#include "db/pin_store.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/writes/settings_writes.h"
 #include "util/command_error.h"
 
 namespace tillora::db {
@@ -134,16 +137,10 @@ void move_single_pin(Connection& connection) {
                        });
     if (!legacy || !legacy->pin_hash || legacy->pin_enabled != 1) return;
 
-    execute(connection,
-            "INSERT INTO pins (name, pin_hash, is_admin, active, created_at) "
-            "VALUES (?1, ?2, 1, 1, CURRENT_TIMESTAMP)",
-            {"Admin", *legacy->pin_hash});
-    const std::int64_t admin_id = last_insert_id(connection);
-    for (std::string_view permission : all_permission_names()) {
-        execute(connection,
-                "INSERT INTO pin_permissions (pin_id, permission, allowed) VALUES (?1, ?2, 1)",
-                {admin_id, permission});
-    }
+    const std::int64_t admin_id =
+        insert_pin_row(connection, "Admin", *legacy->pin_hash, true, std::nullopt);
+    const auto& names = all_permission_names();
+    set_pin_permissions(connection, admin_id, std::vector<std::string>(names.begin(), names.end()));
 }
 
 // A file that already holds items or customers was set up before the first-run wizard existed.
@@ -157,7 +154,7 @@ void mark_onboarding_done_when_in_use(Connection& connection) {
                   "SELECT (SELECT COUNT(*) FROM items) + (SELECT COUNT(*) FROM customers) as total",
                   {}, [](const Row& row) { return row.integer("total"); });
     if (total <= 0) return;
-    execute(connection, "UPDATE settings SET onboarding_completed = 1 WHERE id = 1");
+    complete_onboarding(connection);
 }
 
 template <class Step>

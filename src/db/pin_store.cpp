@@ -47,16 +47,23 @@ bool pin_hash_exists(Connection& connection, std::string_view pin_hash,
     return false;
 }
 
-json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash,
-                bool is_admin, std::optional<std::int64_t> created_by,
-                const std::vector<std::string>& permissions) {
-    if (pin_hash_exists(connection, pin_hash)) return refusal("PIN already exists");
+std::int64_t insert_pin_row(Connection& connection, std::string_view name,
+                            std::string_view stored_hash, bool is_admin,
+                            std::optional<std::int64_t> created_by) {
     execute(
         connection,
         "INSERT INTO pins (name, pin_hash, is_admin, active, created_by, created_at, updated_at) "
         "VALUES (?1, ?2, ?3, 1, ?4, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)",
-        {name, seal_pin_hash(pin_hash), is_admin ? 1 : 0, created_by});
-    const std::int64_t id = last_insert_id(connection);
+        {name, stored_hash, is_admin ? 1 : 0, created_by});
+    return last_insert_id(connection);
+}
+
+json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash,
+                bool is_admin, std::optional<std::int64_t> created_by,
+                const std::vector<std::string>& permissions) {
+    if (pin_hash_exists(connection, pin_hash)) return refusal("PIN already exists");
+    const std::int64_t id =
+        insert_pin_row(connection, name, seal_pin_hash(pin_hash), is_admin, created_by);
     if (!permissions.empty()) set_pin_permissions(connection, id, permissions);
     return json{{"id", id}, {"success", true}};
 }

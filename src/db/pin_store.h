@@ -33,6 +33,12 @@ std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view
 bool pin_hash_exists(Connection& connection, std::string_view pin_hash,
                      std::optional<std::int64_t> excluded = std::nullopt);
 
+// Inserts an active PIN user's row whose pin_hash column holds `stored_hash` as it stands (sealed,
+// or an older release's bare hash, sealed at its first check) and answers its id. No checks.
+std::int64_t insert_pin_row(Connection& connection, std::string_view name,
+                            std::string_view stored_hash, bool is_admin,
+                            std::optional<std::int64_t> created_by);
+
 // Adds an active PIN user with these permissions and answers {"id", "success": true}; refuses
 // with "PIN already exists" when another PIN is made from the same hash. In a transaction.
 json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash,

@@ -1,6 +1,8 @@
 #include "db/schema.h"
 
 #include "db/query.h"
+#include "db/writes/category_writes.h"
+#include "db/writes/settings_writes.h"
 
 namespace tillora::db {
 
@@ -217,14 +219,6 @@ constexpr std::string_view k_create_indexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_order_taxes_order ON order_taxes(order_id)",
 };
 
-// Only the columns that every release's settings table has, so that an older file whose row is
-// missing starts too. The other values come from the column defaults ('My Business' and
-// 'manufacturing'), or in an older file from the upgrade steps, which add the missing columns and
-// copy bakery_name into business_name.
-constexpr std::string_view k_insert_default_settings =
-    "INSERT INTO settings (id, bakery_name, currency, auto_excel_generation, low_stock_alert) "
-    "VALUES (1, 'My Business', 'PKR', 1, 1)";
-
 std::int64_t count_rows(DbPool& pool, std::string_view sql) {
     auto connection = pool.acquire();
     return fetch_one(*connection, sql, {}, [](const Row& row) { return row.integer_at(0); });
@@ -241,11 +235,12 @@ void create_tables(DbPool& pool) {
     for (std::string_view sql : k_create_indexes) execute(pool, sql);
 
     if (count_rows(pool, "SELECT COUNT(*) FROM settings") == 0) {
-        execute(pool, k_insert_default_settings);
+        insert_default_settings(*pool.acquire());
     }
     if (count_rows(pool, "SELECT COUNT(*) FROM categories") == 0) {
-        execute(pool, "INSERT OR IGNORE INTO categories (name) VALUES ('General')");
-        execute(pool, "INSERT OR IGNORE INTO categories (name) VALUES ('Other')");
+        auto connection = pool.acquire();
+        for (std::string_view name : {"General", "Other"})
+            insert_category_if_new(*connection, name);
     }
 }
 

@@ -42,12 +42,12 @@ async function served(path) {
 }
 
 describe('the main page', () => {
-  test('carries a hash for every script file and no nonce', async () => {
+  test('carries a hash for every script file, no nonce, and blocks handler attributes', async () => {
     const { policy, body } = await served('/index.html');
     const hashes = await scriptFileHashes();
     assert.deepEqual(policy['script-src'].filter((source) => source.startsWith("'sha256-")).sort(), hashes.sort());
     assert.ok(policy['script-src'].includes("'self'"));
-    assert.deepEqual(policy['script-src-attr'], ["'unsafe-inline'"]);
+    assert.deepEqual(policy['script-src-attr'], ["'none'"]);
     assert.deepEqual(policy['style-src'], ["'self'", "'unsafe-inline'"]);
     assert.ok(!body.includes('nonce'));
   });

@@ -1,9 +1,9 @@
 // The settings page on the real backend: a card whose command fails says it is not available
 // while the rest of the page works, and settings that cannot be read show why; stored texts shown
 // as text, a currency the list lacks kept, a new business name shown at once, one tax for a double
-// Save, the logo size limits at their edges, and the PIN and user cards: a new user with two
-// permissions sees exactly those pages, "Change PIN" changes only the signed-in user's code, and
-// Enter in a dialog's field confirms it once.
+// Save, one action per press after the page is drawn again, the logo size limits at their edges,
+// and the PIN and user cards: a new user with two permissions sees exactly those pages, "Change
+// PIN" changes only the signed-in user's code, and Enter in a dialog's field confirms it once.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -132,6 +132,26 @@ describe('general, appearance and receipt cards', () => {
       assert.deepEqual(taxes.map((tax) => [tax.name, tax.rate, tax.enabled]), [['GST', 17, 1]]);
       assert.equal(await page.getAttribute('.tax-row', 'data-tax-id'), String(taxes[0].id));
       assert.equal((await invoke(host, 'settings_get')).tax_enabled, 1);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('after the page is drawn again, one press of a card\'s button acts once', async () => {
+    const { browser, page, errors } = await openSettings(host);
+    try {
+      await page.evaluate(() => app.navigateTo('sales'));
+      await page.waitForFunction(() => !document.getElementById('settingsForm'));
+      await page.evaluate(() => app.navigateTo('settings'));
+      await page.waitForSelector('#settingsForm');
+      await page.evaluate(() => SettingsPage.redraw());
+      await page.waitForSelector('#settingsForm');
+      await page.check('#taxEnabledCheckbox');
+      const before = await page.locator('.tax-row').count();
+      await page.click('[data-settings-action="add-tax"]');
+      await page.waitForFunction((n) => document.querySelectorAll('.tax-row').length > n, before);
+      assert.equal(await page.locator('.tax-row').count(), before + 1);
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

@@ -71,6 +71,12 @@ void set_receipt_logo_path(Connection& connection, const std::optional<std::stri
         {path});
 }
 
+void insert_default_settings(Connection& connection) {
+    execute(connection,
+            "INSERT INTO settings (id, bakery_name, currency, auto_excel_generation, "
+            "low_stock_alert) VALUES (1, 'My Business', 'PKR', 1, 1)");
+}
+
 void complete_onboarding(Connection& connection) {
     execute(connection,
             "UPDATE settings SET onboarding_completed = 1, updated_at = CURRENT_TIMESTAMP WHERE id "

@@ -1,7 +1,8 @@
 #pragma once
-// The writes of the one settings row (id 1), shared by the settings, onboarding, logo and developer
-// commands. Each stamps `updated_at`; a database without the row changes nothing and does not
-// fail. The caller holds the connection, and the transaction where the write is one of several.
+// The writes of the one settings row (id 1), shared by the set-up of a new file and the settings,
+// onboarding, logo and developer commands. Each update stamps `updated_at`; a database without the
+// row changes nothing and does not fail. The caller holds the connection, and the transaction where
+// the write is one of several.
 
 #include <optional>
 #include <string>
@@ -11,6 +12,11 @@
 #include "db/records/untyped_inputs.h"
 
 namespace tillora::db {
+
+// The first row of a new file. Only the columns that every release's settings table has, so that
+// an older file whose row is missing starts too; the other values come from the column defaults,
+// or in an older file from the upgrade steps.
+void insert_default_settings(Connection& connection);
 
 // The settings page's form: the business name goes into both name columns; an absent business
 // type, credit flag or tax flag keeps its stored value.

@@ -398,46 +398,47 @@ class SettingsPage {
         const receiptInput = root.querySelector('#receiptLogoInput');
         root.querySelector('#receiptLogoUpload').addEventListener('click', () => receiptInput.click());
         receiptInput.addEventListener('change', () => SettingsPage.handleReceiptLogoUpload(receiptInput));
-        root.addEventListener('click', (event) => this.handleClick(event));
+        // The page container outlives this page, so the click actions are bound through
+        // PageActions, which keeps one listener however often the page is drawn.
+        PageActions.bind(root, 'data-settings-action', SettingsPage.clickActions());
     }
 
-    handleClick(event) {
-        const preset = event.target.closest('.theme-preset-card[data-color]');
-        if (preset) {
-            const picker = document.getElementById('themeColorPicker');
-            if (picker) picker.value = preset.dataset.color.toLowerCase();
-            SettingsPage.markActivePreset(preset.dataset.color);
-            SettingsPage.applyThemeColor(preset.dataset.color);
-            return;
-        }
-        const control = event.target.closest('[data-settings-action]');
-        if (!control || !this.container.contains(control)) return;
-        const row = control.closest('[data-pin-id]');
-        const pinId = row ? Number(row.dataset.pinId) : NaN;
-        const taxRow = control.closest('.tax-row');
+    static clickActions() {
+        // The controls of a user's row act on that user; a row without a readable id does nothing.
+        const onUser = (run) => (control) => {
+            const pinId = Number(control.closest('[data-pin-id]')?.dataset.pinId);
+            if (Number.isSafeInteger(pinId)) run(pinId, control);
+        };
         const actions = {
+            'theme-preset': (control) => {
+                const picker = document.getElementById('themeColorPicker');
+                if (picker) picker.value = control.dataset.color.toLowerCase();
+                SettingsPage.markActivePreset(control.dataset.color);
+                SettingsPage.applyThemeColor(control.dataset.color);
+            },
             'add-tax': () => SettingsPage.addTaxRow(),
-            'remove-tax': () => {
+            'remove-tax': (control) => {
+                const taxRow = control.closest('.tax-row');
                 if (taxRow.dataset.isNew === 'true') taxRow.remove();
                 else SettingsPage.deleteTaxRow(Number(taxRow.dataset.taxId), control);
             },
             'upload-logo': () => SettingsPage.uploadLogo(),
-            'remove-logo': () => SettingsPage.removeLogo(control),
-            'remove-receipt-logo': () => SettingsPage.removeReceiptLogo(control),
+            'remove-logo': (control) => SettingsPage.removeLogo(control),
+            'remove-receipt-logo': (control) => SettingsPage.removeReceiptLogo(control),
             'run-wizard': () => SettingsPage.runSetupWizard(),
             'setup-pin': () => SettingsPage.showSetPinModal(),
             'change-pin': () => SettingsPage.showChangePinModal(),
             'lock-now': () => app.lock(),
             'add-user': () => SettingsPage.showAddUserModal(),
-            'edit-user': () => SettingsPage.editUserPin(pinId),
-            'user-code': () => SettingsPage.changeUserPinCode(pinId),
-            'delete-user': () => SettingsPage.deleteUserPin(pinId, control),
+            'edit-user': onUser((pinId) => SettingsPage.editUserPin(pinId)),
+            'user-code': onUser((pinId) => SettingsPage.changeUserPinCode(pinId)),
+            'delete-user': onUser((pinId, control) => SettingsPage.deleteUserPin(pinId, control)),
         };
-        const action = actions[control.dataset.settingsAction];
-        if (!action) return;
-        event.preventDefault();
-        if (row && !Number.isSafeInteger(pinId)) return;
-        action();
+        // The controls sit inside the settings forms, which a click must not submit.
+        return Object.fromEntries(Object.entries(actions).map(([name, run]) => [name, (control, event) => {
+            event.preventDefault();
+            run(control);
+        }]));
     }
 
     // Draws the page afresh from the stored values, as after a change of users.

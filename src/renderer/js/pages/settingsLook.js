@@ -55,7 +55,7 @@ Object.assign(SettingsPage.prototype, {
         return SETTINGS_THEME_PRESETS.map(([primary, accent, name]) => {
             const label = t(`settings.theme${name}`);
             const description = t(`settings.theme${name}Desc`);
-            return `<button type="button" class="theme-preset-card${primary === stored ? ' active' : ''}" data-color="${primary}" title="${esc(label)}: ${esc(description)}">
+            return `<button type="button" class="theme-preset-card${primary === stored ? ' active' : ''}" data-settings-action="theme-preset" data-color="${primary}" title="${esc(label)}: ${esc(description)}">
                 <span class="theme-preset-colors"><span class="theme-color-primary" style="background: ${primary};"></span><span class="theme-color-accent" style="background: ${accent};"></span></span>
                 <span class="theme-preset-name">${esc(label)}</span>
             </button>`;
