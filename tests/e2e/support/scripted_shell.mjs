@@ -109,27 +109,26 @@ function installScriptedInvoke(initialAnswers) {
 
 export async function bootShell(host, { answers = {}, pages = PAGE_NAMES, time = START_TIME,
   viewport = { width: 1400, height: 900 }, locale } = {}) {
-  // The harness opens a page of the host first; the shell page is loaded once everything is set.
-  const opened = await openPage(host, { path: '/styles/main.css', locale, timezoneId: 'UTC' });
-  const { page } = opened;
-  await page.setViewportSize(viewport);
-  for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
-    const body = pages.includes(name) ? stubPageScript(name, className) : '';
-    if (NOT_IN_BUILD.includes(name)) {
-      // No script tag names these pages yet: their stand-ins are set before the page's scripts.
-      if (body) await page.addInitScript(body);
-      continue;
-    }
-    await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
-  }
-  await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({
-    contentType: 'text/javascript',
-    body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
-  }));
-  await page.addInitScript(installScriptedInvoke, { ...standaloneAnswers(), ...answers });
-  await stopClockAt(page, time);
-  await page.goto(`${host.url}/index.html`);
-  return opened;
+  return openPage(host, {
+    locale, timezoneId: 'UTC', viewport,
+    prepare: async (page) => {
+      for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
+        const body = pages.includes(name) ? stubPageScript(name, className) : '';
+        if (NOT_IN_BUILD.includes(name)) {
+          // No script tag names these pages yet: their stand-ins are set before the page's scripts.
+          if (body) await page.addInitScript(body);
+          continue;
+        }
+        await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
+      }
+      await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({
+        contentType: 'text/javascript',
+        body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
+      }));
+      await page.addInitScript(installScriptedInvoke, { ...standaloneAnswers(), ...answers });
+      await stopClockAt(page, time);
+    },
+  });
 }
 
 export async function setAnswers(page, patch) {
