@@ -7,6 +7,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
 import { PAGE_NAMES, bootShell, pageLog, standaloneAnswers } from './support/scripted_shell.mjs';
+import { expectSettled } from './support/settled.mjs';
 
 let host;
 before(async () => { host = await startHost(); });
@@ -22,6 +23,7 @@ async function withShell(options, body) {
   }
 }
 
+const storedCollapse = () => localStorage.getItem('sidebarCollapsed');
 const visibleLinks = (page) => page.$$eval('.nav-item[data-page]', (items) => items
   .filter((item) => getComputedStyle(item).display !== 'none').map((item) => item.dataset.page));
 
@@ -81,7 +83,7 @@ describe('page switches', () => {
   test('a click enters the page: active link, translated title, a fresh page object', async () => {
     await withShell({}, async (page) => {
       await page.click('.nav-item[data-page="cash"]');
-      assert.deepEqual(await page.$$eval('.nav-item.active', (items) => items.map((item) => item.dataset.page)), ['cash']);
+      await expectSettled(page, () => [...document.querySelectorAll('.nav-item.active')].map((item) => item.dataset.page), null, ['cash']);
       assert.equal(await page.textContent('#pageTitle'), 'Cash Flow');
       assert.equal(await page.textContent('#pageContent'), 'page:cash');
       assert.equal(await page.evaluate(() => location.hash), '');
@@ -135,12 +137,12 @@ describe('sidebar collapse', () => {
   test('the toggle state survives a reload', async () => {
     await withShell({}, async (page) => {
       await page.click('#sidebarToggle');
-      assert.equal(await page.evaluate(() => localStorage.getItem('sidebarCollapsed')), 'true');
+      await expectSettled(page, storedCollapse, null, 'true');
       await page.reload();
       await page.waitForFunction(() => document.getElementById('sidebar').classList.contains('collapsed'));
       assert.equal(await page.evaluate(() => document.getElementById('sidebar').getBoundingClientRect().width), 72);
       await page.click('#sidebarToggle');
-      assert.equal(await page.evaluate(() => localStorage.getItem('sidebarCollapsed')), 'false');
+      await expectSettled(page, storedCollapse, null, 'false');
     });
   });
 

@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
 import { advance, bootShell, callsOf, loads, pageLog, setAnswers } from './support/scripted_shell.mjs';
+import { expectText } from './support/settled.mjs';
 
 const SERVER = 'http://192.168.1.20:3000';
 const clientConfig = { resolve: { mode: 'client', serverUrl: SERVER } };
@@ -214,7 +215,7 @@ describe('client terminal start-up', () => {
       await advance(page, 4000);
       await page.waitForSelector('#retryCountdown');
       await page.click('text=⚙️ Connection Options');
-      assert.equal(await page.textContent('#connectionOverlay h2'), 'Connection Options');
+      await expectText(page, '#connectionOverlay h2', 'Connection Options');
       await advance(page, 30000);
       assert.equal((await callsOf(page, 'connection_test_server')).length, 3);
       await page.click('text=Continue Waiting');
@@ -280,7 +281,7 @@ describe('client terminal start-up', () => {
       await page.click('text=Scan Network');
       await page.waitForSelector('text=No Servers Found');
       await page.click('text=← Back');
-      assert.equal(await page.textContent('#connectionOverlay h2'), 'Connection Options');
+      await expectText(page, '#connectionOverlay h2', 'Connection Options');
     });
   });
 
@@ -291,7 +292,7 @@ describe('client terminal start-up', () => {
       await page.waitForSelector('#retryCountdown');
       await page.click('text=⚙️ Connection Options');
       await page.click('text=Disconnect from Server');
-      assert.equal(await page.textContent('#connectionOverlay h2'), 'Are You Sure?');
+      await expectText(page, '#connectionOverlay h2', 'Are You Sure?');
       await setAnswers(page, { connection_get_config: { resolve: { mode: 'standalone', serverUrl: null } } });
       const reloaded = page.waitForEvent('load');
       await page.click('text=Yes, Disconnect');
