@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
-import { expectText, expectValue } from './support/settled.mjs';
+import { expectSettled, expectText, expectValue } from './support/settled.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
 
@@ -74,7 +74,7 @@ describe('standalone set-up', () => {
         await page.fill('#obCustomCategory', name);
         await page.press('#obCustomCategory', 'Enter');
       }
-      assert.deepEqual(await page.$$eval('.tags-list .tag', (tags) => tags.map((tag) => tag.firstChild.textContent)),
+      await expectSettled(page, () => [...document.querySelectorAll('.tags-list .tag')].map((tag) => tag.firstChild.textContent), null,
         ['Electronics', 'electronics', 'Cakes & "Pies"']);
       await shot(page, 'wizard-4-categories-1400x900');
       await continueTo(page, 'Create Admin PIN');
