@@ -1,6 +1,6 @@
 // The lock screen and the signed-in user: PIN entry, the check, where an unlock lands, and
-// locking again. pin_is_enabled and pin_verify are scripted in the page
-// (support/scripted_shell.mjs), since the test host does not answer them yet.
+// locking again, on the test host (support/scripted_shell.mjs). pin_is_enabled and pin_verify
+// are scripted: the tests answer a PIN late, hold it back, or give each PIN its own user.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';

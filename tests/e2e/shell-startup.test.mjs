@@ -1,7 +1,7 @@
 // Page shell start-up: the order of its steps in standalone, server and client mode, the
 // connection screens of a client terminal whose server does not answer, and the settings the
-// shell shows. The backend is scripted in the page (support/scripted_shell.mjs), since the
-// settings, PIN, onboarding and connection commands are not answered by the test host yet.
+// shell shows, on the test host (support/scripted_shell.mjs). A test scripts only the answers
+// the host cannot give on demand: a failed read, another mode, a server that does not answer.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';

@@ -26,6 +26,7 @@
 
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
+import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -123,13 +124,25 @@ export async function openPage(host, { path = '/index.html', timezoneId, locale,
   }
 }
 
+// A fresh connection per call: the host closes an idle kept-alive connection after a few seconds,
+// and a loaded machine let a call go out on one the host was closing ("fetch failed").
 export async function invoke(host, name, args = {}) {
-  const response = await fetch(`${host.url}/invoke/${encodeURIComponent(name)}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
+  const body = JSON.stringify(args);
+  const text = await new Promise((resolve, reject) => {
+    const sent = request(`${host.url}/invoke/${encodeURIComponent(name)}`, {
+      method: 'POST',
+      agent: false,
+      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) },
+    }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
+      response.on('error', reject);
+    });
+    sent.on('error', reject);
+    sent.end(body);
   });
-  const answer = await response.json();
+  const answer = JSON.parse(text);
   if ('error' in answer) throw new Error(answer.error);
   return answer.ok;
 }

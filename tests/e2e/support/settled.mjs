@@ -14,9 +14,11 @@ import assert from 'node:assert/strict';
 import { errors } from 'playwright-core';
 
 export async function expectSettled(page, read, arg, expected) {
-  const expression = `JSON.stringify((${read})(${JSON.stringify(arg)})) === ${JSON.stringify(JSON.stringify(expected))}`;
+  // Built as a function, not an expression string: playwright compiles a function through the
+  // browser's debugging protocol, where the page's policy (no eval) does not reach.
+  const settled = new Function('[given, wanted]', `return JSON.stringify((${read})(given)) === wanted;`);
   try {
-    await page.waitForFunction(expression);
+    await page.waitForFunction(settled, [arg, JSON.stringify(expected)]);
   } catch (error) {
     if (!(error instanceof errors.TimeoutError)) throw error;
   }
