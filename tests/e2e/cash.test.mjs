@@ -9,6 +9,7 @@ import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { afterQueuedWork } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { expectText } from './support/settled.mjs';
 import { addCash, apiCalls, cashRows, dialogClosed, recordApiCalls } from './support/ledger_pages.mjs';
 
 const withCashPage = (host, body, options) => withBusinessPage(host, 'cash', '#cashDate', body, options);
@@ -41,8 +42,8 @@ describe('cash-flow page', () => {
     await withCashPage(host, async (page) => {
       await showDate(page, '2026-03-02', 'Mar 2, 2026');
       await page.click('[data-type-filter="OUT"]');
+      await expectText(page, '#cashEntryCount', '2 entries');
       assert.deepEqual((await tableIds(page)).sort(), [ids.bare, ids.rent].sort());
-      assert.equal(await page.textContent('#cashEntryCount'), '2 entries');
       assert.deepEqual(await dayLines(page), ['Today: +PKR 100', 'Today: -PKR 50', 'Net: +PKR 50 today']);
       await page.click('[data-action="clear-filter"]');
       assert.equal((await tableIds(page)).length, 3);

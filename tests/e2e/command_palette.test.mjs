@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
 
 import { useToolkitPage } from './support/toolkit_page.mjs';
+import { expectValue } from './support/settled.mjs';
 
 let page;
 useToolkitPage({ clock: new Date('2026-04-27T09:00:00Z') }, (opened) => { page = opened.page; });
@@ -146,7 +147,7 @@ describe('CommandPalette', () => {
   test('starts over, with an empty search, at every opening', async () => {
     await openAndType('report');
     await page.keyboard.press('Control+k');
-    assert.equal(await page.inputValue('#commandPaletteInput'), '');
+    await expectValue(page, '#commandPaletteInput', '');
     assert.equal((await shown()).titles.length, 15);
   });
 

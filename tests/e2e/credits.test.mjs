@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { expectAttribute, expectText } from './support/settled.mjs';
 import { addCustomer, addItem, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
 
 const withCreditsPage = (host, body) => withBusinessPage(host, 'credits', '.credits-list', body);
@@ -154,9 +155,9 @@ describe('payments', () => {
     await withCreditsPage(host, async (page) => {
       await openCustomer(page, customer);
       await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
-      assert.equal(await page.getAttribute('#partialAmountInput', 'max'), '50.2');
+      await expectAttribute(page, '#partialAmountInput', 'max', '50.2');
       await page.fill('#partialAmountInput', '50.2');
-      assert.equal(await page.textContent('#remainingAmount'), 'PKR 0');
+      await expectText(page, '#remainingAmount', 'PKR 0');
       await page.click('#processPaymentBtn');
       await dialogClosed(page);
       await rowOf(page, customer).waitFor({ state: 'detached' });

@@ -9,6 +9,7 @@ import { invoke } from './support/host.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { expectSettled, expectText } from './support/settled.mjs';
 
 let host;
 before(async () => { host = await seededHost(); });
@@ -35,6 +36,7 @@ async function openAddFormOnStillClock(page) {
 }
 
 const field = (page, name) => page.inputValue(`#itemForm [name="${name}"]`);
+const focusedId = () => document.activeElement.id;
 
 
 async function typeKeys(page, text, gapMs = 0) {
@@ -304,7 +306,7 @@ describe('status', () => {
     await invoke(host, 'items_toggle_status', { id: created.id });
     await withItemsPage(async (page) => {
       await page.click(`#items-table tr[data-item-id="${created.id}"] button[title="Enable"]`);
-      assert.equal(await page.textContent('#modalBody .mb-2'), 'Are you sure you want to enable "Dormant Donut"?');
+      await expectText(page, '#modalBody .mb-2', 'Are you sure you want to enable "Dormant Donut"?');
       await page.click('#confirmBtn');
       await page.waitForSelector(`#items-table tr[data-item-id="${created.id}"] button[title="Disable"]`);
       assert.ok((await toastTexts(page)).includes('Item enabled successfully!'));
@@ -462,9 +464,9 @@ describe('product form dialog', () => {
       await page.waitForFunction(() => document.activeElement && document.activeElement.name === 'name');
       await page.focus('#itemSubmitBtn');
       await page.keyboard.press('Tab');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'modalClose');
+      await expectSettled(page, focusedId, null, 'modalClose');
       await page.keyboard.press('Shift+Tab');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'itemSubmitBtn');
+      await expectSettled(page, focusedId, null, 'itemSubmitBtn');
     });
   });
 });

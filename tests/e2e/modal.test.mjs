@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
 
+import { expectSettled } from './support/settled.mjs';
 import { openToolkit, useToolkitPage } from './support/toolkit_page.mjs';
 
 let host;
@@ -101,7 +102,7 @@ describe('Modal', () => {
         document.getElementById(from).focus();
       }, from);
       await page.keyboard.press(keys);
-      assert.equal(await page.evaluate(() => document.activeElement.id), to);
+      await expectSettled(page, () => document.activeElement.id, null, to);
     });
   }
 

@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { expectSettled, expectText, expectValue } from './support/settled.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
 
@@ -73,17 +74,17 @@ describe('standalone set-up', () => {
         await page.fill('#obCustomCategory', name);
         await page.press('#obCustomCategory', 'Enter');
       }
-      assert.deepEqual(await page.$$eval('.tags-list .tag', (tags) => tags.map((tag) => tag.firstChild.textContent)),
+      await expectSettled(page, () => [...document.querySelectorAll('.tags-list .tag')].map((tag) => tag.firstChild.textContent), null,
         ['Electronics', 'electronics', 'Cakes & "Pies"']);
       await shot(page, 'wizard-4-categories-1400x900');
       await continueTo(page, 'Create Admin PIN');
 
       await page.fill('#obAdminName', 'Owner');
       await page.type('#obPin', '12ab34');
-      assert.equal(await page.inputValue('#obPin'), '1234');
+      await expectValue(page, '#obPin', '1234');
       await page.fill('#obPinConfirm', '1235');
       await page.click('#obCreatePinBtn');
-      assert.equal(await page.textContent('#pinSetupError'), 'PINs do not match');
+      await expectText(page, '#pinSetupError', 'PINs do not match');
       await page.fill('#obPinConfirm', '1234');
       await shot(page, 'wizard-5-admin-pin-1400x900');
       await page.press('#obPinConfirm', 'Enter');
@@ -232,7 +233,7 @@ describe('joining a LAN server', () => {
     const { browser, page, errors } = await openWizard(client);
     try {
       await page.click('.setup-type-card[data-mode="client"]');
-      assert.equal(await page.textContent('#obConnectBtn'), 'Select Server First');
+      await expectText(page, '#obConnectBtn', 'Select Server First');
       assert.equal(await page.isDisabled('#obConnectBtn'), true);
       await page.click('#obScanBtn');
       await page.waitForSelector('.found-server');
@@ -240,7 +241,7 @@ describe('joining a LAN server', () => {
       assert.equal(await page.textContent('.found-server-url'), server.url);
       assert.equal(await page.locator('#onboardingOverlay img').count(), 0);
       await page.click('.found-server');
-      assert.equal(await page.textContent('.found-server-pick'), '✓ Selected');
+      await expectText(page, '.found-server-pick', '✓ Selected');
       await shot(page, 'wizard-1-client-found-1400x900');
 
       await page.click('#obConnectBtn');

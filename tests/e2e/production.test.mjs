@@ -8,6 +8,7 @@ import { invoke, startHost } from './support/host.mjs';
 import { afterQueuedWork, stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
+import { expectAttribute, expectText, expectValue } from './support/settled.mjs';
 
 async function addProduct(host, { name, stock = 0, threshold = 10, cost = 10, category = 'Stocktest', unit = 'piece', date = '2026-01-05' }) {
   const created = await invoke(host, 'items_create', { item: {
@@ -106,7 +107,7 @@ describe('stock figures', () => {
       assert.equal(await rowOf(page, ids.retired).count(), 0);
       assert.equal(await page.isVisible('#historySection'), false);
       await page.click('button:has-text("Stock History")');
-      assert.equal(await page.isVisible('#historySection'), true);
+      await page.waitForSelector('#historySection', { state: 'visible' });
       const items = await page.$$eval('#stock-history-table tbody td:nth-child(2)', (cells) => cells.map((cell) => cell.textContent));
       assert.ok(items.includes('Retired Roll'));
     });
@@ -133,7 +134,7 @@ describe('history limit', () => {
   test('with 60 entries the badge says 60 and the table lists the 50 newest', async () => {
     await withStockPage(host, async (page) => {
       await page.click('button:has-text("Stock History")');
-      assert.equal(await page.textContent('#historyCountBadge'), '60 entries');
+      await expectText(page, '#historyCountBadge', '60 entries');
       const notes = await page.$$eval('#stock-history-table tbody td:nth-child(5)', (cells) => cells.map((cell) => cell.textContent));
       assert.equal(notes.length, 50);
       assert.ok(!notes.includes('run 1') && !notes.includes('run 10'));
@@ -163,7 +164,7 @@ describe('adding and removing stock', () => {
     await withStockPage(host, async (page) => {
       await rowOf(page, id).locator('button[title="Add Stock"]').click();
       await page.fill('#stockForm [name="quantity"]', '5');
-      assert.equal(await page.inputValue('#stockTotalCost'), 'PKR 20');
+      await expectValue(page, '#stockTotalCost', 'PKR 20');
       await page.click('#stockSubmitBtn');
       await dialogClosed(page);
       assert.equal(await lastToast(page), 'Stock added: +5 kg');
@@ -176,7 +177,7 @@ describe('adding and removing stock', () => {
   test('removing more than the loaded stock is answered by the page and reaches no command', async () => {
     await withStockPage(host, async (page) => {
       await rowOf(page, id).locator('button[title="Remove Stock"]').click();
-      assert.equal(await page.getAttribute('#stockForm [name="quantity"]', 'max'), '13');
+      await expectAttribute(page, '#stockForm [name="quantity"]', 'max', '13');
       // Past the field's own maximum, the page's check still holds.
       await page.evaluate(() => document.querySelector('#stockForm [name="quantity"]').removeAttribute('max'));
       await page.fill('#stockForm [name="quantity"]', '14');
@@ -207,7 +208,7 @@ describe('adding and removing stock', () => {
       await page.click('.toolbar-right button:has-text("Add Stock")');
       await page.selectOption('#stockForm [name="item_id"]', String(id));
       await page.fill('#stockForm [name="quantity"]', '2');
-      assert.equal(await page.inputValue('#stockTotalCost'), 'PKR 8');
+      await expectValue(page, '#stockTotalCost', 'PKR 8');
       await page.click('#stockSubmitBtn');
       await dialogClosed(page);
     });
@@ -251,7 +252,7 @@ describe('bulk restock', () => {
       // Still, so that both warnings are on screen when they are counted.
       await stopClockAt(page, new Date('2026-04-27T09:00:00Z'));
       await page.uncheck('#bulkSelectAll');
-      assert.equal(await page.textContent('#bulkEstimatedCost'), 'PKR 0');
+      await expectText(page, '#bulkEstimatedCost', 'PKR 0');
       await page.click('#stockSubmitBtn');
       assert.equal(await lastToast(page), 'Please select at least one item to restock');
       await page.check('#bulkSelectAll');

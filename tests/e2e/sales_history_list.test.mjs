@@ -7,6 +7,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
 import { recordedToasts } from './support/recorded_toasts.mjs';
+import { expectValue } from './support/settled.mjs';
 import {
   addCustomer, dayOffset, interceptCommands, placeOrder, printedDocument, returnLines, shopHost, showRange, tableIds,
   withHistory,
@@ -208,7 +209,7 @@ describe('date range', () => {
   test('an end before the start moves the start, and nothing loads until "Go"', async () => {
     await withHistory(shop.host, '2024-03-01', '2024-03-01', async (page) => {
       await page.fill('#historyEndDate', '2024-02-29');
-      assert.equal(await page.inputValue('#historyStartDate'), '2024-02-29');
+      await expectValue(page, '#historyStartDate', '2024-02-29');
       assert.deepEqual(await page.evaluate(() => SalesHistoryPage.getInstance().shownRange), { start: '2024-03-01', end: '2024-03-01' });
       assert.deepEqual(await tableIds(page), [ids.march]);
       await page.click('[data-history-action="go"]');

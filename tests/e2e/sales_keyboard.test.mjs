@@ -113,13 +113,13 @@ describe('customer list', () => {
       await page.fill('#customerSearch', 'Quill');
       await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Escape');
-      assert.equal(await page.isHidden('#customerDropdown'), true);
+      await page.waitForSelector('#customerDropdown', { state: 'hidden' });
       assert.deepEqual(await page.$eval('#customerSearch', (input) => [input.getAttribute('aria-expanded'), input.hasAttribute('aria-activedescendant')]),
         ['false', false]);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'customerSearch');
       assert.equal(await page.inputValue('#customerSearch'), 'Quill');
       await page.keyboard.press('ArrowDown');
-      assert.equal(await page.isVisible('#customerDropdown'), true);
+      await page.waitForSelector('#customerDropdown', { state: 'visible' });
       assert.deepEqual((await optionState(page)).highlighted, ['Walk-in Customer']);
     });
   });

@@ -7,6 +7,7 @@ import { after, before, test } from 'node:test';
 
 import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
+import { expectSettled } from './support/settled.mjs';
 
 let host;
 before(async () => {
@@ -48,7 +49,10 @@ test('in Arabic the first and the last category tab can each be scrolled into vi
       await page.evaluate(scrollTabsTo, end === 0 ? -1 : 1);
       const tab = ends[end].find((shown) => shown.index === index);
       await page.mouse.click(tab.x, tab.y);
-      assert.equal(await page.$eval('.sale-category.active', (active) => [...active.parentElement.children].indexOf(active)), index);
+      await expectSettled(page, () => {
+        const active = document.querySelector('.sale-category.active');
+        return active ? [...active.parentElement.children].indexOf(active) : null;
+      }, null, index);
     }
   });
 });

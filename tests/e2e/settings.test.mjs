@@ -13,6 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { interceptCommands } from './support/sales_history.mjs';
+import { expectText, expectValue } from './support/settled.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
 const HOSTILE = '<img src=x onerror="window.__hacked = 1">';
@@ -235,10 +236,10 @@ describe('PIN and user cards', () => {
       await openDialog(page, '[data-settings-action="setup-pin"]', '#adminName');
       await page.fill('#adminName', '');
       await page.type('#newPin', '24x68');
-      assert.equal(await page.inputValue('#newPin'), '2468');
+      await expectValue(page, '#newPin', '2468');
       await page.fill('#confirmPin', '2469');
       await page.click('#setPinBtn');
-      assert.equal(await page.textContent('#setPinError'), 'PINs do not match');
+      await expectText(page, '#setPinError', 'PINs do not match');
       await page.fill('#confirmPin', '2468');
       await page.click('#setPinBtn');
       await dialogClosed(page);
@@ -290,7 +291,7 @@ describe('PIN and user cards', () => {
       await openDialog(page, '[data-settings-action="change-pin"]', '#currentPin');
       await page.fill('#currentPin', '2580');
       await page.type('#newPinChange', '99a99');
-      assert.equal(await page.inputValue('#newPinChange'), '9999');
+      await expectValue(page, '#newPinChange', '9999');
       await page.fill('#confirmPinChange', '9999');
       await page.click('#changePinBtn');
       await page.waitForFunction(() => document.getElementById('changePinError').textContent !== '');

@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
 import { START_TIME, advance, bootShell, callsOf, pageLog, setAnswers } from './support/scripted_shell.mjs';
+import { expectText } from './support/settled.mjs';
 
 const SERVER = 'http://192.168.1.20:3000';
 const clientConfig = { resolve: { mode: 'client', serverUrl: SERVER } };
@@ -155,7 +156,7 @@ describe('the lost-connection overlay', () => {
     await withClient({}, async (page) => {
       await loseServer(page);
       await page.click('text=⚙️ Disconnect');
-      assert.equal(await page.textContent('#serverDisconnectedOverlay h2'), 'Disconnect from Server?');
+      await expectText(page, '#serverDisconnectedOverlay h2', 'Disconnect from Server?');
       await setAnswers(page, { connection_test_server: reachable });
       // The periodic check would find the server at the next 5 s; only the count-down is stopped.
       await page.evaluate(() => clearTimeout(app._connectionCheckTimer));

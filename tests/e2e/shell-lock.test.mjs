@@ -1,12 +1,13 @@
 // The lock screen and the signed-in user: PIN entry, the check, where an unlock lands, and
-// locking again. pin_is_enabled and pin_verify are scripted in the page
-// (support/scripted_shell.mjs), since the test host does not answer them yet.
+// locking again, on the test host (support/scripted_shell.mjs). pin_is_enabled and pin_verify
+// are scripted: the tests answer a PIN late, hold it back, or give each PIN its own user.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
 import { advance, bootShell, callsOf, pageLog, release } from './support/scripted_shell.mjs';
+import { expectSettled } from './support/settled.mjs';
 
 const CASHIER = { id: 2, name: 'Sara', isAdmin: false, permissions: ['items', 'sales'] };
 
@@ -181,7 +182,7 @@ describe('locking', () => {
       await unlockWith(page, '1234');
       await page.evaluate(() => app.navigateTo('sales'));
       await page.click('#lockBtn');
-      assert.deepEqual((await pageLog(page)).slice(-1), [['destroy', 'sales']]);
+      await expectSettled(page, () => (window.__pageLog || []).slice(-1), null, [['destroy', 'sales']]);
       assert.deepEqual(await state(page), { error: '', value: '', filled: 0, locked: true, app: 'none' });
       assert.equal(await page.textContent('#pageContent'), '');
       assert.deepEqual(await page.evaluate(() => [app.currentPage, app.currentPageInstance, app.getCurrentUser()]), [null, null, null]);

@@ -1,12 +1,13 @@
 // Navigation: which sidebar links a user sees, page switches and their permission check, the
-// sidebar's collapse state. The backend is scripted in the page (support/scripted_shell.mjs),
-// and the business pages are stand-ins that log their construction and drawing.
+// sidebar's collapse state, on the test host (support/scripted_shell.mjs) with the lock's PIN
+// check scripted, and the business pages are stand-ins that log their construction and drawing.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
-import { PAGE_NAMES, bootShell, pageLog, standaloneAnswers } from './support/scripted_shell.mjs';
+import { PAGE_NAMES, bootShell, pageLog } from './support/scripted_shell.mjs';
+import { expectSettled } from './support/settled.mjs';
 
 let host;
 before(async () => { host = await startHost(); });
@@ -22,6 +23,7 @@ async function withShell(options, body) {
   }
 }
 
+const storedCollapse = () => localStorage.getItem('sidebarCollapsed');
 const visibleLinks = (page) => page.$$eval('.nav-item[data-page]', (items) => items
   .filter((item) => getComputedStyle(item).display !== 'none').map((item) => item.dataset.page));
 
@@ -33,11 +35,10 @@ async function unlockAs(page, user) {
   await page.waitForFunction((name) => app.currentUser && app.currentUser.name === name, user.name);
 }
 
-function lockedWith(user, settings = {}) {
+function lockedWith(user) {
   return {
     pin_is_enabled: { resolve: true },
     pin_verify: { resolve: { success: true, user } },
-    settings_get: { resolve: { ...standaloneAnswers().settings_get.resolve, ...settings } },
   };
 }
 
@@ -56,9 +57,8 @@ describe('sidebar links', () => {
   for (const [name, rights, creditEnabled, expected] of cases) {
     test(name, async () => {
       const user = rights && { id: 3, name: 'Kim', ...rights };
-      const answers = user ? lockedWith(user, { credit_enabled: creditEnabled })
-        : { settings_get: { resolve: { ...standaloneAnswers().settings_get.resolve, credit_enabled: creditEnabled } } };
-      await withShell({ answers }, async (page) => {
+      const answers = user ? lockedWith(user) : {};
+      await withShell({ answers, settings: { credit_enabled: creditEnabled } }, async (page) => {
         if (user) await unlockAs(page, user);
         assert.deepEqual(await visibleLinks(page), expected);
       });
@@ -81,7 +81,7 @@ describe('page switches', () => {
   test('a click enters the page: active link, translated title, a fresh page object', async () => {
     await withShell({}, async (page) => {
       await page.click('.nav-item[data-page="cash"]');
-      assert.deepEqual(await page.$$eval('.nav-item.active', (items) => items.map((item) => item.dataset.page)), ['cash']);
+      await expectSettled(page, () => [...document.querySelectorAll('.nav-item.active')].map((item) => item.dataset.page), null, ['cash']);
       assert.equal(await page.textContent('#pageTitle'), 'Cash Flow');
       assert.equal(await page.textContent('#pageContent'), 'page:cash');
       assert.equal(await page.evaluate(() => location.hash), '');
@@ -135,12 +135,12 @@ describe('sidebar collapse', () => {
   test('the toggle state survives a reload', async () => {
     await withShell({}, async (page) => {
       await page.click('#sidebarToggle');
-      assert.equal(await page.evaluate(() => localStorage.getItem('sidebarCollapsed')), 'true');
+      await expectSettled(page, storedCollapse, null, 'true');
       await page.reload();
       await page.waitForFunction(() => document.getElementById('sidebar').classList.contains('collapsed'));
-      assert.equal(await page.evaluate(() => document.getElementById('sidebar').getBoundingClientRect().width), 72);
+      await expectSettled(page, () => document.getElementById('sidebar').getBoundingClientRect().width, null, 72);
       await page.click('#sidebarToggle');
-      assert.equal(await page.evaluate(() => localStorage.getItem('sidebarCollapsed')), 'false');
+      await expectSettled(page, storedCollapse, null, 'false');
     });
   });
 

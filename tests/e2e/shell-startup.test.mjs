@@ -1,13 +1,14 @@
 // Page shell start-up: the order of its steps in standalone, server and client mode, the
 // connection screens of a client terminal whose server does not answer, and the settings the
-// shell shows. The backend is scripted in the page (support/scripted_shell.mjs), since the
-// settings, PIN, onboarding and connection commands are not answered by the test host yet.
+// shell shows, on the test host (support/scripted_shell.mjs). A test scripts only the answers
+// the host cannot give on demand: a failed read, another mode, a server that does not answer.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
 import { advance, bootShell, callsOf, loads, pageLog, setAnswers } from './support/scripted_shell.mjs';
+import { expectText } from './support/settled.mjs';
 
 const SERVER = 'http://192.168.1.20:3000';
 const clientConfig = { resolve: { mode: 'client', serverUrl: SERVER } };
@@ -214,7 +215,7 @@ describe('client terminal start-up', () => {
       await advance(page, 4000);
       await page.waitForSelector('#retryCountdown');
       await page.click('text=⚙️ Connection Options');
-      assert.equal(await page.textContent('#connectionOverlay h2'), 'Connection Options');
+      await expectText(page, '#connectionOverlay h2', 'Connection Options');
       await advance(page, 30000);
       assert.equal((await callsOf(page, 'connection_test_server')).length, 3);
       await page.click('text=Continue Waiting');
@@ -280,7 +281,7 @@ describe('client terminal start-up', () => {
       await page.click('text=Scan Network');
       await page.waitForSelector('text=No Servers Found');
       await page.click('text=← Back');
-      assert.equal(await page.textContent('#connectionOverlay h2'), 'Connection Options');
+      await expectText(page, '#connectionOverlay h2', 'Connection Options');
     });
   });
 
@@ -291,7 +292,7 @@ describe('client terminal start-up', () => {
       await page.waitForSelector('#retryCountdown');
       await page.click('text=⚙️ Connection Options');
       await page.click('text=Disconnect from Server');
-      assert.equal(await page.textContent('#connectionOverlay h2'), 'Are You Sure?');
+      await expectText(page, '#connectionOverlay h2', 'Are You Sure?');
       await setAnswers(page, { connection_get_config: { resolve: { mode: 'standalone', serverUrl: null } } });
       const reloaded = page.waitForEvent('load');
       await page.click('text=Yes, Disconnect');

@@ -1,12 +1,12 @@
 // Theme colours: the presets, the shades derived in HSL for any other colour, and the custom
-// properties written on the root element. Settings are scripted in the page
-// (support/scripted_shell.mjs), since the test host does not answer settings_get yet.
+// properties written on the root element, on the test host (support/scripted_shell.mjs) with
+// the stored colour set in its settings.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
-import { bootShell, standaloneAnswers } from './support/scripted_shell.mjs';
+import { bootShell } from './support/scripted_shell.mjs';
 
 const SHADES = ['primaryLight', 'primaryDark', 'primaryHover', 'accent', 'accentLight', 'accentDark'];
 const BLUE = ['#60A5FA', '#1D4ED8', '#2563EB', '#8B5CF6', '#A78BFA', '#7C3AED'];
@@ -106,8 +106,7 @@ describe('applying the theme', () => {
 });
 
 test('start-up applies the stored theme colour', async () => {
-  const answers = { settings_get: { resolve: { ...standaloneAnswers().settings_get.resolve, theme_color: '#10B981' } } };
-  const own = await bootShell(host, { answers });
+  const own = await bootShell(host, { settings: { theme_color: '#10B981' } });
   try {
     await own.page.waitForFunction(() => document.documentElement.style.getPropertyValue('--primary') !== '');
     const button = await own.page.evaluate(() => {

@@ -18,27 +18,31 @@ import assert from 'node:assert/strict';
 
 import { invoke, openPage, startHost } from './host.mjs';
 import { recordToasts, recordedToasts } from './recorded_toasts.mjs';
+import { timed } from './timings.mjs';
 
 export async function seededHost() {
   const host = await startHost();
-  await invoke(host, 'dev_seed_test_data');
+  await timed('database', invoke(host, 'dev_seed_test_data'));
   return host;
 }
 
 export async function openBusinessPage(host, name, readySelector,
   { timezoneId, locale, viewport = { width: 1400, height: 900 }, initScripts = [] } = {}) {
   await invoke(host, 'onboarding_complete');
-  // The first address is only a place to stand while the init scripts are installed.
-  const { browser, context, page } = await openPage(host, { path: '/test-host/invoke.js', timezoneId, locale });
   const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  if (process.env.PAGES_DEBUG) page.on('console', (m) => console.log('console:', m.type(), m.text()));
-  for (const [script, arg] of initScripts) await context.addInitScript(script, arg);
-  await page.setViewportSize(viewport);
-  await page.goto(host.url + '/index.html');
-  await page.waitForFunction(() => window.app && app.isUnlocked === true);
-  await page.evaluate((pageName) => app.navigateTo(pageName), name);
-  await page.waitForSelector(readySelector);
+  const { browser, page } = await openPage(host, {
+    timezoneId, locale, viewport,
+    prepare: async (opening, context) => {
+      opening.on('pageerror', (error) => errors.push(error.message));
+      if (process.env.PAGES_DEBUG) opening.on('console', (m) => console.log('console:', m.type(), m.text()));
+      for (const [script, arg] of initScripts) await context.addInitScript(script, arg);
+    },
+  });
+  await timed('start-up', page.waitForFunction(() => window.app && app.isUnlocked === true));
+  await timed('page-open', (async () => {
+    await page.evaluate((pageName) => app.navigateTo(pageName), name);
+    await page.waitForSelector(readySelector);
+  })());
   await recordToasts(page);
   return { browser, page, errors };
 }

@@ -8,13 +8,14 @@
 //     "http://127.0.0.1:PORT", pid the host's process. stop() ends the host and removes the
 //     folder if it made it.
 //
-//   openPage(host, { path = '/index.html', timezoneId, locale } = {})
+//   openPage(host, { path = '/index.html', timezoneId, locale, viewport, prepare } = {})
 //     -> Promise<{ browser, context, page }>
-//     Opens a fresh context (own storage, the given time zone and locale) in the test file's one
-//     headless /usr/bin/chromium and navigates to host.url + path. The page gets
-//     window.__tilloraInvoke from the host, as in the desktop shell. browser.close() closes
-//     that context only; the real browser is launched on first use and closed after the
-//     file's last test.
+//     Opens a fresh context (own storage, the given time zone, locale and viewport) in the test
+//     file's one headless /usr/bin/chromium, awaits prepare(page, context) when given (listeners,
+//     routes, init scripts, the clock: whatever must be in place before the first document),
+//     and navigates to host.url + path. The page gets window.__tilloraInvoke from the host, as in the desktop
+//     shell. browser.close() closes that context only; the real browser is launched on first
+//     use and closed after the file's last test.
 //
 //   closeSharedBrowser() -> Promise
 //     Closes that browser now (for a script run outside the test runner).
@@ -25,11 +26,14 @@
 
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
+import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after } from 'node:test';
 import { chromium } from 'playwright-core';
+
+import { timed } from './timings.mjs';
 
 const hostProgram = process.env.TILLORA_TEST_HOST ?? 'build/tillora-test-host';
 const startTimeoutMs = 20000;
@@ -57,7 +61,7 @@ export async function startHost({ dataDir, serverName, lanAddress } = {}) {
 
   let port;
   try {
-    port = await new Promise((resolve, reject) => {
+    port = await timed('host-start', new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error(`${hostProgram} did not start: ${stderr}`)), startTimeoutMs);
       child.once('error', (error) => { clearTimeout(timer); reject(error); });
       exited.then((code) => { clearTimeout(timer); reject(new Error(`${hostProgram} exited with ${code}: ${stderr}`)); });
@@ -65,7 +69,7 @@ export async function startHost({ dataDir, serverName, lanAddress } = {}) {
         const found = /listening on http:\/\/127\.0\.0\.1:(\d+)/.exec(line);
         if (found) { clearTimeout(timer); resolve(Number(found[1])); }
       });
-    });
+    }));
   } catch (error) {
     child.kill();
     if (ownDir) await rm(dir, { recursive: true, force: true });
@@ -101,12 +105,18 @@ function fileBrowser() {
   return sharedBrowser;
 }
 
-export async function openPage(host, { path = '/index.html', timezoneId, locale } = {}) {
-  const context = await (await fileBrowser()).newContext({ timezoneId, locale });
+// A loaded machine (a suite run beside two others) has taken longer than playwright's 30 s for a
+// context's first document, the 44 scripts and the style sheet compiled afresh.
+const navigationTimeoutMs = 120000;
+
+export async function openPage(host, { path = '/index.html', timezoneId, locale, viewport, prepare } = {}) {
+  const context = await timed('context', (async () => (await fileBrowser()).newContext({ timezoneId, locale, viewport }))());
+  context.setDefaultNavigationTimeout(navigationTimeoutMs);
   const browser = { close: () => context.close() };
   try {
     const page = await context.newPage();
-    await page.goto(host.url + path);
+    if (prepare) await prepare(page, context);
+    await timed('page-load', page.goto(host.url + path));
     return { browser, context, page };
   } catch (error) {
     await context.close();
@@ -114,13 +124,25 @@ export async function openPage(host, { path = '/index.html', timezoneId, locale 
   }
 }
 
+// A fresh connection per call: the host closes an idle kept-alive connection after a few seconds,
+// and a loaded machine let a call go out on one the host was closing ("fetch failed").
 export async function invoke(host, name, args = {}) {
-  const response = await fetch(`${host.url}/invoke/${encodeURIComponent(name)}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
+  const body = JSON.stringify(args);
+  const text = await new Promise((resolve, reject) => {
+    const sent = request(`${host.url}/invoke/${encodeURIComponent(name)}`, {
+      method: 'POST',
+      agent: false,
+      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) },
+    }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
+      response.on('error', reject);
+    });
+    sent.on('error', reject);
+    sent.end(body);
   });
-  const answer = await response.json();
+  const answer = JSON.parse(text);
   if ('error' in answer) throw new Error(answer.error);
   return answer.ok;
 }

@@ -1,30 +1,35 @@
-// Page-test support for the page shell: the main page with a scripted backend, stand-in page
-// classes and a controlled clock.
+// Page-test support for the page shell: the main page on the test host, with scripted answers
+// for the moments the host cannot be made to reach on demand, stand-in page classes and a
+// controlled clock.
 //
-// These tests drive the lock and connection screens through moments the real backend cannot be
-// made to reach on demand (an answer held back, a LAN server that goes away, a PIN verified late),
-// so they script every answer in the page; the real start-up is covered by all_pages.test.mjs.
-// Answers and the log of calls live in sessionStorage, so they survive the reloads that the
-// connection screens trigger.
+// Every command goes to the real test host unless the test scripts an answer for it. Scripted
+// are: gdrive_is_connected, which the host has no command for, and what a test needs at a moment
+// of its choosing (an answer held back, a LAN server that goes away or never answers, a PIN
+// verified late, a read that fails). The host's shop is reset at each boot: onboarding done, the
+// settings of SHOP_SETTINGS with the test's own changes. Answers and the log of calls live in
+// sessionStorage, so they survive the reloads that the connection screens trigger.
 //
-//   bootShell(host, { answers, pages, time, viewport, locale }) -> { browser, page }
-//     answers: { COMMAND: ANSWER } merged over standaloneAnswers(); an ANSWER is
+//   bootShell(host, { answers, settings, pages, time, viewport, locale }) -> { browser, page }
+//     answers: { COMMAND: ANSWER } merged over the gdrive_is_connected stand-in; an ANSWER is
 //       { resolve: VALUE } | { reject: TEXT } | { sequence: [ANSWER, ...] } (one per call, the
 //       last one repeats) | { byPin: { PIN: ANSWER }, otherwise: ANSWER } (for pin_verify) |
 //       { hold: VALUE } (stays pending until release(page, COMMAND) resolves it with VALUE).
-//       A command without an answer rejects with "Command NAME not found", as the host does.
+//     settings: changes over SHOP_SETTINGS, stored in the host before the page opens.
 //     pages: the page names whose script defines a stand-in class (default: all ten); the
 //       other page scripts are served empty. A stand-in draws "page:NAME" into pageContent and
 //       logs its construction, render (with app.getCurrency() at that moment) and destroy.
+//       The first-run wizard is a stand-in too: startOnboarding sets window.__onboardingStarted.
 //     time: the fake clock's start (page.clock is installed before the page loads).
 //   setAnswers(page, { COMMAND: ANSWER })   replaces answers from now on
-//   callsOf(page, name?)  -> [{ name, args, at, load }]   at: fake-clock ms; load: page life 1, 2, ...
+//   callsOf(page, name?)  -> [{ name, args, at, load }]   every call, scripted or not; at:
+//                            fake-clock ms; load: page life 1, 2, ...
 //   pageLog(page)         -> [[event, page, detail]] of the stand-in pages, this page life only
 //   loads(page)           -> number of page lives so far
 //   release(page, name)   resolves the held calls of a command
-//   advance(page, ms)     moves the fake clock in 1 s steps, letting each step's work settle
+//   advance(page, ms)     moves the fake clock in 1 s steps, letting each step's work (and the
+//                         host's answers) settle
 
-import { openPage } from './host.mjs';
+import { invoke, openPage } from './host.mjs';
 import { stopClockAt } from './page_clock.mjs';
 
 export const PAGE_NAMES = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales',
@@ -41,18 +46,11 @@ const NOT_IN_BUILD = ['dashboard', 'reports'];
 
 export const START_TIME = new Date('2025-03-07T09:00:00Z');
 
-export function standaloneAnswers() {
-  return {
-    settings_get: { resolve: { business_name: 'Corner Bakery', bakery_name: '', currency: 'EUR',
-      theme_color: '#3B82F6', credit_enabled: 1, language: 'en' } },
-    taxes_get_all: { resolve: [] },
-    settings_get_logo: { resolve: null },
-    connection_get_config: { resolve: { mode: 'standalone', serverUrl: null } },
-    onboarding_is_completed: { resolve: true },
-    pin_is_enabled: { resolve: false },
-    gdrive_is_connected: { resolve: false },
-  };
-}
+export const SHOP_SETTINGS = { business_name: 'Corner Bakery', bakery_name: '', currency: 'EUR',
+  theme_color: '#3B82F6', credit_enabled: 1, language: 'en' };
+
+// The test host has no Google Drive.
+const driveAnswers = { gdrive_is_connected: { resolve: false } };
 
 function stubPageScript(page, className) {
   const destroy = page === 'sales' ? ' destroy() { window.__pageLog.push(["destroy", this.name]); }' : '';
@@ -87,49 +85,65 @@ function installScriptedInvoke(initialAnswers) {
     }
     return answer;
   };
+  // The host's own invoke script sets window.__tilloraInvoke after this one: it is kept for the
+  // commands without a scripted answer.
+  let hostInvoke = () => Promise.reject(new Error('the test host has not given its invoke'));
+  const scripted = (name, args) => {
+    const sent = JSON.parse(JSON.stringify(args ?? {}));
+    state.calls.push({ name, args: sent, at: Date.now(), load: state.loads });
+    const answer = pick(name, sent);
+    save();
+    if (answer === undefined) {
+      // Counted, so that advance() moves the fake clock only once the host has answered.
+      window.__hostCallsPending = (window.__hostCallsPending || 0) + 1;
+      return hostInvoke(name, args).finally(() => { window.__hostCallsPending -= 1; });
+    }
+    if ('hold' in answer) {
+      return new Promise((resolve) => {
+        window.__held = window.__held || {};
+        (window.__held[name] = window.__held[name] || []).push(() => resolve(answer.hold));
+      });
+    }
+    if ('reject' in answer) return Promise.reject(answer.reject);
+    return Promise.resolve(answer.resolve);
+  };
   Object.defineProperty(window, '__tilloraInvoke', {
-    value: (name, args) => {
-      const sent = JSON.parse(JSON.stringify(args ?? {}));
-      state.calls.push({ name, args: sent, at: Date.now(), load: state.loads });
-      const answer = pick(name, sent);
-      save();
-      if (answer === undefined) return Promise.reject(`Command ${name} not found`);
-      if ('hold' in answer) {
-        return new Promise((resolve) => {
-          window.__held = window.__held || {};
-          (window.__held[name] = window.__held[name] || []).push(() => resolve(answer.hold));
-        });
-      }
-      if ('reject' in answer) return Promise.reject(answer.reject);
-      return Promise.resolve(answer.resolve);
-    },
-    writable: false,
+    get: () => scripted,
+    set: (given) => { hostInvoke = given; },
   });
 }
 
-export async function bootShell(host, { answers = {}, pages = PAGE_NAMES, time = START_TIME,
+export async function bootShell(host, { answers = {}, settings = {}, pages = PAGE_NAMES, time = START_TIME,
   viewport = { width: 1400, height: 900 }, locale } = {}) {
-  // The harness opens a page of the host first; the shell page is loaded once everything is set.
-  const opened = await openPage(host, { path: '/styles/main.css', locale, timezoneId: 'UTC' });
-  const { page } = opened;
-  await page.setViewportSize(viewport);
-  for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
-    const body = pages.includes(name) ? stubPageScript(name, className) : '';
-    if (NOT_IN_BUILD.includes(name)) {
-      // No script tag names these pages yet: their stand-ins are set before the page's scripts.
-      if (body) await page.addInitScript(body);
-      continue;
-    }
-    await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
-  }
-  await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({
-    contentType: 'text/javascript',
-    body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
-  }));
-  await page.addInitScript(installScriptedInvoke, { ...standaloneAnswers(), ...answers });
-  await stopClockAt(page, time);
-  await page.goto(`${host.url}/index.html`);
-  return opened;
+  await invoke(host, 'onboarding_complete');
+  const shop = { ...SHOP_SETTINGS, ...settings };
+  await invoke(host, 'settings_update', { settings: shop });
+  // The colour has a command of its own; the general update leaves it as it was.
+  await invoke(host, 'settings_update_theme_color', { color: shop.theme_color });
+  return openPage(host, {
+    locale, timezoneId: 'UTC', viewport,
+    prepare: async (page) => {
+      for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
+        const body = pages.includes(name) ? stubPageScript(name, className) : '';
+        if (NOT_IN_BUILD.includes(name)) {
+          // No script tag names these pages yet: their stand-ins are set before the page's scripts.
+          if (body) await page.addInitScript(body);
+          continue;
+        }
+        await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
+      }
+      await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({
+        contentType: 'text/javascript',
+        body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
+      }));
+      // The wizard's other parts extend the class the stand-in leaves out.
+      for (const part of ['onboardingSteps', 'onboardingFinish']) {
+        await page.route(`**/js/pages/${part}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
+      }
+      await page.addInitScript(installScriptedInvoke, { ...driveAnswers, ...answers });
+      await stopClockAt(page, time);
+    },
+  });
 }
 
 export async function setAnswers(page, patch) {
@@ -162,9 +176,11 @@ export async function release(page, name) {
 }
 
 // Timers that page code sets from a promise continuation are set once the step has ended, so
-// the steps are kept at the whole seconds all the shell's delays are made of.
+// the steps are kept at the whole seconds all the shell's delays are made of. The host answers
+// on real time: each step waits for its answers first, as if it answered at once.
 export async function advance(page, ms) {
   for (let left = ms; left > 0; left -= 1000) {
+    await page.waitForFunction(() => !window.__hostCallsPending);
     await page.clock.runFor(Math.min(1000, left));
     await page.evaluate(() => 0);
   }

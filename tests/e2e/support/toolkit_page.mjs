@@ -20,17 +20,20 @@ import { stopClockAt } from './page_clock.mjs';
 const emptyScript = { contentType: 'text/javascript', body: '' };
 
 export async function openToolkit(host, { timezoneId, locale, clock, tables = {}, stubs = [], language = 'en' } = {}) {
-  const opened = await openPage(host, { timezoneId, locale });
+  const opened = await openPage(host, {
+    timezoneId, locale,
+    prepare: async (page) => {
+      await page.route('**/js/app.js', (route) => route.fulfill(emptyScript));
+      await page.route('**/js/pages/*.js', (route) => route.fulfill(emptyScript));
+      for (const path of stubs) await page.route(`**/js/${path}`, (route) => route.fulfill(emptyScript));
+      // Set before the scripts run, where a translation script of the build would put its table.
+      await page.addInitScript((given) => {
+        for (const [code, table] of Object.entries(given)) window[`translations_${code}`] = table;
+      }, tables);
+      if (clock !== undefined) await stopClockAt(page, clock);
+    },
+  });
   const { page } = opened;
-  await page.route('**/js/app.js', (route) => route.fulfill(emptyScript));
-  await page.route('**/js/pages/*.js', (route) => route.fulfill(emptyScript));
-  for (const path of stubs) await page.route(`**/js/${path}`, (route) => route.fulfill(emptyScript));
-  // Set before the scripts run, where a translation script of the build would put its table.
-  await opened.context.addInitScript((given) => {
-    for (const [code, table] of Object.entries(given)) window[`translations_${code}`] = table;
-  }, tables);
-  if (clock !== undefined) await stopClockAt(page, clock);
-  await page.reload();
   if (clock !== undefined) await page.clock.runFor(60000);
   if (language !== null && !stubs.includes('i18n.js')) {
     await page.evaluate((code) => i18n.init(code), language);
