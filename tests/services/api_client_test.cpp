@@ -73,23 +73,30 @@ TEST(ApiClient, AnswersTheParsedValueWhateverItsType) {
     }
 }
 
-TEST(ApiClient, NamesAServerFailureByItsStatusLineOnly) {
+TEST(ApiClient, GivesAPeersRefusalReasonElseTheStatusLine) {
     struct Case {
         int status;
+        const char* body;
         const char* error;
     };
+    const char* reason = R"({"error":"the server's own words"})";
     const Case cases[] = {
-        {404, "Server error: 404 Not Found"},
-        {500, "Server error: 500 Internal Server Error"},
-        {401, "Server error: 401 Unauthorized"},
-        {301, "Server error: 301 Moved Permanently"},
-        {599, "Server error: 599 <unknown status code>"},
-        {199, "Server error: 199 <unknown status code>"},
+        {404, reason, "the server's own words"},
+        {401, reason, "the server's own words"},
+        {400, R"({"error":"Insufficient stock for Milk. Available: 2"})",
+         "Insufficient stock for Milk. Available: 2"},
+        {404, "not found", "Server error: 404 Not Found"},
+        {400, R"({"error":"x","detail":1})", "Server error: 400 Bad Request"},
+        {400, R"({"error":7})", "Server error: 400 Bad Request"},
+        {500, reason, "Server error: 500 Internal Server Error"},
+        {301, reason, "Server error: 301 Moved Permanently"},
+        {599, reason, "Server error: 599 <unknown status code>"},
+        {199, reason, "Server error: 199 <unknown status code>"},
     };
     for (const Case& c : cases) {
-        FakeHttpServer server(answer_with(c.status, R"({"error":"the server's own words"})"));
+        FakeHttpServer server(answer_with(c.status, c.body));
         EXPECT_EQ(error_of(ApiClient(server.url()), HttpMethod::get, "/api/x"), c.error)
-            << c.status;
+            << c.status << " " << c.body;
     }
 }
 
