@@ -61,7 +61,7 @@ TEST(ApiClient, SendsBodiesOnlyWithTheWritingMethods) {
 
 TEST(ApiClient, CarriesTheBearerKeyWhenGiven) {
     FakeHttpServer server(answer_with(200, "1"));
-    ApiClient client(server.url(), {.bearer_key = "k3y"});
+    ApiClient client(server.url(), {.bearer_key = "k3y", .max_body_bytes = std::nullopt});
     EXPECT_EQ(client.get("/api/pins/count"), json(1));
     EXPECT_EQ(server.requests().back().authorization, "Bearer k3y");
 }
@@ -134,8 +134,9 @@ TEST(ApiClient, GivesUpAfterItsTimeOut) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         response.set_content("{}", "application/json");
     });
-    ApiClient client(slow.url(),
-                     {.timeout = std::chrono::milliseconds(100), .bearer_key = std::nullopt});
+    ApiClient client(slow.url(), {.timeout = std::chrono::milliseconds(100),
+                                  .bearer_key = std::nullopt,
+                                  .max_body_bytes = std::nullopt});
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(error_of(client, HttpMethod::get, "/api/x"),
               "Network error: error sending request for url (" + slow.url() + "/api/x)");

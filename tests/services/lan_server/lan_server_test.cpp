@@ -91,7 +91,9 @@ TEST_F(LanServerTest, EveryRouteButHealthRefusesACallerWithoutTheKey) {
         ASSERT_TRUE(paired);
         const bool built = route.handler != not_implemented;
         EXPECT_EQ(paired->status, built ? 200 : 501) << route.method << " " << path;
-        if (!built) EXPECT_EQ(json::parse(paired->body), json({{"error", "Not implemented yet"}}));
+        if (!built) {
+            EXPECT_EQ(json::parse(paired->body), json({{"error", "Not implemented yet"}}));
+        }
     }
     // Outside the table the key is asked for first, so that no path is probed without it.
     EXPECT_EQ(http.Get("/api/nothing")->status, 401);
@@ -204,6 +206,17 @@ class RawConnection {
     ~RawConnection() { ::close(m_fd); }
     bool connected() const { return m_connected; }
     void write(std::string_view bytes) { (void)::send(m_fd, bytes.data(), bytes.size(), 0); }
+    // Reads until the text holds `end`, or the connection ends.
+    std::string read_until(std::string_view end) {
+        std::string text;
+        char buffer[4096];
+        while (text.find(end) == std::string::npos) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            text.append(buffer, n);
+        }
+        return text;
+    }
     std::string read_all() {
         std::string text;
         char buffer[4096];
@@ -222,6 +235,9 @@ TEST_F(LanServerTest, AStopLetsTheRequestUnderWayFinishAndFreesThePort) {
     ASSERT_EQ(idle.Get("/api/health")->status, 200);
     RawConnection under_way(port);
     ASSERT_TRUE(under_way.connected());
+    // One whole request first, so that the connection is surely taken by a worker before the stop.
+    under_way.write("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_NE(under_way.read_until("\"2.0.0\"}").find("\"2.0.0\"}"), std::string::npos);
     under_way.write(
         "POST /api/items HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer " + key +
         "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n");
