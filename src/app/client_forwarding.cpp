@@ -82,6 +82,11 @@ json pin_verify(const ForwardRoute& route, const Arguments& args, const ApiClien
     json answer;
     try {
         answer = client.post(route.path, forward_body(route, args));
+    } catch (const ServerRefusal& refusal) {
+        // The server let nobody in: no PIN is wrong, the terminal lacks the key.
+        if (refusal.needs_pairing_key())
+            return json{{"success", false}, {"error", refusal.what()}, {"notPaired", true}};
+        return invalid_pin();
     } catch (const CommandError&) {
         // An unreachable server reads like a wrong PIN; the lock screen offers nothing else.
         return invalid_pin();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/client_forwarding.h"
+#include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -69,7 +70,10 @@ CommandResult Dispatcher::forward(const ForwardRoute& route, const Arguments& ar
             return {true, write_json(json{{"success", false}, {"error", *refused}})};
         }
     }
-    return {true, write_json(forward_command(route, arguments, ApiClient(server_url)))};
+    ApiClientOptions options;
+    options.bearer_key = stored_lan_key(m_paths.app_data);
+    const ApiClient client(server_url, options);
+    return {true, write_json(forward_command(route, arguments, client))};
 }
 
 CommandResult Dispatcher::run(const CommandSpec& spec, CommandBody body, const json& args,

@@ -8,6 +8,7 @@
 #include "services/terminal/server_discovery.h"
 #include "services/terminal/server_health.h"
 #include "util/command_error.h"
+#include "util/trim.h"
 
 namespace tillora {
 namespace {
@@ -47,15 +48,31 @@ Answer connection_test_server(CommandContext&, const Arguments& args) {
 }
 
 Answer connection_quick_scan(CommandContext& context, const Arguments&) {
-    return quick_scan(load_connection_config(context.paths.app_data), context.platform.local_ips());
+    return quick_scan(load_connection_config(context.paths.app_data), context.platform.local_ips(),
+                      context.platform.lan_scan_port());
 }
 
-// A client URL is stored only after a server of this system has answered at it; a refused switch
-// leaves the file as it was.
+Answer connection_discover_servers(CommandContext& context, const Arguments&) {
+    return discover_servers(context.platform.local_ips(), context.platform.lan_scan_port());
+}
+
+// A pairing key is stored only after the server has accepted it.
+void prove_pairing_key(const std::optional<std::string>& server_url, const std::string& key) {
+    const PairingCheck check = server_url ? check_pairing_key(*server_url, key, k_test_timeout)
+                                          : PairingCheck::unreachable;
+    if (check == PairingCheck::refused) throw CommandError("Pairing key refused by the server");
+    if (check != PairingCheck::accepted) throw CommandError("Could not connect to server");
+}
+
+// A client URL is stored only after a server of this system has answered at it, and a pairing
+// key only after that server has accepted it; a refused switch leaves the file as it was.
 Answer connection_set_mode(CommandContext& context, const Arguments& args) {
     ConnectionConfig config = load_connection_config(context.paths.app_data);
     config.mode = args.text("mode");
     const std::optional<std::string> server_url = args.opt_text("serverUrl");
+    std::optional<std::string> pairing_key = args.opt_text("pairingKey");
+    // A pasted key often carries a space or a line break at an end.
+    if (pairing_key) pairing_key = std::string(trim_unicode_space(*pairing_key));
     if (config.mode == "client") {
         if (server_url) {
             if (check_server_health(*server_url, k_test_timeout)["success"] != true) {
@@ -63,6 +80,10 @@ Answer connection_set_mode(CommandContext& context, const Arguments& args) {
             }
             config.server_url = server_url;
             config.last_connected_server = server_url;
+        }
+        if (pairing_key) {
+            prove_pairing_key(config.server_url, *pairing_key);
+            config.lan_key = pairing_key;
         }
     } else {
         config.server_url.reset();
@@ -93,8 +114,9 @@ const CommandFamily& connection_family() {
          route::local(),
          RunOn::main_thread},
         {"connection_quick_scan", {}, connection_quick_scan, route::local()},
+        {"connection_discover_servers", {}, connection_discover_servers, route::local()},
         {"connection_set_mode",
-         {arg::text("mode"), arg::opt_text("serverUrl")},
+         {arg::text("mode"), arg::opt_text("serverUrl"), arg::opt_text("pairingKey")},
          connection_set_mode,
          route::local()},
         {"connection_test_server",

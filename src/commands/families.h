@@ -10,6 +10,7 @@ namespace tillora {
 
 const CommandFamily& app_family();
 const CommandFamily& connection_family();
+const CommandFamily& server_family();
 const CommandFamily& print_family();
 const CommandFamily& dev_family();
 const CommandFamily& categories_family();

@@ -52,12 +52,6 @@ const CommandFamily& pending_commands() {
         {"gdrive_save_client_secrets", {arg::text("json")}, nullptr, route::local()},
         {"gdrive_start_auth_flow", {}, nullptr, route::local()},
         {"gdrive_sync_pending", {}, nullptr, route::local()},
-        // terminal networking
-        {"connection_discover_servers", {}, nullptr, route::local()},
-        // server
-        {"server_start", {}, nullptr, route::local()},
-        {"server_status", {}, nullptr, route::local()},
-        {"server_stop", {}, nullptr, route::local()},
     };
     return family;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "services/terminal/local_addresses.h"
+#include "services/terminal/server_discovery.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -29,6 +30,8 @@ class HeadlessPlatform final : public PlatformServices {
 }  // namespace
 
 std::vector<std::string> PlatformServices::local_ips() { return get_local_ips(); }
+
+int PlatformServices::lan_scan_port() { return k_lan_server_port; }
 
 PlatformServices& headless_platform() {
     static HeadlessPlatform platform;

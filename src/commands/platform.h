@@ -49,6 +49,8 @@ class PlatformServices {
     // The LAN addresses whose network the server search probes: the machine's own
     // (get_local_ips) unless a test program keeps the search on loopback.
     virtual std::vector<std::string> local_ips();
+    // The port the server search probes: the LAN server's own unless a test program moves it.
+    virtual int lan_scan_port();
 
     // Closes the print-preview window; true when one was open.
     virtual bool close_print_preview() = 0;

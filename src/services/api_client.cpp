@@ -27,9 +27,31 @@ void init_curl_once() {
     (void)initialised;
 }
 
+struct BodySink {
+    std::string* body;
+    std::optional<size_t> limit;
+};
+
+// Returning less than was given makes libcurl end the transfer: an answer over the limit is never
+// held in memory whole.
 size_t append_body(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* sink = static_cast<BodySink*>(target);
+    if (sink->limit && sink->body->size() + size * count > *sink->limit) return 0;
+    sink->body->append(data, size * count);
     return size * count;
+}
+
+// The reason of a route error object {"error": TEXT}, or nothing for any other body.
+std::optional<std::string> route_error_reason(const std::string& body) {
+    try {
+        const json value = parse_untrusted_json(body);
+        if (!value.is_object() || value.size() != 1) return std::nullopt;
+        auto error = value.find("error");
+        if (error == value.end() || !error->is_string()) return std::nullopt;
+        return error->get<std::string>();
+    } catch (const UntrustedJsonError&) {
+        return std::nullopt;
+    }
 }
 
 void add_header(HeaderList& headers, const std::string& line) {
@@ -86,7 +108,8 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
+    BodySink sink{&answer.body, m_options.max_body_bytes};
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     if (body) {
         payload = write_json(*body);
         add_header(headers, "Content-Type: application/json");
@@ -101,6 +124,9 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
 
     const CURLcode result = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl_header* challenge = nullptr;
+    answer.asks_for_key =
+        curl_easy_header(handle, "WWW-Authenticate", 0, CURLH_HEADER, -1, &challenge) == CURLHE_OK;
     answer.complete = result == CURLE_OK;
     answer.unusable_url = result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT;
     return answer;
@@ -130,6 +156,10 @@ json ApiClient::request(HttpMethod method, std::string_view path, const json* bo
     const RawAnswer answer = perform(method, path, body);
     const long status = answer.status;
     if (status == 0) throw CommandError(transport_error_text(answer.unusable_url, answer.url));
+    if (status >= 400 && status <= 499 && answer.complete) {
+        if (auto reason = route_error_reason(answer.body))
+            throw ServerRefusal(status, *reason, status == 401 && answer.asks_for_key);
+    }
     if (status < 200 || status > 299) {
         throw CommandError(fmt::format("Server error: {} {}", status, http_reason_phrase(status)));
     }

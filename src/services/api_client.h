@@ -7,7 +7,9 @@
 // the caller has already percent-encoded and which is sent as is. Only http and https are used,
 // redirects are not followed and no proxy is consulted. Failures throw CommandError:
 //   "Network error: {}"     no answer head (unreachable, refused, time-out, unusable URL)
-//   "Server error: {}"      a status outside 200..299, as "404 Not Found"; the body is not read
+//   TEXT                    a 4xx answer whose body is the route error object {"error": TEXT}
+//                           (thrown as ServerRefusal, which carries the status)
+//   "Server error: {}"      any other status outside 200..299, as "404 Not Found"
 //   "JSON parse error: {}"  a 2xx body that cannot be read or is not JSON (an empty body included)
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/command_error.h"
 #include "util/json_writer.h"
 
 namespace tillora {
@@ -26,6 +29,23 @@ struct ApiClientOptions {
     std::chrono::milliseconds timeout{30'000};
     // Sent as "Authorization: Bearer <key>" when set; never shown in an error text.
     std::optional<std::string> bearer_key;
+    // Answers longer than this are not read (a transport failure); none for no limit.
+    std::optional<size_t> max_body_bytes;
+};
+
+// A LAN server's refusal with its own reason, e.g. 400 "Insufficient stock for Milk. Available: 2"
+// or 401 "Pairing key required"; the text is the reason itself.
+class ServerRefusal : public CommandError {
+  public:
+    ServerRefusal(long status, const std::string& reason, bool needs_pairing_key)
+        : CommandError(reason), m_status(status), m_needs_pairing_key(needs_pairing_key) {}
+    long status() const { return m_status; }
+    // A 401 that asks for the Bearer key (WWW-Authenticate), not a refusal of what was sent.
+    bool needs_pairing_key() const { return m_needs_pairing_key; }
+
+  private:
+    long m_status;
+    bool m_needs_pairing_key;
 };
 
 class ApiClient {
@@ -62,6 +82,7 @@ class ApiClient {
         std::string body;
         std::string url;
         bool unusable_url = false;
+        bool asks_for_key = false;  // a WWW-Authenticate header came with the answer
     };
     RawAnswer perform(HttpMethod method, std::string_view path, const json* body) const;
 

@@ -207,7 +207,7 @@ TEST_F(ClientForwardingTest, PassesRequestFailuresOnAsTheCommandsError) {
     set_connection("client", server.url());
     const CommandResult result = call("items_get_by_id", json{{"id", 1}});
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.text, "Server error: 404 Not Found");
+    EXPECT_EQ(result.text, "Item not found");
 }
 
 TEST_F(ClientForwardingTest, RefusesTheLocalOnlyWritersOnAClientTerminal) {

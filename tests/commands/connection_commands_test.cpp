@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "services/terminal/connection_config.h"
 #include "support/app_harness.h"
 #include "support/fake_http_server.h"
+#include "util/read_file.h"
 
 namespace tillora {
 namespace {
@@ -108,6 +110,82 @@ TEST(ConnectionCommands, OtherModesClearTheServerButKeepTheLastOne) {
         EXPECT_EQ(config["lastConnectedServer"], "http://10.0.0.1:3847") << c.args;
         EXPECT_EQ(config["terminalId"], "t") << c.args;
     }
+}
+
+TEST(ConnectionCommands, APairingKeyIsStoredOnlyWhenTheServerAcceptsIt) {
+    testing::AppHarness server;
+    const std::string url = server.start_lan_server();
+    const std::string key = server.lan_key();
+    testing::AppHarness till;
+    const fs::path file = connection_config_path(till.paths().app_data);
+    struct Case {
+        std::string key;
+        std::string error;
+    };
+    const Case refused[] = {
+        {"", "Pairing key refused by the server"},
+        {key.substr(1), "Pairing key refused by the server"},
+        {key + "0", "Pairing key refused by the server"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(till.error("connection_set_mode",
+                             {{"mode", "client"}, {"serverUrl", url}, {"pairingKey", c.key}}),
+                  c.error)
+            << c.key;
+        EXPECT_FALSE(fs::exists(file)) << c.key;
+    }
+    const json answer =
+        till.ok("connection_set_mode",
+                {{"mode", "client"}, {"serverUrl", url}, {"pairingKey", " " + key + "\n"}});
+    EXPECT_EQ(answer["config"]["paired"], true);
+    EXPECT_FALSE(answer["config"].contains("lanKey"));
+    EXPECT_NE(read_file_bytes(file).find("\"lanKey\": \"" + key + "\""), std::string::npos);
+
+    // A rename or another save keeps the key; no answer shows it.
+    const json renamed = till.ok("connection_set_terminal_name", {{"name", "Till 2"}});
+    EXPECT_EQ(renamed["paired"], true);
+    till.ok("connection_set_mode", {{"mode", "client"}});
+    const json config = till.ok("connection_get_config");
+    EXPECT_EQ(config["paired"], true);
+    EXPECT_EQ(config.dump().find(key), std::string::npos);
+    EXPECT_NE(read_file_bytes(file).find(key), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+}
+
+TEST(ConnectionCommands, AClientSendsItsKeyAndShowsTheServersReason) {
+    testing::FakeHttpServer server(
+        [](const httplib::Request& request, httplib::Response& response) {
+            if (request.path == "/api/health") {
+                response.set_content(R"({"status":"ok"})", "application/json");
+            } else if (request.path == "/api/info") {
+                response.set_content("{}", "application/json");
+            } else {
+                response.status = 400;
+                response.set_content(R"({"error":"Insufficient stock for Milk. Available: 2"})",
+                                     "application/json");
+            }
+        });
+    testing::AppHarness till;
+    till.ok("connection_set_mode",
+            {{"mode", "client"}, {"serverUrl", server.url()}, {"pairingKey", "k3y"}});
+    EXPECT_EQ(till.error("categories_add", {{"name", "Bread"}}),
+              "Insufficient stock for Milk. Available: 2");
+    const std::vector<testing::RecordedRequest> requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().authorization, "Bearer k3y");
+}
+
+TEST(ConnectionCommands, AnUnpairedClientIsToldSoAtTheLockScreen) {
+    testing::AppHarness server;
+    const std::string url = server.start_lan_server();
+    testing::AppHarness till;
+    till.ok("connection_set_mode", {{"mode", "client"}, {"serverUrl", url}});
+    const json answer = till.ok("pin_verify", {{"pin", "1234"}});
+    EXPECT_EQ(answer["success"], false);
+    EXPECT_EQ(answer["notPaired"], true);
+    EXPECT_EQ(till.error("categories_add", {{"name", "Bread"}}), "Pairing key required");
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ const methods = [
   ['dev.seedTestData', [], 'dev_seed_test_data'],
   ['connection.getMode', [], 'connection_get_mode'],
   ['connection.getConfig', [], 'connection_get_config'],
-  ['connection.setMode', ['mode', 'serverUrl'], 'connection_set_mode'],
+  ['connection.setMode', ['mode', 'serverUrl', 'pairingKey'], 'connection_set_mode'],
   ['connection.testServer', ['serverUrl'], 'connection_test_server'],
   ['connection.discoverServers', [], 'connection_discover_servers'],
   ['connection.quickScan', [], 'connection_quick_scan'],
@@ -160,6 +160,7 @@ const methods = [
   ['server.start', [], 'server_start'],
   ['server.stop', [], 'server_stop'],
   ['server.status', [], 'server_status'],
+  ['server.getPairingKey', [], 'server_get_pairing_key'],
   ['print.html', ['html'], 'print_html'],
 ];
 
@@ -208,7 +209,7 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 24 families and 154 methods', async () => {
+  test('has 24 families and 155 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
     assert.equal(shape.length, 24);

@@ -61,7 +61,7 @@ TEST(ApiClient, SendsBodiesOnlyWithTheWritingMethods) {
 
 TEST(ApiClient, CarriesTheBearerKeyWhenGiven) {
     FakeHttpServer server(answer_with(200, "1"));
-    ApiClient client(server.url(), {.bearer_key = "k3y"});
+    ApiClient client(server.url(), {.bearer_key = "k3y", .max_body_bytes = std::nullopt});
     EXPECT_EQ(client.get("/api/pins/count"), json(1));
     EXPECT_EQ(server.requests().back().authorization, "Bearer k3y");
 }
@@ -73,23 +73,30 @@ TEST(ApiClient, AnswersTheParsedValueWhateverItsType) {
     }
 }
 
-TEST(ApiClient, NamesAServerFailureByItsStatusLineOnly) {
+TEST(ApiClient, GivesAPeersRefusalReasonElseTheStatusLine) {
     struct Case {
         int status;
+        const char* body;
         const char* error;
     };
+    const char* reason = R"({"error":"the server's own words"})";
     const Case cases[] = {
-        {404, "Server error: 404 Not Found"},
-        {500, "Server error: 500 Internal Server Error"},
-        {401, "Server error: 401 Unauthorized"},
-        {301, "Server error: 301 Moved Permanently"},
-        {599, "Server error: 599 <unknown status code>"},
-        {199, "Server error: 199 <unknown status code>"},
+        {404, reason, "the server's own words"},
+        {401, reason, "the server's own words"},
+        {400, R"({"error":"Insufficient stock for Milk. Available: 2"})",
+         "Insufficient stock for Milk. Available: 2"},
+        {404, "not found", "Server error: 404 Not Found"},
+        {400, R"({"error":"x","detail":1})", "Server error: 400 Bad Request"},
+        {400, R"({"error":7})", "Server error: 400 Bad Request"},
+        {500, reason, "Server error: 500 Internal Server Error"},
+        {301, reason, "Server error: 301 Moved Permanently"},
+        {599, reason, "Server error: 599 <unknown status code>"},
+        {199, reason, "Server error: 199 <unknown status code>"},
     };
     for (const Case& c : cases) {
-        FakeHttpServer server(answer_with(c.status, R"({"error":"the server's own words"})"));
+        FakeHttpServer server(answer_with(c.status, c.body));
         EXPECT_EQ(error_of(ApiClient(server.url()), HttpMethod::get, "/api/x"), c.error)
-            << c.status;
+            << c.status << " " << c.body;
     }
 }
 
@@ -127,8 +134,9 @@ TEST(ApiClient, GivesUpAfterItsTimeOut) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         response.set_content("{}", "application/json");
     });
-    ApiClient client(slow.url(),
-                     {.timeout = std::chrono::milliseconds(100), .bearer_key = std::nullopt});
+    ApiClient client(slow.url(), {.timeout = std::chrono::milliseconds(100),
+                                  .bearer_key = std::nullopt,
+                                  .max_body_bytes = std::nullopt});
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(error_of(client, HttpMethod::get, "/api/x"),
               "Network error: error sending request for url (" + slow.url() + "/api/x)");

@@ -4,7 +4,9 @@
 
 #include <future>
 
+#include "services/lan_server/pairing_key.h"
 #include "services/terminal/connection_config.h"
+#include "util/read_file.h"
 
 namespace tillora::testing {
 
@@ -52,6 +54,23 @@ void AppHarness::set_connection_mode(const std::string& mode, const std::string&
     config.mode = mode;
     config.server_url = server_url;
     save_connection_config(paths().app_data, config);
+}
+
+std::string AppHarness::start_lan_server() {
+    {
+        LanServerState& lan = m_app->state().server_state;
+        std::lock_guard lock(lan.mutex);
+        lan.bind_address = "127.0.0.1";
+        lan.port = 0;
+    }
+    if (ok("server_start")["success"] != true) return "";
+    return "http://127.0.0.1:" + std::to_string(ok("server_status")["port"].get<int>());
+}
+
+std::string AppHarness::lan_key() const {
+    std::string key = read_file_bytes(pairing_key_path(m_app->paths().data));
+    while (!key.empty() && key.back() == '\n') key.pop_back();
+    return key;
 }
 
 }  // namespace tillora::testing

@@ -40,6 +40,11 @@ class AppHarness {
     // next command on; any other mode runs commands here again.
     void set_connection_mode(const std::string& mode, const std::string& server_url = "");
 
+    // Starts this terminal's LAN server on a free loopback port and gives its base URL.
+    std::string start_lan_server();
+    // The server's pairing key, as its file holds it.
+    std::string lan_key() const;
+
   private:
     TempDir m_dir;
     std::unique_ptr<App> m_app;

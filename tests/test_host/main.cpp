@@ -1,6 +1,7 @@
 // tillora-test-host: the real start-up and dispatcher behind a loopback HTTP port, for tests only.
 //
 //   tillora-test-host --data-dir DIR [--port N] [--server-name NAME] [--lan-address ADDR]
+//                     [--lan-port N] [--lan-scan-port N]
 //
 // DIR is the application data folder itself (DIR/data/business.db). POST /invoke/NAME with the
 // arguments object as the body answers 200 with {"ok": VALUE} or {"error": TEXT}. The developer
@@ -14,8 +15,13 @@
 // GET /api/health answers as a LAN server's health route does ({"status": "ok", "serverName": NAME,
 // "version": "2.0.0"}), so that a second host can stand in for the server of a client terminal.
 //
+// server_start binds its LAN server to 127.0.0.1 on the port of --lan-port (0, a free port, when
+// not given) and prints "lan key: KEY" on standard output at every successful start, so that a
+// test can pair with it; the desktop program never shows the key but on its settings page.
+//
 // --lan-address gives the address whose /24 network the server search probes (127.0.0.1 keeps
-// it on loopback); without it the machine's own addresses are used.
+// it on loopback); without it the machine's own addresses are used. --lan-scan-port moves the
+// port the search probes, so that it finds another host's LAN server.
 //
 // print_html shows no window here: the last printed document stays in DIR/temp/print_preview.html,
 // and a page test reads it back with GET /test-host/printed (404 while nothing was printed).
@@ -51,13 +57,15 @@ struct Options {
     int port = 0;
     std::string server_name = "Test Server";
     std::optional<std::string> lan_address;
+    int lan_port = 0;
+    std::optional<int> lan_scan_port;
 };
 
 // The headless platform, with a fixed LAN address for the server search when one is given.
 class TestHostPlatform final : public PlatformServices {
   public:
-    explicit TestHostPlatform(std::optional<std::string> lan_address)
-        : m_lan_address(std::move(lan_address)) {}
+    TestHostPlatform(std::optional<std::string> lan_address, std::optional<int> lan_scan_port)
+        : m_lan_address(std::move(lan_address)), m_lan_scan_port(lan_scan_port) {}
 
     std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override {
         return headless_platform().save_file(options);
@@ -77,9 +85,13 @@ class TestHostPlatform final : public PlatformServices {
         return m_lan_address ? std::vector<std::string>{*m_lan_address}
                              : PlatformServices::local_ips();
     }
+    int lan_scan_port() override {
+        return m_lan_scan_port.value_or(PlatformServices::lan_scan_port());
+    }
 
   private:
     std::optional<std::string> m_lan_address;
+    std::optional<int> m_lan_scan_port;
 };
 
 Options parse_options(int argc, char** argv) {
@@ -94,6 +106,10 @@ Options parse_options(int argc, char** argv) {
             options.server_name = argv[i + 1];
         } else if (flag == "--lan-address") {
             options.lan_address = argv[i + 1];
+        } else if (flag == "--lan-port") {
+            options.lan_port = std::atoi(argv[i + 1]);
+        } else if (flag == "--lan-scan-port") {
+            options.lan_scan_port = std::atoi(argv[i + 1]);
         }
     }
     if (options.data_dir.empty()) {
@@ -179,13 +195,23 @@ void serve_front_end(const httplib::Request& request, httplib::Response& respons
 int main(int argc, char** argv) {
     bound_malloc_arenas();
     const Options options = parse_options(argc, argv);
-    TestHostPlatform platform(options.lan_address);
+    TestHostPlatform platform(options.lan_address, options.lan_scan_port);
     std::unique_ptr<App> app;
     try {
         app = setup_app(options.data_dir, platform, DeveloperTools::on);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;
+    }
+    {
+        LanServerState& lan = app->state().server_state;
+        std::lock_guard lock(lan.mutex);
+        lan.bind_address = "127.0.0.1";
+        lan.port = static_cast<std::uint16_t>(options.lan_port);
+        lan.on_started = [](const std::string& key) {
+            std::printf("lan key: %s\n", key.c_str());
+            std::fflush(stdout);
+        };
     }
 
     httplib::Server server;

@@ -91,11 +91,11 @@
     onboarding: { isCompleted: [], complete: [], reset: [] },
     dev: { resetAllData: [], seedTestData: [] },
     connection: {
-      getMode: [], getConfig: [], setMode: ['mode', 'serverUrl'], testServer: ['serverUrl'],
+      getMode: [], getConfig: [], setMode: ['mode', 'serverUrl', 'pairingKey'], testServer: ['serverUrl'],
       discoverServers: [], quickScan: [], getServerUrl: [], isClientMode: [],
       setTerminalName: ['name'],
     },
-    server: { start: [], stop: [], status: [] },
+    server: { start: [], stop: [], status: [], getPairingKey: [] },
   };
 
   function commandName(family, method) {

@@ -131,7 +131,7 @@ const LockScreen = {
             return;
         }
         if (!result || result.success !== true) {
-            this._setPinError(t('lock.invalidPin'));
+            this._setPinError(t(result && result.notPaired ? 'lock.notPaired' : 'lock.invalidPin'));
             if (input) input.value = '';
             this._updatePinDots();
             if (input) input.focus();

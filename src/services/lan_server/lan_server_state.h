@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 
+#include "services/lan_server/lan_server.h"
 #include "util/thread_annotations.h"
 
 namespace tillora {
@@ -14,10 +17,13 @@ struct LanServerState {
     static constexpr std::uint16_t k_default_port = 3847;
 
     std::mutex mutex;
-    std::function<void()> shutdown
-        TILLORA_GUARDED_BY(mutex);  // stops the running server; empty when none runs
+    std::unique_ptr<LanServer> server TILLORA_GUARDED_BY(mutex);  // the last one started, if any
     std::uint16_t port TILLORA_GUARDED_BY(mutex) = k_default_port;
-    bool running TILLORA_GUARDED_BY(mutex) = false;
+    // Every interface in the shop; a test program keeps the server on loopback.
+    std::string bind_address TILLORA_GUARDED_BY(mutex) = "0.0.0.0";
+    // Told the pairing key at each start. The desktop program leaves it empty and never logs the
+    // key; the test host prints it for its tests.
+    std::function<void(const std::string& key)> on_started TILLORA_GUARDED_BY(mutex);
 };
 
 }  // namespace tillora

@@ -79,7 +79,8 @@ std::optional<ConnectionConfig> parse_connection_config(std::string_view text) {
         !read_required_text(value, "terminalId", config.terminal_id) ||
         !read_required_text(value, "terminalName", config.terminal_name) ||
         !read_optional_text(value, "serverUrl", config.server_url) ||
-        !read_optional_text(value, "lastConnectedServer", config.last_connected_server)) {
+        !read_optional_text(value, "lastConnectedServer", config.last_connected_server) ||
+        !read_optional_text(value, "lanKey", config.lan_key)) {
         return std::nullopt;
     }
     if (auto servers = value.find("discoveredServers"); servers != value.end()) {
@@ -172,6 +173,11 @@ std::optional<std::string> stored_client_server_url(const fs::path& app_data) {
     return config ? client_mode_server_url(*config) : std::nullopt;
 }
 
+std::optional<std::string> stored_lan_key(const fs::path& app_data) {
+    const std::shared_ptr<const ConnectionConfig> config = stored_connection_config(app_data);
+    return config ? config->lan_key : std::nullopt;
+}
+
 std::string connection_config_file_text(const ConnectionConfig& config) {
     auto optional = [](const std::optional<std::string>& text) {
         return text ? ordered_json(*text) : ordered_json(nullptr);
@@ -183,6 +189,7 @@ std::string connection_config_file_text(const ConnectionConfig& config) {
     file["terminalName"] = config.terminal_name;
     file["lastConnectedServer"] = optional(config.last_connected_server);
     file["discoveredServers"] = config.discovered_servers;
+    if (config.lan_key) file["lanKey"] = *config.lan_key;
     return write_json_indented(file);
 }
 
@@ -207,7 +214,8 @@ json connection_config_to_json(const ConnectionConfig& config) {
                 {"terminalId", config.terminal_id},
                 {"terminalName", config.terminal_name},
                 {"lastConnectedServer", optional(config.last_connected_server)},
-                {"discoveredServers", json::parse(write_json(config.discovered_servers))}};
+                {"discoveredServers", json::parse(write_json(config.discovered_servers))},
+                {"paired", config.lan_key.has_value()}};
 }
 
 std::optional<std::string> client_mode_server_url(const ConnectionConfig& config) {

@@ -23,6 +23,9 @@ struct ConnectionConfig {
     std::optional<std::string> last_connected_server;
     // Kept as read, member order included; nothing in the program fills it.
     ordered_json discovered_servers = ordered_json::array();
+    // The server's pairing key, sent with every request of client mode. A secret: written to the
+    // file (created 0600) and never answered to a page.
+    std::optional<std::string> lan_key;
 };
 
 std::filesystem::path connection_config_path(const std::filesystem::path& app_data);
@@ -38,18 +41,23 @@ std::optional<ConnectionConfig> parse_connection_config(std::string_view text);
 // Never fails: a missing, unreadable or invalid file gives fresh defaults, which are not saved.
 ConnectionConfig load_connection_config(const std::filesystem::path& app_data);
 
-// The file's text: the six keys in declaration order, indented by two spaces.
+// The file's text: the six keys in declaration order, then `lanKey` when there is one, indented
+// by two spaces.
 std::string connection_config_file_text(const ConnectionConfig& config);
 
 // Replaces the file whole (creating the folder chain), so a crash mid-write leaves the previous
 // settings in place. Throws CommandError with the system's description.
 void save_connection_config(const std::filesystem::path& app_data, const ConnectionConfig& config);
 
-// The answer form: all six keys, absent texts as null.
+// The answer form: all six keys, absent texts as null, and `paired` (whether a key is stored)
+// in place of the key.
 json connection_config_to_json(const ConnectionConfig& config);
 
 // The server URL of the stored settings, without building defaults when there is no usable file.
 std::optional<std::string> stored_client_server_url(const std::filesystem::path& app_data);
+
+// The stored pairing key, without building defaults when there is no usable file.
+std::optional<std::string> stored_lan_key(const std::filesystem::path& app_data);
 
 // The server URL to forward to: present only when the mode is exactly "client" and a server URL
 // is stored.

@@ -17,7 +17,9 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds k_last_server_timeout{2000};
 constexpr milliseconds k_candidate_timeout{1500};
+constexpr milliseconds k_discover_timeout{1000};
 constexpr size_t k_max_candidates = 30;
+constexpr int k_discover_batch = 20;
 
 std::vector<std::string_view> split_dots(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -80,7 +82,8 @@ std::vector<std::string> quick_scan_hosts(std::string_view first_ip) {
     return hosts;
 }
 
-json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& local_ips) {
+json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& local_ips,
+                int port) {
     json found = json::array();
     std::set<std::string> tried;
     if (config.last_connected_server) {
@@ -102,7 +105,7 @@ json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& 
     };
     std::vector<Probe> probes;
     for (const std::string& host : quick_scan_hosts(local_ips.front())) {
-        std::string url = fmt::format("http://{}:{}", host, k_lan_server_port);
+        std::string url = fmt::format("http://{}:{}", host, port);
         if (!tried.insert(url).second) continue;
         auto check = std::async(std::launch::async,
                                 [url] { return check_server_health(url, k_candidate_timeout); });
@@ -119,6 +122,42 @@ json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& 
         const bool listed = std::any_of(found.begin(), found.end(),
                                         [&](const json& e) { return e["url"] == probe.url; });
         if (!listed) found.push_back(discovered(check, probe.ip, probe.url));
+    }
+    return found;
+}
+
+json discover_servers(const std::vector<std::string>& local_ips, int port) {
+    std::vector<std::string> prefixes;
+    for (const std::string& ip : local_ips) {
+        const std::vector<std::string_view> parts = split_dots(ip);
+        if (parts.size() != 4) continue;
+        std::string prefix = fmt::format("{}.{}.{}", parts[0], parts[1], parts[2]);
+        if (std::find(prefixes.begin(), prefixes.end(), prefix) == prefixes.end())
+            prefixes.push_back(std::move(prefix));
+    }
+    json found = json::array();
+    for (const std::string& prefix : prefixes) {
+        for (int first = 1; first <= 254; first += k_discover_batch) {
+            std::vector<std::pair<std::string, std::future<json>>> batch;
+            for (int host = first; host < first + k_discover_batch && host <= 254; ++host) {
+                std::string ip = fmt::format("{}.{}", prefix, host);
+                batch.emplace_back(
+                    ip,
+                    std::async(std::launch::async, [url = fmt::format("http://{}:{}", ip, port)] {
+                        return check_server_health(url, k_discover_timeout);
+                    }));
+            }
+            for (auto& [ip, probe] : batch) {
+                json check;
+                try {
+                    check = probe.get();
+                } catch (const std::exception&) {
+                    continue;
+                }
+                if (check["success"] == true)
+                    found.push_back(discovered(check, ip, fmt::format("http://{}:{}", ip, port)));
+            }
+        }
     }
     return found;
 }

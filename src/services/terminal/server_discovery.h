@@ -21,7 +21,13 @@ std::vector<std::string> quick_scan_hosts(std::string_view first_ip);
 
 // The found servers as [{ip, url, name, version}, ...]: the last connected server first (with
 // `lastConnected` true) when it answers, then the hosts of `quick_scan_hosts(local_ips[0])` that
-// answer, in that order, no URL twice.
-json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& local_ips);
+// answer on `port`, in that order, no URL twice.
+json quick_scan(const ConnectionConfig& config, const std::vector<std::string>& local_ips,
+                int port = k_lan_server_port);
+
+// Every host 1-254 of each distinct /24 network of `local_ips` on `port`, 20 probes at a time:
+// the servers that answer, network after network, hosts in ascending order. Addresses without
+// four parts are passed over.
+json discover_servers(const std::vector<std::string>& local_ips, int port = k_lan_server_port);
 
 }  // namespace tillora

@@ -4,9 +4,26 @@
 
 #include "services/api_client.h"
 #include "util/untrusted_json.h"
+#include "util/utf8.h"
 
 namespace tillora {
 namespace {
+
+// A health answer is a few hundred bytes; nothing larger is read from a peer.
+constexpr size_t k_max_answer_bytes = 64 * 1024;
+constexpr size_t k_max_name_characters = 100;
+
+// A peer's name text cut to its first k_max_name_characters characters; other values as given.
+json shown_name(json name) {
+    if (!name.is_string()) return name;
+    const std::string& text = name.get_ref<const std::string&>();
+    size_t end = 0;
+    for (size_t count = 0; end < text.size() && count < k_max_name_characters; ++count) {
+        const size_t length = utf8_sequence_length(text, end);
+        end += length == 0 ? 1 : length;
+    }
+    return text.substr(0, end);
+}
 
 json probe_failure(std::string error) {
     return json{{"success", false}, {"error", std::move(error)}};
@@ -21,7 +38,7 @@ json member_or_null(const json& object, const char* key) {
 
 json probe_server(std::string_view base_url, std::string_view path,
                   std::chrono::milliseconds timeout) {
-    const ApiClient client(base_url, ApiClientOptions{timeout, std::nullopt});
+    const ApiClient client(base_url, ApiClientOptions{timeout, std::nullopt, k_max_answer_bytes});
     std::string transport_error;
     const std::optional<std::string> body = client.get_body_of_any_status(path, &transport_error);
     if (!body) return probe_failure(std::move(transport_error));
@@ -36,7 +53,7 @@ json probe_server(std::string_view base_url, std::string_view path,
     json name =
         answer.contains("serverName") ? answer["serverName"] : member_or_null(answer, "server");
     return json{{"success", true},
-                {"serverName", std::move(name)},
+                {"serverName", shown_name(std::move(name))},
                 {"version", member_or_null(answer, "version")}};
 }
 
@@ -53,6 +70,19 @@ json check_server_health(std::string_view base_url, std::chrono::milliseconds ti
         {"details",
          {{"primary_endpoint_error", member_or_null(primary, "error")},
           {"fallback_endpoint_error", member_or_null(fallback, "error")}}}};
+}
+
+PairingCheck check_pairing_key(std::string_view base_url, const std::string& key,
+                               std::chrono::milliseconds timeout) {
+    const ApiClient client(base_url, ApiClientOptions{timeout, key, k_max_answer_bytes});
+    try {
+        client.get("/api/info");
+        return PairingCheck::accepted;
+    } catch (const ServerRefusal& refusal) {
+        return refusal.needs_pairing_key() ? PairingCheck::refused : PairingCheck::unreachable;
+    } catch (const CommandError&) {
+        return PairingCheck::unreachable;
+    }
 }
 
 }  // namespace tillora

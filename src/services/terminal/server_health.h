@@ -20,4 +20,12 @@ json probe_server(std::string_view base_url, std::string_view path,
 // with both probes' error texts.
 json check_server_health(std::string_view base_url, std::chrono::milliseconds timeout);
 
+enum class PairingCheck { accepted, refused, unreachable };
+
+// One request that needs the pairing key (the server information): accepted when it answers,
+// refused when the server asks for the key again, unreachable otherwise. The key is sent and never
+// shown.
+PairingCheck check_pairing_key(std::string_view base_url, const std::string& key,
+                               std::chrono::milliseconds timeout);
+
 }  // namespace tillora

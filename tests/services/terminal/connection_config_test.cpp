@@ -192,7 +192,7 @@ TEST(ConnectionConfig, ASaveRewritesTheWholeFileAndDropsUnknownKeys) {
     EXPECT_EQ(entries, 1u);
 }
 
-TEST(ConnectionConfig, TheAnswerFormHoldsAllSixKeysWithNulls) {
+TEST(ConnectionConfig, TheAnswerFormHoldsAllSixKeysWithNullsAndOnlyWhetherItIsPaired) {
     ConnectionConfig config;
     config.mode = "standalone";
     config.terminal_id = "t";
@@ -200,8 +200,15 @@ TEST(ConnectionConfig, TheAnswerFormHoldsAllSixKeysWithNulls) {
     config.last_connected_server = "http://s";
     EXPECT_EQ(
         write_json(connection_config_to_json(config)),
-        R"({"discoveredServers":[],"lastConnectedServer":"http://s","mode":"standalone","serverUrl":null,)"
-        R"("terminalId":"t","terminalName":"n"})");
+        R"({"discoveredServers":[],"lastConnectedServer":"http://s","mode":"standalone","paired":false,)"
+        R"("serverUrl":null,"terminalId":"t","terminalName":"n"})");
+    config.lan_key = "secret-key";
+    const std::string answer = write_json(connection_config_to_json(config));
+    EXPECT_NE(answer.find(R"("paired":true)"), std::string::npos);
+    EXPECT_EQ(answer.find("secret-key"), std::string::npos);
+    EXPECT_NE(connection_config_file_text(config).find(R"("lanKey": "secret-key")"),
+              std::string::npos);
+    EXPECT_EQ(parse_connection_config(connection_config_file_text(config))->lan_key, "secret-key");
 }
 
 TEST(ConnectionConfig, ForwardsOnlyInClientModeWithAServer) {

@@ -63,5 +63,17 @@ TEST(ServerDiscovery, TheLastConnectedServerComesFirstWhenItAnswers) {
     EXPECT_EQ(quick_scan(config, {}), json::array());
 }
 
+TEST(ServerDiscovery, TheFullScanWalksEachLocalNetworkOnceOnItsPort) {
+    testing::FakeHttpServer server(testing::answer_with(
+        200, R"({"status":"ok","serverName":"Back office","version":"2.0.0"})"));
+    const std::string url = server.url();
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    EXPECT_EQ(
+        discover_servers({"127.0.0.77", "127.0.0.1", "not an address"}, port),
+        json::array(
+            {{{"ip", "127.0.0.1"}, {"url", url}, {"name", "Back office"}, {"version", "2.0.0"}}}));
+    EXPECT_EQ(discover_servers({"10.0.1"}, port), json::array());
+}
+
 }  // namespace
 }  // namespace tillora

@@ -84,5 +84,44 @@ TEST(ServerHealth, AServerThatAnswersNeitherGivesBothReasons) {
         "Network error: "));
 }
 
+TEST(ServerHealth, APeerIsReadWithinBoundsAndNeverFollowed) {
+    struct Case {
+        const char* what;
+        FakeHttpServer::Handler handler;
+        json server_name;  // null when the probe must fail
+    };
+    const std::string long_name(300, 'n');
+    const std::string huge_name(70 * 1024, 'h');
+    testing::FakeHttpServer target(
+        testing::answer_with(200, R"({"status":"ok","serverName":"x"})"));
+    const Case cases[] = {
+        {"a long name is cut to 100 characters",
+         testing::answer_with(200, R"({"status":"ok","serverName":")" + long_name + R"("})"),
+         std::string(100, 'n')},
+        {"characters, not bytes",
+         testing::answer_with(200, R"({"status":"ok","serverName":")" + std::string(99, 'a') +
+                                       "\\u00e9bb" + R"("})"),
+         std::string(99, 'a') + "\xC3\xA9"},
+        {"an answer over 64 KiB is not read",
+         testing::answer_with(200, R"({"status":"ok","serverName":")" + huge_name + R"("})"),
+         nullptr},
+        {"a redirect is not followed",
+         [&](const httplib::Request&, httplib::Response& response) {
+             response.set_redirect(target.url() + "/api/health");
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        FakeHttpServer server(c.handler);
+        const json answer = probe_server(server.url(), "/api/health", k_timeout);
+        if (c.server_name.is_null()) {
+            EXPECT_EQ(answer["success"], false) << c.what;
+        } else {
+            EXPECT_EQ(answer["serverName"], c.server_name) << c.what;
+        }
+    }
+    EXPECT_TRUE(target.requests().empty());
+}
+
 }  // namespace
 }  // namespace tillora

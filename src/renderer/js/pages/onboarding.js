@@ -51,6 +51,7 @@ class OnboardingWizard {
         this.data = {
             connectionMode: 'standalone',
             serverUrl: '',
+            pairingKey: '',
             businessName: '',
             currency: 'PKR',
             language: 'en',
@@ -144,6 +145,8 @@ class OnboardingWizard {
         this.bindRadios('obCurrency', 'currency', '.currency-option');
         this.bindRadios('obLanguage', 'language', '.language-option');
         onEnter(this.byId('obCustomCategory'), () => this.addCustomCategory());
+        const pairingKey = this.byId('obPairingKey');
+        if (pairingKey) pairingKey.addEventListener('input', () => { this.data.pairingKey = pairingKey.value; });
         const admin = this.byId('obAdminName');
         if (admin) admin.addEventListener('input', () => { this.data.adminName = admin.value; });
         for (const id of ['obPin', 'obPinConfirm']) {
@@ -343,6 +346,8 @@ class OnboardingWizard {
             button.textContent = 'Connecting...';
         }
         const url = this.data.serverUrl;
+        // Without a key the terminal joins unpaired; its lock screen and settings then ask for it.
+        const pairingKey = this.data.pairingKey.trim() || undefined;
         try {
             const test = await window.api.connection.testServer(url);
             if (!test || test.success !== true) {
@@ -350,7 +355,7 @@ class OnboardingWizard {
                 restore();
                 return;
             }
-            const switched = await window.api.connection.setMode('client', url);
+            const switched = await window.api.connection.setMode('client', url, pairingKey);
             if (!switched || switched.success !== true) {
                 Toast.error((switched && switched.error) || 'Failed to connect to server');
                 restore();

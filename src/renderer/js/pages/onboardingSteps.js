@@ -41,8 +41,15 @@ Object.assign(OnboardingWizard.prototype, {
             </div>`;
         };
         const client = this.data.connectionMode === 'client';
+        // The server lets a terminal in only with its pairing key, shown in its settings.
         const ready = this.data.serverUrl
-            ? `<div class="server-ready-banner">✓ Ready to connect to: <strong>${onboardingEscape(this.data.serverUrl)}</strong></div>`
+            ? `<div class="server-ready-banner">✓ Ready to connect to: <strong>${onboardingEscape(this.data.serverUrl)}</strong></div>
+            <div class="pairing-key-entry">
+                <label for="obPairingKey">Pairing Key</label>
+                <input type="text" class="input-field" id="obPairingKey" value="${onboardingEscape(this.data.pairingKey)}"
+                    autocomplete="off" spellcheck="false" placeholder="The key shown on the server computer">
+                <span class="input-help">Find it on the server computer: Settings, Multi-Computer Setup</span>
+            </div>`
             : '';
         let forward;
         if (!client) {

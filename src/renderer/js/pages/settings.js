@@ -1,12 +1,13 @@
 // The settings page: one grid of cards for the business, its taxes, the look of the program, the
 // language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
 // from the stored values. The appearance and receipt cards are in settingsLook.js, the PIN and
-// user cards in settingsPins.js.
+// user cards in settingsPins.js, the Multi-Computer card in settingsMultiComputer.js.
 // Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy, settingsSideRead,
 //          SETTINGS_UNAVAILABLE, settingsUnavailableBadge.
 // Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
 //          applyThemeColor, loadSidebarLogo, changeLanguage), i18n, t, Utils, Toast, Modal
-//          (toolkit scripts); SettingsPins (settingsPins.js, mixed in below).
+//          (toolkit scripts); SettingsPins (settingsPins.js, mixed in below); the card methods of
+//          settingsLook.js and settingsMultiComputer.js, called only after every script loaded.
 
 'use strict';
 
@@ -78,9 +79,12 @@ class SettingsPage {
             if (window.app && !app.isCurrentPage(this)) return;
             console.error('Error loading settings:', error);
             const text = 'Error loading settings: ' + settingsErrorText(error);
+            // A client that the server does not let in still reaches the card that takes its key.
             this.container.innerHTML = `<div class="empty-state" id="settingsLoadError"><div class="empty-state-icon">⚠️</div>` +
-                `<div class="empty-state-text">${Utils.escapeHtml(text)}</div></div>`;
+                `<div class="empty-state-text">${Utils.escapeHtml(text)}</div></div>` +
+                `<div class="dashboard-grid settings-grid">${this.renderMultiComputerCard()}</div>`;
             Toast.error(text);
+            this.loadMultiComputerCard();
             return;
         }
         if (window.app && !app.isCurrentPage(this)) return;
@@ -106,11 +110,13 @@ class SettingsPage {
             ${userCard}
             ${this.renderReceiptCard()}
             ${this.renderOtherSubsystemCards()}
+            ${this.renderMultiComputerCard()}
             ${this.renderAboutCard()}
         </div>`;
         this.bindHandlers();
         this.loadExistingLogo();
         SettingsPage.loadReceiptLogo();
+        this.loadMultiComputerCard();
     }
 
     // ------------------------------------------------------------------------------------------
@@ -329,9 +335,6 @@ class SettingsPage {
         <div class="card settings-card" id="backupCard">
             <div class="card-header"><h3 class="card-title">💾 ${esc(t('settings.backupRestore'))}</h3></div>
             <p class="form-hint">${esc(t('settings.backupDesc'))}</p>
-        </div>
-        <div class="card settings-card" id="multiComputerCard">
-            <div class="card-header"><h3 class="card-title">🖥️ Multi-Computer Setup</h3></div>
         </div>`;
     }
 

@@ -1,0 +1,173 @@
+#include "services/lan_server/lan_http.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "db/db_error.h"
+#include "services/lan_server/lan_router.h"
+#include "services/lan_server/pairing_key.h"
+#include "util/percent_encode.h"
+#include "util/untrusted_json.h"
+
+namespace tillora {
+namespace {
+
+using HandlerResponse = httplib::Server::HandlerResponse;
+
+std::string_view raw_path_of(const httplib::Request& request) {
+    const std::string_view target = request.target;
+    return target.substr(0, target.find('?'));
+}
+
+std::string_view raw_query_of(const httplib::Request& request) {
+    const std::string_view target = request.target;
+    const size_t mark = target.find('?');
+    return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+}
+
+void send(httplib::Response& response, const LanAnswer& answer) {
+    response.status = answer.status;
+    response.set_content(answer.body, "application/json");
+}
+
+void send_text(httplib::Response& response, int status, const std::string& text) {
+    response.status = status;
+    response.set_content(text, "text/plain; charset=utf-8");
+}
+
+// A refusal before the body was read: the connection closes after it, so that an unread body is
+// never taken for the next request.
+HandlerResponse refuse(const httplib::Request& request, httplib::Response& response) {
+    if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding"))
+        response.set_header("Connection", "close");
+    return HandlerResponse::Handled;
+}
+
+bool is_json_content_type(const std::string& value) {
+    const std::string_view type = std::string_view(value).substr(0, value.find(';'));
+    return type == "application/json" ||
+           (type.starts_with("application/") && type.ends_with("+json"));
+}
+
+// The query as decoded pairs; nothing when a part cannot be decoded.
+std::optional<std::vector<std::pair<std::string, std::string>>> parse_query(
+    std::string_view query) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        const std::string_view part = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        if (part.empty()) continue;
+        const size_t equals = part.find('=');
+        auto key = percent_decode(part.substr(0, equals), PlusSign::space);
+        auto value = percent_decode(
+            equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1),
+            PlusSign::space);
+        if (!key || !value) return std::nullopt;
+        pairs.emplace_back(std::move(*key), std::move(*value));
+    }
+    return pairs;
+}
+
+LanAnswer run_handler(LanHandler handler, const LanRequest& request) {
+    try {
+        return handler(request);
+    } catch (const db::DbError& error) {
+        return error_response(500, error.route_text());
+    } catch (const std::exception& error) {
+        return error_response(500, error.what());
+    }
+}
+
+}  // namespace
+
+void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouterState> state,
+                        std::string pairing_key) {
+    server.set_pre_routing_handler(
+        [key = pairing_key](const httplib::Request& request, httplib::Response& response) {
+            if (request.has_header("Origin") || request.has_header("Sec-Fetch-Site")) {
+                send(response, error_response(403, "Requests from a browser are not accepted"));
+                return refuse(request, response);
+            }
+            const std::string_view raw_path = raw_path_of(request);
+            if (raw_path.size() > k_max_path_length) {
+                response.status = 414;
+                return refuse(request, response);
+            }
+            const RouteMatch match = match_route(request.method, raw_path);
+            const bool open = match.route && match.route->access == RouteAccess::anyone;
+            if (open) return HandlerResponse::Unhandled;
+            if (!authorization_matches(request.get_header_value("Authorization"), key)) {
+                send(response, error_response(401, "Pairing key required"));
+                // Tells a client that the key is missing or wrong, unlike a route's own 401.
+                response.set_header("WWW-Authenticate", "Bearer");
+                return refuse(request, response);
+            }
+            switch (match.outcome) {
+                case RouteMatch::Outcome::found:
+                    return HandlerResponse::Unhandled;
+                case RouteMatch::Outcome::no_path:
+                    response.status = 404;
+                    break;
+                case RouteMatch::Outcome::no_method:
+                    response.status = 405;
+                    response.set_header("Allow", match.allow);
+                    break;
+                case RouteMatch::Outcome::bad_segment:
+                    send_text(response, 400, "Invalid URL: Cannot parse a path segment");
+                    break;
+            }
+            return refuse(request, response);
+        });
+
+    const auto handle = [state, key = std::move(pairing_key)](const httplib::Request& request,
+                                                              httplib::Response& response) {
+        RouteMatch match = match_route(request.method, raw_path_of(request));
+        if (match.outcome != RouteMatch::Outcome::found) {
+            response.status = 404;
+            return;
+        }
+        auto query = parse_query(raw_query_of(request));
+        if (!query) {
+            send_text(response, 400,
+                      "Failed to deserialize query string: invalid percent-encoding");
+            return;
+        }
+        // The paired routes were let through only with the key; the open ones answer more with it.
+        const bool paired = match.route->access == RouteAccess::paired ||
+                            authorization_matches(request.get_header_value("Authorization"), key);
+        LanRequest lan_request{*state, std::move(match.captures), std::move(*query), nullptr,
+                               paired};
+        if (!request.body.empty()) {
+            if (!is_json_content_type(request.get_header_value("Content-Type"))) {
+                send_text(response, 415, "Expected request with `Content-Type: application/json`");
+                return;
+            }
+            try {
+                lan_request.body = parse_untrusted_json(request.body);
+            } catch (const UntrustedJsonError& error) {
+                send_text(response, 400,
+                          std::string("Failed to parse the request body as JSON: ") + error.what());
+                return;
+            }
+        }
+        send(response, run_handler(match.route->handler, lan_request));
+    };
+    // Every path reaches the one handler, which routes by the table; the pattern is matched only
+    // against paths the pre-routing step has bounded.
+    const std::string every_path = R"(/[\s\S]*)";
+    server.Get(every_path, handle);
+    server.Post(every_path, handle);
+    server.Put(every_path, handle);
+    server.Patch(every_path, handle);
+    server.Delete(every_path, handle);
+
+    server.set_payload_max_length(k_max_body_bytes);
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.status == 413 && response.body.empty())
+            send_text(response, 413, "Failed to buffer the request body: length limit exceeded");
+    });
+}
+
+}  // namespace tillora

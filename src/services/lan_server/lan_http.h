@@ -1,0 +1,25 @@
+#pragma once
+// The HTTP side of the router: what every request meets before and after its route handler. In
+// this order: a request from a browser (Origin or Sec-Fetch-Site) is refused with 403; a path
+// over k_max_path_length with 414; the two health routes answer anyone; every other request needs
+// the pairing key (401 "Pairing key required"); then 404 for a path not in the table, 405 with
+// Allow for a wrong method, 400 for an unreadable segment, query or JSON body (415 for a body that
+// is not JSON, 413 over k_max_body_bytes). No answer carries cross-origin headers. Handlers'
+// failures become the route error answer: database errors with their coded text.
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+inline constexpr size_t k_max_body_bytes = 2 * 1024 * 1024;
+inline constexpr size_t k_max_path_length = 2048;
+
+void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouterState> state,
+                        std::string pairing_key);
+
+}  // namespace tillora

@@ -1,0 +1,16 @@
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+LanAnswer json_answer(const json& value) { return LanAnswer{200, write_json(value)}; }
+
+LanAnswer error_response(int status, std::string_view message) {
+    std::string body = R"({"error":)";
+    append_json_string(body, message);
+    body += '}';
+    return LanAnswer{status, std::move(body)};
+}
+
+LanAnswer not_implemented(const LanRequest&) { return error_response(501, "Not implemented yet"); }
+
+}  // namespace tillora

@@ -1,0 +1,50 @@
+#pragma once
+// What a LAN route handler sees and gives back, free of the HTTP library: the shared route state,
+// the request's captured path segments, its query and its JSON body, and an answer of a status and
+// a JSON body. Handlers are thin: they read the request and call the same shared reads and writes
+// as the terminal's commands. They run on the server's worker threads, any number at once.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "db/pool.h"
+#include "util/json_writer.h"
+
+namespace tillora {
+
+// Shared by every route of one running server; it never changes while the server runs.
+struct LanRouterState {
+    std::string server_name;
+    std::filesystem::path images_dir;
+    std::shared_ptr<db::DbPool> pool;
+};
+
+struct LanRequest {
+    const LanRouterState& state;
+    std::vector<std::string> captures;                       // the `{name}` segments, decoded
+    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    json body;                                               // null when the request had none
+    bool paired = false;  // whether the caller gave the pairing key (open routes answer less)
+};
+
+struct LanAnswer {
+    int status = 200;
+    std::string body;  // JSON text
+};
+
+using LanHandler = LanAnswer (*)(const LanRequest& request);
+
+// 200 with the value as JSON.
+LanAnswer json_answer(const json& value);
+
+// The error answer of every route: the status with {"error": message}.
+LanAnswer error_response(int status, std::string_view message);
+
+// The answer of a route whose family is not built yet.
+LanAnswer not_implemented(const LanRequest& request);
+
+}  // namespace tillora

@@ -1,0 +1,39 @@
+#pragma once
+// The LAN router: the one table of every method and path the LAN API answers, and the matching of a
+// request against it. Paths match segment by segment, `{name}` takes one whole segment, and a
+// literal segment wins over a capture at the same place whatever the table's order. HEAD is served
+// by the path's GET route. The table is fixed; any thread may match at any time.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+// Who may call a route: the two health routes answer anyone (with less), every other route only a
+// caller with the pairing key.
+enum class RouteAccess { anyone, paired };
+
+struct LanRouteEntry {
+    std::string_view method;  // "GET", "POST", "PUT", "PATCH" or "DELETE"
+    std::string_view path;    // "/api/items/{id}"
+    LanHandler handler;
+    RouteAccess access = RouteAccess::paired;
+};
+
+// Every route, in registration order.
+const std::vector<LanRouteEntry>& lan_route_table();
+
+struct RouteMatch {
+    enum class Outcome { found, no_path, no_method, bad_segment } outcome = Outcome::no_path;
+    const LanRouteEntry* route = nullptr;
+    std::vector<std::string> captures;  // decoded, in path order
+    std::string allow;                  // the path's methods, for a 405 answer
+};
+
+// The route for a method and a raw (still percent-encoded) path without its query.
+RouteMatch match_route(std::string_view method, std::string_view raw_path);
+
+}  // namespace tillora

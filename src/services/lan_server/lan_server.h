@@ -1,0 +1,47 @@
+#pragma once
+// One running LAN server: the router served over HTTP on its own accept thread. It holds its
+// listening port alone (SO_REUSEADDR only, so no second server can share it), queues up to
+// k_listen_backlog new connections, ends idle keep-alive connections after a short time and
+// refuses bodies over 2 MiB. The commands own it through LanServerState; its members may be called
+// from any thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+struct LanServerConfig {
+    std::string bind_address;  // "0.0.0.0"; tests give "127.0.0.1"
+    std::uint16_t port = 0;    // 0 takes a free port
+    std::string pairing_key;
+    LanRouterState state;
+};
+
+class LanServer {
+  public:
+    // Binds and starts serving. Throws CommandError "Failed to bind port {}: {}" with the
+    // system's text when the port cannot be had.
+    static std::unique_ptr<LanServer> start(LanServerConfig config);
+    ~LanServer();
+    LanServer(const LanServer&) = delete;
+    LanServer& operator=(const LanServer&) = delete;
+
+    // Stops accepting and frees the port at once, lets the requests under way finish and ends
+    // the idle connections; waits for that at most k_stop_wait. Calling it again does nothing.
+    void stop();
+
+    // False once serving has ended, whether by stop() or by a failure of the listening socket.
+    bool serving() const;
+    std::uint16_t port() const;
+
+    struct Impl;
+
+  private:
+    explicit LanServer(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+    std::shared_ptr<Impl> m_impl;
+};
+
+}  // namespace tillora
