@@ -3,9 +3,12 @@
 //   tillora-embed-assets OUTPUT.cpp ROOT FILE...
 //
 // Every FILE (a path relative to ROOT) is compressed with Brotli and written into OUTPUT.cpp as
-// the table that src/app/embedded_assets.h declares, keyed by "/" + FILE. The policy hashes are
-// computed here too, so they always match the bytes that are served: one for every ".js" file and,
-// per ".html" page, one for each inline script element (one without a src attribute).
+// the table that src/app/embedded_assets.h declares, keyed by "/" + FILE. A FILE named NAME.list
+// is served as NAME instead: the files it names, one a line relative to its own folder (blank
+// lines and lines starting with # left out), joined in that order; the files it names are not
+// served on their own. The policy hashes are computed here too, so they always match the bytes
+// that are served: one for every ".js" file and, per ".html" page, one for each inline script
+// element (one without a src attribute).
 // Any failure prints a line and exits 1, which stops the build.
 
 #include <brotli/encode.h>
@@ -16,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -79,6 +84,33 @@ std::vector<std::string_view> inline_scripts(std::string_view page) {
     return scripts;
 }
 
+constexpr std::string_view k_list_suffix = ".list";
+
+// The files that the list file LIST (relative to the root) names, relative to the root, in order.
+std::vector<std::string> listed_files(const fs::path& root, const std::string& list) {
+    std::vector<std::string> files;
+    std::istringstream lines(read_file(root / list));
+    const fs::path folder = fs::path(list).parent_path();
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        const size_t end = line.find_last_not_of(" \t\r");
+        files.push_back((folder / line.substr(start, end - start + 1)).generic_string());
+    }
+    if (files.empty()) fail(list + " names no file");
+    return files;
+}
+
+// The listed files joined, each ending in a line break so that one never runs into the next.
+std::string joined_files(const fs::path& root, const std::vector<std::string>& files) {
+    std::string joined;
+    for (const std::string& file : files) {
+        joined += read_file(root / file);
+        if (!joined.empty() && joined.back() != '\n') joined += '\n';
+    }
+    return joined;
+}
+
 std::string cpp_string(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -114,10 +146,23 @@ int main(int argc, char** argv) {
     int asset_count = 0;
     int script_count = 0;
     int page_hash_count = 0;
-    for (int i = 3; i < argc; ++i) {
-        const std::string relative = fs::path(argv[i]).generic_string();
-        const std::string key = "/" + relative;
-        const std::string bytes = read_file(root / relative);
+    std::vector<std::string> files;
+    for (int i = 3; i < argc; ++i) files.push_back(fs::path(argv[i]).generic_string());
+    std::map<std::string, std::vector<std::string>> lists;
+    std::set<std::string> joined_parts;
+    for (const std::string& file : files) {
+        if (!file.ends_with(k_list_suffix)) continue;
+        const std::vector<std::string>& parts = lists[file] = listed_files(root, file);
+        joined_parts.insert(parts.begin(), parts.end());
+    }
+    for (const std::string& relative : files) {
+        if (joined_parts.contains(relative)) continue;
+        const auto list = lists.find(relative);
+        const bool joined = list != lists.end();
+        const std::string key =
+            "/" + (joined ? relative.substr(0, relative.size() - k_list_suffix.size()) : relative);
+        const std::string bytes =
+            joined ? joined_files(root, list->second) : read_file(root / relative);
         const std::string compressed = brotli_compress(bytes);
         data << "const char k_asset_" << asset_count << "[] =\n";
         write_bytes(data, compressed);
