@@ -81,7 +81,7 @@ std::vector<const CommandFamily*> all_families() {
             &customers_family(),     &customer_queries_family(),
             &credit_family(),        &credit_queries_family(),
             &returns_family(),       &cash_family(),
-            &pending_commands()};
+            &reports_family(),       &pending_commands()};
 }
 
 const std::vector<CommandSpec>& command_table() {

@@ -20,6 +20,9 @@
 // print_html shows no window here: the last printed document stays in DIR/temp/print_preview.html,
 // and a page test reads it back with GET /test-host/printed (404 while nothing was printed).
 //
+// What the program would open or ask in a dialog is recorded, and dialogs answer from the
+// environment (test_host_platform.h: TILLORA_TEST_PLATFORM_LOG, TILLORA_TEST_DIALOG_PATH).
+//
 // GET /test-host/commands lists the command table. A request with an Origin header other than
 // the host's own (http://127.0.0.1:PORT) is refused with 403.
 
@@ -34,6 +37,7 @@
 #include "app/command_table.h"
 #include "app/front_end.h"
 #include "app/setup.h"
+#include "test_host/test_host_platform.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
 #include "util/malloc_arenas.h"
@@ -51,35 +55,6 @@ struct Options {
     int port = 0;
     std::string server_name = "Test Server";
     std::optional<std::string> lan_address;
-};
-
-// The headless platform, with a fixed LAN address for the server search when one is given.
-class TestHostPlatform final : public PlatformServices {
-  public:
-    explicit TestHostPlatform(std::optional<std::string> lan_address)
-        : m_lan_address(std::move(lan_address)) {}
-
-    std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override {
-        return headless_platform().save_file(options);
-    }
-    std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override {
-        return headless_platform().open_file(options);
-    }
-    void open_url(std::string_view url) override { headless_platform().open_url(url); }
-    void open_path(const std::filesystem::path& path) override {
-        headless_platform().open_path(path);
-    }
-    bool close_print_preview() override { return headless_platform().close_print_preview(); }
-    void open_print_preview(const PrintPreview& preview) override {
-        headless_platform().open_print_preview(preview);
-    }
-    std::vector<std::string> local_ips() override {
-        return m_lan_address ? std::vector<std::string>{*m_lan_address}
-                             : PlatformServices::local_ips();
-    }
-
-  private:
-    std::optional<std::string> m_lan_address;
 };
 
 Options parse_options(int argc, char** argv) {
