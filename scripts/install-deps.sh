@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libfmt-dev libboost-dev
   libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
-  libhpdf-dev libxlsxwriter-dev libzip-dev libicu-dev
+  libhpdf-dev libxlsxwriter-dev libzip-dev libxml2-dev libicu-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth chromium fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji

@@ -95,6 +95,7 @@ std::vector<const CommandFamily*> all_families() {
             &credit_queries_family(),
             &returns_family(),
             &cash_family(),
+            &reports_family(),
             &pending_commands()};
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/client_forwarding.h"
 #include "services/terminal/connection_config.h"
+#include "services/terminal/paired_client.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -70,9 +71,7 @@ CommandResult Dispatcher::forward(const ForwardRoute& route, const Arguments& ar
             return {true, write_json(json{{"success", false}, {"error", *refused}})};
         }
     }
-    ApiClientOptions options;
-    options.bearer_key = stored_lan_key(m_paths.app_data);
-    const ApiClient client(server_url, options);
+    const ApiClient client = paired_client(server_url, m_paths.app_data);
     return {true, write_json(forward_command(route, arguments, client))};
 }
 

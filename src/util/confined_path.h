@@ -14,4 +14,9 @@ namespace tillora {
 std::optional<std::filesystem::path> regular_file_in_folder(const std::filesystem::path& folder,
                                                             const std::filesystem::path& candidate);
 
+// The same for a file anywhere below `folder`, in its sub-folders too (the reports by year and
+// month).
+std::optional<std::filesystem::path> regular_file_under_folder(
+    const std::filesystem::path& folder, const std::filesystem::path& candidate);
+
 }  // namespace tillora

@@ -29,6 +29,8 @@ class TempFile {
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
+    const std::string& name() const { return m_name; }
+
     void write_all(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
@@ -38,6 +40,11 @@ class TempFile {
             }
             bytes.remove_prefix(static_cast<size_t>(written));
         }
+        sync_and_close();
+    }
+
+    // For a file that was written by name meanwhile, the open descriptor still reaches its bytes.
+    void sync_and_close() {
         if (::fsync(m_fd) != 0) fail(errno);
         const int fd = m_fd;
         m_fd = -1;
@@ -55,16 +62,29 @@ class TempFile {
     bool m_released = false;
 };
 
-}  // namespace
-
-void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+void create_parent_folders(const std::filesystem::path& path) {
     std::error_code error;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) throw CommandError(error.message());
     }
+}
+
+}  // namespace
+
+void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+    create_parent_folders(path);
     TempFile temp(path.string() + ".XXXXXX");
     temp.write_all(bytes);
+    temp.rename_to(path);
+}
+
+void replace_file_by(const std::filesystem::path& path,
+                     const std::function<void(const std::filesystem::path& temp)>& write) {
+    create_parent_folders(path);
+    TempFile temp(path.string() + ".XXXXXX");
+    write(temp.name());
+    temp.sync_and_close();
     temp.rename_to(path);
 }
 

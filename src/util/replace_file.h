@@ -5,10 +5,17 @@
 // Failures throw CommandError with the system's description (the temporary file is removed).
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace tillora {
 
 void replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+// The same for a file that a library writes by name: `write` receives the path of the fresh, empty
+// temporary file and fills it (throwing to give up); the file is then flushed and renamed. A target
+// that is a folder fails the rename and leaves nothing behind.
+void replace_file_by(const std::filesystem::path& path,
+                     const std::function<void(const std::filesystem::path& temp)>& write);
 
 }  // namespace tillora

@@ -26,6 +26,9 @@
 // print_html shows no window here: the last printed document stays in DIR/temp/print_preview.html,
 // and a page test reads it back with GET /test-host/printed (404 while nothing was printed).
 //
+// What the program would open or ask in a dialog is recorded, and dialogs answer from the
+// environment (test_host_platform.h: TILLORA_TEST_PLATFORM_LOG, TILLORA_TEST_DIALOG_PATH).
+//
 // GET /test-host/commands lists the command table. A request with an Origin header other than
 // the host's own (http://127.0.0.1:PORT) is refused with 403.
 
@@ -40,6 +43,7 @@
 #include "app/command_table.h"
 #include "app/front_end.h"
 #include "app/setup.h"
+#include "test_host/test_host_platform.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
 #include "util/malloc_arenas.h"
@@ -59,39 +63,6 @@ struct Options {
     std::optional<std::string> lan_address;
     int lan_port = 0;
     std::optional<int> lan_scan_port;
-};
-
-// The headless platform, with a fixed LAN address for the server search when one is given.
-class TestHostPlatform final : public PlatformServices {
-  public:
-    TestHostPlatform(std::optional<std::string> lan_address, std::optional<int> lan_scan_port)
-        : m_lan_address(std::move(lan_address)), m_lan_scan_port(lan_scan_port) {}
-
-    std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override {
-        return headless_platform().save_file(options);
-    }
-    std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override {
-        return headless_platform().open_file(options);
-    }
-    void open_url(std::string_view url) override { headless_platform().open_url(url); }
-    void open_path(const std::filesystem::path& path) override {
-        headless_platform().open_path(path);
-    }
-    bool close_print_preview() override { return headless_platform().close_print_preview(); }
-    void open_print_preview(const PrintPreview& preview) override {
-        headless_platform().open_print_preview(preview);
-    }
-    std::vector<std::string> local_ips() override {
-        return m_lan_address ? std::vector<std::string>{*m_lan_address}
-                             : PlatformServices::local_ips();
-    }
-    int lan_scan_port() override {
-        return m_lan_scan_port.value_or(PlatformServices::lan_scan_port());
-    }
-
-  private:
-    std::optional<std::string> m_lan_address;
-    std::optional<int> m_lan_scan_port;
 };
 
 Options parse_options(int argc, char** argv) {

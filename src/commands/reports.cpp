@@ -1,0 +1,154 @@
+// The report files: a day's or a date range's report data written as an Excel workbook under the
+// reports folder, the history of the day reports (the work list of the Drive upload), and opening
+// a report or the folder with the desktop's default program.
+//
+// Dates are checked before anything else, so a bad date never reaches a LAN path, a folder name,
+// a file name or a history row. On a client terminal only the data come from the LAN server: the
+// file and its history row are made here, and the history and the opening commands never forward.
+// A report file is replaced whole (services/report_workbook.h), so reports of the same day written
+// at once leave one whole file and, by the history's unique date, one row.
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "commands/families.h"
+#include "db/list_text.h"
+#include "db/query.h"
+#include "db/records/settings_records.h"
+#include "services/api_client.h"
+#include "services/report_data.h"
+#include "services/report_workbook.h"
+#include "services/terminal/connection_config.h"
+#include "services/terminal/paired_client.h"
+#include "util/command_error.h"
+#include "util/confined_path.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view k_no_pdf = "PDF reports are not available yet";
+
+// The server's report data on a client terminal, whatever JSON it answers; none otherwise.
+std::optional<ReportData> server_report(CommandContext& context, const std::string& path) {
+    const std::optional<std::string> server_url = stored_client_server_url(context.paths.app_data);
+    if (!server_url) return std::nullopt;
+    return ReportData(paired_client(*server_url, context.paths.app_data).get(path));
+}
+
+ReportData day_report(CommandContext& context, const std::string& date) {
+    require_report_date(date);
+    if (auto report = server_report(context, "/api/reports/data/" + date)) return *report;
+    return gather_day_report(context.pool(), date);
+}
+
+ReportData range_report(CommandContext& context, const std::string& start, const std::string& end) {
+    require_report_date(start);
+    require_report_date(end);
+    if (auto report = server_report(
+            context, fmt::format("/api/reports/data/range?start={}&end={}", start, end))) {
+        return *report;
+    }
+    return gather_range_report(context.pool(), start, end);
+}
+
+// The reports folder, created with its parents when missing.
+fs::path reports_dir(CommandContext& context) {
+    fs::path folder = context.paths.app_data / "reports";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw CommandError(error.message());
+    return folder;
+}
+
+json generated(const fs::path& file) {
+    return json{{"filePath", file.string()}, {"success", true}};
+}
+
+// Regenerating a day replaces its history row, so an uploaded day becomes pending again.
+Answer reports_generate(CommandContext& context, const Arguments& args) {
+    const std::string date = args.text("date");
+    const ReportData report = day_report(context, date);
+    const fs::path file = write_day_excel(reports_dir(context), date, report);
+    db::execute(context.pool(),
+                "INSERT OR REPLACE INTO reports (date, file_path, uploaded_to_drive) VALUES (?1, "
+                "?2, 0)",
+                {date, file.string()});
+    return generated(file);
+}
+
+Answer reports_generate_range(CommandContext& context, const Arguments& args) {
+    const std::string start = args.text("startDate");
+    const std::string end = args.text("endDate");
+    const ReportData report = range_report(context, start, end);
+    return generated(write_range_excel(reports_dir(context), start, end, report));
+}
+
+Answer reports_generate_pdf(CommandContext&, const Arguments& args) {
+    require_report_date(args.text("date"));
+    throw CommandError(std::string(k_no_pdf));
+}
+
+Answer reports_generate_range_pdf(CommandContext&, const Arguments& args) {
+    require_report_date(args.text("startDate"));
+    require_report_date(args.text("endDate"));
+    throw CommandError(std::string(k_no_pdf));
+}
+
+Answer reports_get_history(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return Answer::from_text(db::list_text(
+        *connection,
+        "SELECT id, date, file_path, uploaded_to_drive, created_at FROM reports ORDER BY date "
+        "DESC LIMIT 100",
+        {}, db::report_entry_from_row));
+}
+
+// Only a regular file below the reports folder, after following links: a page cannot have any
+// other path or address opened through this command.
+Answer reports_open_file(CommandContext& context, const Arguments& args) {
+    const std::string path = args.text("filePath");
+    const std::optional<fs::path> file = regular_file_under_folder(reports_dir(context), path);
+    if (!file) throw CommandError(fmt::format("Not a report file: {}", path));
+    context.platform.open_path(*file);
+    return nullptr;
+}
+
+Answer reports_open_folder(CommandContext& context, const Arguments&) {
+    context.platform.open_path(reports_dir(context));
+    return nullptr;
+}
+
+}  // namespace
+
+const CommandFamily& reports_family() {
+    static const CommandFamily family = {
+        {"reports_generate",
+         {arg::text("date")},
+         reports_generate,
+         route::special(route::get("/api/reports/data/{date}"), SpecialAnswer::report_data)},
+        {"reports_generate_pdf",
+         {arg::text("date")},
+         reports_generate_pdf,
+         route::special(route::get("/api/reports/data/{date}"), SpecialAnswer::report_data)},
+        {"reports_generate_range",
+         {arg::text("startDate"), arg::text("endDate")},
+         reports_generate_range,
+         route::special(route::get("/api/reports/data/range", route::range("startDate", "endDate")),
+                        SpecialAnswer::report_data)},
+        {"reports_generate_range_pdf",
+         {arg::text("startDate"), arg::text("endDate")},
+         reports_generate_range_pdf,
+         route::special(route::get("/api/reports/data/range", route::range("startDate", "endDate")),
+                        SpecialAnswer::report_data)},
+        {"reports_get_history", {}, reports_get_history, route::local()},
+        {"reports_open_file", {arg::text("filePath")}, reports_open_file, route::local()},
+        {"reports_open_folder", {}, reports_open_folder, route::local()},
+    };
+    return family;
+}
+
+}  // namespace tillora

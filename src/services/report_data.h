@@ -1,0 +1,41 @@
+#pragma once
+// The report data of one business day or an inclusive range of days: one list per kind of
+// activity and the settings row, the object that the report files are written from. The report
+// commands gather it here; a LAN server answers the same object to its client terminals.
+//
+// Each gathering runs all its statements on one pooled connection inside one read transaction,
+// so that a sale or return written meanwhile shows in every section or in none. The first failing
+// statement ends the gathering with the database layer's error; nothing is written.
+//
+// ReportData is an ordered_json whose objects are built with their keys in ascending byte order,
+// so its text is the value form; it keeps a month of a busy shop in half the memory of a json
+// tree. The keys: itemsAdded, customersAdded, production, sales, cash, orders, returns (lists of
+// the rows of db/records/report_records.h) and settings (the settings row without its PIN hash;
+// an empty object without the row).
+
+#include <string_view>
+
+#include "db/connection.h"
+#include "db/pool.h"
+#include "util/json_writer.h"
+
+namespace tillora {
+
+using ReportData = ordered_json;
+
+// Throws CommandError("Invalid date: {text} (expected YYYY-MM-DD)") unless the text is a real
+// calendar date written YYYY-MM-DD, before anything is read or written with it.
+void require_report_date(std::string_view text);
+
+// Items and customers by the UTC date of their creation, the other sections by their business
+// date. The day lists newest first by creation time; the range lists production, sales, cash and
+// orders by date, newest first, then by creation time. Dates are checked first.
+ReportData gather_day_report(db::DbPool& pool, std::string_view date);
+ReportData gather_range_report(db::DbPool& pool, std::string_view start, std::string_view end);
+
+// The returns whose return date lies between start and end inclusive, each with the sum of its
+// lines and the tax part of its refund; on a connection whose transaction the caller holds.
+ordered_json gather_report_returns(db::Connection& connection, std::string_view start,
+                                   std::string_view end);
+
+}  // namespace tillora

@@ -1,0 +1,13 @@
+#include "services/terminal/paired_client.h"
+
+#include "services/terminal/connection_config.h"
+
+namespace tillora {
+
+ApiClient paired_client(std::string_view server_url, const std::filesystem::path& app_data) {
+    ApiClientOptions options;
+    options.bearer_key = stored_lan_key(app_data);
+    return ApiClient(server_url, options);
+}
+
+}  // namespace tillora

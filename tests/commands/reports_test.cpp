@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "db/query.h"
+#include "services/terminal/connection_config.h"
+#include "support/app_harness.h"
+#include "support/fake_http_server.h"
+#include "support/scripted_platform.h"
+#include "support/sqlite_inspect.h"
+#include "support/xlsx_cells.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::ScriptedPlatform;
+
+fs::path reports_of(AppHarness& harness) { return harness.paths().app_data / "reports"; }
+
+void seed_sale(db::DbPool& pool) {
+    db::execute(pool, "INSERT INTO items (id, name, category) VALUES (1, 'Bread', 'Bakery')");
+    db::execute(pool,
+                "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount) VALUES "
+                "(1, '2024-05-17', 2, 2.5, 5)");
+}
+
+// Every file and folder under the reports folder, relative to it, sorted.
+std::vector<std::string> files_under(const fs::path& folder) {
+    std::vector<std::string> found;
+    if (!fs::exists(folder)) return found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        found.push_back(entry.path().lexically_relative(folder).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> history_rows(AppHarness& harness) {
+    return testing::rows_of(harness.pool(),
+                            "SELECT date, file_path, uploaded_to_drive FROM reports ORDER BY id");
+}
+
+TEST(Reports, TheDayWorkbookIsWrittenAndRecordedOncePerDay) {
+    AppHarness harness;
+    seed_sale(harness.pool());
+    const json first = harness.ok("reports_generate", {{"date", "2024-05-17"}});
+    const fs::path file = reports_of(harness) / "2024/05/Business_Report_2024-05-17.xlsx";
+    EXPECT_EQ(first, json({{"filePath", file.string()}, {"success", true}}));
+    EXPECT_NE(testing::read_xlsx(file).rows.at(10).find(R"x(F"Bread" G"Bakery" H=2 I=2.5 J=5)x"),
+              std::string::npos);
+
+    db::execute(harness.pool(), "UPDATE reports SET uploaded_to_drive = 1");
+    const std::string first_id = testing::value_of(harness.pool(), "SELECT id FROM reports");
+    harness.ok("reports_generate", {{"date", "2024-05-17"}});
+    EXPECT_EQ(history_rows(harness),
+              std::vector<std::string>{"t:2024-05-17 | t:" + file.string() + " | i:0"});
+    EXPECT_NE(testing::value_of(harness.pool(), "SELECT id FROM reports"), first_id);
+    EXPECT_EQ(
+        files_under(reports_of(harness)),
+        (std::vector<std::string>{"2024", "2024/05", "2024/05/Business_Report_2024-05-17.xlsx"}));
+}
+
+TEST(Reports, RangeAndPdfReportsLeaveTheHistoryAlone) {
+    AppHarness harness;
+    const json range = harness.ok("reports_generate_range",
+                                  {{"startDate", "2024-04-28"}, {"endDate", "2024-05-03"}});
+    EXPECT_EQ(
+        range["filePath"],
+        (reports_of(harness) / "2024/04/Business_Report_2024-04-28_to_2024-05-03.xlsx").string());
+    EXPECT_EQ(harness.error("reports_generate_pdf", {{"date", "2024-05-17"}}),
+              "PDF reports are not available yet");
+    EXPECT_EQ(harness.error("reports_generate_range_pdf",
+                            {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}}),
+              "PDF reports are not available yet");
+    EXPECT_TRUE(history_rows(harness).empty());
+}
+
+// A date that is not a real YYYY-MM-DD date is refused before any fetch, folder, file or row.
+TEST(Reports, BadDatesAreRefusedAndWriteNothing) {
+    AppHarness harness;
+    const char* dates[] = {"../../x",    "2024-05-17/..", " 2024-05-17", "2024-05-17\n",
+                           "2023-02-29", "٢٠٢٤-٠٥-١٧",    "2024-5-17",   ""};
+    for (const char* date : dates) {
+        const std::string expected =
+            std::string("Invalid date: ") + date + " (expected YYYY-MM-DD)";
+        EXPECT_EQ(harness.error("reports_generate", {{"date", date}}), expected);
+        EXPECT_EQ(harness.error("reports_generate_pdf", {{"date", date}}), expected);
+        for (const char* command : {"reports_generate_range", "reports_generate_range_pdf"}) {
+            EXPECT_EQ(harness.error(command, {{"startDate", date}, {"endDate", "2024-05-17"}}),
+                      expected);
+            EXPECT_EQ(harness.error(command, {{"startDate", "2024-05-17"}, {"endDate", date}}),
+                      expected);
+        }
+    }
+    EXPECT_FALSE(fs::exists(reports_of(harness)));
+    EXPECT_TRUE(history_rows(harness).empty());
+    harness.ok("reports_generate", {{"date", "2024-02-29"}});
+}
+
+TEST(Reports, SixWritersOfOneDayLeaveOneWholeFileAndOneRow) {
+    AppHarness harness;
+    seed_sale(harness.pool());
+    std::vector<std::thread> writers;
+    std::vector<std::string> errors(6);
+    for (size_t i = 0; i < 6; ++i) {
+        writers.emplace_back([&harness, &errors, i] {
+            const CommandResult result = harness.call("reports_generate", {{"date", "2024-05-17"}});
+            if (!result.ok) errors[i] = result.text;
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(errors, std::vector<std::string>(6));
+    EXPECT_EQ(files_under(reports_of(harness) / "2024/05"),
+              std::vector<std::string>{"Business_Report_2024-05-17.xlsx"});
+    EXPECT_EQ(history_rows(harness).size(), 1u);
+    const auto cells =
+        testing::read_xlsx(reports_of(harness) / "2024/05/Business_Report_2024-05-17.xlsx");
+    EXPECT_EQ(cells.sheet_names, std::vector<std::string>{"Daily Report"});
+}
+
+TEST(Reports, AFileInTheWayAnswersAnErrorAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        const char* blocker;  // below the reports folder
+        bool folder;
+    };
+    const Case cases[] = {
+        {"a month folder that is a file", "2024/05", false},
+        {"a target that is a folder", "2024/05/Business_Report_2024-05-17.xlsx", true},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const fs::path blocker = reports_of(harness) / c.blocker;
+        fs::create_directories(c.folder ? blocker : blocker.parent_path());
+        if (!c.folder) std::ofstream(blocker) << "not a folder";
+        const auto before = files_under(reports_of(harness));
+        EXPECT_FALSE(harness.error("reports_generate", {{"date", "2024-05-17"}}).empty()) << c.name;
+        EXPECT_EQ(files_under(reports_of(harness)), before) << c.name;
+        EXPECT_TRUE(history_rows(harness).empty()) << c.name;
+    }
+}
+
+TEST(Reports, TheHistoryAnswersTheHundredNewestWithIntegerFlags) {
+    AppHarness harness;
+    for (int day = 1; day <= 105; ++day) {
+        db::execute(
+            harness.pool(),
+            "INSERT INTO reports (date, file_path, uploaded_to_drive) VALUES (date('2024-01-01', "
+            "?1), 'f', ?2)",
+            {"+" + std::to_string(day - 1) + " days", day % 2});
+    }
+    const json history = harness.ok("reports_get_history");
+    ASSERT_EQ(history.size(), 100u);
+    EXPECT_EQ(history[0]["date"], "2024-04-14");
+    EXPECT_EQ(history[99]["date"], "2024-01-06");
+    EXPECT_TRUE(history[0]["uploaded_to_drive"].is_number_integer());
+    EXPECT_EQ(history[0]["uploaded_to_drive"], 1);
+    EXPECT_EQ(history[1]["uploaded_to_drive"], 0);
+    EXPECT_EQ(history[0].size(), 5u);
+    EXPECT_TRUE(history[0]["created_at"].is_string());
+}
+
+// Only a regular file below the reports folder is opened, after following links.
+TEST(Reports, OpenFileOpensOnlyAReportFile) {
+    ScriptedPlatform platform;
+    AppHarness harness(platform);
+    const fs::path reports = reports_of(harness);
+    const std::string report = harness.ok("reports_generate", {{"date", "2024-05-17"}})["filePath"];
+    const fs::path outside = harness.paths().app_data / "secret.txt";
+    std::ofstream(outside) << "secret";
+    fs::create_symlink(outside, reports / "link-out.xlsx");
+    fs::create_symlink(report, harness.paths().app_data / "link-in.xlsx");
+
+    const std::string refused[] = {
+        outside.string(),
+        (reports / "../secret.txt").string(),
+        (reports / "link-out.xlsx").string(),
+        (reports / "2024").string(),
+        reports.string(),
+        (reports / "2024/05/missing.xlsx").string(),
+        "file://" + report,
+        "https://example.com/x.xlsx",
+        "Business_Report_2024-05-17.xlsx",
+    };
+    for (const std::string& path : refused) {
+        EXPECT_EQ(harness.error("reports_open_file", {{"filePath", path}}),
+                  "Not a report file: " + path);
+    }
+    EXPECT_TRUE(platform.opened().empty());
+
+    EXPECT_TRUE(harness.ok("reports_open_file", {{"filePath", report}}).is_null());
+    harness.ok(
+        "reports_open_file",
+        {{"filePath", (reports / "2024/05/../05/Business_Report_2024-05-17.xlsx").string()}});
+    harness.ok("reports_open_file",
+               {{"filePath", (harness.paths().app_data / "link-in.xlsx").string()}});
+    EXPECT_EQ(platform.opened(), std::vector<std::string>(3, fs::canonical(report).string()));
+}
+
+TEST(Reports, OpenFolderMakesAndOpensTheReportsFolder) {
+    ScriptedPlatform platform;
+    AppHarness harness(platform);
+    EXPECT_TRUE(harness.ok("reports_open_folder").is_null());
+    EXPECT_TRUE(fs::is_directory(reports_of(harness)));
+    EXPECT_EQ(platform.opened(), std::vector<std::string>{reports_of(harness).string()});
+}
+
+// On a client terminal the data come from the server, asked with the pairing key; the file and its
+// history row are made here.
+TEST(Reports, AClientTerminalWritesTheServersDataHere) {
+    testing::FakeHttpServer server(testing::answer_with(
+        200, R"({"sales":[{"id":77,"item_name":"Server Bread","total_amount":9.5}],
+                 "settings":{"currency":"EUR","business_name":"Server Shop"}})"));
+    AppHarness harness;
+    ConnectionConfig config = default_connection_config();
+    config.mode = "client";
+    config.server_url = server.url();
+    config.lan_key = "k3y";
+    save_connection_config(harness.paths().app_data, config);
+    const std::string file = harness.ok("reports_generate", {{"date", "2024-05-17"}})["filePath"];
+    harness.ok("reports_generate_range", {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/api/reports/data/2024-05-17");
+    EXPECT_EQ(requests[1].target, "/api/reports/data/range?start=2024-05-01&end=2024-05-17");
+    for (const auto& request : requests) EXPECT_EQ(request.authorization, "Bearer k3y");
+    const auto cells = testing::read_xlsx(file);
+    EXPECT_EQ(cells.rows.at(0), R"x(A"Server Shop")x");
+    EXPECT_EQ(cells.rows.at(10), R"x(A=1 B"#77" D"Walk-in Customer" E"-" F"Server Bread" H=0 I=0 )x"
+                                 R"x(J=9.5 K"CASH")x");
+    EXPECT_EQ(history_rows(harness).size(), 1u);
+    EXPECT_TRUE(harness.ok("reports_get_history").size() == 1u);
+}
+
+TEST(Reports, AnUnreachableServerEndsTheReportAndWritesNothing) {
+    AppHarness harness;
+    std::string url;
+    {
+        testing::FakeHttpServer gone(testing::answer_with(200, "{}"));
+        url = gone.url();
+    }
+    harness.set_connection_mode("client", url);
+    EXPECT_EQ(
+        harness.error("reports_generate", {{"date", "2024-05-17"}}).rfind("Network error: ", 0),
+        0u);
+    EXPECT_FALSE(fs::exists(reports_of(harness)));
+    EXPECT_TRUE(history_rows(harness).empty());
+}
+
+}  // namespace
+}  // namespace tillora
