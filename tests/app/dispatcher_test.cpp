@@ -142,7 +142,7 @@ TEST(CommandTable, HoldsEveryCommandOnce) {
         EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
         if (spec.run_on == RunOn::main_thread) ++main_thread;
     }
-    EXPECT_EQ(names.size(), 154u);
+    EXPECT_EQ(names.size(), 155u);
     EXPECT_EQ(main_thread, 10u);
 }
 
