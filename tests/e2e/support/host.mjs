@@ -1,12 +1,14 @@
 // Page-test support: the test host and a headless Chromium pointed at it.
 //
-//   startHost({ dataDir, serverName, lanAddress } = {}) -> Promise<{ url, port, pid, dataDir, stop }>
+//   startHost({ dataDir, serverName, lanAddress, env } = {})
+//     -> Promise<{ url, port, pid, dataDir, stop }>
 //     Spawns the test host (TILLORA_TEST_HOST, default build/tillora-test-host) on a free
 //     loopback port with DIR as its application data folder: a fresh temporary folder unless
-//     dataDir is given. serverName is the name its LAN health route answers; lanAddress
-//     the address whose network its server search probes (127.0.0.1 keeps it on loopback). Resolves once the host prints its "listening on" line; url is
-//     "http://127.0.0.1:PORT", pid the host's process. stop() ends the host and removes the
-//     folder if it made it.
+//     dataDir is given. serverName is the name its LAN health route answers; lanAddress the
+//     address whose network its server search probes (127.0.0.1 keeps it on loopback); env the
+//     variables added to its environment. Resolves once the host prints its "listening on" line;
+//     url is "http://127.0.0.1:PORT", pid the host's process. stop() ends the host and removes
+//     the folder if it made it.
 //
 //   openPage(host, { path = '/index.html', timezoneId, locale, viewport, prepare } = {})
 //     -> Promise<{ browser, context, page }>
@@ -48,13 +50,13 @@ const chromiumArgs = [
   '--disable-sync',
 ];
 
-export async function startHost({ dataDir, serverName, lanAddress } = {}) {
+export async function startHost({ dataDir, serverName, lanAddress, env } = {}) {
   const ownDir = dataDir === undefined;
   const dir = ownDir ? await mkdtemp(join(tmpdir(), 'tillora-e2e-')) : dataDir;
   const args = ['--data-dir', dir];
   if (serverName !== undefined) args.push('--server-name', serverName);
   if (lanAddress !== undefined) args.push('--lan-address', lanAddress);
-  const child = spawn(hostProgram, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(hostProgram, args, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.once('exit', resolve));
