@@ -19,22 +19,18 @@
 #include "db/query.h"
 #include "ratio_report.h"
 #include "raw_json.h"
+#include "seeded_orders.h"
 #include "support/peak_memory.h"
 
 namespace {
 
 using namespace tillora;
+using bench::date_of_day;
 
 constexpr int k_items = 50;
 constexpr int k_orders = 100'000;
 constexpr int k_days = 1'000;  // 100 orders a day: a month is about 3,000
 constexpr int k_lines = 5;
-
-std::string date_of_day(int day) {
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{20'000 + day}}};
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-}
 
 struct Fixture {
     std::filesystem::path folder;
@@ -55,25 +51,9 @@ struct Fixture {
                         "INSERT INTO stock (item_id, current_quantity) VALUES (?1, 1e12)",
                         {db::last_insert_id(*connection)});
         }
+        const bench::SeededOrder order{k_lines, k_items, 2, 5, "Order #{}: Product 1 x1"};
         for (int i = 0; i < k_orders; ++i) {
-            const std::string date = date_of_day(i % k_days);
-            db::execute(
-                *connection,
-                "INSERT INTO orders (date, payment_method, subtotal, total_amount, item_count) "
-                "VALUES (?1, 'cash', 10, 10, ?2)",
-                {date, k_lines});
-            const std::int64_t order_id = db::last_insert_id(*connection);
-            for (int line = 0; line < k_lines; ++line) {
-                db::execute(*connection,
-                            "INSERT INTO sales (item_id, date, quantity, selling_price, "
-                            "total_amount, payment_method, "
-                            "order_id, item_discount) VALUES (?1, ?2, 1, 2, 2, 'cash', ?3, ?4)",
-                            {(i + line) % k_items + 1, date, order_id, line == 0 ? 5.0 : 0.0});
-            }
-            db::execute(*connection,
-                        "INSERT INTO cash_flow (date, type, category, amount, description) VALUES "
-                        "(?1, 'IN', 'Sales', 10, ?2)",
-                        {date, fmt::format("Order #{}: Product 1 x1", order_id)});
+            bench::insert_seeded_order(*connection, order, i, date_of_day(i % k_days));
         }
         transaction.commit();
     }

@@ -19,6 +19,7 @@
 #include "app/setup.h"
 #include "db/query.h"
 #include "ratio_report.h"
+#include "seeded_orders.h"
 #include "services/report_data.h"
 #include "services/report_workbook.h"
 #include "support/peak_memory.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using namespace tillora;
+using bench::date_of_day;
 namespace fs = std::filesystem;
 
 constexpr int k_items = 50;
@@ -35,12 +37,6 @@ constexpr int k_days = 365;
 constexpr int k_report_day = 100;
 constexpr const char* k_month_start = "2025-03-01";
 constexpr const char* k_month_end = "2025-03-31";
-
-std::string date_of_day(int day) {
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{20'000 + day}}};
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-}
 
 // A shop in its own folder, with every order of the year or only those of the report day.
 struct Shop {
@@ -59,26 +55,11 @@ struct Shop {
                         "'C', 1, 2.5)",
                         {"Product " + std::to_string(i)});
         }
+        const bench::SeededOrder order{k_lines, k_items, 2.5};
         for (int i = 0; i < k_orders; ++i) {
             const int day = i % k_days;
             if (!whole_year && day != k_report_day) continue;
-            const std::string date = date_of_day(day);
-            db::execute(*connection,
-                        "INSERT INTO orders (date, payment_method, subtotal, total_amount, "
-                        "item_count) VALUES (?1, 'cash', 10, 10, ?2)",
-                        {date, k_lines});
-            const std::int64_t order_id = db::last_insert_id(*connection);
-            for (int line = 0; line < k_lines; ++line) {
-                db::execute(*connection,
-                            "INSERT INTO sales (item_id, date, quantity, selling_price, "
-                            "total_amount, payment_method, order_id) VALUES (?1, ?2, 1, 2.5, 2.5, "
-                            "'cash', ?3)",
-                            {(i + line) % k_items + 1, date, order_id});
-            }
-            db::execute(*connection,
-                        "INSERT INTO cash_flow (date, type, category, amount, description) VALUES "
-                        "(?1, 'IN', 'Sales', 10, ?2)",
-                        {date, fmt::format("Order #{}", order_id)});
+            bench::insert_seeded_order(*connection, order, i, date_of_day(day));
         }
         transaction.commit();
     }
