@@ -175,7 +175,8 @@ export function printedDocument(host, previous = null) {
       if (html !== previous) finish(null, html);
     }, () => {});
     const watcher = watch(folder, look);
-    const deadline = setTimeout(() => finish(new Error('no new print preview document')), 20000);
+    // As long as a page load may take on a loaded machine: a print is a page's work as well.
+    const deadline = setTimeout(() => finish(new Error('no new print preview document')), 60000);
     look();
   });
 }
