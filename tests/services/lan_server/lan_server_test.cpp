@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -252,6 +253,40 @@ TEST_F(LanServerTest, AStopLetsTheRequestUnderWayFinishAndFreesThePort) {
     EXPECT_EQ(harness.ok("server_status")["running"], false);
     EXPECT_EQ(harness.ok("server_stop"),
               json({{"message", "Server not running"}, {"success", true}}));
+}
+
+// This process's listening socket on the port, found among its open descriptors.
+int listening_socket_on(int port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+TEST_F(LanServerTest, AServerWhoseListeningEndedByItselfReadsAsStoppedAndStartsAgain) {
+    const int listener = listening_socket_on(port);
+    ASSERT_GE(listener, 0);
+    // What a failing network interface does to the serving task: its accept fails for good.
+    ASSERT_EQ(::shutdown(listener, SHUT_RDWR), 0);
+    const auto deadline = steady_clock::now() + std::chrono::seconds(10);
+    while (harness.ok("server_status")["running"] == true && steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const json status = harness.ok("server_status");
+    EXPECT_EQ(status["running"], false);
+    EXPECT_EQ(status["urls"], json::array());
+    EXPECT_EQ(harness.ok("server_start")["success"], true);
+    EXPECT_EQ(harness.ok("server_status")["running"], true);
+    EXPECT_EQ(client().Get("/api/health")->status, 200);
 }
 
 TEST_F(LanServerTest, OversizedAndTooDeepBodiesAreRefusedAndTheServerKeepsAnswering) {
