@@ -186,8 +186,7 @@ void add_column_if_missing(DbPool& pool, std::string_view table, std::string_vie
 void run_migrations(DbPool& pool) {
     add_columns_of(pool, "settings");
     if (column_exists(pool, "settings", "business_name")) {
-        execute(pool,
-                "UPDATE settings SET business_name = bakery_name WHERE business_name IS NULL");
+        fill_business_name_from_legacy(*pool.acquire());
     }
     add_columns_of(pool, "orders");
     add_columns_of(pool, "sales");

@@ -83,6 +83,11 @@ void complete_onboarding(Connection& connection) {
             "= 1");
 }
 
+void fill_business_name_from_legacy(Connection& connection) {
+    execute(connection,
+            "UPDATE settings SET business_name = bakery_name WHERE business_name IS NULL");
+}
+
 void reset_onboarding(Connection& connection) {
     execute(connection,
             "UPDATE settings SET onboarding_completed = 0, updated_at = CURRENT_TIMESTAMP WHERE id "

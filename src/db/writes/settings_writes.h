@@ -34,6 +34,8 @@ void set_company_logo_path(Connection& connection, const std::optional<std::stri
 void set_receipt_logo_path(Connection& connection, const std::optional<std::string>& path);
 
 void complete_onboarding(Connection& connection);
+// For a file from before business_name: it takes the old bakery_name where it has none.
+void fill_business_name_from_legacy(Connection& connection);
 void reset_onboarding(Connection& connection);
 
 // First-run values: the wizard shows again and no PIN lock is active. Receipt texts, logos, the
