@@ -87,6 +87,14 @@ constexpr std::string_view k_create_pin_failures_table =
     failed_at_ms INTEGER NOT NULL
 ))";
 
+// A till's checkout key and the order stored under it, apart from the order rows so that their
+// readers and restored backups keep their columns.
+constexpr std::string_view k_create_order_keys_table =
+    R"(CREATE TABLE IF NOT EXISTS order_keys (
+    order_key TEXT PRIMARY KEY,
+    order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE
+))";
+
 bool is_plain_name(std::string_view name) {
     if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -195,6 +203,7 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_taxes_table);
     execute(pool, k_create_order_taxes_table);
     execute(pool, k_create_pin_failures_table);
+    execute(pool, k_create_order_keys_table);
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
     for (std::string_view sql : k_credit_order_indexes) {
         execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));

@@ -25,6 +25,12 @@ std::vector<OrderTax> read_order_taxes(Connection& connection, std::int64_t orde
                      {order_id}, order_tax_from_row);
 }
 
+std::optional<std::int64_t> read_order_id_by_key(Connection& connection, std::string_view key) {
+    return fetch_optional(connection, "SELECT order_id FROM order_keys WHERE order_key = ?1",
+                          {std::string(key)},
+                          [](const Row& row) { return row.integer("order_id"); });
+}
+
 json read_order_with_items(Connection& connection, std::int64_t order_id) {
     const std::optional<Order> order = read_order(connection, order_id);
     if (!order) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "db/connection.h"
@@ -18,6 +19,9 @@ std::optional<Order> read_order(Connection& connection, std::int64_t order_id);
 std::vector<OrderItem> read_order_items(Connection& connection, std::int64_t order_id);
 
 std::vector<OrderTax> read_order_taxes(Connection& connection, std::int64_t order_id);
+
+// The order stored under a till's checkout key, if any.
+std::optional<std::int64_t> read_order_id_by_key(Connection& connection, std::string_view key);
 
 // The order with `items` and `taxes`, or null when there is no such order.
 json read_order_with_items(Connection& connection, std::int64_t order_id);

@@ -122,6 +122,10 @@ TEST(OrdersCreate, RefusalsChangeNothing) {
          "Order total (0) falls below total cost (5) after applying discounts"},
         {"unknown customer", order(json::array({bread}), {{"customer_id", 77}}),
          "FOREIGN KEY constraint failed"},
+        {"numeric order key", order(json::array({bread}), {{"order_key", 7}}), "Invalid order key"},
+        {"empty order key", order(json::array({bread}), {{"order_key", ""}}), "Invalid order key"},
+        {"overlong order key", order(json::array({bread}), {{"order_key", std::string(129, 'k')}}),
+         "Invalid order key"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
@@ -281,6 +285,56 @@ TEST(OrdersCreate, EightTillsRaceForTheLastThreeUnits) {
     EXPECT_EQ(testing::stored_stock(harness, bread), 0.0);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM orders"), 3);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM cash_flow"), 3);
+}
+
+// A till whose answer was lost sends the same checkout again, however often and from however many
+// threads: one order, one stock move, one cash row, and every answer is that order's.
+TEST(OrdersCreate, AnOrderKeySentAgainAnswersTheFirstOrderAndWritesNothing) {
+    AppHarness harness;
+    const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2.5, 20);
+    const auto checkout = [&](const std::string& key, double quantity) {
+        return json{{"orderData",
+                     {{"date", "2026-03-01"},
+                      {"order_key", key},
+                      {"discount_percent", 10},
+                      {"taxes", {{{"name", "VAT"}, {"rate", 5}}}},
+                      {"items", json::array({order_line(bread, quantity, 2.5)})}}}};
+    };
+    const json first = harness.ok("orders_create", checkout("till-1-a", 2));
+    std::vector<CommandResult> again(8);
+    std::vector<std::thread> tills;
+    for (size_t i = 0; i < again.size(); ++i) {
+        // A changed cart under a stored key still answers the stored order.
+        tills.emplace_back(
+            [&, i] { again[i] = harness.call("orders_create", checkout("till-1-a", 1 + i % 2)); });
+    }
+    for (std::thread& till : tills) till.join();
+    for (const CommandResult& result : again) {
+        ASSERT_TRUE(result.ok) << result.text;
+        json answer = json::parse(result.text);
+        answer["items"] = first["items"];
+        EXPECT_EQ(answer, first);
+    }
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM orders"), 1);
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM sales"), 1);
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM cash_flow"), 1);
+    EXPECT_EQ(testing::stored_stock(harness, bread), 18.0);
+
+    // Eight new keys at once are eight orders; a key whose order was deleted sells again.
+    tills.clear();
+    for (size_t i = 0; i < again.size(); ++i) {
+        tills.emplace_back([&, i] {
+            again[i] = harness.call("orders_create", checkout("till-2-" + std::to_string(i), 1));
+        });
+    }
+    for (std::thread& till : tills) till.join();
+    for (const CommandResult& result : again) EXPECT_TRUE(result.ok) << result.text;
+    EXPECT_EQ(testing::stored_stock(harness, bread), 10.0);
+    testing::run_sql(harness, "DELETE FROM order_taxes WHERE order_id = 1");
+    testing::run_sql(harness, "DELETE FROM sales WHERE order_id = 1");
+    testing::run_sql(harness, "DELETE FROM orders WHERE id = 1");
+    EXPECT_NE(harness.ok("orders_create", checkout("till-1-a", 2))["id"], first["id"]);
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM order_keys"), 9);
 }
 
 TEST(OrdersCreate, AnItemWithoutStockRowSellsOnlyNothing) {

@@ -365,7 +365,8 @@ TEST_F(MigrationsTest, OnboardingSetBackIsRaisedAgainWhileTheFileHoldsData) {
     EXPECT_EQ(value_of(*m_pool, "SELECT onboarding_completed FROM settings"), "i:1");
 }
 
-TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndTheIndexesOverAddedColumns) {
+TEST_F(MigrationsTest,
+       ANewFileGainsOnlyThePinFailuresAndOrderKeysTablesAndTheIndexesOverAddedColumns) {
     m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
     create_tables(*m_pool);
     const auto before = full_dump(*m_pool);
@@ -382,6 +383,11 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndTheIndexesOverAddedColu
             "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
             "    failed_at_ms INTEGER NOT NULL\n"
             ")",
+            "t:table | t:order_keys | t:order_keys | t:CREATE TABLE order_keys (\n"
+            "    order_key TEXT PRIMARY KEY,\n"
+            "    order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE\n"
+            ")",
+            "t:index | t:sqlite_autoindex_order_keys_1 | t:order_keys | null",
             "t:index | t:idx_sales_order | t:sales | t:CREATE INDEX idx_sales_order ON "
             "sales(order_id)",
             "t:index | t:idx_sales_customer | t:sales | t:CREATE INDEX idx_sales_customer ON "
@@ -395,8 +401,9 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndTheIndexesOverAddedColu
             "idx_orders_credit_customer ON orders(customer_id, total_amount, created_at, "
             "payment_method, status) WHERE payment_method = 'credit' AND status != 'returned'",
             "table pin_failures",
+            "table order_keys",
         }));
-    EXPECT_EQ(after.size(), before.size() + 7);
+    EXPECT_EQ(after.size(), before.size() + 10);
 }
 
 TEST(ColumnExists, AnswersByExactName) {

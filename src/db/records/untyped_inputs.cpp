@@ -57,6 +57,17 @@ T required(std::optional<T> value, const char* refusal) {
     return std::move(*value);
 }
 
+std::optional<std::string> order_key_of(const json& order) {
+    const json* key = find_key(order, "order_key");
+    if (!key || key->is_null()) return std::nullopt;
+    constexpr size_t k_longest_key = 128;
+    if (!key->is_string() || key->get_ref<const std::string&>().empty() ||
+        key->get_ref<const std::string&>().size() > k_longest_key) {
+        throw CommandError("Invalid order key");
+    }
+    return key->get<std::string>();
+}
+
 }  // namespace
 
 ItemInput item_input_from_json(const json& value) {
@@ -128,6 +139,7 @@ OrderInput order_input_from_json(const json& value) {
             input.taxes.push_back(std::move(tax));
         }
     }
+    input.order_key = order_key_of(value);
     return input;
 }
 

@@ -87,8 +87,11 @@ struct OrderInput {
     double discount_percent = 0.0;
     std::vector<OrderLineInput> items;  // refused "Order must have at least one item" (also empty)
     std::vector<OrderTaxInput> taxes;   // missing or not an array: no taxes
+    // The till's key of this checkout: one order per key, however often it is sent. Missing or
+    // null: none. Anything but a text of 1 to 128 characters is refused "Invalid order key".
+    std::optional<std::string> order_key;
 };
-// Throws "Date is required", then "Order must have at least one item".
+// Throws "Date is required", then "Order must have at least one item", then "Invalid order key".
 OrderInput order_input_from_json(const json& value);
 
 // Key `settings` of settings_update (any JSON value, null included).

@@ -1,0 +1,41 @@
+#pragma once
+// Creating an order from a cart, for the terminal's own command and for the LAN route alike: the
+// checks of every line against its item, its stock and its cost price, the pricing, and the writes
+// (the order, its tax lines, one sale row per line, the stock taken off and, for money taken at
+// once, its cash-book row), all in one write transaction. Another till's order cannot slip in
+// between a stock check and its decrease, and a failure anywhere leaves nothing behind.
+//
+// An order that carries a key is stored once. A till whose answer was lost sends the same cart
+// with the same key again; that answers the order stored the first time and writes nothing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/records/untyped_inputs.h"
+#include "services/order_pricing.h"
+
+namespace tillora {
+
+struct CreatedOrder {
+    std::int64_t id = 0;
+    std::string date;
+    std::optional<std::int64_t> customer_id;
+    std::string payment_method;
+    double discount_percent = 0.0;
+    double subtotal = 0.0;
+    double discount_amount = 0.0;
+    double tax_amount = 0.0;
+    double total_amount = 0.0;
+    std::vector<TaxAmountLine> taxes;
+    std::int64_t item_count = 0;
+};
+
+// Refuses an invalid date ("Invalid date: ..."), a line that fails its checks, an unknown item
+// ("Item not found: {id}"), short stock ("Insufficient stock for {name}. Available: {n}"), a price
+// or a discount below cost, with nothing written.
+CreatedOrder create_order(db::Connection& connection, const db::OrderInput& order);
+
+}  // namespace tillora
