@@ -171,6 +171,40 @@ describe('checkout', () => {
     });
   });
 
+  test('a checkout whose answer was lost, pressed again after a reload, stores one order', async () => {
+    const item = await product({ name: 'Jug', price: 120, stock: 10 });
+    await withSalesPage(host, { sale: sale([lineOf(item, 2)]) }, async (page) => {
+      const before = (await ordersToday(host)).length;
+      const sentKeys = [];
+      // The first order reaches the backend, which stores it, but its answer never reaches the till.
+      await page.route('**/invoke/orders_create', async (route) => {
+        sentKeys.push(JSON.parse(route.request().postData()).orderData.order_key);
+        if (sentKeys.length === 1) {
+          await route.fetch();
+          await route.abort('failed');
+        } else {
+          await route.continue();
+        }
+      });
+      await newToasts(page, () => page.keyboard.press('Control+Enter'));
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && window.__toasts.some((text) => text.startsWith('Error')));
+      assert.equal((await cartState(page)).cart.length, 1);
+
+      await page.reload();
+      await page.waitForFunction(() => window.app && app.isUnlocked === true);
+      await page.evaluate(() => app.navigateTo('sales'));
+      await page.waitForSelector('#cartItems .cart-item');
+      await page.keyboard.press('Control+Enter');
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+
+      assert.equal(sentKeys.length, 2);
+      assert.match(sentKeys[0], /^[0-9a-f-]{36}$/);
+      assert.equal(sentKeys[1], sentKeys[0]);
+      assert.equal((await ordersToday(host)).length, before + 1);
+      assert.equal((await invoke(host, 'items_get_by_id', { id: item.id })).stock, 8);
+    });
+  });
+
   test('the tax switch lasts one sale: the order is stored without tax and the next sale has it again', async () => {
     const item = await product({ name: 'Vase', price: 50 });
     await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {

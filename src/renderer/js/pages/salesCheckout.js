@@ -3,7 +3,8 @@
 // snapshot when the order is built, and the receipt and the overlay show the figures of the
 // stored order, which the customer's paper must share with the books.
 // Defines: the checkout methods of SalesPage and their page actions.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, Utils, Toast, Modal.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, crypto, Utils, Toast,
+//          Modal.
 
 'use strict';
 
@@ -96,6 +97,12 @@ Object.assign(SalesPage.prototype, {
         document.querySelectorAll('.checkout-confirm [data-sales-action^="confirm"]').forEach((button) => { button.disabled = true; });
         Modal.close();
         Toast.info(SALES_PROCESSING_TEXT);
+        // One key per checkout, kept with the sale (and stored with it) until the order is
+        // answered: a checkout pressed again after a lost answer names the order already stored.
+        if (!this.orderKey) {
+            this.orderKey = crypto.randomUUID();
+            this.saveCart();
+        }
         const run = this.runCheckout(this.serializeActiveSale(), printReceipt);
         SalesPage.runningCheckout = run;
         try {
@@ -150,6 +157,7 @@ Object.assign(SalesPage.prototype, {
                 itemDiscount: Number(line.itemDiscount) || 0,
             })),
             notes: null,
+            order_key: sale.orderKey,
         };
     },
 

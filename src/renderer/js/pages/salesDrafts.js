@@ -85,6 +85,7 @@ Object.assign(SalesPage.prototype, {
             paymentMethod: this.paymentMethod,
             discountPercent: this.discountPercent,
             taxApplied: this.taxApplied,
+            orderKey: this.orderKey,
         };
     },
 
@@ -94,6 +95,7 @@ Object.assign(SalesPage.prototype, {
         this.paymentMethod = snapshot.paymentMethod || 'cash';
         this.discountPercent = Number(snapshot.discountPercent) || 0;
         this.taxApplied = 'taxApplied' in snapshot ? snapshot.taxApplied : null;
+        this.orderKey = typeof snapshot.orderKey === 'string' && snapshot.orderKey ? snapshot.orderKey : null;
     },
 
     resetActiveSale() {
