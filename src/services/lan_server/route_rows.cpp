@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace tillora {
 namespace {
@@ -31,48 +33,96 @@ ColumnKind kind_of(std::string_view declared) {
     return ColumnKind::any;
 }
 
-json real_or_null(double value) { return std::isfinite(value) ? json(value) : json(nullptr); }
+// One key of the row objects: the last result column of its name, in the keys' byte order.
+struct Column {
+    std::string name;
+    int index = 0;
+    ColumnKind kind = ColumnKind::any;
+};
 
-json value_of(const db::Row& row, int index) {
-    const int stored = row.storage_class(index);
-    switch (kind_of(row.declared_type(index))) {
-        case ColumnKind::integer:
-            return stored == SQLITE_INTEGER ? json(row.integer_value(index)) : json(nullptr);
-        case ColumnKind::real:
-            return stored == SQLITE_FLOAT ? real_or_null(row.real_value(index)) : json(nullptr);
-        case ColumnKind::any:
+std::vector<Column> columns_of(const db::Row& row) {
+    std::map<std::string, Column> by_name;
+    for (int i = 0; i < row.column_count(); ++i) {
+        std::string name(row.column_name(i));
+        by_name[name] = Column{name, i, kind_of(row.declared_type(i))};
+    }
+    std::vector<Column> columns;
+    for (auto& [name, column] : by_name) columns.push_back(std::move(column));
+    return columns;
+}
+
+enum class Answered { integer, real, text, null };
+
+// How the column's stored value is answered: by the declared kind first, then by what it holds.
+Answered answered_as(const db::Row& row, const Column& column) {
+    const int stored = row.storage_class(column.index);
+    if (stored == SQLITE_INTEGER && column.kind != ColumnKind::real) return Answered::integer;
+    if (stored == SQLITE_FLOAT && column.kind != ColumnKind::integer &&
+        std::isfinite(row.real_value(column.index)))
+        return Answered::real;
+    if (stored == SQLITE_TEXT && column.kind == ColumnKind::any) return Answered::text;
+    return Answered::null;
+}
+
+void append_value(std::string& out, const db::Row& row, const Column& column) {
+    switch (answered_as(row, column)) {
+        case Answered::integer:
+            out += std::to_string(row.integer_value(column.index));
+            break;
+        case Answered::real:
+            append_json_real(out, row.real_value(column.index));
+            break;
+        case Answered::text:
+            append_json_string(out, row.text_value(column.index));
+            break;
+        case Answered::null:
+            out += "null";
             break;
     }
-    switch (stored) {
-        case SQLITE_TEXT:
-            return json(std::string(row.text_value(index)));
-        case SQLITE_INTEGER:
-            return json(row.integer_value(index));
-        case SQLITE_FLOAT:
-            return real_or_null(row.real_value(index));
-        default:
-            return json(nullptr);
+}
+
+json value_of(const db::Row& row, const Column& column) {
+    switch (answered_as(row, column)) {
+        case Answered::integer:
+            return row.integer_value(column.index);
+        case Answered::real:
+            return row.real_value(column.index);
+        case Answered::text:
+            return std::string(row.text_value(column.index));
+        case Answered::null:
+            break;
     }
+    return nullptr;
 }
 
 }  // namespace
 
 json row_to_json(const db::Row& row) {
     json object = json::object();
-    const int count = row.column_count();
-    for (int i = 0; i < count; ++i) object[std::string(row.column_name(i))] = value_of(row, i);
+    for (const Column& column : columns_of(row)) object[column.name] = value_of(row, column);
     return object;
 }
 
-json query_rows(db::Connection& connection, std::string_view sql, db::Params params) {
-    json rows = json::array();
-    db::Query query(connection, sql, params);
-    while (query.step()) rows.push_back(row_to_json(query.row()));
-    return rows;
-}
-
-json query_rows(const LanRequest& request, std::string_view sql, db::Params params) {
-    return query_rows(*request.state.pool->acquire(), sql, params);
+LanAnswer rows_answer(const LanRequest& request, std::string_view sql, db::Params params) {
+    auto connection = request.state.pool->acquire();
+    db::Query query(*connection, sql, params);
+    std::string body = "[";
+    std::vector<Column> columns;
+    while (query.step()) {
+        const db::Row row = query.row();
+        if (columns.empty()) columns = columns_of(row);
+        if (body.size() > 1) body += ',';
+        body += '{';
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0) body += ',';
+            append_json_string(body, columns[i].name);
+            body += ':';
+            append_value(body, row, columns[i]);
+        }
+        body += '}';
+    }
+    body += ']';
+    return LanAnswer{200, std::move(body)};
 }
 
 json query_row(db::Connection& connection, std::string_view sql, db::Params params) {

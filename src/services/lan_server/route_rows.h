@@ -19,10 +19,11 @@ namespace tillora {
 
 json row_to_json(const db::Row& row);
 
-// Every row of the statement as an array (empty for none), on the connection or on one of the
-// route's pool. A database failure throws DbError, which the router answers with its coded text.
-json query_rows(db::Connection& connection, std::string_view sql, db::Params params = {});
-json query_rows(const LanRequest& request, std::string_view sql, db::Params params = {});
+// The answer of every row of the statement as an array (empty for none), on a connection of the
+// route's pool, written straight to JSON text: lists of a hundred thousand products are answered
+// without building a value per row. A database failure throws DbError, which the router answers
+// with its coded text.
+LanAnswer rows_answer(const LanRequest& request, std::string_view sql, db::Params params = {});
 
 // The first row's object, or null when there is none.
 json query_row(db::Connection& connection, std::string_view sql, db::Params params = {});

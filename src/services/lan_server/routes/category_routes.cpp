@@ -10,7 +10,7 @@
 namespace tillora {
 
 LanAnswer categories_get_route(const LanRequest& request) {
-    return json_answer(query_rows(request, "SELECT * FROM categories ORDER BY name"));
+    return rows_answer(request, "SELECT * FROM categories ORDER BY name");
 }
 
 LanAnswer categories_post_route(const LanRequest& request) {

@@ -7,24 +7,24 @@
 namespace tillora {
 
 LanAnswer customers_with_stats_route(const LanRequest& request) {
-    return json_answer(query_rows(
+    return rows_answer(
         request,
         "SELECT c.*, COALESCE(oc.cnt, 0) as order_count, COALESCE(cb.balance, 0) as "
         "credit_balance FROM customers c LEFT JOIN (SELECT customer_id, COUNT(*) as cnt FROM "
         "orders GROUP BY customer_id) oc ON c.id = oc.customer_id LEFT JOIN (SELECT customer_id, "
         "SUM(total_amount) as balance FROM orders WHERE payment_method = 'credit' AND status != "
-        "'returned' GROUP BY customer_id) cb ON c.id = cb.customer_id ORDER BY c.name"));
+        "'returned' GROUP BY customer_id) cb ON c.id = cb.customer_id ORDER BY c.name");
 }
 
 LanAnswer customers_with_credit_route(const LanRequest& request) {
-    return json_answer(query_rows(
+    return rows_answer(
         request,
         "SELECT c.*, COALESCE(cb.balance, 0) as credit_balance, COALESCE(cb.order_count, 0) as "
         "credit_orders_count, cb.last_date as last_credit_date FROM customers c INNER JOIN "
         "(SELECT customer_id, SUM(total_amount) as balance, COUNT(*) as order_count, "
         "MAX(created_at) as last_date FROM orders WHERE payment_method = 'credit' AND status != "
         "'returned' GROUP BY customer_id HAVING balance > 0) cb ON c.id = cb.customer_id ORDER "
-        "BY cb.balance DESC"));
+        "BY cb.balance DESC");
 }
 
 LanAnswer customer_credit_balance_route(const LanRequest& request) {
@@ -49,12 +49,12 @@ LanAnswer customer_credit_balance_route(const LanRequest& request) {
 }
 
 LanAnswer customer_credit_orders_route(const LanRequest& request) {
-    return json_answer(query_rows(
+    return rows_answer(
         request,
         "SELECT o.*, c.name as customer_name FROM orders o LEFT JOIN customers c ON "
         "o.customer_id = c.id WHERE o.customer_id = ?1 AND o.payment_method = 'credit' AND "
         "o.status != 'returned' ORDER BY o.created_at DESC",
-        {path_id(request)}));
+        {path_id(request)});
 }
 
 LanAnswer customer_order_count_route(const LanRequest& request) {

@@ -30,12 +30,11 @@ json sent_value(const json& body, std::string_view key) {
 }  // namespace
 
 LanAnswer customers_get_route(const LanRequest& request) {
-    return json_answer(query_rows(request, "SELECT * FROM customers ORDER BY name"));
+    return rows_answer(request, "SELECT * FROM customers ORDER BY name");
 }
 
 LanAnswer customers_active_route(const LanRequest& request) {
-    return json_answer(
-        query_rows(request, "SELECT * FROM customers WHERE status = 'active' ORDER BY name"));
+    return rows_answer(request, "SELECT * FROM customers WHERE status = 'active' ORDER BY name");
 }
 
 LanAnswer customer_get_route(const LanRequest& request) {
@@ -44,15 +43,15 @@ LanAnswer customer_get_route(const LanRequest& request) {
 }
 
 LanAnswer customers_by_date_route(const LanRequest& request) {
-    return json_answer(query_rows(request, "SELECT * FROM customers WHERE DATE(created_at) = ?1",
-                                  {request.captures.at(0)}));
+    return rows_answer(request, "SELECT * FROM customers WHERE DATE(created_at) = ?1",
+                       {request.captures.at(0)});
 }
 
 LanAnswer customers_search_route(const LanRequest& request) {
     const std::string pattern = "%" + query_value(request, "q").value_or("") + "%";
-    return json_answer(query_rows(
-        request, "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 ORDER BY name",
-        {pattern}));
+    return rows_answer(request,
+                       "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 ORDER BY name",
+                       {pattern});
 }
 
 LanAnswer customers_post_route(const LanRequest& request) {

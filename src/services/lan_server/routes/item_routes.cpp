@@ -25,12 +25,12 @@ std::string items_where(std::string_view rest) {
 
 LanAnswer items_get_route(const LanRequest& request) {
     static const std::string sql = items_where("ORDER BY i.name");
-    return json_answer(query_rows(request, sql));
+    return rows_answer(request, sql);
 }
 
 LanAnswer items_active_route(const LanRequest& request) {
     static const std::string sql = items_where("WHERE i.status = 'active' ORDER BY i.name");
-    return json_answer(query_rows(request, sql));
+    return rows_answer(request, sql);
 }
 
 LanAnswer item_get_route(const LanRequest& request) {
@@ -46,12 +46,12 @@ LanAnswer item_by_barcode_route(const LanRequest& request) {
 LanAnswer items_search_barcode_route(const LanRequest& request) {
     static const std::string sql =
         items_where("WHERE i.barcode LIKE ?1 AND i.status = 'active' ORDER BY i.name LIMIT 10");
-    return json_answer(query_rows(request, sql, {"%" + request.captures.at(0) + "%"}));
+    return rows_answer(request, sql, {"%" + request.captures.at(0) + "%"});
 }
 
 LanAnswer items_by_date_route(const LanRequest& request) {
     static const std::string sql = items_where("WHERE DATE(i.created_at) = ?1");
-    return json_answer(query_rows(request, sql, {request.captures.at(0)}));
+    return rows_answer(request, sql, {request.captures.at(0)});
 }
 
 LanAnswer items_post_route(const LanRequest& request) {

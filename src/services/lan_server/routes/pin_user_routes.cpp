@@ -78,7 +78,7 @@ LanAnswer checked_write(const LanRequest& request, Write write) {
 
 LanAnswer pins_get_route(const LanRequest& request) {
     static const std::string sql = std::string(k_pins) + "ORDER BY created_at";
-    return json_answer(query_rows(request, sql));
+    return rows_answer(request, sql);
 }
 
 LanAnswer pin_get_route(const LanRequest& request) {

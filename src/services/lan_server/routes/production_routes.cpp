@@ -92,13 +92,13 @@ LanAnswer production_range_route(const LanRequest& request) {
         std::string(k_entries) +
         "WHERE p.date BETWEEN ?1 AND ?2 ORDER BY p.date DESC, p.created_at DESC";
     const DateRange range = date_range_query(request);
-    return json_answer(query_rows(request, sql, {range.start, range.end}));
+    return rows_answer(request, sql, {range.start, range.end});
 }
 
 LanAnswer production_by_date_route(const LanRequest& request) {
     static const std::string sql =
         std::string(k_entries) + "WHERE p.date = ?1 ORDER BY p.created_at DESC";
-    return json_answer(query_rows(request, sql, {request.captures.at(0)}));
+    return rows_answer(request, sql, {request.captures.at(0)});
 }
 
 }  // namespace tillora

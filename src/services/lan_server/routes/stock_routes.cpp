@@ -25,14 +25,14 @@ std::string stock_where(std::string_view rest) {
 
 LanAnswer stock_get_route(const LanRequest& request) {
     static const std::string sql = stock_where("WHERE i.status = 'active' ORDER BY i.name");
-    return json_answer(query_rows(request, sql));
+    return rows_answer(request, sql);
 }
 
 LanAnswer stock_low_route(const LanRequest& request) {
     static const std::string sql = stock_where(
         "WHERE i.status = 'active' AND COALESCE(s.current_quantity, 0) <= i.low_stock_threshold "
         "ORDER BY i.name");
-    return json_answer(query_rows(request, sql));
+    return rows_answer(request, sql);
 }
 
 LanAnswer stock_item_route(const LanRequest& request) {

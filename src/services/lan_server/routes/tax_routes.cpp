@@ -23,7 +23,7 @@ db::TaxInput tax_from_body(const json& body) {
 }  // namespace
 
 LanAnswer taxes_get_route(const LanRequest& request) {
-    return json_answer(query_rows(request, "SELECT * FROM taxes ORDER BY sort_order"));
+    return rows_answer(request, "SELECT * FROM taxes ORDER BY sort_order");
 }
 
 // The highest position and the insert share one transaction, so two taxes added at once never
