@@ -16,6 +16,7 @@
 #include "db/query.h"
 #include "ratio_report.h"
 #include "raw_json.h"
+#include "seeded_catalogue.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ constexpr const char* k_barcode_sql =
     "= s.item_id "
     "WHERE i.barcode = ?1 AND i.status = 'active'";
 
-std::string barcode_of(int i) { return std::to_string(4'000'000 + i); }
-
 struct Fixture {
     std::filesystem::path folder;
     std::unique_ptr<App> app;
@@ -41,19 +40,7 @@ struct Fixture {
         folder = std::filesystem::temp_directory_path() /
                  ("tillora-catalogue-bench-" + std::to_string(getpid()));
         app = setup_app(folder);
-        auto connection = app->state().pool->acquire();
-        db::Transaction transaction(*connection);
-        for (int i = 1; i <= k_items; ++i) {
-            db::execute(*connection,
-                        "INSERT INTO items (name, category, cost_price, selling_price, barcode) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5)",
-                        {"Product " + std::to_string(i), "Category " + std::to_string(i % 20),
-                         i * 0.75, i * 1.25, barcode_of(i)});
-            db::execute(*connection,
-                        "INSERT INTO stock (item_id, current_quantity) VALUES (?1, ?2)",
-                        {db::last_insert_id(*connection), i % 50 + 0.5});
-        }
-        transaction.commit();
+        bench::seed_products(*app->state().pool, k_items);
     }
     ~Fixture() {
         app.reset();
@@ -146,7 +133,7 @@ void BM_ItemsGetByBarcodeRaw(benchmark::State& state) {
     RawStatement statement(k_barcode_sql);
     int i = 1;
     for (auto _ : state) {
-        const std::string barcode = barcode_of(i);
+        const std::string barcode = bench::barcode_of(i);
         sqlite3_reset(statement.get());
         sqlite3_bind_text(statement.get(), 1, barcode.data(), static_cast<int>(barcode.size()),
                           SQLITE_TRANSIENT);
@@ -160,7 +147,8 @@ void BM_ItemsGetByBarcodeRaw(benchmark::State& state) {
 void BM_ItemsGetByBarcodeDispatcher(benchmark::State& state) {
     int i = 1;
     for (auto _ : state) {
-        std::string text = dispatch("items_get_by_barcode", json{{"barcode", barcode_of(i)}});
+        std::string text =
+            dispatch("items_get_by_barcode", json{{"barcode", bench::barcode_of(i)}});
         benchmark::DoNotOptimize(text);
         i = i % k_items + 1;
     }

@@ -108,7 +108,10 @@ Answer pins_delete(CommandContext& context, const Arguments& args) {
 const CommandFamily& pins_family() {
     using route::M;
     static const CommandFamily family = {
-        {"pins_activate", {arg::integer("id")}, pins_activate, route::local()},
+        {"pins_activate",
+         {arg::integer("id")},
+         pins_activate,
+         route::send_empty(M::post, "/api/pins/{id}/activate")},
         {"pins_change_pin",
          {arg::integer("id"), arg::text("newPin")},
          pins_change_pin,
@@ -123,7 +126,10 @@ const CommandFamily& pins_family() {
                              {"pinHash", "pin", FieldValue::pin_hash},
                              {"permissions", "permissions"},
                              {"createdBy", "createdBy"}})},
-        {"pins_deactivate", {arg::integer("id")}, pins_deactivate, route::local()},
+        {"pins_deactivate",
+         {arg::integer("id")},
+         pins_deactivate,
+         route::send_empty(M::post, "/api/pins/{id}/deactivate")},
         {"pins_delete", {arg::integer("id")}, pins_delete, route::del("/api/pins/{id}")},
         {"pins_get_all", {}, pins_get_all, route::get("/api/pins")},
         {"pins_get_all_permissions", {}, pins_get_all_permissions, route::local()},

@@ -45,9 +45,10 @@ Answer server_start(CommandContext& context, const Arguments&) {
     std::string key = load_or_create_pairing_key(pairing_key_path(context.paths.data));
     // A server that ended by itself is replaced; stopping it again only releases it.
     state.server.reset();
-    state.server = LanServer::start(
-        {state.bind_address, state.port, key,
-         LanRouterState{served_name(), context.paths.product_images, context.state.pool}});
+    state.server =
+        LanServer::start({state.bind_address, state.port, key,
+                          LanRouterState{served_name(), context.paths.product_images,
+                                         context.state.pool, &context.state.pin_throttle}});
     state.port = state.server->port();
     if (state.on_started) state.on_started(key);
     return json{{"success", true}, {"urls", server_urls(context, state.port)}};

@@ -25,10 +25,7 @@ constexpr std::array<std::string_view, 10> k_languages = {"en", "ur", "hi", "es"
                                                           "ar", "fr", "tr", "ru", "it"};
 
 json read_settings(CommandContext& context) {
-    auto connection = context.pool().acquire();
-    auto row = db::fetch_optional(*connection, "SELECT * FROM settings WHERE id = 1", {},
-                                  [](const db::Row& row) { return db::settings_row_to_json(row); });
-    return row ? std::move(*row) : json::object();
+    return db::read_settings_object(*context.pool().acquire());
 }
 
 json success() { return json{{"success", true}}; }

@@ -1,6 +1,7 @@
 #include "db/pin_store.h"
 
 #include "db/query.h"
+#include "util/pin_hash.h"
 #include "util/pin_secret.h"
 
 namespace tillora::db {
@@ -17,6 +18,7 @@ json refusal(std::string_view text) { return json{{"error", text}, {"success", f
 
 std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view pin_hash,
                                         std::optional<std::int64_t> only_id) {
+    if (!is_pin_hash(pin_hash)) return std::nullopt;
     const auto rows = fetch_all(
         connection,
         "SELECT id, name, is_admin, pin_hash FROM pins WHERE active = 1 "
@@ -38,6 +40,7 @@ std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view
 
 bool pin_hash_exists(Connection& connection, std::string_view pin_hash,
                      std::optional<std::int64_t> excluded) {
+    if (!is_pin_hash(pin_hash)) return false;
     const auto stored =
         fetch_all(connection, "SELECT pin_hash FROM pins WHERE ?1 IS NULL OR id != ?1", {excluded},
                   [](const Row& row) { return row.text("pin_hash"); });
@@ -105,11 +108,13 @@ bool other_active_admin_exists(Connection& connection, std::int64_t id) {
                {id}, [](const Row& row) { return row.integer("count"); }) > 0;
 }
 
-json delete_pin(Connection& connection, std::int64_t id) {
+json delete_pin(Connection& connection, std::int64_t id, UnknownPin unknown) {
     const auto is_admin =
         fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
                        [](const Row& row) { return row.integer("is_admin"); });
-    if (!is_admin) return refusal("PIN not found");
+    if (!is_admin) {
+        return unknown == UnknownPin::refuse ? refusal("PIN not found") : json{{"success", true}};
+    }
     if (*is_admin == 1 && !other_active_admin_exists(connection, id)) {
         return refusal("Cannot delete the last admin PIN");
     }

@@ -60,10 +60,13 @@ void activate_pin(Connection& connection, std::int64_t id);
 // `active` flag plays no part). An unknown id changes nothing. In a transaction.
 json deactivate_pin(Connection& connection, std::int64_t id);
 
-// Removes a PIN user and its permissions; refuses with "PIN not found" or, for an administrator
-// while no other active administrator exists, "Cannot delete the last admin PIN". In a
-// transaction.
-json delete_pin(Connection& connection, std::int64_t id);
+// What the removal of an id without a PIN answers: the refusal "PIN not found", or success (a LAN
+// peer's removal, which changes nothing either way).
+enum class UnknownPin { refuse, succeed };
+
+// Removes a PIN user and its permissions; refuses for an administrator while no other active
+// administrator exists with "Cannot delete the last admin PIN". In a transaction.
+json delete_pin(Connection& connection, std::int64_t id, UnknownPin unknown = UnknownPin::refuse);
 
 // Whether an active administrator other than `id` exists.
 bool other_active_admin_exists(Connection& connection, std::int64_t id);

@@ -22,6 +22,19 @@ class Row {
     std::string_view column_name(int index) const { return sqlite3_column_name(m_stmt, index); }
     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
     int storage_class(int index) const { return sqlite3_column_type(m_stmt, index); }
+    // The type the table declares for a plain column reference; empty for an expression.
+    std::string_view declared_type(int index) const {
+        const char* type = sqlite3_column_decltype(m_stmt, index);
+        return type ? std::string_view(type) : std::string_view();
+    }
+    // The stored value itself, for a caller that has checked its storage class (no conversion).
+    std::int64_t integer_value(int index) const { return sqlite3_column_int64(m_stmt, index); }
+    double real_value(int index) const { return sqlite3_column_double(m_stmt, index); }
+    std::string_view text_value(int index) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+        return text ? std::string_view(text, sqlite3_column_bytes(m_stmt, index))
+                    : std::string_view();
+    }
 
     // Index of the column with exactly this name; throws "no column found for name: {}".
     int index_of(std::string_view name) const;

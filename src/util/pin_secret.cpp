@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "util/command_error.h"
+#include "util/pin_hash.h"
 
 namespace tillora {
 namespace {
@@ -116,9 +117,6 @@ bool sealed_pin_matches(std::string_view stored, std::string_view pin_hash) {
         parts->key, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
 }
 
-bool is_bare_pin_hash(std::string_view stored) {
-    return stored.size() == 64 &&
-           stored.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
+bool is_bare_pin_hash(std::string_view stored) { return is_pin_hash(stored); }
 
 }  // namespace tillora

@@ -46,8 +46,6 @@ TEST(SettingsPinsClientMode, LocalCommandsStayHere) {
     EXPECT_EQ(harness.ok("settings_is_production_enabled"), true);
     harness.ok("settings_update_logo", {{"logoDataUrl", "data:image/png;base64,QUJD"}});
     EXPECT_EQ(harness.ok("settings_get_logo"), "data:image/png;base64,QUJD");
-    EXPECT_EQ(harness.ok("pins_deactivate", {{"id", 1}}),
-              json({{"error", "Cannot deactivate the last admin PIN"}, {"success", false}}));
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -211,6 +211,8 @@ const std::vector<ForwardingCase>& forwarding_cases() {
                   {"pinHash", hash},
                   {"permissions", {"sales"}},
                   {"createdBy", nullptr}}},
+            {"pins_activate", {{"id", 3}}, "POST", "/api/pins/3/activate", json::object()},
+            {"pins_deactivate", {{"id", 3}}, "POST", "/api/pins/3/deactivate", json::object()},
             {"pin_is_enabled", json::object(), "GET", "/api/pins/enabled", {}},
             {"settings_get", json::object(), "GET", "/api/settings", {}},
             {"settings_update",

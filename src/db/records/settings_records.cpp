@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "db/query.h"
+
 namespace tillora::db {
 namespace {
 
@@ -35,6 +37,12 @@ json settings_row_to_json(const Row& row) {
         object[name] = settings_value(row, i, name);
     }
     return object;
+}
+
+json read_settings_object(Connection& connection) {
+    auto row = fetch_optional(connection, "SELECT * FROM settings WHERE id = 1", {},
+                              [](const Row& row) { return settings_row_to_json(row); });
+    return row ? std::move(*row) : json::object();
 }
 
 std::string business_name_of(const json& settings) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/connection.h"
 #include "db/records/record.h"
 #include "db/row.h"
 
@@ -53,6 +54,9 @@ constexpr auto record_fields<ReportEntry> =
 // as stored (INTEGER as an integer, REAL as a real, TEXT as a string, NULL and BLOB as null).
 // Never fails.
 json settings_row_to_json(const Row& row);
+
+// The settings row read as settings_row_to_json gives it, or the empty object without the row.
+json read_settings_object(Connection& connection);
 
 // The business name that receipts and reports show: `business_name` when it holds a text (an
 // empty text included), else `bakery_name` when it holds a text, else "My Business".

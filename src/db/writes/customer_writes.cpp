@@ -9,7 +9,7 @@ namespace {
 
 struct CustomerRow {
     std::string_view name;
-    std::string_view phone;
+    std::optional<std::string_view> phone;
     std::optional<std::string_view> address;
     std::string_view status = "active";
 };
@@ -30,14 +30,16 @@ bool insert_customer_if_new(Connection& connection, std::string_view name, std::
                       OnConflict::ignore) > 0;
 }
 
-std::int64_t insert_customer(Connection& connection, std::string_view name, std::string_view phone,
+std::int64_t insert_customer(Connection& connection, std::string_view name,
+                             std::optional<std::string_view> phone,
                              std::optional<std::string_view> address) {
     insert_row(connection, k_customer_columns, CustomerRow{name, phone, address});
     return last_insert_id(connection);
 }
 
 bool update_customer(Connection& connection, std::int64_t id, std::string_view name,
-                     std::string_view phone, std::optional<std::string_view> address) {
+                     std::optional<std::string_view> phone,
+                     std::optional<std::string_view> address) {
     return update_row(connection, k_customer_columns, CustomerRow{name, phone, address},
                       "updated_at = CURRENT_TIMESTAMP", "id", id) > 0;
 }

@@ -15,13 +15,16 @@ namespace tillora::db {
 bool insert_customer_if_new(Connection& connection, std::string_view name, std::string_view phone,
                             std::optional<std::string_view> address);
 
-// Inserts an active customer; answers the new id.
-std::int64_t insert_customer(Connection& connection, std::string_view name, std::string_view phone,
+// Inserts an active customer; answers the new id. Without a phone the column's NOT NULL refuses
+// it (a LAN peer may send none).
+std::int64_t insert_customer(Connection& connection, std::string_view name,
+                             std::optional<std::string_view> phone,
                              std::optional<std::string_view> address);
 
 // Replaces name, phone and address and stamps `updated_at`; answers whether a row had the id.
 bool update_customer(Connection& connection, std::int64_t id, std::string_view name,
-                     std::string_view phone, std::optional<std::string_view> address);
+                     std::optional<std::string_view> phone,
+                     std::optional<std::string_view> address);
 
 // Switches the customer between active and inactive.
 void toggle_customer_status(Connection& connection, std::int64_t id);

@@ -72,6 +72,11 @@ void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
     update_row(connection, k_item_edit_columns, edit, "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 
+void set_item_image_path(Connection& connection, std::int64_t id,
+                         const std::optional<std::string>& path) {
+    execute(connection, "UPDATE items SET image_path = ?1 WHERE id = ?2", {path, id});
+}
+
 void toggle_item_status(Connection& connection, std::int64_t id) {
     execute(
         connection,

@@ -30,6 +30,10 @@ void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
                  const std::optional<std::string>& unit_type,
                  std::optional<std::int64_t> low_stock_threshold);
 
+// The path of the product's picture file, or NULL for none; `updated_at` stays.
+void set_item_image_path(Connection& connection, std::int64_t id,
+                         const std::optional<std::string>& path);
+
 // "active" becomes "inactive"; any other status, whatever its text, becomes "active".
 void toggle_item_status(Connection& connection, std::int64_t id);
 

@@ -23,9 +23,11 @@ std::int64_t insert_production(Connection& connection, const ProductionRow& entr
     return last_insert_id(connection);
 }
 
-void update_production(Connection& connection, std::int64_t id, const ProductionRow& entry) {
+void update_production(Connection& connection, std::int64_t id, const ProductionRow& entry,
+                       Stamp stamp) {
     require_storable({entry.quantity, entry.total_cost}, k_quantity_too_large);
-    update_row(connection, k_production_columns, entry, "updated_at = CURRENT_TIMESTAMP", "id", id);
+    update_row(connection, k_production_columns, entry,
+               stamp == Stamp::updated_at ? "updated_at = CURRENT_TIMESTAMP" : "", "id", id);
 }
 
 void delete_production(Connection& connection, std::int64_t id) {

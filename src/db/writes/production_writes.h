@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/connection.h"
+#include "db/writes/stamp.h"
 
 namespace tillora::db {
 
@@ -24,8 +25,9 @@ struct ProductionRow {
 // refused with k_quantity_too_large: the cost follows from the quantity.
 std::int64_t insert_production(Connection& connection, const ProductionRow& entry);
 
-// Replaces the entry's five values and stamps `updated_at`.
-void update_production(Connection& connection, std::int64_t id, const ProductionRow& entry);
+// Replaces the entry's five values.
+void update_production(Connection& connection, std::int64_t id, const ProductionRow& entry,
+                       Stamp stamp = Stamp::updated_at);
 
 void delete_production(Connection& connection, std::int64_t id);
 

@@ -1,6 +1,12 @@
 #include "db/writes/settings_writes.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
 #include "db/query.h"
+#include "util/command_error.h"
 
 namespace tillora::db {
 namespace {
@@ -8,6 +14,15 @@ namespace {
 std::optional<std::int64_t> flag_param(Flag flag) {
     if (flag == Flag::none) return std::nullopt;
     return flag == Flag::on ? 1 : 0;
+}
+
+// One UPDATE of the settings row with these assignments.
+void update_settings_row(Connection& connection, std::string_view assignments, Stamp stamp,
+                         Params params = {}) {
+    const std::string_view stamped =
+        stamp == Stamp::updated_at ? ", updated_at = CURRENT_TIMESTAMP" : "";
+    execute(connection, fmt::format("UPDATE settings SET {}{} WHERE id = 1", assignments, stamped),
+            params);
 }
 
 }  // namespace
@@ -25,37 +40,62 @@ void update_settings(Connection& connection, const SettingsInput& settings) {
          flag_param(settings.credit_enabled), flag_param(settings.tax_enabled)});
 }
 
-void set_business_type(Connection& connection, std::string_view business_type) {
-    execute(connection,
-            "UPDATE settings SET business_type = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-            {business_type});
+void set_business_type(Connection& connection, std::string_view business_type, Stamp stamp) {
+    update_settings_row(connection, "business_type = ?1", stamp, {business_type});
 }
 
-void set_theme_color(Connection& connection, std::string_view color) {
-    execute(connection,
-            "UPDATE settings SET theme_color = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-            {color});
+void set_theme_color(Connection& connection, std::string_view color, Stamp stamp) {
+    update_settings_row(connection, "theme_color = ?1", stamp, {color});
 }
 
-void set_language(Connection& connection, std::string_view language) {
-    execute(connection,
-            "UPDATE settings SET language = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-            {language});
+void set_language(Connection& connection, std::string_view language, Stamp stamp) {
+    update_settings_row(connection, "language = ?1", stamp, {language});
 }
 
-void set_credit_enabled(Connection& connection, bool enabled) {
-    execute(connection,
-            "UPDATE settings SET credit_enabled = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-            {enabled ? 1 : 0});
+void set_credit_enabled(Connection& connection, bool enabled, Stamp stamp) {
+    update_settings_row(connection, "credit_enabled = ?1", stamp, {enabled ? 1 : 0});
 }
 
 void set_receipt_texts(Connection& connection, std::string_view header, std::string_view footer,
-                       std::string_view footer_description) {
-    execute(connection,
-            "UPDATE settings SET receipt_header = ?1, receipt_footer = ?2, "
-            "receipt_footer_description = ?3, "
-            "updated_at = CURRENT_TIMESTAMP WHERE id = 1",
-            {header, footer, footer_description});
+                       std::string_view footer_description, Stamp stamp) {
+    update_settings_row(connection,
+                        "receipt_header = ?1, receipt_footer = ?2, receipt_footer_description = ?3",
+                        stamp, {header, footer, footer_description});
+}
+
+bool is_peer_writable_settings_column(std::string_view column) {
+    static constexpr std::array<std::string_view, 20> k_columns = {"bakery_name",
+                                                                   "business_name",
+                                                                   "business_type",
+                                                                   "currency",
+                                                                   "auto_excel_generation",
+                                                                   "low_stock_alert",
+                                                                   "google_drive_connected",
+                                                                   "pin_enabled",
+                                                                   "receipt_header",
+                                                                   "receipt_footer",
+                                                                   "receipt_footer_description",
+                                                                   "credit_enabled",
+                                                                   "theme_color",
+                                                                   "language",
+                                                                   "onboarding_completed",
+                                                                   "tax_enabled",
+                                                                   "tax_name",
+                                                                   "tax_rate",
+                                                                   "created_at",
+                                                                   "updated_at"};
+    return std::find(k_columns.begin(), k_columns.end(), column) != k_columns.end();
+}
+
+void set_settings_column(Connection& connection, std::string_view column, const Param& value) {
+    if (!is_peer_writable_settings_column(column))
+        throw CommandError(fmt::format("no such settings column: {}", column));
+    update_settings_row(connection, fmt::format("{} = ?1", column), Stamp::keep, {value});
+}
+
+void set_single_pin(Connection& connection, const std::optional<std::string>& pin_hash) {
+    update_settings_row(connection, "pin_hash = ?1, pin_enabled = ?2", Stamp::keep,
+                        {pin_hash, pin_hash ? 1 : 0});
 }
 
 void set_company_logo_path(Connection& connection, const std::optional<std::string>& path) {
@@ -77,10 +117,8 @@ void insert_default_settings(Connection& connection) {
             "low_stock_alert) VALUES (1, 'My Business', 'PKR', 1, 1)");
 }
 
-void complete_onboarding(Connection& connection) {
-    execute(connection,
-            "UPDATE settings SET onboarding_completed = 1, updated_at = CURRENT_TIMESTAMP WHERE id "
-            "= 1");
+void complete_onboarding(Connection& connection, Stamp stamp) {
+    update_settings_row(connection, "onboarding_completed = 1", stamp);
 }
 
 void fill_business_name_from_legacy(Connection& connection) {
@@ -88,10 +126,8 @@ void fill_business_name_from_legacy(Connection& connection) {
             "UPDATE settings SET business_name = bakery_name WHERE business_name IS NULL");
 }
 
-void reset_onboarding(Connection& connection) {
-    execute(connection,
-            "UPDATE settings SET onboarding_completed = 0, updated_at = CURRENT_TIMESTAMP WHERE id "
-            "= 1");
+void reset_onboarding(Connection& connection, Stamp stamp) {
+    update_settings_row(connection, "onboarding_completed = 0", stamp);
 }
 
 void reset_settings_to_first_run(Connection& connection) {

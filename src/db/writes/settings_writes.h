@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "db/connection.h"
+#include "db/query.h"
 #include "db/records/untyped_inputs.h"
+#include "db/writes/stamp.h"
 
 namespace tillora::db {
 
@@ -22,21 +24,35 @@ void insert_default_settings(Connection& connection);
 // type, credit flag or tax flag keeps its stored value.
 void update_settings(Connection& connection, const SettingsInput& settings);
 
-void set_business_type(Connection& connection, std::string_view business_type);
-void set_theme_color(Connection& connection, std::string_view color);
-void set_language(Connection& connection, std::string_view language);
-void set_credit_enabled(Connection& connection, bool enabled);
+void set_business_type(Connection& connection, std::string_view business_type,
+                       Stamp stamp = Stamp::updated_at);
+void set_theme_color(Connection& connection, std::string_view color,
+                     Stamp stamp = Stamp::updated_at);
+void set_language(Connection& connection, std::string_view language,
+                  Stamp stamp = Stamp::updated_at);
+void set_credit_enabled(Connection& connection, bool enabled, Stamp stamp = Stamp::updated_at);
 void set_receipt_texts(Connection& connection, std::string_view header, std::string_view footer,
-                       std::string_view footer_description);
+                       std::string_view footer_description, Stamp stamp = Stamp::updated_at);
+
+// The columns a LAN peer may write one by one: every column but `id`, the stored PIN and the two
+// logo paths (a path a peer chose must never become a file this terminal reads or removes).
+bool is_peer_writable_settings_column(std::string_view column);
+
+// Writes one of those columns; `updated_at` changes only as a column of its own. Any other column
+// name is refused with CommandError.
+void set_settings_column(Connection& connection, std::string_view column, const Param& value);
+
+// The older single PIN of the settings row: a PIN hash turns it on, none turns it off.
+void set_single_pin(Connection& connection, const std::optional<std::string>& pin_hash);
 
 // The path of the stored picture, or NULL for none.
 void set_company_logo_path(Connection& connection, const std::optional<std::string>& path);
 void set_receipt_logo_path(Connection& connection, const std::optional<std::string>& path);
 
-void complete_onboarding(Connection& connection);
+void complete_onboarding(Connection& connection, Stamp stamp = Stamp::updated_at);
 // For a file from before business_name: it takes the old bakery_name where it has none.
 void fill_business_name_from_legacy(Connection& connection);
-void reset_onboarding(Connection& connection);
+void reset_onboarding(Connection& connection, Stamp stamp = Stamp::updated_at);
 
 // First-run values: the wizard shows again and no PIN lock is active. Receipt texts, logos, the
 // tax settings and the Drive flag stay as they are.

@@ -1,5 +1,6 @@
 #include "services/lan_server/lan_http.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,7 +29,7 @@ std::string_view raw_query_of(const httplib::Request& request) {
 
 void send(httplib::Response& response, const LanAnswer& answer) {
     response.status = answer.status;
-    response.set_content(answer.body, "application/json");
+    response.set_content(answer.body, std::string(answer.content_type));
 }
 
 void send_text(httplib::Response& response, int status, const std::string& text) {
@@ -70,9 +71,23 @@ std::optional<std::vector<std::pair<std::string, std::string>>> parse_query(
     return pairs;
 }
 
+constexpr std::string_view k_body_too_large_text =
+    "Failed to buffer the request body: length limit exceeded";
+
+// The HTTP layer reads bodies up to the largest limit of any route; each route's own limit is
+// checked once its body is read.
+size_t largest_body_bytes() {
+    size_t largest = 0;
+    for (const LanRouteEntry& route : lan_route_table())
+        largest = std::max(largest, route.max_body_bytes);
+    return largest;
+}
+
 LanAnswer run_handler(LanHandler handler, const LanRequest& request) {
     try {
         return handler(request);
+    } catch (const LanRefusal& refusal) {
+        return refusal.answer;
     } catch (const db::DbError& error) {
         return error_response(500, error.route_text());
     } catch (const std::exception& error) {
@@ -115,7 +130,7 @@ void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouter
                     response.set_header("Allow", match.allow);
                     break;
                 case RouteMatch::Outcome::bad_segment:
-                    send_text(response, 400, "Invalid URL: Cannot parse a path segment");
+                    send_text(response, 400, std::string(k_bad_segment_text));
                     break;
             }
             return refuse(request, response);
@@ -126,6 +141,10 @@ void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouter
         RouteMatch match = match_route(request.method, raw_path_of(request));
         if (match.outcome != RouteMatch::Outcome::found) {
             response.status = 404;
+            return;
+        }
+        if (request.body.size() > match.route->max_body_bytes) {
+            send_text(response, 413, std::string(k_body_too_large_text));
             return;
         }
         auto query = parse_query(raw_query_of(request));
@@ -163,10 +182,10 @@ void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouter
     server.Patch(every_path, handle);
     server.Delete(every_path, handle);
 
-    server.set_payload_max_length(k_max_body_bytes);
+    server.set_payload_max_length(largest_body_bytes());
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.status == 413 && response.body.empty())
-            send_text(response, 413, "Failed to buffer the request body: length limit exceeded");
+            send_text(response, 413, std::string(k_body_too_large_text));
     });
 }
 

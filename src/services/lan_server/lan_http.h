@@ -4,8 +4,9 @@
 // over k_max_path_length with 414; the two health routes answer anyone; every other request needs
 // the pairing key (401 "Pairing key required"); then 404 for a path not in the table, 405 with
 // Allow for a wrong method, 400 for an unreadable segment, query or JSON body (415 for a body that
-// is not JSON, 413 over k_max_body_bytes). No answer carries cross-origin headers. Handlers'
-// failures become the route error answer: database errors with their coded text.
+// is not JSON, 413 over the route's body limit: k_max_body_bytes, the picture route more). No
+// answer carries cross-origin headers. Handlers' failures become the route error answer: database
+// errors with their coded text.
 
 #include <httplib.h>
 
@@ -16,7 +17,6 @@
 
 namespace tillora {
 
-inline constexpr size_t k_max_body_bytes = 2 * 1024 * 1024;
 inline constexpr size_t k_max_path_length = 2048;
 
 void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouterState> state,

@@ -11,6 +11,12 @@ LanAnswer error_response(int status, std::string_view message) {
     return LanAnswer{status, std::move(body)};
 }
 
+LanAnswer text_response(int status, std::string_view text) {
+    return LanAnswer{status, std::string(text), "text/plain; charset=utf-8"};
+}
+
+LanAnswer success_answer() { return json_answer(json{{"success", true}}); }
+
 LanAnswer not_implemented(const LanRequest&) { return error_response(501, "Not implemented yet"); }
 
 }  // namespace tillora

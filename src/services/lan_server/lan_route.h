@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/pool.h"
+#include "services/pin_throttle.h"
 #include "util/json_writer.h"
 
 namespace tillora {
@@ -21,6 +22,9 @@ struct LanRouterState {
     std::string server_name;
     std::filesystem::path images_dir;
     std::shared_ptr<db::DbPool> pool;
+    // The terminal's own throttle of wrong PINs, which the PIN routes count in too; it outlives
+    // every server.
+    PinThrottle* pin_throttle = nullptr;
 };
 
 struct LanRequest {
@@ -33,8 +37,19 @@ struct LanRequest {
 
 struct LanAnswer {
     int status = 200;
-    std::string body;  // JSON text
+    std::string body;  // JSON text, or plain text for the refusals of unreadable requests
+    std::string_view content_type = "application/json";
 };
+
+// A request refused part-way through its reading (an unreadable path segment or query): the
+// route throws it and the router's wrapper answers it as it stands.
+struct LanRefusal : std::exception {
+    explicit LanRefusal(LanAnswer refused) : answer(std::move(refused)) {}
+    const char* what() const noexcept override { return "refused LAN request"; }
+    LanAnswer answer;
+};
+
+inline constexpr std::string_view k_bad_segment_text = "Invalid URL: Cannot parse a path segment";
 
 using LanHandler = LanAnswer (*)(const LanRequest& request);
 
@@ -43,6 +58,12 @@ LanAnswer json_answer(const json& value);
 
 // The error answer of every route: the status with {"error": message}.
 LanAnswer error_response(int status, std::string_view message);
+
+// A refusal in plain text, as the HTTP layer gives it for a request it cannot read.
+LanAnswer text_response(int status, std::string_view text);
+
+// {"success": true}, the answer of most writes.
+LanAnswer success_answer();
 
 // The answer of a route whose family is not built yet.
 LanAnswer not_implemented(const LanRequest& request);

@@ -16,11 +16,17 @@ namespace tillora {
 // caller with the pairing key.
 enum class RouteAccess { anyone, paired };
 
+// The largest request body a route reads: JSON bodies in general, and a product picture, which a
+// standalone terminal takes up to 3 MB of, as a data URL a third larger.
+inline constexpr size_t k_max_body_bytes = 2 * 1024 * 1024;
+inline constexpr size_t k_max_picture_body_bytes = 4 * 1024 * 1024;
+
 struct LanRouteEntry {
     std::string_view method;  // "GET", "POST", "PUT", "PATCH" or "DELETE"
     std::string_view path;    // "/api/items/{id}"
     LanHandler handler;
     RouteAccess access = RouteAccess::paired;
+    size_t max_body_bytes = k_max_body_bytes;
 };
 
 // Every route, in registration order.

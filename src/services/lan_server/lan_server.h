@@ -2,8 +2,8 @@
 // One running LAN server: the router served over HTTP on its own accept thread. It holds its
 // listening port alone (SO_REUSEADDR only, so no second server can share it), queues up to
 // k_listen_backlog new connections, ends idle keep-alive connections after a short time and
-// refuses bodies over 2 MiB. The commands own it through LanServerState; its members may be called
-// from any thread.
+// refuses bodies over 2 MiB (4 MiB for a product picture). The commands own it through
+// LanServerState; its members may be called from any thread.
 
 #include <cstdint>
 #include <memory>

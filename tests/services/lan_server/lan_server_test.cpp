@@ -91,7 +91,10 @@ TEST_F(LanServerTest, EveryRouteButHealthRefusesACallerWithoutTheKey) {
         auto paired = send(http, route.method, path, with_key());
         ASSERT_TRUE(paired);
         const bool built = route.handler != not_implemented;
-        EXPECT_EQ(paired->status, built ? 200 : 501) << route.method << " " << path;
+        // A built route reads the request as its family does; the key only lets it through (a
+        // wrong PIN's 401 is the route's own, without the key's challenge).
+        EXPECT_FALSE(paired->has_header("WWW-Authenticate")) << route.method << " " << path;
+        EXPECT_EQ(paired->status == 501, !built) << route.method << " " << path;
         if (!built) {
             EXPECT_EQ(json::parse(paired->body), json({{"error", "Not implemented yet"}}));
         }
@@ -240,7 +243,7 @@ TEST_F(LanServerTest, AStopLetsTheRequestUnderWayFinishAndFreesThePort) {
     under_way.write("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_NE(under_way.read_until("\"2.0.0\"}").find("\"2.0.0\"}"), std::string::npos);
     under_way.write(
-        "POST /api/items HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer " + key +
+        "POST /api/sales HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer " + key +
         "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n");
     const auto start = steady_clock::now();
     auto stopped = std::async(std::launch::async, [this] { return harness.ok("server_stop"); });
@@ -303,12 +306,12 @@ TEST_F(LanServerTest, OversizedAndTooDeepBodiesAreRefusedAndTheServerKeepsAnswer
     };
     httplib::Client http = client();
     for (const Case& c : cases) {
-        auto answer = http.Post("/api/customers", with_key(), c.body, "application/json");
+        auto answer = http.Post("/api/sales", with_key(), c.body, "application/json");
         ASSERT_TRUE(answer) << c.body.size();
         EXPECT_EQ(answer->status, c.status) << c.body.size();
         EXPECT_EQ(client().Get("/api/health")->status, 200);
     }
-    EXPECT_EQ(http.Post("/api/customers", with_key(), "{}", "text/plain")->status, 415);
+    EXPECT_EQ(http.Post("/api/sales", with_key(), "{}", "text/plain")->status, 415);
 }
 
 TEST_F(LanServerTest, StartsOnceAndKeepsItsKeyAcrossRestarts) {

@@ -1,0 +1,44 @@
+#include "services/lan_server/routes/category_routes.h"
+
+#include "db/query.h"
+#include "db/records/json_keys.h"
+#include "db/writes/category_writes.h"
+#include "db/writes/item_writes.h"
+#include "services/lan_server/route_input.h"
+#include "services/lan_server/route_rows.h"
+
+namespace tillora {
+
+LanAnswer categories_get_route(const LanRequest& request) {
+    return rows_answer(request, "SELECT * FROM categories ORDER BY name");
+}
+
+LanAnswer categories_post_route(const LanRequest& request) {
+    std::string name = db::get_text(request.body, "name").value_or("");
+    if (request.body.is_string()) name = request.body.get<std::string>();
+    auto connection = request.state.pool->acquire();
+    db::insert_category(*connection, name);
+    return json_answer(json{{"id", db::last_insert_id(*connection)}, {"name", name}});
+}
+
+LanAnswer category_put_route(const LanRequest& request) {
+    const std::int64_t id = path_id(request);
+    const std::string name = db::get_text(request.body, "name").value_or("");
+    auto connection = request.state.pool->acquire();
+    db::Transaction transaction(*connection);
+    const auto old_name =
+        db::fetch_optional(*connection, "SELECT name FROM categories WHERE id = ?1", {id},
+                           [](const db::Row& row) { return row.text("name"); });
+    db::rename_category(*connection, id, name);
+    if (old_name) db::rename_item_category(*connection, *old_name, name);
+    transaction.commit();
+    return success_answer();
+}
+
+LanAnswer category_delete_route(const LanRequest& request) {
+    const std::int64_t id = path_id(request);
+    db::delete_category(*request.state.pool->acquire(), id);
+    return success_answer();
+}
+
+}  // namespace tillora

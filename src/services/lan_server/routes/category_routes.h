@@ -1,0 +1,18 @@
+#pragma once
+// The category routes: this terminal's product categories as client terminals list, add, rename
+// and delete them. A rename carries the products of the old name over in the same transaction; a
+// deletion leaves the products' category text as it was.
+
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+// GET /api/categories: the rows by name, in byte order.
+LanAnswer categories_get_route(const LanRequest& request);
+// POST /api/categories: the body's `name`, or the body itself when it is a text; {"id", "name"}.
+LanAnswer categories_post_route(const LanRequest& request);
+// PUT /api/categories/{id} with `name`; DELETE /api/categories/{id}.
+LanAnswer category_put_route(const LanRequest& request);
+LanAnswer category_delete_route(const LanRequest& request);
+
+}  // namespace tillora

@@ -1,0 +1,87 @@
+#include "services/lan_server/routes/customer_routes.h"
+
+#include "db/query.h"
+#include "db/records/json_keys.h"
+#include "db/writes/customer_writes.h"
+#include "services/lan_server/route_input.h"
+#include "services/lan_server/route_rows.h"
+
+namespace tillora {
+namespace {
+
+// The three keys of a customer body: a name that is not a text is the empty name, a phone or an
+// address that is not a text none.
+struct CustomerBody {
+    std::string name;
+    std::optional<std::string> phone;
+    std::optional<std::string> address;
+};
+
+CustomerBody customer_body(const json& body) {
+    return CustomerBody{db::get_text(body, "name").value_or(""), db::get_text(body, "phone"),
+                        db::get_text(body, "address")};
+}
+
+json sent_value(const json& body, std::string_view key) {
+    const json* value = db::find_key(body, key);
+    return value ? *value : json(nullptr);
+}
+
+}  // namespace
+
+LanAnswer customers_get_route(const LanRequest& request) {
+    return rows_answer(request, "SELECT * FROM customers ORDER BY name");
+}
+
+LanAnswer customers_active_route(const LanRequest& request) {
+    return rows_answer(request, "SELECT * FROM customers WHERE status = 'active' ORDER BY name");
+}
+
+LanAnswer customer_get_route(const LanRequest& request) {
+    return json_answer(
+        query_row(request, "SELECT * FROM customers WHERE id = ?1", {path_id(request)}));
+}
+
+LanAnswer customers_by_date_route(const LanRequest& request) {
+    return rows_answer(request, "SELECT * FROM customers WHERE DATE(created_at) = ?1",
+                       {request.captures.at(0)});
+}
+
+LanAnswer customers_search_route(const LanRequest& request) {
+    const std::string pattern = "%" + query_value(request, "q").value_or("") + "%";
+    return rows_answer(request,
+                       "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 ORDER BY name",
+                       {pattern});
+}
+
+LanAnswer customers_post_route(const LanRequest& request) {
+    const CustomerBody customer = customer_body(request.body);
+    const std::int64_t id = db::insert_customer(*request.state.pool->acquire(), customer.name,
+                                                customer.phone, customer.address);
+    return json_answer(json{{"address", sent_value(request.body, "address")},
+                            {"id", id},
+                            {"name", sent_value(request.body, "name")},
+                            {"phone", sent_value(request.body, "phone")}});
+}
+
+LanAnswer customer_put_route(const LanRequest& request) {
+    const std::int64_t id = path_id(request);
+    const CustomerBody customer = customer_body(request.body);
+    db::update_customer(*request.state.pool->acquire(), id, customer.name, customer.phone,
+                        customer.address);
+    return success_answer();
+}
+
+LanAnswer customer_toggle_route(const LanRequest& request) {
+    const std::int64_t id = path_id(request);
+    db::toggle_customer_status(*request.state.pool->acquire(), id);
+    return success_answer();
+}
+
+LanAnswer customer_delete_route(const LanRequest& request) {
+    const std::int64_t id = path_id(request);
+    db::delete_customer(*request.state.pool->acquire(), id);
+    return success_answer();
+}
+
+}  // namespace tillora

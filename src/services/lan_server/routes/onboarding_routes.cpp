@@ -1,0 +1,24 @@
+#include "services/lan_server/routes/onboarding_routes.h"
+
+#include "db/writes/settings_writes.h"
+#include "services/lan_server/route_rows.h"
+
+namespace tillora {
+
+LanAnswer onboarding_completed_route(const LanRequest& request) {
+    const auto value =
+        query_integer(request, "SELECT onboarding_completed FROM settings WHERE id = 1");
+    return json_answer(json{{"completed", value == 1}});
+}
+
+LanAnswer onboarding_complete_route(const LanRequest& request) {
+    db::complete_onboarding(*request.state.pool->acquire(), db::Stamp::keep);
+    return success_answer();
+}
+
+LanAnswer onboarding_reset_route(const LanRequest& request) {
+    db::reset_onboarding(*request.state.pool->acquire(), db::Stamp::keep);
+    return success_answer();
+}
+
+}  // namespace tillora

@@ -1,0 +1,59 @@
+#include "services/lan_server/routes/stock_routes.h"
+
+#include <cmath>
+#include <string>
+
+#include "db/query.h"
+#include "db/records/json_keys.h"
+#include "db/writes/production_writes.h"
+#include "db/writes/stock_writes.h"
+#include "services/lan_server/route_input.h"
+#include "services/lan_server/route_rows.h"
+#include "services/lan_server/routes/item_cost.h"
+#include "util/local_date.h"
+
+namespace tillora {
+namespace {
+
+std::string stock_where(std::string_view rest) {
+    return "SELECT i.*, COALESCE(s.current_quantity, 0) as current_quantity FROM items i LEFT "
+           "JOIN stock s ON i.id = s.item_id " +
+           std::string(rest);
+}
+
+}  // namespace
+
+LanAnswer stock_get_route(const LanRequest& request) {
+    static const std::string sql = stock_where("WHERE i.status = 'active' ORDER BY i.name");
+    return rows_answer(request, sql);
+}
+
+LanAnswer stock_low_route(const LanRequest& request) {
+    static const std::string sql = stock_where(
+        "WHERE i.status = 'active' AND COALESCE(s.current_quantity, 0) <= i.low_stock_threshold "
+        "ORDER BY i.name");
+    return rows_answer(request, sql);
+}
+
+LanAnswer stock_item_route(const LanRequest& request) {
+    static const std::string sql = stock_where("WHERE i.id = ?1");
+    return json_answer(query_row(request, sql, {path_id(request)}));
+}
+
+LanAnswer stock_adjust_route(const LanRequest& request) {
+    const std::int64_t item_id = path_id(request);
+    const double quantity = db::get_number(request.body, "quantity").value_or(0.0);
+    const std::string notes = db::get_text(request.body, "notes").value_or("Stock adjustment");
+    auto connection = request.state.pool->acquire();
+    db::Transaction transaction(*connection);
+    const std::optional<double> cost = item_cost(*connection, item_id);
+    if (!cost) return success_answer();
+    db::insert_production(
+        *connection, {item_id, local_date_today(), quantity, std::fabs(quantity) * *cost, notes});
+    db::ensure_stock_row(*connection, item_id);
+    db::change_stock(*connection, item_id, quantity);
+    transaction.commit();
+    return success_answer();
+}
+
+}  // namespace tillora

@@ -1,0 +1,55 @@
+#pragma once
+// A terminal whose LAN server runs on a free loopback port, with a paired client, for the route
+// tests: requests by method and path, the database at hand for set-up and checks, and tables of
+// cases that print the failing one.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+#include <vector>
+
+#include "support/app_harness.h"
+#include "util/json_writer.h"
+
+namespace tillora::testing {
+
+struct RouteAnswer {
+    int status = 0;
+    std::string body;
+    json value() const;  // the body parsed, or a string holding the text when it is not JSON
+};
+
+// One request and what it must answer: `expected` is compared whole, or, with `fragment`, only
+// its keys are (each must be in the answer with that value).
+struct RouteCase {
+    std::string method;
+    std::string path;
+    std::string body;  // JSON text; empty sends none
+    int status = 200;
+    json expected;
+    bool fragment = false;
+};
+
+class LanRouteTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+
+    RouteAnswer request(const std::string& method, const std::string& path,
+                        const std::string& body = "") const;
+    // The answer's JSON of a request that must answer 200.
+    json ok(const std::string& method, const std::string& path, const std::string& body = "") const;
+
+    void expect_cases(const std::vector<RouteCase>& cases) const;
+
+    // Runs SQL on the terminal's own database.
+    void sql(const std::string& statement);
+    // The rendered value of a one-row, one-column query ("i:5", "r:0.5", "t:x", "null").
+    std::string value(const std::string& query);
+
+    AppHarness harness;
+    int port = 0;
+    std::string key;
+};
+
+}  // namespace tillora::testing
