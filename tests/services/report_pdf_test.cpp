@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "services/pdf_canvas.h"
 #include "support/pdf_tools.h"
@@ -145,7 +146,8 @@ TEST(ReportPdf, OddDataFromALanServerTakesTheDefaults) {
          // A text id is #0, a text quantity 0, an empty name stays empty, a bad time shows
          // U+FFFD where a cut left half a character.
          "1 #0 \u00e9\u00e9\uFFFD - Brot 0 0.00 0.00 CASH",
-         "3 #0 Walk-in - Stra\u00dfe Brot mit eine.. 1000.. 0.00 1.50 STRASSE",
+         // A character that no font holds is drawn as the fallback box.
+         "3 #0 Walk-in - Stra\u00dfe Brot mit eine.. 1000.. 0.00 1.50 STRASSE no font has",
          "1 #5 Walk-in 0 CASH 12.50 0.00 0.01 12.51 COMPLETED",
          "TOTALS: 1 orders | Sub: PKR 12.50 | Disc: PKR 0.00 | Tax: PKR 0.01 | Total: PKR 12.51",
          "1 #1 #5 Walk-in FULL - 0.00 0.00 3.25 -", "SUBTOTAL CASH OUT: PKR 10.00",
@@ -190,6 +192,24 @@ TEST(ReportPdf, ALongTableRepeatsItsHeaderOnEveryPage) {
     }
     EXPECT_EQ(headers, 3u);
     expect_in_order(pdf.text, {"\f", "80 #80 Walk-in - Bun", "GRAND TOTAL: 80 transactions"});
+}
+
+TEST(ReportPdf, ReportsWrittenAtOnceAreEachWhole) {
+    SKIP_WITHOUT_VALIDATORS();
+    TempDir dir;
+    const ReportData report = fixture("languages");
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 4; ++i) {
+        writers.emplace_back(
+            [&, i] { write_day_pdf(dir.path() / std::to_string(i), "2024-05-17", report); });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int i = 0; i < 4; ++i) {
+        const Validated pdf =
+            validate(dir.path() / std::to_string(i) / "2024/05/Business_Report_2024-05-17.pdf");
+        EXPECT_NE(pdf.text.find("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432"),
+                  std::string::npos);
+    }
 }
 
 TEST(ReportPdf, AFileThatCannotBeWrittenAnswersTheSystemsText) {
