@@ -33,6 +33,10 @@ Validated validate(const fs::path& file) {
     const testing::ToolRun check = testing::qpdf_check(file);
     EXPECT_EQ(check.status, 0) << check.output;
     Validated result{testing::pdf_layout_text(file), testing::pdf_info(file)};
+    // Every stream (pages, fonts) is compressed.
+    const testing::StreamCount streams = testing::pdf_stream_count(file);
+    EXPECT_GT(streams.streams, 0u);
+    EXPECT_EQ(streams.unfiltered, 0u);
     EXPECT_NE(result.info["Page size"].find("841.89 x 595.276 pts (A4)"), std::string::npos)
         << result.info["Page size"];
     // The footer's page count is the document's.

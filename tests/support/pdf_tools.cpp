@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace tillora::testing {
 namespace {
@@ -72,6 +73,19 @@ std::string pdf_layout_text(const std::filesystem::path& file) {
         text += raw[i];
     }
     return text;
+}
+
+StreamCount pdf_stream_count(const std::filesystem::path& file) {
+    StreamCount count;
+    const nlohmann::json pdf = nlohmann::json::parse(
+        run("qpdf --json=2 --json-key=qpdf " + quoted(file)).output, nullptr, false);
+    if (!pdf.is_object() || !pdf.contains("qpdf")) return count;
+    for (const auto& object : pdf["qpdf"][1]) {
+        if (!object.contains("stream")) continue;
+        ++count.streams;
+        if (!object["stream"]["dict"].contains("/Filter")) ++count.unfiltered;
+    }
+    return count;
 }
 
 std::vector<std::string> pdf_actual_texts(const std::filesystem::path& file) {

@@ -25,6 +25,13 @@ std::map<std::string, std::string> pdf_info(const std::filesystem::path& file);
 // The text of every page in its layout, pages separated by form feeds, with each run of blanks
 // made one blank and the marks that pdftotext puts around right-to-left text left out.
 std::string pdf_layout_text(const std::filesystem::path& file);
+// The number of the document's streams, and of those stored without a compression filter.
+struct StreamCount {
+    size_t streams = 0;
+    size_t unfiltered = 0;
+};
+StreamCount pdf_stream_count(const std::filesystem::path& file);
+
 // The texts that the document carries for groups of glyphs (its ActualText entries), in order.
 std::vector<std::string> pdf_actual_texts(const std::filesystem::path& file);
 
