@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "util/command_error.h"
+#include "util/utf8.h"
 
 namespace tillora {
 namespace {
@@ -195,10 +196,7 @@ void PdfCanvas::finish() {
     if (status != CAIRO_STATUS_SUCCESS) throw CommandError(cairo_status_to_string(status));
 }
 
-size_t pdf_character_count(std::string_view text) {
-    const auto valid = valid_text(text);
-    return static_cast<size_t>(g_utf8_strlen(valid.get(), -1));
-}
+size_t pdf_character_count(std::string_view text) { return utf8_character_count(text); }
 
 double pdf_centred_x(std::string_view text, double size_pt) {
     const double n = static_cast<double>(pdf_character_count(text));

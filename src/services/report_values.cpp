@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "util/unicode_upper.h"
+#include "util/utf8.h"
 
 namespace tillora {
 
@@ -64,13 +67,23 @@ std::string report_id(const ReportData& row, std::string_view key) {
 std::string report_time(const ReportData& row, std::string_view key) {
     const ReportData& value = report_field(row, key);
     if (!value.is_string()) return "";
-    const std::string& text = value.get_ref<const std::string&>();
-    if (size_t t = text.find('T'); t != std::string::npos && text.size() - t - 1 >= 5) {
-        return text.substr(t + 1, 5);
+    const std::string_view text = value.get_ref<const std::string&>();
+    // The first five characters after the separator, when there are five.
+    auto five_after = [&](size_t separator) -> std::optional<std::string> {
+        size_t end = separator + 1;
+        for (int characters = 0; characters < 5; ++characters) {
+            if (end >= text.size()) return std::nullopt;
+            end += std::max<size_t>(1, utf8_sequence_length(text, end));
+        }
+        if (end > text.size()) return std::nullopt;
+        return std::string(text.substr(separator + 1, end - separator - 1));
+    };
+    if (size_t t = text.find('T'); t != std::string::npos) {
+        if (auto time = five_after(t)) return *time;
     }
-    if (size_t space = text.find(' ');
-        text.size() >= 12 && space != std::string::npos && text.size() - space - 1 >= 5) {
-        return text.substr(space + 1, 5);
+    const size_t space = text.find(' ');
+    if (space != std::string::npos && utf8_character_count(text) >= 12) {
+        if (auto time = five_after(space)) return *time;
     }
     return "";
 }

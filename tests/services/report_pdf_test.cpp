@@ -147,9 +147,9 @@ TEST(ReportPdf, OddDataFromALanServerTakesTheDefaults) {
     expect_in_order(
         pdf.text,
         {"Old Name Bakery", "SECTION 4: SALES HISTORY",
-         // A text id is #0, a text quantity 0, an empty name stays empty, a bad time shows
-         // U+FFFD where a cut left half a character.
-         "1 #0 \u00e9\u00e9\uFFFD - Brot 0 0.00 0.00 CASH",
+         // A text id is #0, a text quantity 0, an empty name stays empty, and the time is
+         // five characters, whatever their bytes.
+         "1 #0 \u00e9\u00e9\u00e9\u00e9\u00e9 - Brot 0 0.00 0.00 CASH",
          // A character that no font holds is drawn as the fallback box.
          "3 #0 Walk-in - Stra\u00dfe Brot mit eine.. 1000.. 0.00 1.50 STRASSE no font has",
          "1 #5 Walk-in 0 CASH 12.50 0.00 0.01 12.51 COMPLETED",
