@@ -61,9 +61,8 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
 
 // Nastaliq sets a word's letters on a descending slope, so a text extractor that reads glyph by
 // glyph takes the higher letters for another line. Drawing each word as one cluster makes the PDF
-// carry the word's whole text with its glyphs, in logical order, and extractors read that; the
-// spaces stay clusters of their own, so that a word holds only right-to-left letters, which
-// extractors know to put in reading order.
+// carry the word's whole text, in logical order, as the replacement text of its glyphs, which
+// keeps the word on its line; the spaces stay clusters of their own.
 void show_words_as_clusters(cairo_t* cr, PangoLayout* layout, double x, double top) {
     const char* text = pango_layout_get_text(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
