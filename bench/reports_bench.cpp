@@ -143,6 +143,8 @@ double day_statements_cpu(Shop& shop) {
 }
 
 void day_report_figures(benchmark::State& state, DayWriter write) {
+    // The first report of a process also loads the fonts, a cost of neither database.
+    day_report_cpu(day_shop(), write);
     double year = 0, day = 0, raw = 0;
     for (auto _ : state) {
         year += day_report_cpu(year_shop(), write);
@@ -234,7 +236,7 @@ void BM_ReportThousandPagePdf(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReportDayWorkbook)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReportDayPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReportDayPdf)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReportMonthRange)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportThousandPagePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
