@@ -150,6 +150,8 @@ TEST(ReportPdf, OddDataFromALanServerTakesTheDefaults) {
          // A text id is #0, a text quantity 0, an empty name stays empty, and the time is
          // five characters, whatever their bytes.
          "1 #0 \u00e9\u00e9\u00e9\u00e9\u00e9 - Brot 0 0.00 0.00 CASH",
+         // A row that is not an object is drawn with every default.
+         "2 #0 Walk-in - 0 0.00 0.00 CASH",
          // A character that no font holds is drawn as the fallback box.
          "3 #0 Walk-in - Stra\u00dfe Brot mit eine.. 1000.. 0.00 1.50 STRASSE no font has",
          "1 #5 Walk-in 0 CASH 12.50 0.00 0.01 12.51 COMPLETED",
