@@ -1,7 +1,9 @@
 #include "services/pdf_canvas.h"
 
 #include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +44,36 @@ bool is_urdu(const char* text) {
         }
     }
     return false;
+}
+
+// Fontconfig matches by weight before it reads a face's style name, and some faces give their bold
+// file the regular weight (Noto Nastaliq Urdu does in Debian 12), so a regular text could come out
+// bold. Asking for the style by its name as well picks the right file.
+void ask_for_style_by_name(FcPattern* pattern, gpointer) {
+    double weight = FC_WEIGHT_REGULAR;
+    int whole_weight = 0;
+    if (FcPatternGetInteger(pattern, FC_WEIGHT, 0, &whole_weight) == FcResultMatch) {
+        weight = whole_weight;
+    } else if (FcPatternGetDouble(pattern, FC_WEIGHT, 0, &weight) != FcResultMatch) {
+        return;
+    }
+    FcPatternAddString(
+        pattern, FC_STYLE,
+        reinterpret_cast<const FcChar8*>(weight >= FC_WEIGHT_BOLD ? "Bold" : "Regular"));
+}
+
+// This thread's font map for the reports, apart from the one the desktop's widgets use, so that
+// its matching rule and its caches are the reports' own; it lives as long as the thread.
+PangoFontMap* report_font_map() {
+    thread_local const std::unique_ptr<PangoFontMap, void (*)(gpointer)> map = [] {
+        PangoFontMap* created = pango_cairo_font_map_new();
+        if (PANGO_IS_FC_FONT_MAP(created)) {
+            pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(created),
+                                                     ask_for_style_by_name, nullptr, nullptr);
+        }
+        return std::unique_ptr<PangoFontMap, void (*)(gpointer)>(created, g_object_unref);
+    }();
+    return map.get();
 }
 
 double x_points(double x) { return x * k_points_per_mm; }
@@ -107,7 +139,8 @@ PdfCanvas::PdfCanvas(const std::filesystem::path& file, std::string_view title)
     cairo_pdf_surface_set_metadata(m_surface.get(), CAIRO_PDF_METADATA_TITLE, title_text.c_str());
     cairo_pdf_surface_set_metadata(m_surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tillora Manager");
     m_cairo.reset(cairo_create(m_surface.get()));
-    m_pango.reset(pango_cairo_create_context(m_cairo.get()));
+    m_pango.reset(pango_font_map_create_context(report_font_map()));
+    pango_cairo_update_context(m_cairo.get(), m_pango.get());
     // Unhinted metrics keep glyph positions exact on a page that is not a screen.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

@@ -180,6 +180,10 @@ TEST(ReportPdf, EveryScriptIsExtractedInReadingOrder) {
     const std::vector<std::string> urdu = {"\u0679\u06be\u0646\u0688\u0627",
                                            "\u062f\u0648\u062f\u06be"};
     EXPECT_NE(std::search(words.begin(), words.end(), urdu.begin(), urdu.end()), words.end());
+    // The Urdu product is a plain cell, drawn in the regular Nastaliq face.
+    const std::string fonts = testing::pdf_fonts(file);
+    EXPECT_NE(fonts.find("NotoNastaliqUrdu-Regular"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("NotoNastaliqUrdu-Bold"), std::string::npos) << fonts;
 }
 
 TEST(ReportPdf, ALongTableRepeatsItsHeaderOnEveryPage) {

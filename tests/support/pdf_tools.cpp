@@ -33,7 +33,7 @@ ToolRun run(const std::string& command) {
 }  // namespace
 
 std::optional<std::string> missing_pdf_tool() {
-    for (const char* tool : {"qpdf", "pdfinfo", "pdftotext"}) {
+    for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "pdffonts"}) {
         if (run(std::string("command -v ") + tool).status != 0) return std::string(tool);
     }
     return std::nullopt;
@@ -73,6 +73,10 @@ std::string pdf_layout_text(const std::filesystem::path& file) {
         text += raw[i];
     }
     return text;
+}
+
+std::string pdf_fonts(const std::filesystem::path& file) {
+    return run("pdffonts " + quoted(file)).output;
 }
 
 StreamCount pdf_stream_count(const std::filesystem::path& file) {
