@@ -1,8 +1,9 @@
-// The Excel reports on a shop of a year: 250,000 orders of 4 lines (1,000,000 sale lines) over 365
-// days, each order with its cash row. Goals: the day report's workbook costs no more than on a
-// database holding only that day, the extra CPU time at most 3 times the raw SQL of the day's
-// statements; the month's range report finishes with its GRAND TOTAL equal to the raw SQL sum,
-// within a peak memory of 200 MB.
+// The Excel and PDF reports on a shop of a year: 250,000 orders of 4 lines (1,000,000 sale lines)
+// over 365 days, each order with its cash row, so a day holds about 2,700 sale lines. Goals: the
+// day report's workbook and PDF cost no more than on a database holding only that day, the extra
+// CPU time at most 3 times the raw SQL of the day's statements; the month's range workbook
+// finishes with its GRAND TOTAL equal to the raw SQL sum, within a peak memory of 200 MB; a range
+// PDF of about 1,000 pages stays within 300 MB.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,6 +24,7 @@
 #include "ratio_report.h"
 #include "seeded_orders.h"
 #include "services/report_data.h"
+#include "services/report_pdf.h"
 #include "services/report_workbook.h"
 #include "support/peak_memory.h"
 
@@ -85,11 +89,13 @@ double cpu_seconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-double day_workbook_cpu(Shop& shop) {
+using DayWriter = fs::path (*)(const fs::path&, std::string_view, const ReportData&);
+
+double day_report_cpu(Shop& shop, DayWriter write) {
     const std::string date = date_of_day(k_report_day);
     const double start = cpu_seconds();
     const ReportData report = gather_day_report(*shop.app->state().pool, date);
-    write_day_excel(shop.reports(), date, report);
+    write(shop.reports(), date, report);
     return cpu_seconds() - start;
 }
 
@@ -136,11 +142,13 @@ double day_statements_cpu(Shop& shop) {
     return spent;
 }
 
-void BM_ReportDayWorkbook(benchmark::State& state) {
+void day_report_figures(benchmark::State& state, DayWriter write) {
+    // The first report of a process also loads the fonts, a cost of neither database.
+    day_report_cpu(day_shop(), write);
     double year = 0, day = 0, raw = 0;
     for (auto _ : state) {
-        year += day_workbook_cpu(year_shop());
-        day += day_workbook_cpu(day_shop());
+        year += day_report_cpu(year_shop(), write);
+        day += day_report_cpu(day_shop(), write);
         raw += day_statements_cpu(year_shop());
     }
     const double runs = static_cast<double>(state.iterations());
@@ -149,6 +157,9 @@ void BM_ReportDayWorkbook(benchmark::State& state) {
     state.counters["raw_sql_ms"] = raw / runs * 1e3;
     state.counters["extra_per_raw"] = (year - day) / raw;
 }
+
+void BM_ReportDayWorkbook(benchmark::State& state) { day_report_figures(state, write_day_excel); }
+void BM_ReportDayPdf(benchmark::State& state) { day_report_figures(state, write_day_pdf); }
 
 // The J cell of the sheet's "GRAND TOTAL" row, as the file holds it.
 std::string grand_total_in(const fs::path& file) {
@@ -195,15 +206,51 @@ void BM_ReportMonthRange(benchmark::State& state) {
     state.counters["total_differs"] = grand_total == raw_sum ? 0 : 1;
 }
 
+// The pages of a PDF file as its page objects count them.
+size_t pdf_pages_in(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+         at = pdf.find("/Type /Page", at + 1)) {
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    }
+    return pages;
+}
+
+// Eight days of sales, orders and cash rows draw about a thousand pages.
+void BM_ReportThousandPagePdf(benchmark::State& state) {
+    Shop& shop = year_shop();
+    const std::string start = date_of_day(k_report_day);
+    const std::string end = date_of_day(k_report_day + 7);
+    fs::path file;
+    double peak = 0;
+    for (auto _ : state) {
+        const tillora::testing::PeakMemory memory;
+        const ReportData report = gather_range_report(*shop.app->state().pool, start, end);
+        file = write_range_pdf(shop.reports(), start, end, report);
+        peak = std::max(peak, memory.bytes());
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["pages"] = static_cast<double>(pdf_pages_in(file));
+}
+
 BENCHMARK(BM_ReportDayWorkbook)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReportDayPdf)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReportMonthRange)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReportThousandPagePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 [[maybe_unused]] const bool registered = [] {
     bench::add_ratio({"BM_ReportDayWorkbook", "",
                       "day workbook on a year: extra CPU over a day's database per raw SQL", 3,
                       "extra_per_raw"});
+    bench::add_ratio({"BM_ReportDayPdf", "",
+                      "day PDF on a year: extra CPU over a day's database per raw SQL", 3,
+                      "extra_per_raw"});
     bench::add_ratio(
         {"BM_ReportMonthRange", "", "month range workbook peak memory (MB)", 200, "peak_MB"});
+    bench::add_ratio({"BM_ReportThousandPagePdf", "",
+                      "range PDF of about 1,000 pages: peak memory (MB)", 300, "peak_MB"});
     bench::add_ratio({"BM_ReportMonthRange", "",
                       "month GRAND TOTAL differs from the raw SQL sum (0 = equal)", 0,
                       "total_differs"});

@@ -1,12 +1,12 @@
-// The report files: a day's or a date range's report data written as an Excel workbook under the
-// reports folder, the history of the day reports (the work list of the Drive upload), and opening
-// a report or the folder with the desktop's default program.
+// The report files: a day's or a date range's report data written as an Excel workbook or a PDF
+// document under the reports folder, the history of the day reports (the work list of the Drive
+// upload), and opening a report or the folder with the desktop's default program.
 //
 // Dates are checked before anything else, so a bad date never reaches a LAN path, a folder name,
 // a file name or a history row. On a client terminal only the data come from the LAN server: the
 // file and its history row are made here, and the history and the opening commands never forward.
-// A report file is replaced whole (services/report_workbook.h), so reports of the same day written
-// at once leave one whole file and, by the history's unique date, one row.
+// A report file is replaced whole (services/report_workbook.h, services/report_pdf.h), so reports
+// of the same day written at once leave one whole file and, by the history's unique date, one row.
 
 #include <fmt/format.h>
 
@@ -19,6 +19,7 @@
 #include "db/records/settings_records.h"
 #include "services/api_client.h"
 #include "services/report_data.h"
+#include "services/report_pdf.h"
 #include "services/report_workbook.h"
 #include "services/terminal/connection_config.h"
 #include "services/terminal/paired_client.h"
@@ -29,8 +30,6 @@ namespace tillora {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view k_no_pdf = "PDF reports are not available yet";
 
 // The server's report data on a client terminal, whatever JSON it answers; none otherwise.
 std::optional<ReportData> server_report(CommandContext& context, const std::string& path) {
@@ -87,15 +86,18 @@ Answer reports_generate_range(CommandContext& context, const Arguments& args) {
     return generated(write_range_excel(reports_dir(context), start, end, report));
 }
 
-Answer reports_generate_pdf(CommandContext&, const Arguments& args) {
-    require_report_date(args.text("date"));
-    throw CommandError(std::string(k_no_pdf));
+// The PDF reports stay out of the history: it lists the day workbooks that go to Google Drive.
+Answer reports_generate_pdf(CommandContext& context, const Arguments& args) {
+    const std::string date = args.text("date");
+    const ReportData report = day_report(context, date);
+    return generated(write_day_pdf(reports_dir(context), date, report));
 }
 
-Answer reports_generate_range_pdf(CommandContext&, const Arguments& args) {
-    require_report_date(args.text("startDate"));
-    require_report_date(args.text("endDate"));
-    throw CommandError(std::string(k_no_pdf));
+Answer reports_generate_range_pdf(CommandContext& context, const Arguments& args) {
+    const std::string start = args.text("startDate");
+    const std::string end = args.text("endDate");
+    const ReportData report = range_report(context, start, end);
+    return generated(write_range_pdf(reports_dir(context), start, end, report));
 }
 
 Answer reports_get_history(CommandContext& context, const Arguments&) {

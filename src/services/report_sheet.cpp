@@ -2,15 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <string_view>
 
 #include "db/records/settings_records.h"
+#include "services/report_values.h"
 #include "util/command_error.h"
 #include "util/number_text.h"
-#include "util/unicode_upper.h"
 #include "util/utf8.h"
 
 namespace tillora {
@@ -44,92 +41,17 @@ std::string cell_text(std::string_view text) {
     return out;
 }
 
-const Json& key_of(const Json& row, std::string_view key) {
-    static const Json null_value;
-    if (!row.is_object()) return null_value;
-    auto found = row.find(key);
-    return found == row.end() ? null_value : *found;
-}
-
-// A value that is not a finite number counts 0, so that every number cell is valid.
-double finite(double value) { return std::isfinite(value) ? value : 0.0; }
-
-std::string text_of(const Json& row, std::string_view key, std::string_view fallback = "") {
-    const Json& value = key_of(row, key);
-    return value.is_string() ? value.get<std::string>() : std::string(fallback);
-}
-
-std::string upper_text_of(const Json& row, std::string_view key, std::string_view fallback) {
-    return unicode_upper(text_of(row, key, fallback));
-}
-
-double number_of(const Json& value) { return value.is_number() ? finite(value.get<double>()) : 0; }
-double number_of(const Json& row, std::string_view key) { return number_of(key_of(row, key)); }
-
-// A number, or a text that reads whole as a decimal number ("12.50"); anything else is 0.
-double lenient_number(const Json& value) {
-    if (value.is_number()) return number_of(value);
-    if (!value.is_string()) return 0;
-    std::string_view text = value.get_ref<const std::string&>();
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
-    return finite(number);
-}
-double lenient_of(const Json& row, std::string_view key) {
-    return lenient_number(key_of(row, key));
-}
-
-std::string id_of(const Json& row, std::string_view key) {
-    const Json& value = key_of(row, key);
-    std::int64_t id = 0;
-    if (value.is_number_integer() &&
-        (value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT64_MAX : true)) {
-        id = value.get<std::int64_t>();
-    }
-    return fmt::format("#{}", id);
-}
-
-// "HH:MM" of an ISO ("2024-05-17T09:30:00") or database ("2024-05-17 09:30:00") timestamp;
-// empty for anything else.
-std::string time_of(const Json& row, std::string_view key) {
-    const Json& value = key_of(row, key);
-    if (!value.is_string()) return "";
-    const std::string& text = value.get_ref<const std::string&>();
-    if (size_t t = text.find('T'); t != std::string::npos && text.size() - t - 1 >= 5) {
-        return text.substr(t + 1, 5);
-    }
-    if (size_t space = text.find(' ');
-        text.size() >= 12 && space != std::string::npos && text.size() - space - 1 >= 5) {
-        return text.substr(space + 1, 5);
-    }
-    return "";
-}
-
-const Json& list_of(const Json& report, std::string_view key) {
-    static const Json empty = Json::array();
-    const Json& value = key_of(report, key);
-    return value.is_array() ? value : empty;
-}
-
 size_t count_method(const Json& sales, std::string_view method) {
     size_t count = 0;
     for (const Json& row : sales) {
-        const Json& value = key_of(row, "payment_method");
+        const Json& value = report_field(row, "payment_method");
         if (value.is_string() && value.get_ref<const std::string&>() == method) ++count;
     }
     return count;
 }
 
-double sum_lenient(const Json& rows, std::string_view key) {
-    double sum = 0;
-    for (const Json& row : rows) sum += lenient_of(row, key);
-    return sum;
-}
-
 std::string money(std::string_view currency, double value) {
-    return fmt::format("{} {:.2f}", currency, value);
+    return fmt::format("{} {}", currency, report_money(value));
 }
 
 // Writes the cells top-down; every failure of the writer becomes the command's error.
@@ -146,7 +68,7 @@ class Cells {
         text(row, col, value, m_formats.bold);
     }
     void number(lxw_row_t row, lxw_col_t col, double value) {
-        check(worksheet_write_number(m_sheet, row, col, finite(value), nullptr));
+        check(worksheet_write_number(m_sheet, row, col, finite_number(value), nullptr));
     }
     void headers(lxw_row_t row, std::initializer_list<std::string_view> names) {
         lxw_col_t col = 0;
@@ -179,14 +101,14 @@ lxw_row_t items_section(Cells& cells, lxw_row_t s, const Json& items) {
     lxw_row_t r = h + 1;
     for (const Json& item : items) {
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, text_of(item, "name"));
-        cells.text(r, 2, text_of(item, "category"));
-        cells.number(r, 3, number_of(item, "cost_price"));
-        cells.number(r, 4, number_of(item, "selling_price"));
-        cells.text(r, 5, text_of(item, "unit_type"));
-        cells.number(r, 6, number_of(item, "low_stock_threshold"));
-        cells.number(r, 7, number_of(item, "stock"));
-        cells.text(r, 8, time_of(item, "created_at"));
+        cells.text(r, 1, report_text(item, "name"));
+        cells.text(r, 2, report_text(item, "category"));
+        cells.number(r, 3, report_number(item, "cost_price"));
+        cells.number(r, 4, report_number(item, "selling_price"));
+        cells.text(r, 5, report_text(item, "unit_type"));
+        cells.number(r, 6, report_number(item, "low_stock_threshold"));
+        cells.number(r, 7, report_number(item, "stock"));
+        cells.text(r, 8, report_time(item, "created_at"));
         ++r;
     }
     cells.bold(r + 1, 0, fmt::format("Total New Items: {}", items.size()));
@@ -200,11 +122,11 @@ lxw_row_t customers_section(Cells& cells, lxw_row_t s, const Json& customers) {
     lxw_row_t r = h + 1;
     for (const Json& customer : customers) {
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, text_of(customer, "name"));
-        cells.text(r, 2, text_of(customer, "phone"));
-        cells.text(r, 3, text_of(customer, "address", "-"));
-        cells.text(r, 4, text_of(customer, "status", "active"));
-        cells.text(r, 5, time_of(customer, "created_at"));
+        cells.text(r, 1, report_text(customer, "name"));
+        cells.text(r, 2, report_text(customer, "phone"));
+        cells.text(r, 3, report_text(customer, "address", "-"));
+        cells.text(r, 4, report_text(customer, "status", "active"));
+        cells.text(r, 5, report_time(customer, "created_at"));
         ++r;
     }
     cells.bold(r + 1, 0, fmt::format("Total New Customers: {}", customers.size()));
@@ -222,18 +144,18 @@ lxw_row_t production_section(Cells& cells, lxw_row_t s, const Json& production,
     double quantities = 0;
     double costs = 0;
     for (const Json& entry : production) {
-        const double quantity = number_of(entry, "quantity");
-        const double total_cost = number_of(entry, "total_cost");
+        const double quantity = report_number(entry, "quantity");
+        const double total_cost = report_number(entry, "total_cost");
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, id_of(entry, "id"));
-        cells.text(r, 2, time_of(entry, "created_at"));
-        cells.text(r, 3, text_of(entry, "item_name"));
-        cells.text(r, 4, text_of(entry, "category"));
+        cells.text(r, 1, report_id(entry, "id"));
+        cells.text(r, 2, report_time(entry, "created_at"));
+        cells.text(r, 3, report_text(entry, "item_name"));
+        cells.text(r, 4, report_text(entry, "category"));
         cells.number(r, 5, quantity);
-        cells.text(r, 6, text_of(entry, "unit_type"));
+        cells.text(r, 6, report_text(entry, "unit_type"));
         cells.number(r, 7, quantity > 0 ? total_cost / quantity : 0);
         cells.number(r, 8, total_cost);
-        cells.text(r, 9, text_of(entry, "notes"));
+        cells.text(r, 9, report_text(entry, "notes"));
         quantities += quantity;
         costs += total_cost;
         ++r;
@@ -257,22 +179,22 @@ lxw_row_t sales_section(Cells& cells, lxw_row_t s, const Json& sales, std::strin
         lxw_row_t r = h + 1;
         double quantities = 0, totals = 0, cash = 0, online = 0, credit = 0;
         for (const Json& sale : sales) {
-            const double quantity = number_of(sale, "quantity");
-            const double total = number_of(sale, "total_amount");
+            const double quantity = report_number(sale, "quantity");
+            const double total = report_number(sale, "total_amount");
             cells.number(r, 0, static_cast<double>(r - h));
-            cells.text(r, 1, id_of(sale, "id"));
-            cells.text(r, 2, time_of(sale, "created_at"));
-            cells.text(r, 3, text_of(sale, "customer_name", "Walk-in Customer"));
-            cells.text(r, 4, text_of(sale, "customer_phone", "-"));
-            cells.text(r, 5, text_of(sale, "item_name"));
-            cells.text(r, 6, text_of(sale, "category"));
+            cells.text(r, 1, report_id(sale, "id"));
+            cells.text(r, 2, report_time(sale, "created_at"));
+            cells.text(r, 3, report_text(sale, "customer_name", "Walk-in Customer"));
+            cells.text(r, 4, report_text(sale, "customer_phone", "-"));
+            cells.text(r, 5, report_text(sale, "item_name"));
+            cells.text(r, 6, report_text(sale, "category"));
             cells.number(r, 7, quantity);
-            cells.number(r, 8, number_of(sale, "selling_price"));
+            cells.number(r, 8, report_number(sale, "selling_price"));
             cells.number(r, 9, total);
-            cells.text(r, 10, upper_text_of(sale, "payment_method", "cash"));
-            cells.text(r, 11, text_of(sale, "notes"));
+            cells.text(r, 10, report_upper_text(sale, "payment_method", "cash"));
+            cells.text(r, 11, report_text(sale, "notes"));
             // A sale without a method text counts as cash money but not as a cash sale.
-            const Json& method = key_of(sale, "payment_method");
+            const Json& method = report_field(sale, "payment_method");
             if (!method.is_string() || method == "cash") cash += total;
             if (method == "online") online += total;
             if (method == "credit") credit += total;
@@ -315,21 +237,21 @@ lxw_row_t orders_section(Cells& cells, lxw_row_t s, const Json& orders, std::str
     double subtotals = 0, discounts = 0, taxes = 0, totals = 0;
     for (const Json& order : orders) {
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, id_of(order, "id"));
-        cells.text(r, 2, time_of(order, "created_at"));
-        cells.text(r, 3, text_of(order, "customer_name", "Walk-in"));
-        cells.number(r, 4, number_of(order, "item_count"));
-        cells.text(r, 5, upper_text_of(order, "payment_method", "cash"));
-        const double subtotal = lenient_of(order, "subtotal");
-        const double discount = lenient_of(order, "discount_amount");
-        const double tax = lenient_of(order, "tax_amount");
-        const double total = lenient_of(order, "total_amount");
+        cells.text(r, 1, report_id(order, "id"));
+        cells.text(r, 2, report_time(order, "created_at"));
+        cells.text(r, 3, report_text(order, "customer_name", "Walk-in"));
+        cells.number(r, 4, report_number(order, "item_count"));
+        cells.text(r, 5, report_upper_text(order, "payment_method", "cash"));
+        const double subtotal = report_lenient(order, "subtotal");
+        const double discount = report_lenient(order, "discount_amount");
+        const double tax = report_lenient(order, "tax_amount");
+        const double total = report_lenient(order, "total_amount");
         cells.number(r, 6, subtotal);
-        cells.number(r, 7, lenient_of(order, "discount_percent"));
+        cells.number(r, 7, report_lenient(order, "discount_percent"));
         cells.number(r, 8, discount);
         cells.number(r, 9, tax);
         cells.number(r, 10, total);
-        cells.text(r, 11, upper_text_of(order, "status", "completed"));
+        cells.text(r, 11, report_upper_text(order, "status", "completed"));
         subtotals += subtotal;
         discounts += discount;
         taxes += tax;
@@ -356,19 +278,19 @@ lxw_row_t returns_section(Cells& cells, lxw_row_t s, const Json& returns,
     double subtotals = 0, taxes = 0, totals = 0;
     for (const Json& item : returns) {
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, id_of(item, "id"));
-        cells.text(r, 2, id_of(item, "order_id"));
-        cells.text(r, 3, time_of(item, "created_at"));
-        cells.text(r, 4, text_of(item, "customer_name", "Walk-in"));
-        cells.text(r, 5, upper_text_of(item, "return_type", "full"));
-        cells.text(r, 6, text_of(item, "items_summary", "-"));
-        const double subtotal = lenient_of(item, "items_subtotal");
-        const double tax = lenient_of(item, "tax_amount");
-        const double total = lenient_of(item, "total_amount");
+        cells.text(r, 1, report_id(item, "id"));
+        cells.text(r, 2, report_id(item, "order_id"));
+        cells.text(r, 3, report_time(item, "created_at"));
+        cells.text(r, 4, report_text(item, "customer_name", "Walk-in"));
+        cells.text(r, 5, report_upper_text(item, "return_type", "full"));
+        cells.text(r, 6, report_text(item, "items_summary", "-"));
+        const double subtotal = report_lenient(item, "items_subtotal");
+        const double tax = report_lenient(item, "tax_amount");
+        const double total = report_lenient(item, "total_amount");
         cells.number(r, 7, subtotal);
         cells.number(r, 8, tax);
         cells.number(r, 9, total);
-        cells.text(r, 10, text_of(item, "reason", "-"));
+        cells.text(r, 10, report_text(item, "reason", "-"));
         subtotals += subtotal;
         taxes += tax;
         totals += total;
@@ -399,18 +321,18 @@ lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, const Json& cash, const c
     const lxw_row_t h = label_row + 2;
     lxw_row_t r = h + 1;
     for (const Json& entry : cash) {
-        const Json& entry_type = key_of(entry, "type");
+        const Json& entry_type = report_field(entry, "type");
         if (!entry_type.is_string() || entry_type.get_ref<const std::string&>() != type) continue;
         if (count == 0) {
             cells.headers(h, {"#", "Entry ID", "Time", "Category", "Description",
                               fmt::format("Amount ({})", currency)});
         }
-        const double amount = number_of(entry, "amount");
+        const double amount = report_number(entry, "amount");
         cells.number(r, 0, static_cast<double>(++count));
-        cells.text(r, 1, id_of(entry, "id"));
-        cells.text(r, 2, time_of(entry, "created_at"));
-        cells.text(r, 3, text_of(entry, "category", "Other"));
-        cells.text(r, 4, text_of(entry, "description"));
+        cells.text(r, 1, report_id(entry, "id"));
+        cells.text(r, 2, report_time(entry, "created_at"));
+        cells.text(r, 3, report_text(entry, "category", "Other"));
+        cells.text(r, 4, report_text(entry, "description"));
         cells.number(r, 5, amount);
         total += amount;
         ++r;
@@ -445,17 +367,11 @@ lxw_row_t cash_section(Cells& cells, lxw_row_t s, const Json& cash, std::string_
     return v + 10;
 }
 
-double sum_numbers(const Json& rows, std::string_view key) {
-    double sum = 0;
-    for (const Json& row : rows) sum += number_of(row, key);
-    return sum;
-}
-
 void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_view currency,
                      const CashTotals& cash, const std::string& generated) {
-    const Json& production = list_of(report, "production");
-    const Json& sales = list_of(report, "sales");
-    const Json& returns = list_of(report, "returns");
+    const Json& production = report_list(report, "production");
+    const Json& sales = report_list(report, "sales");
+    const Json& returns = report_list(report, "returns");
     cells.headers(h, {"Category", "", "Count", "Details"});
     auto count_row = [&](lxw_row_t row, std::string_view label, size_t count,
                          std::string_view details) {
@@ -463,18 +379,18 @@ void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_
         cells.number(row, 2, static_cast<double>(count));
         cells.text(row, 3, details);
     };
-    const double sales_total = sum_numbers(sales, "total_amount");
-    const double production_cost = sum_numbers(production, "total_cost");
-    count_row(h + 1, "New Items Added", list_of(report, "itemsAdded").size(), "");
-    count_row(h + 2, "New Customers Added", list_of(report, "customersAdded").size(), "");
+    const double sales_total = report_sum(sales, "total_amount");
+    const double production_cost = report_sum(production, "total_cost");
+    count_row(h + 1, "New Items Added", report_list(report, "itemsAdded").size(), "");
+    count_row(h + 2, "New Customers Added", report_list(report, "customersAdded").size(), "");
     count_row(h + 3, "Production Entries", production.size(),
-              fmt::format("Qty: {}, Cost: {}", number_text(sum_numbers(production, "quantity")),
+              fmt::format("Qty: {}, Cost: {}", number_text(report_sum(production, "quantity")),
                           money(currency, production_cost)));
     count_row(h + 4, "Sales Transactions", sales.size(),
-              fmt::format("Qty: {}, Revenue: {}", number_text(sum_numbers(sales, "quantity")),
+              fmt::format("Qty: {}, Revenue: {}", number_text(report_sum(sales, "quantity")),
                           money(currency, sales_total)));
     lxw_row_t q = h + 5;
-    const double tax = sum_lenient(list_of(report, "orders"), "tax_amount");
+    const double tax = report_lenient_sum(report_list(report, "orders"), "tax_amount");
     if (tax > 0) {
         cells.text(q, 0, "Tax Collected");
         cells.text(q, 3, fmt::format("Total: {}", money(currency, tax)));
@@ -483,8 +399,8 @@ void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_
     if (!returns.empty()) {
         count_row(q, "Returns/Refunds", returns.size(),
                   fmt::format("Refunded: {} (incl. Tax: {})",
-                              money(currency, sum_lenient(returns, "total_amount")),
-                              money(currency, sum_lenient(returns, "tax_amount"))));
+                              money(currency, report_lenient_sum(returns, "total_amount")),
+                              money(currency, report_lenient_sum(returns, "tax_amount"))));
         ++q;
     }
     count_row(q, "Cash In Entries", cash.in_count,
@@ -506,22 +422,22 @@ void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_
 
 void build_report_sheet(lxw_worksheet* sheet, const ReportFormats& formats,
                         const ReportSheetHead& head, const ReportData& report) {
-    const Json& settings = key_of(report, "settings");
-    const std::string currency = text_of(settings, "currency", "PKR");
+    const Json& settings = report_field(report, "settings");
+    const std::string currency = report_text(settings, "currency", "PKR");
     Cells cells(sheet, formats);
     cells.text(0, 0, db::business_name_of(json(settings)));
     cells.text(1, 0, head.title);
     cells.text(2, 0, head.date_line);
     cells.text(3, 0, fmt::format("Generated: {}", head.generated));
     lxw_row_t row = 5;
-    row = items_section(cells, row, list_of(report, "itemsAdded"));
-    row = customers_section(cells, row, list_of(report, "customersAdded"));
-    row = production_section(cells, row, list_of(report, "production"), currency);
-    row = sales_section(cells, row, list_of(report, "sales"), currency);
-    row = orders_section(cells, row, list_of(report, "orders"), currency);
-    row = returns_section(cells, row, list_of(report, "returns"), currency);
+    row = items_section(cells, row, report_list(report, "itemsAdded"));
+    row = customers_section(cells, row, report_list(report, "customersAdded"));
+    row = production_section(cells, row, report_list(report, "production"), currency);
+    row = sales_section(cells, row, report_list(report, "sales"), currency);
+    row = orders_section(cells, row, report_list(report, "orders"), currency);
+    row = returns_section(cells, row, report_list(report, "returns"), currency);
     CashTotals cash;
-    row = cash_section(cells, row, list_of(report, "cash"), currency, cash);
+    row = cash_section(cells, row, report_list(report, "cash"), currency, cash);
     summary_section(cells, row, report, currency, cash, head.generated);
 }
 

@@ -1,14 +1,12 @@
 #include "services/report_workbook.h"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <locale.h>
 #include <xlsxwriter.h>
 
-#include <chrono>
-#include <ctime>
 #include <string>
 
+#include "services/report_files.h"
 #include "services/report_sheet.h"
 #include "util/command_error.h"
 #include "util/replace_file.h"
@@ -66,13 +64,6 @@ class Workbook {
     lxw_workbook* m_workbook = nullptr;
 };
 
-std::string local_now() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return fmt::format("{:%Y-%m-%d %H:%M:%S}", local);
-}
-
 void write_workbook(const fs::path& file, const char* sheet_name, const ReportSheetHead& head,
                     const ReportData& report) {
     const CLocaleScope c_numbers;
@@ -89,11 +80,6 @@ void write_workbook(const fs::path& file, const char* sheet_name, const ReportSh
     workbook.close();
 }
 
-// The year and month folders of a checked date ("2024-05-17": 2024/05).
-fs::path month_folder(const fs::path& reports_folder, std::string_view date) {
-    return reports_folder / date.substr(0, 4) / date.substr(5, 2);
-}
-
 fs::path write_excel(const fs::path& folder, const std::string& file_name, const char* sheet_name,
                      const ReportSheetHead& head, const ReportData& report) {
     const fs::path file = folder / file_name;
@@ -107,21 +93,21 @@ fs::path write_excel(const fs::path& folder, const std::string& file_name, const
 fs::path write_day_excel(const fs::path& reports_folder, std::string_view date,
                          const ReportData& report) {
     require_report_date(date);
-    return write_excel(month_folder(reports_folder, date),
-                       fmt::format("Business_Report_{}.xlsx", date), "Daily Report",
-                       {"DAILY BUSINESS REPORT", fmt::format("Date: {}", date), local_now()},
-                       report);
+    return write_excel(
+        report_month_folder(reports_folder, date), fmt::format("Business_Report_{}.xlsx", date),
+        "Daily Report",
+        {"DAILY BUSINESS REPORT", fmt::format("Date: {}", date), report_clock_text()}, report);
 }
 
 fs::path write_range_excel(const fs::path& reports_folder, std::string_view start,
                            std::string_view end, const ReportData& report) {
     require_report_date(start);
     require_report_date(end);
-    return write_excel(
-        month_folder(reports_folder, start),
-        fmt::format("Business_Report_{}_to_{}.xlsx", start, end), "Range Report",
-        {"BUSINESS REPORT - DATE RANGE", fmt::format("Period: {} to {}", start, end), local_now()},
-        report);
+    return write_excel(report_month_folder(reports_folder, start),
+                       fmt::format("Business_Report_{}_to_{}.xlsx", start, end), "Range Report",
+                       {"BUSINESS REPORT - DATE RANGE", fmt::format("Period: {} to {}", start, end),
+                        report_clock_text()},
+                       report);
 }
 
 }  // namespace tillora

@@ -1,5 +1,7 @@
 #include "util/utf8.h"
 
+#include <algorithm>
+
 namespace tillora {
 
 size_t utf8_sequence_length(std::string_view text, size_t i) {
@@ -38,6 +40,14 @@ bool is_valid_utf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+size_t utf8_character_count(std::string_view text) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++characters) {
+        i += std::max<size_t>(1, utf8_sequence_length(text, i));
+    }
+    return characters;
 }
 
 }  // namespace tillora

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 checks shared by the row reader and the JSON writer.
+// UTF-8 checks shared by the row reader, the JSON writer and the report texts.
 
 #include <cstddef>
 #include <string_view>
@@ -11,5 +11,8 @@ namespace tillora {
 size_t utf8_sequence_length(std::string_view text, size_t i);
 
 bool is_valid_utf8(std::string_view text);
+
+// The number of characters, each malformed byte counting as one.
+size_t utf8_character_count(std::string_view text);
 
 }  // namespace tillora

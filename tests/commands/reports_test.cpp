@@ -71,11 +71,19 @@ TEST(Reports, RangeAndPdfReportsLeaveTheHistoryAlone) {
     EXPECT_EQ(
         range["filePath"],
         (reports_of(harness) / "2024/04/Business_Report_2024-04-28_to_2024-05-03.xlsx").string());
-    EXPECT_EQ(harness.error("reports_generate_pdf", {{"date", "2024-05-17"}}),
-              "PDF reports are not available yet");
-    EXPECT_EQ(harness.error("reports_generate_range_pdf",
-                            {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}}),
-              "PDF reports are not available yet");
+    const json day_pdf = harness.ok("reports_generate_pdf", {{"date", "2024-05-17"}});
+    EXPECT_EQ(day_pdf,
+              json({{"filePath",
+                     (reports_of(harness) / "2024/05/Business_Report_2024-05-17.pdf").string()},
+                    {"success", true}}));
+    const json range_pdf = harness.ok("reports_generate_range_pdf",
+                                      {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}});
+    EXPECT_EQ(
+        range_pdf["filePath"],
+        (reports_of(harness) / "2024/05/Business_Report_2024-05-01_to_2024-05-17.pdf").string());
+    EXPECT_EQ(files_under(reports_of(harness) / "2024/05"),
+              (std::vector<std::string>{"Business_Report_2024-05-01_to_2024-05-17.pdf",
+                                        "Business_Report_2024-05-17.pdf"}));
     EXPECT_TRUE(history_rows(harness).empty());
 }
 
@@ -140,6 +148,12 @@ TEST(Reports, AFileInTheWayAnswersAnErrorAndLeavesNothing) {
         const auto before = files_under(reports_of(harness));
         EXPECT_FALSE(harness.error("reports_generate", {{"date", "2024-05-17"}}).empty()) << c.name;
         EXPECT_EQ(files_under(reports_of(harness)), before) << c.name;
+        if (!c.folder) {
+            EXPECT_EQ(harness.error("reports_generate_pdf", {{"date", "2024-05-17"}}),
+                      "Not a directory")
+                << c.name;
+            EXPECT_EQ(files_under(reports_of(harness)), before) << c.name;
+        }
         EXPECT_TRUE(history_rows(harness).empty()) << c.name;
     }
 }
@@ -223,10 +237,17 @@ TEST(Reports, AClientTerminalWritesTheServersDataHere) {
     save_connection_config(harness.paths().app_data, config);
     const std::string file = harness.ok("reports_generate", {{"date", "2024-05-17"}})["filePath"];
     harness.ok("reports_generate_range", {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}});
+    const std::string pdf =
+        harness.ok("reports_generate_pdf", {{"date", "2024-05-17"}})["filePath"];
+    harness.ok("reports_generate_range_pdf",
+               {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}});
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].target, "/api/reports/data/2024-05-17");
     EXPECT_EQ(requests[1].target, "/api/reports/data/range?start=2024-05-01&end=2024-05-17");
+    EXPECT_EQ(requests[2].target, "/api/reports/data/2024-05-17");
+    EXPECT_EQ(requests[3].target, "/api/reports/data/range?start=2024-05-01&end=2024-05-17");
+    EXPECT_TRUE(fs::is_regular_file(pdf));
     for (const auto& request : requests) EXPECT_EQ(request.authorization, "Bearer k3y");
     const auto cells = testing::read_xlsx(file);
     EXPECT_EQ(cells.rows.at(0), R"x(A"Server Shop")x");

@@ -1,0 +1,87 @@
+#pragma once
+// A PDF document of A4 landscape pages, drawn in the reports' coordinates: millimetres from the
+// bottom-left corner of the page, y upwards; font sizes and line widths in points. Cairo's PDF
+// surface makes the pages, which it compresses and writes to the file as each one ends, so a
+// document of a thousand pages never sits in memory; Pango (with HarfBuzz) shapes every text, so
+// Arabic, Urdu and Hindi are joined and run in their own direction. Texts are set in Liberation
+// Sans (the metrics of Helvetica, for which the reports' widths were measured); fontconfig falls
+// back to the Noto fonts for the scripts it lacks, and a character no font holds is drawn as the
+// fallback box, never an error. Malformed UTF-8 is drawn as U+FFFD. Fonts are embedded as subsets
+// and every text stays extractable.
+//
+// One canvas belongs to one thread from construction to finish().
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace tillora {
+
+enum class PdfFont { regular, bold };
+
+struct PdfColour {
+    double r = 0, g = 0, b = 0;
+};
+
+class PdfCanvas {
+  public:
+    static constexpr double k_page_width = 297;
+    static constexpr double k_page_height = 210;
+
+    // Opens the file (which must exist and is emptied) and starts the first page; the title goes
+    // into the document information. Throws CommandError with the system's text.
+    PdfCanvas(const std::filesystem::path& file, std::string_view title);
+    ~PdfCanvas();
+    PdfCanvas(const PdfCanvas&) = delete;
+    PdfCanvas& operator=(const PdfCanvas&) = delete;
+
+    void new_page();
+    void fill_rect(double x, double y, double width, double height, PdfColour colour);
+    void line(double x1, double y1, double x2, double y2, double width_pt, PdfColour colour);
+    // Black text whose baseline starts at (x, baseline); never wrapped.
+    void text(double x, double baseline, std::string_view text, PdfFont font, double size_pt);
+    // Writes the last page and closes the file. Throws CommandError with the system's text when
+    // the file cannot be written; no drawing afterwards.
+    void finish();
+
+  private:
+    PangoLayout* layout(PdfFont font, double size_pt, bool urdu);
+
+  public:
+    // Where the surface's bytes go, with the system's error of the first write that failed.
+    struct Sink {
+        std::FILE* file = nullptr;
+        int error = 0;
+    };
+
+  private:
+    Sink m_sink;
+    std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> m_surface;
+    std::unique_ptr<cairo_t, void (*)(cairo_t*)> m_cairo;
+    std::unique_ptr<PangoContext, void (*)(gpointer)> m_pango;
+    std::map<std::tuple<PdfFont, double, bool>, std::unique_ptr<PangoLayout, void (*)(gpointer)>>
+        m_layouts;
+};
+
+// The placement rules of the reports, which estimate a text's width from its number of characters
+// rather than measure it, so that a layout never depends on the fonts installed.
+
+size_t pdf_character_count(std::string_view text);
+// x of a text centred on the page: max(15, (297 - n * size * 0.4) / 2) for n characters.
+double pdf_centred_x(std::string_view text, double size_pt);
+// x of a right-aligned table cell in the column [x, x + width]: max(x + 0.5, x + width - 1.5 -
+// n * size * 0.25).
+double pdf_right_aligned_x(std::string_view text, double x, double width, double size_pt);
+// The cell as drawn in a column of the width: a column holds floor(width / 1.75) characters; a
+// longer text keeps its first (capacity - 2) characters, shortened to end on a whole grapheme,
+// followed by "..". A column of 2 characters or fewer never cuts.
+std::string pdf_cut_to_width(std::string_view text, double width);
+
+}  // namespace tillora

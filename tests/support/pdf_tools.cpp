@@ -1,0 +1,115 @@
+#include "support/pdf_tools.h"
+
+#include <sys/wait.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace tillora::testing {
+namespace {
+
+// Single quotes keep every byte of a path as it is in the shell's word.
+std::string quoted(const std::filesystem::path& file) {
+    std::string out = "'";
+    for (char c : file.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+ToolRun run(const std::string& command) {
+    ToolRun result;
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, read);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> missing_pdf_tool() {
+    for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "pdffonts"}) {
+        if (run(std::string("command -v ") + tool).status != 0) return std::string(tool);
+    }
+    return std::nullopt;
+}
+
+ToolRun qpdf_check(const std::filesystem::path& file) {
+    return run("qpdf --check " + quoted(file));
+}
+
+std::map<std::string, std::string> pdf_info(const std::filesystem::path& file) {
+    std::map<std::string, std::string> fields;
+    const std::string text = run("pdfinfo " + quoted(file)).output;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const size_t value = line.find_first_not_of(' ', colon + 1);
+        fields[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
+    }
+    return fields;
+}
+
+std::string pdf_layout_text(const std::filesystem::path& file) {
+    const std::string raw = run("pdftotext -layout -enc UTF-8 " + quoted(file) + " -").output;
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        // U+202B and U+202C, the embedding marks.
+        if (raw.compare(i, 3, "\xE2\x80\xAB") == 0 || raw.compare(i, 3, "\xE2\x80\xAC") == 0) {
+            i += 2;
+            continue;
+        }
+        if (raw[i] == ' ' && !text.empty() && text.back() == ' ') continue;
+        text += raw[i];
+    }
+    return text;
+}
+
+std::string pdf_fonts(const std::filesystem::path& file) {
+    return run("pdffonts " + quoted(file)).output;
+}
+
+StreamCount pdf_stream_count(const std::filesystem::path& file) {
+    StreamCount count;
+    const nlohmann::json pdf = nlohmann::json::parse(
+        run("qpdf --json=2 --json-key=qpdf " + quoted(file)).output, nullptr, false);
+    if (!pdf.is_object() || !pdf.contains("qpdf")) return count;
+    for (const auto& object : pdf["qpdf"][1]) {
+        if (!object.contains("stream")) continue;
+        ++count.streams;
+        if (!object["stream"]["dict"].contains("/Filter")) ++count.unfiltered;
+    }
+    return count;
+}
+
+std::vector<std::string> pdf_actual_texts(const std::filesystem::path& file) {
+    const std::string pdf =
+        run("qpdf --qdf --object-streams=disable " + quoted(file) + " -").output;
+    std::vector<std::string> texts;
+    const std::string key = "/ActualText <";
+    for (size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1)) {
+        const size_t begin = at + key.size() + 4;  // after the byte order mark
+        const size_t end = pdf.find('>', begin);
+        if (end == std::string::npos) break;
+        std::u16string units;
+        for (size_t i = begin; i + 4 <= end; i += 4) {
+            units += static_cast<char16_t>(std::stoi(pdf.substr(i, 4), nullptr, 16));
+        }
+        std::string utf8;
+        icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())).toUTF8String(utf8);
+        texts.push_back(utf8);
+    }
+    return texts;
+}
+
+}  // namespace tillora::testing
