@@ -159,6 +159,21 @@ TEST(BackupArchive, AFailedExportKeepsTheEarlierArchive) {
         EXPECT_FALSE(name.starts_with("out.zip.")) << name;  // no temporary file left
 }
 
+TEST(BackupArchive, AnExportNeverReplacesTheDatabase) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    const std::vector<std::string> before = full_dump(shop.harness.pool());
+    const fs::path data = shop.harness.paths().data;
+    for (const fs::path& chosen :
+         {data / "business.db", data / "business.db-wal", data / "x.zip"}) {
+        shop.platform.script_dialogs({chosen});
+        EXPECT_EQ(shop.harness.error("backup_export"),
+                  "A backup cannot be saved in the database's own folder")
+            << chosen;
+    }
+    EXPECT_EQ(first_difference(dump_of_file(shop.harness.paths().database), before), "");
+}
+
 TEST(BackupArchive, AnImportIntoAFreshFolderServesTheDataAtOnce) {
     ScriptedShop shop;
     seed_shop(shop.harness);

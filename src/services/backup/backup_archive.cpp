@@ -205,6 +205,10 @@ ExportedArchive export_backup_zip(db::DbPool& pool, const AppPaths& paths,
                                   const fs::path& archive) {
     std::error_code error;
     if (!fs::exists(paths.database, error)) throw CommandError("Database file not found");
+    // The archive replaces the chosen file by renaming over it, which would cut the live
+    // database (or a side file) away from its open connections.
+    if (fs::equivalent(archive.parent_path(), paths.data, error))
+        throw CommandError("A backup cannot be saved in the database's own folder");
     const system_clock::time_point started = system_clock::now();
     const std::string export_date = local_rfc3339(started);
 

@@ -21,7 +21,8 @@ struct ExportedArchive {
 
 // Writes the archive at `archive`. The database entry is one moment of the live data however many
 // writers go on; an earlier file at the path is only replaced by a complete archive. Throws
-// CommandError ("Database file not found", libzip's or the system's text).
+// CommandError ("Database file not found", "A backup cannot be saved in the database's own
+// folder", libzip's or the system's text).
 ExportedArchive export_backup_zip(db::DbPool& pool, const AppPaths& paths,
                                   const std::filesystem::path& archive);
 
