@@ -53,12 +53,7 @@ struct Shop {
         app = setup_app(folder);
         auto connection = app->state().pool->acquire();
         db::Transaction transaction(*connection);
-        for (int i = 1; i <= k_items; ++i) {
-            db::execute(*connection,
-                        "INSERT INTO items (name, category, cost_price, selling_price) VALUES (?1, "
-                        "'C', 1, 2.5)",
-                        {"Product " + std::to_string(i)});
-        }
+        bench::insert_seeded_items(*connection, k_items, 2.5);
         const bench::SeededOrder order{k_lines, k_items, 2.5};
         for (int i = 0; i < k_orders; ++i) {
             const int day = i % k_days;

@@ -26,6 +26,18 @@ struct SeededOrder {
     const char* cash_text = "Order #{}";  // the cash row's description; {} is the order id
 };
 
+// Products 1..count named "Product {n}" in category "C", costing 1 and selling at `price`. The
+// caller holds the transaction.
+inline void insert_seeded_items(db::Connection& connection, int count, double price) {
+    for (int i = 1; i <= count; ++i) {
+        db::execute(
+            connection,
+            "INSERT INTO items (name, category, cost_price, selling_price) VALUES (?1, 'C', "
+            "1, ?2)",
+            {"Product " + std::to_string(i), price});
+    }
+}
+
 // Writes order number `index` (which picks its products) on `date` and answers its id. The caller
 // holds the transaction.
 inline std::int64_t insert_seeded_order(db::Connection& connection, const SeededOrder& order,

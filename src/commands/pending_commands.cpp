@@ -15,12 +15,6 @@ const CommandFamily& pending_commands() {
          nullptr,
          route::get("/api/dashboard/stats/{date}")},
         {"dashboard_get_weekly_trend", {}, nullptr, route::get("/api/dashboard/weekly-trend")},
-        // backup
-        {"backup_create", {}, nullptr, route::local()},
-        {"backup_export", {}, nullptr, route::local()},
-        {"backup_get_list", {}, nullptr, route::local()},
-        {"backup_import", {}, nullptr, route::local()},
-        {"backup_restore", {arg::text("backupPath")}, nullptr, route::local()},
         // gdrive
         {"gdrive_authenticate", {arg::text("code")}, nullptr, route::local()},
         {"gdrive_disconnect", {}, nullptr, route::local()},

@@ -39,9 +39,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1047 keys in all', () => {
+  test('holds 1058 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1047);
+    assert.equal(count, 1058);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {

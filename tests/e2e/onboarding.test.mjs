@@ -1,10 +1,13 @@
 // The first-run wizard on the real backend: the standalone path stores everything and the
 // program opens behind the new PIN; the client path joins a second test host acting as the LAN
 // server, whose hostile name stays text; a reset with PIN users shows the lock screen first; a
-// retry after a failed finishing step makes no second administrator.
+// retry after a failed finishing step makes no second administrator; "Import existing backup" on
+// the business step loads another shop's archive and reloads into it, and a refused archive leaves
+// the step as it was.
 
 import assert from 'node:assert/strict';
-import { writeFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -322,6 +325,66 @@ describe('a reset on a terminal with PIN users', () => {
       await page.waitForSelector('.success-screen');
       assert.equal((await invoke(host, 'pins_get_all')).length, 2);
       assert.equal(await invoke(host, 'onboarding_is_completed'), true);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('importing an existing backup', () => {
+  let dir;
+  let shop;
+  let fresh;
+  let archive;
+  before(async () => {
+    dir = await mkdtemp(join(tmpdir(), 'tillora-import-'));
+    archive = join(dir, 'import.zip');
+    shop = await startHost({ env: { TILLORA_TEST_DIALOG_PATH: join(dir, 'shop.zip') } });
+    fresh = await startHost({ env: { TILLORA_TEST_DIALOG_PATH: archive } });
+    await invoke(shop, 'onboarding_complete');
+    await invoke(shop, 'settings_update', { settings: { business_name: 'Corner Shop' } });
+    await invoke(shop, 'backup_export');
+  });
+  after(async () => {
+    await shop?.stop();
+    await fresh?.stop();
+    await rm(dir, { recursive: true, force: true });
+  });
+
+  test('a refused archive leaves the business step as it was, with the backend text after the prefix', async () => {
+    await writeFile(archive, 'not an archive');
+    const { browser, page, errors } = await openWizard(fresh);
+    try {
+      await page.click('#obStandaloneBtn');
+      await page.waitForSelector('#obBusinessName');
+      await page.fill('#obBusinessName', 'Typed Name');
+      await page.click('[data-ob-nav="import-backup"]');
+      await page.waitForFunction(() => window.__toasts.length >= 1);
+      assert.deepEqual(await recordedToasts(page), ['Error: Not a zip archive']);
+      assert.equal(await heading(page), 'Setup Your Business');
+      assert.equal(await page.inputValue('#obBusinessName'), 'Typed Name');
+      assert.equal(await invoke(fresh, 'onboarding_is_completed'), false);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test("loads the other shop's archive and reloads the pages into it", async () => {
+    await copyFile(join(dir, 'shop.zip'), archive);
+    const { browser, page, errors } = await openWizard(fresh);
+    try {
+      await page.click('#obStandaloneBtn');
+      await page.waitForSelector('#obBusinessName');
+      const reloaded = page.waitForEvent('load');
+      await page.click('[data-ob-nav="import-backup"]');
+      await page.waitForFunction(() => window.__toasts.length >= 1);
+      assert.deepEqual(await recordedToasts(page), ['Backup imported! Restarting...']);
+      await reloaded;
+      await page.waitForFunction(() => window.app && app.isUnlocked === true);
+      assert.equal(await page.isVisible('#onboardingOverlay.active'), false);
+      assert.equal((await invoke(fresh, 'settings_get')).business_name, 'Corner Shop');
+      assert.deepEqual(errors, []);
     } finally {
       await browser.close();
     }

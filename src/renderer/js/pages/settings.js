@@ -1,13 +1,15 @@
 // The settings page: one grid of cards for the business, its taxes, the look of the program, the
 // language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
 // from the stored values. The appearance and receipt cards are in settingsLook.js, the PIN and
-// user cards in settingsPins.js, the Multi-Computer card in settingsMultiComputer.js.
+// user cards in settingsPins.js, the backup card in settingsBackup.js, the Multi-Computer card in
+// settingsMultiComputer.js.
 // Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy, settingsSideRead,
 //          SETTINGS_UNAVAILABLE, settingsUnavailableBadge.
 // Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
 //          applyThemeColor, loadSidebarLogo, changeLanguage), i18n, t, Utils, Toast, Modal
 //          (toolkit scripts); SettingsPins (settingsPins.js, mixed in below); the card methods of
-//          settingsLook.js and settingsMultiComputer.js, called only after every script loaded.
+//          settingsLook.js, settingsBackup.js and settingsMultiComputer.js, called only after every
+//          script loaded.
 
 'use strict';
 
@@ -332,10 +334,7 @@ class SettingsPage {
         return `<div class="card settings-card" id="gdriveCard">
             <div class="card-header"><h3 class="card-title">☁️ Google Drive Backup</h3>${badge}</div>
         </div>
-        <div class="card settings-card" id="backupCard">
-            <div class="card-header"><h3 class="card-title">💾 ${esc(t('settings.backupRestore'))}</h3></div>
-            <p class="form-hint">${esc(t('settings.backupDesc'))}</p>
-        </div>`;
+        ${this.renderBackupCard()}`;
     }
 
     static aboutName(settings) {
@@ -429,6 +428,8 @@ class SettingsPage {
             'remove-logo': (control) => SettingsPage.removeLogo(control),
             'remove-receipt-logo': (control) => SettingsPage.removeReceiptLogo(control),
             'run-wizard': () => SettingsPage.runSetupWizard(),
+            'export-backup': (control) => SettingsPage.exportBackup(control),
+            'import-backup': (control) => SettingsPage.importBackup(control),
             'setup-pin': () => SettingsPage.showSetPinModal(),
             'change-pin': () => SettingsPage.showChangePinModal(),
             'lock-now': () => app.lock(),

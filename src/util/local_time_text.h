@@ -1,0 +1,20 @@
+#pragma once
+// The local-time texts of the backup files and answers: the stamp in file names, RFC 3339 with the
+// local offset, and the plain date and time people read.
+
+#include <chrono>
+#include <string>
+
+namespace tillora {
+
+// "2025-01-05T14-03-07": no colons, so that it can stand in a file name on every system.
+std::string local_file_stamp(std::chrono::system_clock::time_point moment);
+
+// "2025-01-05T14:03:07.123+05:00": a fraction only when the seconds are not whole (3, 6 or 9
+// digits, the fewest that write it exactly), a zero offset as "+00:00".
+std::string local_rfc3339(std::chrono::system_clock::time_point moment);
+
+// "2025-01-05 14:03:07".
+std::string local_date_time(std::chrono::system_clock::time_point moment);
+
+}  // namespace tillora

@@ -1,0 +1,313 @@
+// The backup archive through the real dispatcher with scripted dialogs: what an export holds, an
+// import into a fresh folder that serves the data at once, and hostile archives refused or tamed
+// before anything changes.
+
+#include "services/backup/backup_archive.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zip.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "services/backup/backup_copies.h"
+#include "support/app_harness.h"
+#include "support/backup_fixture.h"
+#include "support/catalogue_fixture.h"
+#include "support/scripted_platform.h"
+#include "support/sqlite_inspect.h"
+#include "support/temp_dir.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::count_of;
+using testing::dump_of_file;
+using testing::first_difference;
+using testing::full_dump;
+using testing::names_in;
+using testing::read_bytes;
+using testing::seed_shop;
+using testing::write_bytes;
+using testing::write_zip;
+using testing::ZipMember;
+
+// A harness whose dialogs answer from a script.
+struct ScriptedShop {
+    testing::ScriptedPlatform platform;
+    AppHarness harness{platform};
+
+    json export_to(const fs::path& path) {
+        platform.script_dialogs({path});
+        return harness.ok("backup_export");
+    }
+    CommandResult import_from(const fs::path& path) {
+        platform.script_dialogs({path});
+        return harness.call("backup_import");
+    }
+    fs::path logo_folder() const { return harness.paths().app_data / "logo"; }
+};
+
+struct ArchiveEntry {
+    std::string name;
+    int method = 0;
+    std::string bytes;
+};
+
+std::vector<ArchiveEntry> entries_of(const fs::path& path) {
+    std::vector<ArchiveEntry> entries;
+    int code = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!zip) return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(zip, i, 0, &stat);
+        std::string bytes(stat.size, '\0');
+        zip_file_t* file = zip_fopen_index(zip, i, 0);
+        zip_fread(file, bytes.data(), bytes.size());
+        zip_fclose(file);
+        entries.push_back({stat.name, stat.comp_method, bytes});
+    }
+    zip_discard(zip);
+    return entries;
+}
+
+std::string random_bytes(size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+TEST(BackupArchive, AnExportHoldsASnapshotTheLogosAndTheManifest) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    write_bytes(shop.logo_folder() / "company_logo.png", "PNG");
+    write_bytes(shop.logo_folder() / "receipt.png", "other");
+    const fs::path archive = shop.harness.paths().app_data / "out.zip";
+    const json answer = shop.export_to(archive);
+
+    ASSERT_EQ(shop.platform.dialogs().size(), 1u);
+    const FileDialogOptions dialog = shop.platform.dialogs()[0];
+    EXPECT_EQ(dialog.title, "Export Backup");
+    EXPECT_TRUE(dialog.proposed_name.starts_with("Tillora_Backup_"));
+    EXPECT_EQ(dialog.filters[0].name, "Backup Files");
+    EXPECT_EQ(answer.at("path"), archive.string());
+    EXPECT_EQ(answer.at("size"), fs::file_size(archive));
+    EXPECT_EQ(answer.at("sizeFormatted"), format_size(fs::file_size(archive)));
+
+    const std::vector<ArchiveEntry> entries = entries_of(archive);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "database.db");
+    EXPECT_EQ(entries[1].name, "logo/company_logo.png");
+    EXPECT_EQ(entries[1].bytes, "PNG");
+    EXPECT_EQ(entries[2].name, "manifest.json");
+    for (const ArchiveEntry& entry : entries) EXPECT_EQ(entry.method, ZIP_CM_DEFLATE) << entry.name;
+    EXPECT_EQ(
+        entries[2].bytes,
+        fmt::format("{{\n  \"appName\": \"Tillora Manager\",\n  \"exportDate\": \"{}\",\n"
+                    "  \"files\": [\n    {{\n      \"name\": \"database.db\",\n"
+                    "      \"type\": \"database\"\n    }},\n    {{\n"
+                    "      \"name\": \"logo/company_logo.png\",\n      \"type\": \"logo\"\n"
+                    "    }}\n  ],\n  \"platform\": \"windows\",\n  \"version\": \"2.0.0\"\n}}",
+                    answer.at("timestamp").get<std::string>()));
+    const fs::path database = shop.harness.paths().app_data / "unpacked.db";
+    write_bytes(database, entries[0].bytes);
+    EXPECT_EQ(first_difference(dump_of_file(database), full_dump(shop.harness.pool())), "");
+
+    // The archive tools of the system read it as sound.
+    EXPECT_EQ(std::system(fmt::format("unzip -tq '{}' > /dev/null", archive.string()).c_str()), 0);
+    EXPECT_EQ(std::system(fmt::format("zipinfo '{}' > /dev/null", archive.string()).c_str()), 0);
+}
+
+TEST(BackupArchive, CancelledDialogsWriteNothing) {
+    ScriptedShop shop;
+    const json cancelled = {{"success", false}, {"cancelled", true}};
+    EXPECT_EQ(shop.harness.ok("backup_export"), cancelled);
+    EXPECT_EQ(shop.harness.ok("backup_import"), cancelled);
+    EXPECT_EQ(shop.platform.dialogs().at(1).title, "Import Backup");
+    EXPECT_EQ(names_in(shop.harness.paths().backups), std::vector<std::string>{});
+}
+
+TEST(BackupArchive, AFailedExportKeepsTheEarlierArchive) {
+    ScriptedShop shop;
+    const fs::path archive = shop.harness.paths().app_data / "out.zip";
+    write_bytes(archive, "earlier archive");
+    // A logo that cannot be compressed makes the archive outgrow the file-size limit while it is
+    // written; even the root user meets that limit.
+    write_bytes(shop.logo_folder() / "company_logo.png", random_bytes(3 << 20));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 2 << 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    shop.platform.script_dialogs({archive});
+    const CommandResult result = shop.harness.call("backup_export");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(read_bytes(archive), "earlier archive");
+    for (const std::string& name : names_in(archive.parent_path()))
+        EXPECT_FALSE(name.starts_with("out.zip.")) << name;  // no temporary file left
+}
+
+TEST(BackupArchive, AnExportNeverReplacesTheDatabase) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    const std::vector<std::string> before = full_dump(shop.harness.pool());
+    const fs::path data = shop.harness.paths().data;
+    for (const fs::path& chosen :
+         {data / "business.db", data / "business.db-wal", data / "x.zip"}) {
+        shop.platform.script_dialogs({chosen});
+        EXPECT_EQ(shop.harness.error("backup_export"),
+                  "A backup cannot be saved in the database's own folder")
+            << chosen;
+    }
+    EXPECT_EQ(first_difference(dump_of_file(shop.harness.paths().database), before), "");
+}
+
+TEST(BackupArchive, AnImportIntoAFreshFolderServesTheDataAtOnce) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    write_bytes(shop.logo_folder() / "company_logo.jpg", "JPG");
+    const fs::path archive = shop.harness.paths().app_data / "moving.zip";
+    const json exported = shop.export_to(archive);
+
+    ScriptedShop fresh;
+    write_bytes(fresh.logo_folder() / "company_logo.png", "older logo");
+    const CommandResult result = fresh.import_from(archive);
+    ASSERT_TRUE(result.ok) << result.text;
+    const json answer = json::parse(result.text);
+    EXPECT_EQ(answer.at("message"),
+              "Backup imported successfully. Please restart the application.");
+    EXPECT_EQ(answer.at("manifest").at("exportDate"), exported.at("timestamp"));
+    EXPECT_EQ(first_difference(full_dump(fresh.harness.pool()), full_dump(shop.harness.pool())),
+              "");
+    EXPECT_EQ(fresh.harness.ok("customers_get_all").at(0).at("name"), "Amina");
+    EXPECT_EQ(names_in(fresh.logo_folder()), std::vector<std::string>{"company_logo.jpg"});
+    EXPECT_EQ(names_in(fresh.harness.paths().backups).size(), 1u);  // the safety copy
+
+    // A write answered after the import is in the file the next start opens.
+    fresh.harness.ok("customers_create",
+                     {{"customer", {{"name", "Bilal"}, {"phone", "03007654321"}}}});
+    EXPECT_EQ(first_difference(dump_of_file(fresh.harness.paths().database),
+                               full_dump(fresh.harness.pool())),
+              "");
+    EXPECT_EQ(count_of(fresh.harness, "SELECT COUNT(*) FROM customers"), 2);
+}
+
+TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    const fs::path folder = shop.harness.paths().app_data / "archives";
+    fs::create_directories(folder);
+    const fs::path good = folder / "good.zip";
+    shop.export_to(good);
+    const std::string database = entries_of(good).at(0).bytes;
+    std::string damaged = database;
+    for (size_t i = 4096; i < 4096 + 12; ++i) damaged[i] = '\xff';  // a page header
+    const std::string manifest = "{}";
+    const std::string big_logo(k_max_logo_bytes + 1, 'x');
+
+    struct Case {
+        const char* name;
+        std::vector<ZipMember> members;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"no manifest", {{"database.db", database}}, "Invalid backup file: manifest not found"},
+        {"no database", {{"manifest.json", manifest}}, "Invalid backup file: database not found"},
+        {"manifest not JSON",
+         {{"manifest.json", "{"}, {"database.db", database}},
+         "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while "
+         "parsing object key - unexpected end of input; expected string literal"},
+        {"not SQLite",
+         {{"manifest.json", manifest}, {"database.db", "just some text"}},
+         "Invalid backup file: not a database"},
+        {"empty database",
+         {{"manifest.json", manifest}, {"database.db", ""}},
+         "Invalid backup file: not a database"},
+        {"damaged pages",
+         {{"manifest.json", manifest}, {"database.db", damaged}},
+         "Invalid backup file: the database is damaged"},
+        {"database is a link",
+         {{"manifest.json", manifest}, {"database.db", "/etc/passwd", true}},
+         "Invalid backup file: database is a link"},
+        {"logo over 10 MiB",
+         {{"manifest.json", manifest},
+          {"database.db", database},
+          {"logo/company_logo.png", big_logo}},
+         "Invalid backup file: logo company_logo.png is larger than 10 MB"},
+    };
+    write_bytes(shop.logo_folder() / "company_logo.png", "kept");
+    const std::vector<std::string> before = full_dump(shop.harness.pool());
+    auto check = [&](const fs::path& archive, const std::string& expected, const char* name) {
+        const CommandResult result = shop.import_from(archive);
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.text, expected) << name;
+        EXPECT_EQ(first_difference(full_dump(shop.harness.pool()), before), "") << name;
+        EXPECT_EQ(names_in(shop.logo_folder()), std::vector<std::string>{"company_logo.png"})
+            << name;
+        EXPECT_EQ(read_bytes(shop.logo_folder() / "company_logo.png"), "kept") << name;
+        EXPECT_EQ(names_in(shop.harness.paths().backups), std::vector<std::string>{}) << name;
+        // No scratch file is left beside the database.
+        for (const std::string& file : names_in(shop.harness.paths().data))
+            EXPECT_TRUE(file.starts_with("business.db")) << name << ": " << file;
+    };
+    for (const Case& c : cases) {
+        const fs::path archive = folder / (std::string(c.name) + ".zip");
+        write_zip(archive, c.members);
+        check(archive, c.error, c.name);
+    }
+
+    // Sizes that lie: an entry longer than it declares, and one declaring more than any disk.
+    const fs::path longer = folder / "longer.zip";
+    write_zip(longer, {{"manifest.json", manifest}, {"database.db", database}});
+    testing::patch_declared_size(longer, "database.db", 4096);
+    check(longer, "Invalid backup file: damaged entry database.db", "longer than declared");
+    const fs::path huge = folder / "huge.zip";
+    testing::write_zip_declaring(huge, "database.db", 1ull << 50);
+    check(huge, "Not enough free disk space to import the backup", "larger than the disk");
+    check(folder / "missing.zip", "Backup file not found", "missing archive");
+    write_bytes(folder / "not_a_zip.zip", "plain text");
+    check(folder / "not_a_zip.zip", "Not a zip archive", "not a ZIP archive");
+}
+
+TEST(BackupArchive, LogoEntriesLandInTheLogoFolderOrNowhere) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    const fs::path good = shop.harness.paths().app_data / "good.zip";
+    shop.export_to(good);
+    const std::string database = entries_of(good).at(0).bytes;
+    const fs::path archive = shop.harness.paths().app_data / "names.zip";
+    const fs::path absolute = shop.harness.paths().app_data / "abs" / "x.png";
+    write_zip(archive, {{"manifest.json", "null"},
+                        {"database.db", database},
+                        {"../x.png", "up"},
+                        {absolute.string(), "absolute"},
+                        {"logo/../../up.png", "climbed"},
+                        {"logo/sub/deep.png", "deep"},
+                        {"logo/sub/", ""},
+                        {"logo/..", "dots"},
+                        {"logo/c:x.png", "drive"},
+                        {"logo/link.png", "/etc/passwd", true}});
+    const CommandResult result = shop.import_from(archive);
+    ASSERT_TRUE(result.ok) << result.text;
+    EXPECT_TRUE(json::parse(result.text).at("manifest").is_null());
+    EXPECT_EQ(names_in(shop.logo_folder()), (std::vector<std::string>{"deep.png", "up.png"}));
+    EXPECT_FALSE(fs::exists(absolute));
+    EXPECT_FALSE(fs::exists(shop.harness.paths().app_data.parent_path() / "x.png"));
+    EXPECT_FALSE(fs::exists(shop.harness.paths().app_data / "x.png"));
+    EXPECT_FALSE(fs::exists(shop.harness.paths().app_data.parent_path() / "up.png"));
+}
+
+}  // namespace
+}  // namespace tillora
