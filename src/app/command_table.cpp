@@ -96,6 +96,7 @@ std::vector<const CommandFamily*> all_families() {
             &returns_family(),
             &cash_family(),
             &reports_family(),
+            &dashboard_family(),
             &pending_commands()};
 }
 
