@@ -1,6 +1,7 @@
 // The dashboard on the real backend: a day's figures as cards, the week as a chart and a table,
-// low stock as a short escaped list, a read that fails shown as such (never as 0), one report for
-// two presses of Generate Report with a failed open said, the day steps, and the mirrored chart.
+// low stock as a short escaped list, a late answer dropped, a read that fails shown as such
+// (never as 0), one report for two presses of Generate Report with a failed open said, the day
+// steps, and the mirrored chart.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -10,6 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { interceptCommands, placeOrder, shopHost } from './support/sales_history.mjs';
+import { afterQueuedWork } from './support/page_clock.mjs';
 import { recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText } from './support/settled.mjs';
 
@@ -70,6 +72,33 @@ describe('dashboard page', () => {
       await page.evaluate(() => { document.documentElement.dir = 'rtl'; return DashboardPage.instance.load(); });
       const xs = await page.$$eval('#dashboardTrendChart .trend-label', (labels) => labels.map((label) => Number(label.getAttribute('x'))));
       assert.ok(xs[0] > xs[6], `oldest day at ${xs[0]}, newest at ${xs[6]}`);
+    });
+  });
+
+  // A first page object's figures, held until a second one has moved to another day, must not
+  // be drawn over it. The hold delays the real command; it answers what the backend answers.
+  test('an answer for a page or day no longer shown is dropped', async () => {
+    await withDashboard(host, async (page) => {
+      await page.evaluate(() => {
+        const real = window.api.dashboard.getStats;
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        window.__releaseStats = release;
+        window.__heldAnswered = false;
+        window.api.dashboard.getStats = (...args) => {
+          window.api.dashboard.getStats = real;
+          return held.then(() => real(...args)).finally(() => { window.__heldAnswered = true; });
+        };
+        app.navigateTo('dashboard');
+      });
+      await page.evaluate(() => app.navigateTo('dashboard'));
+      await page.waitForSelector('.dashboard-page');
+      await page.click('[data-dashboard-action="previous"]');
+      await expectText(page, '.stats-grid .stat-card .stat-label', 'Yesterday Sales');
+      await page.evaluate(() => window.__releaseStats());
+      await expectSettled(page, () => window.__heldAnswered, null, true);
+      await afterQueuedWork(page);
+      assert.equal(await page.textContent('.stats-grid .stat-card .stat-label'), 'Yesterday Sales');
     });
   });
 
