@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test tsan bench clean
+.PHONY: deps configure build run test tsan bench bench-pages clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -32,6 +32,11 @@ tsan: deps
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench
 	$(BUILD_DIR)/tillora-bench
+
+# The pages' speed figures through the test host and headless Chromium; not part of `make test`.
+bench-pages: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-test-host
+	node bench/pages_speed.mjs
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -4,9 +4,11 @@
 // how fast a scroll to the middle of the product grid is drawn; and how long the sales history
 // takes to show and to sort a month of 3,000 orders (sales_history_speed.mjs measures that page
 // alone, in more detail); and on the point-of-sale page with a sale of 200 lines, how long a +
-// on one line takes to be drawn. The product list column is the backend's share of
+// on one line takes to be drawn; and how long the dashboard takes to be ready with a year of
+// 1,000,000 sale lines against an empty shop (dashboard_speed.mjs). The product list column is the backend's share of
 // the page's time: one items_get_all as the page sees it. One run through the test host and headless
-// Chromium; run by hand after `make build`:
+// Chromium; `make bench-pages` builds the test host and runs it (not part of `make test`), or by
+// hand after `make build`:
 //
 //   node bench/pages_speed.mjs
 //
@@ -20,6 +22,7 @@ import { join } from 'node:path';
 import { closeSharedBrowser, invoke, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 import { lineOf, openSalesPage } from '../tests/e2e/support/sales_page.mjs';
+import { dashboardLine, measureDashboard } from './dashboard_speed.mjs';
 import { goalVerdict, historyMonth, measureHistory, median, seconds as ms } from './sales_history_speed.mjs';
 
 const SEARCH_DEBOUNCE_MS = 300;
@@ -230,5 +233,10 @@ try {
     `median of ${longCart.presses} ${goalVerdict(press, longCart.goalMs)}`);
 } catch (error) {
   console.log(`sale page, a sale of ${longCart.lines} lines: no measurement (${error.message.split('\n')[0]})`);
+}
+try {
+  console.log(dashboardLine(await measureDashboard()));
+} catch (error) {
+  console.log(`dashboard: no measurement (${error.message.split('\n')[0]})`);
 }
 await closeSharedBrowser();

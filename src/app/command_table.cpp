@@ -97,6 +97,7 @@ std::vector<const CommandFamily*> all_families() {
             &cash_family(),
             &reports_family(),
             &backup_family(),
+            &dashboard_family(),
             &pending_commands()};
 }
 

@@ -37,6 +37,7 @@ const CommandFamily& credit_queries_family();
 const CommandFamily& cash_family();
 const CommandFamily& reports_family();
 const CommandFamily& backup_family();
+const CommandFamily& dashboard_family();
 // The commands whose bodies do not exist yet, with their arguments and routes.
 const CommandFamily& pending_commands();
 

@@ -9,12 +9,6 @@ namespace tillora {
 const CommandFamily& pending_commands() {
     using route::M;
     static const CommandFamily family = {
-        // dashboard
-        {"dashboard_get_stats",
-         {arg::text("date")},
-         nullptr,
-         route::get("/api/dashboard/stats/{date}")},
-        {"dashboard_get_weekly_trend", {}, nullptr, route::get("/api/dashboard/weekly-trend")},
         // gdrive
         {"gdrive_authenticate", {arg::text("code")}, nullptr, route::local()},
         {"gdrive_disconnect", {}, nullptr, route::local()},

@@ -39,9 +39,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1058 keys in all', () => {
+  test('holds 1106 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1058);
+    assert.equal(count, 1106);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -80,7 +80,7 @@ describe('the English table', () => {
     for (const [section, a, b] of pairs) assert.equal(english[section][a], english[section][b], `${section}.${a}`);
   });
 
-  test('has placeholders only for the pending credit count and the sales history texts', () => {
+  test('has placeholders only for the pending credit count and the sales history and reports texts', () => {
     const found = [];
     for (const [section, entries] of Object.entries(english)) {
       for (const [key, text] of Object.entries(entries)) {
@@ -145,7 +145,20 @@ describe('the English table', () => {
       'returnDate {date}',
       'errorPrintingReturn {message}',
     ].map((entry) => `salesHistory.${entry}`);
-    assert.deepEqual(found, ['dashboard.pendingCreditSales {count}', ...salesHistory]);
+    const reports = [
+      'generatingRange {label}',
+      'errorLoading {message}',
+      'errorGenerating {message}',
+      'errorGeneratingPdf {message}',
+      'regenerateConfirm {date}',
+      'rangeExcelOpen {label}',
+      'rangePdfOpen {label}',
+      'syncedCount {count}',
+      'syncedSomeFailed {count}',
+      'syncedSomeFailed {failed}',
+      'errorSyncing {message}',
+    ].map((entry) => `reports.${entry}`);
+    assert.deepEqual(found, ['dashboard.pendingCreditSales {count}', ...salesHistory, ...reports]);
   });
 
   test('writes work in progress with three full stops, never the ellipsis character', () => {

@@ -181,6 +181,17 @@ const std::vector<ForwardingCase>& forwarding_cases() {
              "/api/cash-flow/range?start=2024-01-01&end=2024-01-31",
              {}},
             {"cash_delete", {{"id", 3}}, "DELETE", "/api/cash-flow/3", {}},
+            // dashboard
+            {"dashboard_get_stats",
+             {{"date", "2026-03-01"}},
+             "GET",
+             "/api/dashboard/stats/2026-03-01",
+             {}},
+            {"dashboard_get_weekly_trend",
+             json::object(),
+             "GET",
+             "/api/dashboard/weekly-trend",
+             {}},
             // settings and PINs: only hashes leave this terminal
             {"pin_verify", {{"pin", "97531"}}, "POST", "/api/pins/verify", json{{"pinHash", hash}}},
             {"pin_verify",

@@ -126,6 +126,14 @@ const Utils = {
         return Number.isNaN(moment.getTime()) ? '' : this.toLocalISODate(moment);
     },
 
+    // The local calendar day DAYS after the "YYYY-MM-DD" date TEXT; TEXT itself when it is no date.
+    shiftDay(text, days) {
+        const moment = this.parseDate(text);
+        if (Number.isNaN(moment.getTime())) return text;
+        moment.setDate(moment.getDate() + days);
+        return this.toLocalISODate(moment);
+    },
+
     getToday() {
         return this.toLocalISODate(new Date());
     },

@@ -41,9 +41,6 @@ const PAGE_SCRIPTS = {
   reports: 'ReportsPage', settings: 'SettingsPage',
 };
 
-// The pages whose scripts the build does not hold yet.
-const NOT_IN_BUILD = ['dashboard', 'reports'];
-
 export const START_TIME = new Date('2025-03-07T09:00:00Z');
 
 export const SHOP_SETTINGS = { business_name: 'Corner Bakery', bakery_name: '', currency: 'EUR',
@@ -125,11 +122,6 @@ export async function bootShell(host, { answers = {}, settings = {}, pages = PAG
     prepare: async (page) => {
       for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
         const body = pages.includes(name) ? stubPageScript(name, className) : '';
-        if (NOT_IN_BUILD.includes(name)) {
-          // No script tag names these pages yet: their stand-ins are set before the page's scripts.
-          if (body) await page.addInitScript(body);
-          continue;
-        }
         await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
       }
       await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({

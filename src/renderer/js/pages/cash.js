@@ -139,16 +139,7 @@ class CashPage {
     }
 
     attachEvents(root) {
-        const dateInput = root.querySelector('#cashDate');
-        dateInput.addEventListener('change', () => {
-            // A cleared field names no day: the shown day stays.
-            if (dateInput.value === '') {
-                dateInput.value = this.selectedDate;
-                return;
-            }
-            this.selectedDate = dateInput.value;
-            this.load();
-        });
+        LedgerPages.watchDayField(root.querySelector('#cashDate'), this, () => this.load());
         root.addEventListener('click', (event) => {
             const filter = event.target.closest('[data-type-filter]');
             const action = event.target.closest('[data-action]');

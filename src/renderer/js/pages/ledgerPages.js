@@ -1,6 +1,6 @@
-// What the customers, credits and cash-flow pages share: settings read through the shell, money
-// at the cent, buttons held down while their request runs, actions that run once however often
-// they are started, and the print preview of a page's own document.
+// What the customers, credits, cash-flow and dashboard pages share: settings read through the
+// shell, money at the cent, the day field, buttons held down while their request runs, actions
+// that run once however often they are started, and the print preview of a page's own document.
 // Defines: LedgerPages, window.LedgerPages.
 // Uses:    window.app (the page shell, optional), window.__tilloraInvoke (the shell's invoke
 //          function), Utils, Toast, Calculations (toolkit scripts).
@@ -55,6 +55,19 @@ const LedgerPages = {
     // True while PAGE is the page the shell shows; without a shell every page counts as shown.
     isShown(page) {
         return !window.app || app.isCurrentPage(page);
+    },
+
+    // The day field INPUT of PAGE: a picked day becomes PAGE.selectedDate and RELOAD runs; a
+    // cleared field names no day, so the shown day stays.
+    watchDayField(input, page, reload) {
+        input.addEventListener('change', () => {
+            if (input.value === '') {
+                input.value = page.selectedDate;
+                return;
+            }
+            page.selectedDate = input.value;
+            reload();
+        });
     },
 
     // Runs CALL; a failure is shown as "Error: " and its text. Answers { ok, value }.

@@ -228,7 +228,7 @@ class SalesHistoryPage {
     shiftRange(days) {
         const range = this.inputRange();
         if (!range) return;
-        this.setRange(SalesHistoryFigures.shiftDay(range.start, days), SalesHistoryFigures.shiftDay(range.end, days));
+        this.setRange(Utils.shiftDay(range.start, days), Utils.shiftDay(range.end, days));
     }
 
     // The load is not waited for: the page shows the new range at once and the list follows.

@@ -220,14 +220,6 @@ const SalesHistoryFigures = {
     cents(value) {
         return Math.round(Utils.toFiniteNumber(value) * 100);
     },
-
-    // The local calendar day DAYS after the "YYYY-MM-DD" date TEXT.
-    shiftDay(text, days) {
-        const moment = Utils.parseDate(text);
-        if (Number.isNaN(moment.getTime())) return text;
-        moment.setDate(moment.getDate() + days);
-        return Utils.toLocalISODate(moment);
-    },
 };
 
 window.SalesHistoryFigures = SalesHistoryFigures;

@@ -1,0 +1,420 @@
+// The reports page: a day's or a period's report as an Excel workbook or a PDF, the history of
+// the day reports with their Google Drive state, and opening a report or the reports folder.
+//
+// A button stays down while its command runs, across redraws, so two presses make one report; a
+// failure says so and gives the button back. The picked day and period live on the page object
+// and survive every redraw. A period report runs in the background with a progress line while the
+// rest of the page stays in use.
+// Defines: ReportsPage, window.ReportsPage.
+// Uses:    window.api, Utils, Toast, Modal, SortableTable, PageActions, t (toolkit scripts),
+//          LedgerPages (ledgerPages.js), ReportsPeriod (reportsPeriod.js).
+
+'use strict';
+
+class ReportsPage {
+    constructor() {
+        this.reportHistory = [];
+        this.selectedDate = Utils.getToday();
+        this.rangeType = 'week';
+        this.customStartDate = '';
+        this.customEndDate = '';
+        this.sortableTable = null;
+        this.loads = 0;
+        ReportsPage.instance = this;
+    }
+
+    render() {
+        document.getElementById('pageContent').innerHTML = '<div class="loading"><div class="spinner"></div></div>';
+        return this.loadHistory();
+    }
+
+    // Only the newest load draws: an older answer arriving late is dropped.
+    async loadHistory() {
+        const load = ++this.loads;
+        let history;
+        try {
+            history = await window.api.reports.getHistory();
+        } catch (error) {
+            if (load === this.loads) Toast.error(t('reports.errorLoading', { message: LedgerPages.errorText(error) }));
+            return;
+        }
+        if (load !== this.loads || !LedgerPages.isShown(this)) return;
+        this.reportHistory = Array.isArray(history) ? history : [];
+        this.renderContent();
+    }
+
+    // The history of the page now showing, loaded again.
+    static reloadHistory() {
+        const page = ReportsPage.instance;
+        return page && LedgerPages.isShown(page) ? page.loadHistory() : Promise.resolve();
+    }
+
+    getDateRange() {
+        return ReportsPeriod.of(this.rangeType, Utils.getToday(), this.customStartDate, this.customEndDate);
+    }
+
+    // A button of ACTION, down while that action runs.
+    static button(action, classes, text, extra = '') {
+        const busy = ReportsPage.running.has(action) ? ' disabled aria-busy="true"' : '';
+        return `<button class="btn ${classes}" data-reports-action="${Utils.escapeHtml(action)}"${busy}${extra}>${text}</button>`;
+    }
+
+    renderContent() {
+        const container = document.getElementById('pageContent');
+        const esc = Utils.escapeHtml;
+        const button = ReportsPage.button;
+        const range = this.getDateRange();
+        const pending = this.reportHistory.filter((report) => !report.uploaded_to_drive).length;
+        const periodButton = (type, label) =>
+            `<button class="btn btn-sm ${this.rangeType === type ? 'btn-primary' : 'btn-secondary'}" data-range="${type}">${esc(label)}</button>`;
+        const rangeReady = range.start !== '' && range.end !== '';
+        const rangeButton = (action, classes, label) =>
+            button(action, classes, esc(label), rangeReady ? '' : ' disabled');
+        const today = Utils.getToday();
+        const statCard = (kind, icon, label, value, below = '', action = '') =>
+            `<div class="stat-card ${kind}${action ? ' reports-stat-action' : ''}"${action ? ` data-reports-action="${action}" role="button" tabindex="0"` : ''}>` +
+            `<div class="stat-header"><span class="stat-label">${esc(label)}</span><span class="stat-icon">${icon}</span></div>` +
+            `<div class="stat-value">${esc(value)}</div>${below}</div>`;
+        const syncLine = pending > 0
+            ? `<div class="stat-change">${button('sync', 'btn-sm btn-warning', esc(t('reports.syncToDrive')))}</div>`
+            : `<div class="stat-change text-muted">${esc(t('reports.allSynced'))}</div>`;
+        const progress = [...ReportsPage.running].filter(([action]) => action.startsWith('range-'))
+            .map(([, label]) => `<div class="reports-progress" role="status"><div class="spinner reports-progress-spinner"></div>` +
+                `<span>${esc(t('reports.generatingRange', { label }))}</span></div>`).join('');
+        container.innerHTML = `<div class="reports-page">
+            <div class="card">
+                <div class="card-header"><h3 class="card-title">📋 ${esc(t('reports.generateDailyReport'))}</h3></div>
+                <div class="card-body reports-row">
+                    <input type="date" class="form-input reports-date-input" id="reportDate" value="${esc(this.selectedDate)}" max="${esc(today)}">
+                    ${button(`excel:${this.selectedDate}`, 'btn-primary', `📊 ${esc(t('reports.excel'))}`)}
+                    ${button(`pdf:${this.selectedDate}`, 'btn-primary', `📄 ${esc(t('reports.pdf'))}`)}
+                    ${button('folder', 'btn-secondary', `📁 ${esc(t('reports.openFolder'))}`)}
+                </div>
+            </div>
+            <div class="card">
+                <div class="card-header"><h3 class="card-title">📅 ${esc(t('reports.generateRangeReport'))}</h3></div>
+                <div class="card-body">
+                    <div class="reports-row"><span class="form-label">${esc(t('reports.selectPeriod'))}</span>
+                        <div class="btn-group" id="rangeTypeButtons">
+                            ${periodButton('week', `📆 ${t('reports.last7Days')}`)}${periodButton('month', `📅 ${t('reports.last30Days')}`)}
+                            ${periodButton('6months', `🗓️ ${t('reports.last6Months')}`)}${periodButton('custom', `⚙️ ${t('reports.customRange')}`)}
+                        </div>
+                    </div>
+                    <div class="reports-row" id="customRangeInputs"${this.rangeType === 'custom' ? '' : ' hidden'}>
+                        <label class="form-label" for="rangeStartDate">${esc(t('reports.startDate'))}</label>
+                        <input type="date" class="form-input reports-date-input" id="rangeStartDate" value="${esc(this.customStartDate)}" max="${esc(today)}">
+                        <span>${esc(t('reports.to'))}</span>
+                        <label class="form-label" for="rangeEndDate">${esc(t('reports.endDate'))}</label>
+                        <input type="date" class="form-input reports-date-input" id="rangeEndDate" value="${esc(this.customEndDate)}" max="${esc(today)}">
+                    </div>
+                    <div class="reports-row">${esc(t('reports.selectedRange'))} <strong id="selectedRangeLabel">${esc(range.label)}</strong></div>
+                    <div class="reports-row">
+                        ${rangeButton('range-excel', 'btn-lg btn-success', `📊 ${t('reports.downloadExcel')}`)}
+                        ${rangeButton('range-pdf', 'btn-lg btn-primary', `📄 ${t('reports.downloadPdf')}`)}
+                    </div>
+                    ${progress}
+                </div>
+            </div>
+            <div class="stats-grid">
+                ${statCard('primary', '📊', t('reports.todayExcel'), t('reports.clickToGenerateShort'), '', 'today-excel')}
+                ${statCard('accent', '📄', t('reports.todayPdf'), t('reports.clickToGenerateShort'), '', 'today-pdf')}
+                ${statCard(pending > 0 ? 'warning' : 'success', '☁️', t('reports.pendingUploads'), String(pending), syncLine)}
+                ${statCard('info', '📋', t('reports.totalReports'), String(this.reportHistory.length))}
+            </div>
+            <div class="card">
+                <div class="card-header"><h3 class="card-title">📜 ${esc(t('reports.reportHistory'))}</h3></div>
+                <div class="card-body" id="reportHistoryContainer"></div>
+            </div>
+        </div>`;
+        const root = container.querySelector('.reports-page');
+        this.attachEventListeners(root);
+        this.renderHistory(root.querySelector('#reportHistoryContainer'));
+    }
+
+    renderHistory(container) {
+        const previous = this.sortableTable;
+        this.sortableTable = new SortableTable({
+            tableId: 'report-history-table',
+            columns: [
+                { key: 'date', label: t('common.date'), type: 'date', sortable: true },
+                { key: 'file_name', label: t('reports.fileName'), type: 'string', sortable: true },
+                { key: 'created_at', label: t('reports.generated'), type: 'date', sortable: true },
+                { key: 'uploaded_to_drive', label: t('reports.cloudStatus'), type: 'number', sortable: true },
+                { key: 'actions', label: t('common.actions'), sortable: false },
+            ],
+            defaultSortKey: previous ? previous.sortKey : null,
+            defaultSortDir: previous ? previous.sortDir : 'asc',
+            renderRow: (report) => ReportsPage.historyRow(report),
+            emptyIcon: '📋',
+            emptyText: t('reports.noReportsYet'),
+            emptyAction: ReportsPage.button('today-excel', 'btn-primary', Utils.escapeHtml(t('reports.generateFirstReport'))),
+            onSort: () => this.sortableTable.mount(container),
+        });
+        this.sortableTable.setData(this.reportHistory.map((report) => ({ ...report, file_name: ReportsPage.fileName(report.date) })));
+        this.sortableTable.mount(container);
+    }
+
+    static fileName(date) {
+        return `Business_Report_${date}.xlsx`;
+    }
+
+    static historyRow(report) {
+        const esc = Utils.escapeHtml;
+        const synced = Boolean(report.uploaded_to_drive);
+        const badge = synced ? `<span class="badge badge-success">☁️ ${esc(t('reports.synced'))}</span>`
+            : `<span class="badge badge-warning">⏳ ${esc(t('reports.pending'))}</span>`;
+        const tip = (key) => ` title="${esc(t(key))}" aria-label="${esc(t(key))}"`;
+        const button = ReportsPage.button;
+        return `<tr data-report-date="${esc(report.date)}">
+            <td><strong>${esc(Utils.formatDate(report.date))}</strong></td>
+            <td><code class="reports-file-name">${esc(report.file_name)}</code></td>
+            <td class="text-muted">${esc(Utils.formatDateTime(report.created_at))}</td>
+            <td>${badge}</td>
+            <td><div class="actions">
+                ${button(`open:${report.file_path}`, 'btn-sm btn-secondary', `📂 ${esc(t('reports.excel'))}`, tip('reports.openExcel'))}
+                ${button(`pdf-open:${report.date}`, 'btn-sm btn-secondary', `📄 ${esc(t('reports.pdf'))}`, tip('reports.openPdf'))}
+                ${button(`regenerate:${report.date}`, 'btn-sm btn-ghost', '🔄', tip('reports.regenerate'))}
+            </div></td>
+        </tr>`;
+    }
+
+    attachEventListeners(root) {
+        root.querySelector('#reportDate').addEventListener('change', (event) => {
+            this.selectedDate = event.target.value;
+            this.renderContent();
+        });
+        root.querySelector('#rangeStartDate').addEventListener('change', (event) => {
+            this.customStartDate = event.target.value;
+            if (this.customEndDate && this.customStartDate > this.customEndDate) this.customEndDate = this.customStartDate;
+            this.updateRangeLabel();
+        });
+        root.querySelector('#rangeEndDate').addEventListener('change', (event) => {
+            this.customEndDate = event.target.value;
+            if (this.customStartDate && this.customEndDate && this.customEndDate < this.customStartDate) {
+                this.customStartDate = this.customEndDate;
+            }
+            this.updateRangeLabel();
+        });
+        PageActions.bind(root, 'data-range', {
+            week: () => this.chooseRange('week'),
+            month: () => this.chooseRange('month'),
+            '6months': () => this.chooseRange('6months'),
+            custom: () => this.chooseRange('custom'),
+        });
+        root.addEventListener('click', (event) => {
+            const control = event.target.closest('[data-reports-action]');
+            if (control && root.contains(control) && !control.disabled) ReportsPage.runAction(control.dataset.reportsAction);
+        });
+        root.addEventListener('keydown', (event) => {
+            const card = event.target.closest('.reports-stat-action');
+            if (card && (event.key === 'Enter' || event.key === ' ')) {
+                event.preventDefault();
+                ReportsPage.runAction(card.dataset.reportsAction);
+            }
+        });
+    }
+
+    chooseRange(type) {
+        this.rangeType = type;
+        this.renderContent();
+    }
+
+    updateRangeLabel() {
+        this.renderContent();
+    }
+
+    // ACTION names what a button does and, after a colon, what it does it to.
+    static runAction(action) {
+        const split = action.indexOf(':');
+        const name = split === -1 ? action : action.slice(0, split);
+        const subject = split === -1 ? '' : action.slice(split + 1);
+        const today = Utils.getToday();
+        const handlers = {
+            excel: () => ReportsPage.generateReport(subject),
+            pdf: () => ReportsPage.generatePdfReport(subject),
+            'today-excel': () => ReportsPage.generateReport(today),
+            'today-pdf': () => ReportsPage.generatePdfReport(today),
+            folder: () => ReportsPage.openReportsFolder(),
+            'range-excel': () => ReportsPage.generateRangeExcel(),
+            'range-pdf': () => ReportsPage.generateRangePdf(),
+            open: () => ReportsPage.openReport(subject),
+            'pdf-open': () => ReportsPage.openReportAsPdf(subject),
+            regenerate: () => ReportsPage.regenerateReport(subject),
+            sync: () => ReportsPage.syncPending(),
+        };
+        if (handlers[name]) handlers[name]();
+    }
+
+    // Runs WORK as ACTION: once at a time, with every button of ACTION down until it ends, on
+    // this drawing and on any drawn meanwhile. LABEL names a period report's period.
+    static async exclusive(action, work, label = '') {
+        if (ReportsPage.running.has(action)) return;
+        ReportsPage.running.set(action, label);
+        ReportsPage.redraw();
+        try {
+            await work();
+        } finally {
+            ReportsPage.running.delete(action);
+            ReportsPage.redraw();
+        }
+    }
+
+    // Redraws the page now showing, keeping its state; the history table keeps its place.
+    static redraw() {
+        const page = ReportsPage.instance;
+        if (page && LedgerPages.isShown(page) && document.querySelector('#pageContent .reports-page')) page.renderContent();
+    }
+
+    // After the user agreed to open FILEPATH; a failure says so.
+    static async openAfterAsking(filePath) {
+        try {
+            await window.api.reports.openFile(filePath);
+        } catch (error) {
+            Toast.error(t('reports.couldNotOpenReport'));
+        }
+    }
+
+    static askToOpen(title, message, filePath) {
+        Modal.confirm(title, message, () => ReportsPage.openAfterAsking(filePath));
+    }
+
+    static generateReport(date) {
+        if (!date) {
+            Toast.error(t('reports.selectDate'));
+            return Promise.resolve();
+        }
+        return ReportsPage.exclusive(`excel:${date}`, async () => {
+            Toast.info(t('reports.generatingReport'));
+            let answer;
+            try {
+                answer = await window.api.reports.generate(date);
+            } catch (error) {
+                Toast.error(t('reports.errorGenerating', { message: LedgerPages.errorText(error) }));
+                return;
+            }
+            Toast.success(t('reports.reportGenerated'));
+            ReportsPage.askToOpen(t('reports.reportGeneratedTitle'), t('reports.reportGeneratedOpen'), answer.filePath);
+            await ReportsPage.reloadHistory();
+        });
+    }
+
+    static generatePdfReport(date) {
+        if (!date) {
+            Toast.error(t('reports.selectDate'));
+            return Promise.resolve();
+        }
+        return ReportsPage.exclusive(`pdf:${date}`, async () => {
+            Toast.info(t('reports.generatingPdf'));
+            try {
+                const answer = await window.api.reports.generatePdf(date);
+                Toast.success(t('reports.pdfGenerated'));
+                ReportsPage.askToOpen(t('reports.pdfGeneratedTitle'), t('reports.pdfGeneratedOpen'), answer.filePath);
+            } catch (error) {
+                Toast.error(t('reports.errorGeneratingPdf', { message: LedgerPages.errorText(error) }));
+            }
+        });
+    }
+
+    static regenerateReport(date) {
+        Modal.confirm(t('reports.regenerateReport'), t('reports.regenerateConfirm', { date: Utils.formatDate(date) }),
+            () => ReportsPage.generateReport(date));
+    }
+
+    static openReportAsPdf(date) {
+        return ReportsPage.exclusive(`pdf-open:${date}`, async () => {
+            Toast.info(t('reports.generatingPdf'));
+            try {
+                const answer = await window.api.reports.generatePdf(date);
+                await window.api.reports.openFile(answer.filePath);
+            } catch (error) {
+                Toast.error(t('reports.errorGeneratingPdf', { message: LedgerPages.errorText(error) }));
+            }
+        });
+    }
+
+    static generateRange(action, kind) {
+        const page = ReportsPage.instance;
+        const range = page ? page.getDateRange() : { start: '', end: '' };
+        if (!range.start || !range.end) {
+            Toast.error(t('reports.selectValidRange'));
+            return Promise.resolve();
+        }
+        const pdf = kind === 'pdf';
+        return ReportsPage.exclusive(action, async () => {
+            Toast.info(t(pdf ? 'reports.generatingRangePdf' : 'reports.generatingRangeExcel'));
+            try {
+                const call = pdf ? window.api.reports.generateRangePdf : window.api.reports.generateRange;
+                const answer = await call(range.start, range.end);
+                Toast.success(t(pdf ? 'reports.pdfGenerated' : 'reports.excelGenerated'));
+                ReportsPage.askToOpen(t('reports.reportGeneratedTitle'),
+                    t(pdf ? 'reports.rangePdfOpen' : 'reports.rangeExcelOpen', { label: range.label }), answer.filePath);
+            } catch (error) {
+                Toast.error(t('reports.errorGenerating', { message: LedgerPages.errorText(error) }));
+            }
+        }, range.label);
+    }
+
+    static generateRangeExcel() {
+        return ReportsPage.generateRange('range-excel', 'excel');
+    }
+
+    static generateRangePdf() {
+        return ReportsPage.generateRange('range-pdf', 'pdf');
+    }
+
+    static openReport(filePath) {
+        return ReportsPage.exclusive(`open:${filePath}`, async () => {
+            try {
+                await window.api.reports.openFile(filePath);
+            } catch (error) {
+                Toast.error(t('reports.couldNotOpenReport'));
+            }
+        });
+    }
+
+    static openReportsFolder() {
+        return ReportsPage.exclusive('folder', async () => {
+            try {
+                await window.api.reports.openFolder();
+            } catch (error) {
+                Toast.error(t('reports.couldNotOpenFolder'));
+            }
+        });
+    }
+
+    // Without a connected Google Drive (or the means to ask) nothing is sent.
+    static syncPending() {
+        return ReportsPage.exclusive('sync', async () => {
+            let connected = false;
+            try {
+                connected = await window.api.gdrive.isConnected();
+            } catch (error) {
+                connected = false;
+            }
+            if (connected !== true) {
+                Toast.warning(t('reports.googleDriveNotConnected'));
+                return;
+            }
+            Toast.info(t('reports.syncingReports'));
+            let results;
+            try {
+                results = await window.api.gdrive.syncPending();
+            } catch (error) {
+                Toast.error(t('reports.errorSyncing', { message: LedgerPages.errorText(error) }));
+                return;
+            }
+            const list = Array.isArray(results) ? results : [];
+            const count = list.filter((result) => result && result.success === true).length;
+            const failed = list.length - count;
+            if (failed === 0) Toast.success(t('reports.syncedCount', { count }));
+            else Toast.warning(t('reports.syncedSomeFailed', { count, failed }));
+            await ReportsPage.reloadHistory();
+        });
+    }
+}
+
+ReportsPage.instance = null;
+// The actions running now, shared by every drawing: action -> the period it covers, if any.
+ReportsPage.running = new Map();
+
+window.ReportsPage = ReportsPage;

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "db/query.h"
+#include "support/app_harness.h"
+#include "support/catalogue_fixture.h"
+#include "util/local_date.h"
+
+namespace tillora {
+namespace {
+
+using testing::AppHarness;
+using testing::run_sql;
+
+// The process's local time zone for one test, given as a POSIX TZ text ("<+05>-5" is UTC+5).
+class LocalZone {
+  public:
+    explicit LocalZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~LocalZone() {
+        if (m_old) {
+            setenv("TZ", m_old->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+  private:
+    std::optional<std::string> m_old;
+};
+
+// Bread (cost 2) and Milk (cost 5); Milk has no stock row. Order 1 on 03-01 sells 3 Bread for
+// 30; order 2 on 03-01 sells 1 Milk for 12 and is fully returned on 03-02 (refund 12); a single
+// sale of 2 Bread for 9 on 03-01; cash, production and a foreign cash type on 03-01.
+void seed_day(AppHarness& harness) {
+    run_sql(
+        harness,
+        "INSERT INTO items (name, category, cost_price, low_stock_threshold, created_at) VALUES "
+        "('Bread', 'G', 2, 5, '2026-03-01 10:00:00'), ('Milk', 'G', 5, 0, "
+        "'2026-02-01 10:00:00'), ('Old', 'G', 1, 99, '2026-03-01 11:00:00')");
+    run_sql(harness, "UPDATE items SET status = 'inactive' WHERE name = 'Old'");
+    run_sql(harness, "INSERT INTO stock (item_id, current_quantity) VALUES (1, 4), (3, 0)");
+    run_sql(harness,
+            "INSERT INTO orders (date, total_amount, status) VALUES ('2026-03-01', 30, "
+            "'completed'), ('2026-03-01', 12, 'returned'), ('2026-03-01', 0, NULL)");
+    run_sql(harness,
+            "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, order_id) "
+            "VALUES (1, '2026-03-01', 3, 10, 30, 1), (2, '2026-03-01', 1, 12, 12, 2), "
+            "(1, '2026-03-01', 2, 4.5, 9, NULL)");
+    run_sql(harness,
+            "INSERT INTO returns (order_id, return_date, total_amount) VALUES (2, '2026-03-02', "
+            "12)");
+    run_sql(harness,
+            "INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, "
+            "total_amount) VALUES (1, 2, 'Milk', 1, 12, 12)");
+    run_sql(harness,
+            "INSERT INTO production (item_id, date, quantity, total_cost) VALUES (1, "
+            "'2026-03-01', 10, 20), (1, '2026-03-01', 5, 10)");
+    run_sql(harness,
+            "INSERT INTO cash_flow (date, type, amount) VALUES ('2026-03-01', 'IN', 40), "
+            "('2026-03-01', 'OUT', 15), ('2026-02-01', 'IN', 100), ('2026-03-01', 'in', 7)");
+}
+
+TEST(Dashboard, FiguresOfADay) {
+    const LocalZone utc("UTC");
+    AppHarness harness;
+    seed_day(harness);
+    // Revenue (30 + 12 + 0) + 9 - 12 = 39; cost 5 * 2 + 1 * 5 - 1 * 5 = 10.
+    const json day = {
+        {"cash", {{"today_in", 40.0}, {"today_out", 15.0}, {"total_balance", 125.0}}},
+        {"items_added", 2},
+        {"low_stock_count", 2},
+        {"production", {{"count", 2}, {"total_cost", 30.0}, {"total_quantity", 15.0}}},
+        {"profit", 29.0},
+        {"sales", {{"count", 1}, {"total_amount", 39.0}, {"total_quantity", 5.0}}}};
+    // A day without rows, or a text that is no date, keeps only the figures of every day.
+    const json empty = {
+        {"cash", {{"today_in", 0.0}, {"today_out", 0.0}, {"total_balance", 125.0}}},
+        {"items_added", 0},
+        {"low_stock_count", 2},
+        {"production", {{"count", 0}, {"total_cost", 0.0}, {"total_quantity", 0.0}}},
+        {"profit", 0.0},
+        {"sales", {{"count", 0}, {"total_amount", 0.0}, {"total_quantity", 0.0}}}};
+    struct Case {
+        const char* date;
+        json answer;
+    };
+    const Case cases[] = {{"2026-03-01", day}, {"2026-03-02", empty}, {"", empty}, {"soon", empty}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(harness.ok("dashboard_get_stats", {{"date", c.date}}), c.answer) << c.date;
+    }
+    EXPECT_EQ(harness.call("dashboard_get_stats", {{"date", "2026-03-01"}}).text,
+              R"({"cash":{"today_in":40.0,"today_out":15.0,"total_balance":125.0},"items_added":2,)"
+              R"("low_stock_count":2,"production":{"count":2,"total_cost":30.0,)"
+              R"("total_quantity":15.0},"profit":29.0,"sales":{"count":1,"total_amount":39.0,)"
+              R"("total_quantity":5.0}})");
+    EXPECT_EQ(harness.error("dashboard_get_stats", {{"date", 5}}),
+              "invalid args `date` for command `dashboard_get_stats`: invalid type: integer `5`, "
+              "expected a string");
+}
+
+// An item made in the evening UTC counts under the shop's local date.
+TEST(Dashboard, ItemsAddedCountByTheLocalDate) {
+    struct Case {
+        const char* zone;
+        const char* created_at;
+        const char* local_day;
+    };
+    const Case cases[] = {
+        {"<+05>-5", "2026-03-01 20:30:00", "2026-03-02"},
+        {"<-07>7", "2026-03-02 03:00:00", "2026-03-01"},
+        {"UTC", "2026-03-01 23:59:59", "2026-03-01"},
+    };
+    for (const Case& c : cases) {
+        const LocalZone zone(c.zone);
+        AppHarness harness;
+        run_sql(harness, "INSERT INTO items (name, category, created_at) VALUES ('Tea', 'G', ?1)",
+                {c.created_at});
+        for (const char* date : {"2026-03-01", "2026-03-02"}) {
+            const json stats = harness.ok("dashboard_get_stats", {{"date", date}});
+            EXPECT_EQ(stats["items_added"], std::string(date) == c.local_day ? 1 : 0)
+                << c.zone << " " << date;
+        }
+    }
+}
+
+std::string days_before(AppHarness& harness, const std::string& date, size_t days) {
+    auto connection = harness.pool().acquire();
+    return db::fetch_one(*connection, "SELECT DATE(?1, ?2) as d",
+                         {date, "-" + std::to_string(days) + " days"},
+                         [](const db::Row& row) { return row.text("d"); });
+}
+
+// Far east and far west of UTC at least one of the two local dates differs from the UTC date at
+// any moment, so a trend counted in UTC days fails one of these.
+TEST(Dashboard, TheTrendIsTheSevenLocalDaysEndingToday) {
+    for (const char* zone_text : {"<+14>-14", "<-12>12"}) {
+        const LocalZone zone(zone_text);
+        AppHarness harness;
+        const std::string today = local_date_today();
+        run_sql(harness, "INSERT INTO items (name, category, cost_price) VALUES ('Tea', 'G', 3)");
+        run_sql(harness,
+                "INSERT INTO orders (date, total_amount) VALUES (?1, 20), (DATE(?1, '-3 days'), "
+                "50), (DATE(?1, '-9 days'), 70)",
+                {today});
+        run_sql(harness,
+                "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, "
+                "order_id) VALUES (1, ?1, 2, 10, 20, 1), (1, DATE(?1, '-3 days'), 5, 10, 50, 2), "
+                "(1, DATE(?1, '-9 days'), 7, 10, 70, 3)",
+                {today});
+        // Made today against the order of three days ago: it lowers that day only.
+        run_sql(harness,
+                "INSERT INTO returns (order_id, return_date, total_amount) VALUES (2, ?1, 40)",
+                {today});
+        run_sql(harness,
+                "INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, "
+                "total_amount) VALUES (1, 1, 'Tea', 4, 10, 40)");
+        const json trend = harness.ok("dashboard_get_weekly_trend");
+        ASSERT_EQ(trend.size(), 7u) << zone_text;
+        for (size_t i = 0; i < trend.size(); ++i) {
+            const std::string date = days_before(harness, today, 6 - i);
+            const double sales = i == 6 ? 20 : i == 3 ? 10 : 0;
+            const double cost = i == 6 ? 6 : i == 3 ? 3 : 0;
+            EXPECT_EQ(
+                trend[i],
+                json({{"cost", cost}, {"date", date}, {"profit", sales - cost}, {"sales", sales}}))
+                << zone_text << " day " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tillora
