@@ -5,7 +5,7 @@
 // connected, and the periods' first days.
 
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -79,12 +79,15 @@ describe('reports page', () => {
   });
 
   test('a failing report says why and gives its button back', async () => {
+    // A file where the day's month folder belongs: the report cannot be written.
+    await mkdir(join(host.dataDir, 'reports', '2025'), { recursive: true });
+    await writeFile(join(host.dataDir, 'reports', '2025', '07'), 'not a folder');
     await withReports(host, async (page) => {
-      await pickDay(page, '2026-03-01');
-      await page.click('[data-reports-action="pdf:2026-03-01"]');
+      await pickDay(page, '2025-07-01');
+      await page.click('[data-reports-action="pdf:2025-07-01"]');
       await expectSettled(page, () => window.__toasts.slice(-1)[0] ?? null, null,
-        'Error generating PDF report: PDF reports are not available yet');
-      assert.equal(await disabled(page, '[data-reports-action="pdf:2026-03-01"]'), false);
+        'Error generating PDF report: Not a directory');
+      assert.equal(await disabled(page, '[data-reports-action="pdf:2025-07-01"]'), false);
     });
   });
 
