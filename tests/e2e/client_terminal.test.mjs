@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { withBusinessPage } from './support/catalogue_pages.mjs';
+import { lastToast, withBusinessPage } from './support/catalogue_pages.mjs';
 import { invoke, startHost } from './support/host.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
@@ -14,6 +14,8 @@ describe('a client terminal', () => {
   let server;
   let client;
   let product;
+  let url;
+  let pairingKey;
   before(async () => {
     server = await startHost({ lanAddress: '127.0.0.1' });
     client = await startHost();
@@ -23,8 +25,8 @@ describe('a client terminal', () => {
     await invoke(server, 'inventory_adjust_stock', { itemId: product.id, quantity: 12, notes: 'Opening' });
     await invoke(server, 'settings_update', { settings: { business_name: 'Server Bakery', currency: 'PKR' } });
     await invoke(server, 'server_start');
-    const url = `http://127.0.0.1:${(await invoke(server, 'server_status')).port}`;
-    const pairingKey = await invoke(server, 'server_get_pairing_key');
+    url = `http://127.0.0.1:${(await invoke(server, 'server_status')).port}`;
+    pairingKey = await invoke(server, 'server_get_pairing_key');
     await invoke(client, 'connection_set_mode', { mode: 'client', serverUrl: url, pairingKey });
   });
   after(async () => {
@@ -54,6 +56,22 @@ describe('a client terminal', () => {
     });
     const stock = (await invoke(server, 'inventory_get_all')).find((item) => item.id === product.id);
     assert.equal(stock.current_quantity, 10);
+  });
+
+  test('its Multi-Computer card names the server it is paired with and takes only that server\'s key', async () => {
+    await withBusinessPage(client, 'settings', '#multiComputerCard #lanClientKey', async (page) => {
+      assert.equal(await page.textContent('#multiComputerBadge'), 'Paired');
+      assert.equal(await page.textContent('#lanClientServer'), url);
+      await page.fill('#lanClientKey', pairingKey.slice(0, -1) + (pairingKey.endsWith('0') ? '1' : '0'));
+      await page.click('#multiComputerCard [data-lan-action="save-key"]');
+      assert.equal(await lastToast(page), 'Pairing key refused by the server');
+      await page.evaluate(() => { window.__toasts.length = 0; });
+      await page.fill('#lanClientKey', pairingKey);
+      await page.click('#multiComputerCard [data-lan-action="save-key"]');
+      assert.equal(await lastToast(page), 'Pairing key saved');
+    });
+    const config = await invoke(client, 'connection_get_config');
+    assert.deepEqual([config.mode, config.serverUrl, config.paired], ['client', url, true]);
   });
 
   test("shows the server's settings and its PIN users, and switches one off there", async () => {
