@@ -110,7 +110,7 @@ describe('standalone set-up', () => {
       await page.click('[data-ob-nav="reload"]');
       await unlock(page, '1234');
       assert.equal(await page.evaluate(() => document.getElementById('onboardingOverlay')), null);
-      assert.equal(await page.evaluate(() => app.currentPage), 'sales');
+      assert.equal(await page.evaluate(() => app.currentPage), 'dashboard');
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

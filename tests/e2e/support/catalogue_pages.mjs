@@ -3,8 +3,8 @@
 //
 //   seededHost() -> Promise<host>      a test host whose database holds dev_seed_test_data
 //   openBusinessPage(host, name, readySelector, options) -> Promise<{ browser, page, errors }>
-//     Marks the first-run wizard done, opens index.html, enters the page NAME through the shell
-//     and waits for READYSELECTOR. Every call goes to the real backend. errors collects
+//     Marks the first-run wizard done, opens index.html, waits for the shell to be unlocked with
+//     its settings read, enters the page NAME through the shell and waits for READYSELECTOR. Every call goes to the real backend. errors collects
 //     uncaught page errors. options: timezoneId and locale of the context; viewport ({ width,
 //     height }, default 1400 x 900); and initScripts, [script, arg] pairs installed before the
 //     page's scripts run.
@@ -38,7 +38,12 @@ export async function openBusinessPage(host, name, readySelector,
       for (const [script, arg] of initScripts) await context.addInitScript(script, arg);
     },
   });
-  await timed('start-up', page.waitForFunction(() => window.app && app.isUnlocked === true));
+  // Unlocked comes before the settings are in; a page entered in between would draw without them
+  // (a loaded machine showed the customers table without its credit column).
+  await timed('start-up', (async () => {
+    await page.waitForFunction(() => window.app && app.isUnlocked === true);
+    await page.evaluate(() => app._firstSettingsLoad);
+  })());
   await timed('page-open', (async () => {
     await page.evaluate((pageName) => app.navigateTo(pageName), name);
     await page.waitForSelector(readySelector);
