@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { interceptCommands } from './support/sales_history.mjs';
-import { expectText, expectValue } from './support/settled.mjs';
+import { expectSettled, expectText, expectValue } from './support/settled.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
 const HOSTILE = '<img src=x onerror="window.__hacked = 1">';
@@ -344,7 +344,8 @@ describe('reads that fail', () => {
     await reopenWithout('settings', async (page) => {
       await page.waitForSelector('#settingsLoadError');
       assert.match(await page.textContent('#settingsLoadError'), /^⚠️Error loading settings: .*no such table: settings/);
-      assert.equal(await page.locator('#pageContent .spinner').count(), 0);
+      // The Multi-Computer card drawn beside the error reads its own state, then drops its spinner.
+      await expectSettled(page, () => document.querySelectorAll('#pageContent .spinner').length, null, 0);
       assert.deepEqual(await recordedToasts(page), [await page.textContent('#settingsLoadError .empty-state-text')]);
     });
   });
