@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "services/lan_server/routes/cash_flow_routes.h"
 #include "services/lan_server/routes/category_routes.h"
 #include "services/lan_server/routes/customer_credit_routes.h"
 #include "services/lan_server/routes/customer_routes.h"
@@ -159,13 +160,13 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"PATCH", "/api/orders/{id}/payment", k_not_built},
         {"GET", "/api/orders/{id}", k_not_built},
         {"DELETE", "/api/orders/{id}", k_not_built},
-        {"POST", "/api/cashflow", k_not_built},
-        {"POST", "/api/cash-flow", k_not_built},
-        {"GET", "/api/cash-flow/balance", k_not_built},
-        {"GET", "/api/cash-flow/range", k_not_built},
-        {"GET", "/api/cash-flow/date/{date}", k_not_built},
-        {"PUT", "/api/cash-flow/{id}", k_not_built},
-        {"DELETE", "/api/cash-flow/{id}", k_not_built},
+        {"POST", "/api/cashflow", cash_flow_post_route},
+        {"POST", "/api/cash-flow", cash_flow_post_route},
+        {"GET", "/api/cash-flow/balance", cash_flow_balance_route},
+        {"GET", "/api/cash-flow/range", cash_flow_range_route},
+        {"GET", "/api/cash-flow/date/{date}", cash_flow_by_date_route},
+        {"PUT", "/api/cash-flow/{id}", cash_flow_put_route},
+        {"DELETE", "/api/cash-flow/{id}", cash_flow_delete_route},
         {"GET", "/api/stock", stock_get_route},
         {"GET", "/api/stock/low", stock_low_route},
         {"POST", "/api/stock/{id}/adjust", stock_adjust_route},
