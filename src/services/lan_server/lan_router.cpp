@@ -6,6 +6,7 @@
 
 #include "services/lan_server/routes/cash_flow_routes.h"
 #include "services/lan_server/routes/category_routes.h"
+#include "services/lan_server/routes/credit_routes.h"
 #include "services/lan_server/routes/customer_credit_routes.h"
 #include "services/lan_server/routes/customer_routes.h"
 #include "services/lan_server/routes/health_routes.h"
@@ -182,11 +183,11 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/returns/order/{id}/returned-items", k_not_built},
         {"GET", "/api/returns/order/{id}", k_not_built},
         {"GET", "/api/returns/{id}", k_not_built},
-        {"GET", "/api/credit/total-balance", k_not_built},
-        {"GET", "/api/credit/summary", k_not_built},
-        {"GET", "/api/credit/orders", k_not_built},
-        {"POST", "/api/credit/orders/{id}/pay-full", k_not_built},
-        {"POST", "/api/credit/orders/{id}/pay-partial", k_not_built},
+        {"GET", "/api/credit/total-balance", credit_total_balance_route},
+        {"GET", "/api/credit/summary", credit_summary_route},
+        {"GET", "/api/credit/orders", credit_orders_route},
+        {"POST", "/api/credit/orders/{id}/pay-full", credit_pay_full_route},
+        {"POST", "/api/credit/orders/{id}/pay-partial", credit_pay_partial_route},
         {"GET", "/api/auth/pin-enabled", single_pin_enabled_route},
         {"GET", "/api/auth/pin-hash", single_pin_hash_route},
         {"POST", "/api/auth/set-pin", single_pin_set_route},
