@@ -9,6 +9,7 @@
 #include "services/lan_server/routes/credit_routes.h"
 #include "services/lan_server/routes/customer_credit_routes.h"
 #include "services/lan_server/routes/customer_routes.h"
+#include "services/lan_server/routes/day_figure_routes.h"
 #include "services/lan_server/routes/health_routes.h"
 #include "services/lan_server/routes/item_image_routes.h"
 #include "services/lan_server/routes/item_routes.h"
@@ -148,7 +149,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/sales/last-id", k_not_built},
         {"GET", "/api/sales/range", k_not_built},
         {"GET", "/api/sales/date/{date}", k_not_built},
-        {"GET", "/api/sales/profit/{date}", k_not_built},
+        {"GET", "/api/sales/profit/{date}", day_profit_route},
         {"GET", "/api/sales/{id}", k_not_built},
         {"PUT", "/api/sales/{id}", k_not_built},
         {"DELETE", "/api/sales/{id}", k_not_built},
@@ -172,9 +173,9 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/stock/low", stock_low_route},
         {"POST", "/api/stock/{id}/adjust", stock_adjust_route},
         {"GET", "/api/stock/{id}", stock_item_route},
-        {"GET", "/api/dashboard/weekly-trend", k_not_built},
-        {"GET", "/api/dashboard/stats/{date}", k_not_built},
-        {"GET", "/api/daily-summary/{date}", k_not_built},
+        {"GET", "/api/dashboard/weekly-trend", weekly_trend_route},
+        {"GET", "/api/dashboard/stats/{date}", day_figures_route},
+        {"GET", "/api/daily-summary/{date}", day_figures_route},
         {"POST", "/api/returns", k_not_built},
         {"GET", "/api/returns/report", k_not_built},
         {"GET", "/api/returns/range", k_not_built},
