@@ -17,6 +17,7 @@
 #include "services/lan_server/routes/pin_routes.h"
 #include "services/lan_server/routes/pin_user_routes.h"
 #include "services/lan_server/routes/production_routes.h"
+#include "services/lan_server/routes/report_routes.h"
 #include "services/lan_server/routes/settings_routes.h"
 #include "services/lan_server/routes/single_pin_routes.h"
 #include "services/lan_server/routes/stock_routes.h"
@@ -177,9 +178,9 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/dashboard/stats/{date}", day_figures_route},
         {"GET", "/api/daily-summary/{date}", day_figures_route},
         {"POST", "/api/returns", k_not_built},
-        {"GET", "/api/returns/report", k_not_built},
-        {"GET", "/api/returns/range", k_not_built},
-        {"GET", "/api/returns/summary", k_not_built},
+        {"GET", "/api/returns/report", returns_in_range_route},
+        {"GET", "/api/returns/range", returns_in_range_route},
+        {"GET", "/api/returns/summary", return_summary_route},
         {"GET", "/api/returns/order-status/{id}", k_not_built},
         {"GET", "/api/returns/order/{id}/returned-items", k_not_built},
         {"GET", "/api/returns/order/{id}", k_not_built},
@@ -212,10 +213,10 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/onboarding/completed", onboarding_completed_route},
         {"POST", "/api/onboarding/complete", onboarding_complete_route},
         {"POST", "/api/onboarding/reset", onboarding_reset_route},
-        {"GET", "/api/reports/last-date", k_not_built},
-        {"GET", "/api/reports/history", k_not_built},
-        {"GET", "/api/reports/data/range", k_not_built},
-        {"GET", "/api/reports/data/{date}", k_not_built},
+        {"GET", "/api/reports/last-date", report_last_date_route},
+        {"GET", "/api/reports/history", report_history_route},
+        {"GET", "/api/reports/data/range", report_range_data_route},
+        {"GET", "/api/reports/data/{date}", report_day_data_route},
     };
     return table;
 }
