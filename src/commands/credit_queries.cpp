@@ -2,10 +2,9 @@
 // the customers who owe, a summary for the credits page, and every unpaid credit order. Every
 // figure uses the one definition of a credit order (credit_orders.h).
 
-#include <fmt/format.h>
-
 #include "commands/families.h"
 #include "db/credit_orders.h"
+#include "db/credit_reads.h"
 #include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/customer_records.h"
@@ -14,13 +13,8 @@
 namespace tillora {
 namespace {
 
-// A statement with the credit-order condition spliced in place of its one "{}".
-std::string with_condition(std::string_view sql, std::string_view condition) {
-    return fmt::format(fmt::runtime(sql), condition);
-}
-
 Answer credit_get_customer_orders(CommandContext& context, const Arguments& args) {
-    static const std::string sql = with_condition(
+    static const std::string sql = db::with_condition(
         "SELECT o.*, c.name as customer_name FROM orders o LEFT JOIN customers c ON o.customer_id "
         "= "
         "c.id WHERE o.customer_id = ?1 AND ({}) ORDER BY o.created_at DESC",
@@ -31,7 +25,7 @@ Answer credit_get_customer_orders(CommandContext& context, const Arguments& args
 }
 
 Answer credit_get_customer_balance(CommandContext& context, const Arguments& args) {
-    static const std::string sql = with_condition(
+    static const std::string sql = db::with_condition(
         "SELECT COALESCE(SUM(total_amount), 0.0) as total_credit, COUNT(*) as credit_count FROM "
         "orders "
         "WHERE customer_id = ?1 AND {}",
@@ -40,18 +34,13 @@ Answer credit_get_customer_balance(CommandContext& context, const Arguments& arg
         db::credit_balance_from_row(context.pool(), sql, {args.integer("customerId")}));
 }
 
-// Walk-in credit sales (no customer) count here, unlike in the summary.
 Answer credit_get_total_balance(CommandContext& context, const Arguments&) {
-    static const std::string sql = with_condition(
-        "SELECT COALESCE(SUM(total_amount), 0.0) as total_credit, COUNT(*) as credit_count FROM "
-        "orders WHERE {}",
-        db::k_credit_order);
-    return db::credit_balance_to_json(db::credit_balance_from_row(context.pool(), sql));
+    return db::credit_total_balance(context.pool());
 }
 
 // The condition sits in the join, so every customer forms a group; inactive customers are listed.
 Answer credit_get_all_customers_with_credit(CommandContext& context, const Arguments&) {
-    static const std::string sql = with_condition(
+    static const std::string sql = db::with_condition(
         "SELECT c.id, c.name, c.phone, c.address, c.status, COALESCE(SUM(o.total_amount), 0.0) as "
         "credit_balance, "
         "COUNT(o.id) as credit_orders_count, MAX(o.created_at) as last_credit_date FROM customers "
@@ -65,30 +54,14 @@ Answer credit_get_all_customers_with_credit(CommandContext& context, const Argum
         db::list_text(*connection, sql, {}, db::customer_with_credit_from_row));
 }
 
-// Only credit orders that name a customer.
 Answer credit_get_summary(CommandContext& context, const Arguments&) {
-    static const std::string sql = with_condition(
-        "SELECT COUNT(DISTINCT customer_id) as customers_with_credit, COALESCE(SUM(total_amount), "
-        "0.0) as "
-        "total_credit, COUNT(*) as total_credit_orders, MIN(created_at) as oldest_credit_date FROM "
-        "orders "
-        "WHERE {} AND customer_id IS NOT NULL",
-        db::k_credit_order);
-    auto connection = context.pool().acquire();
-    return db::credit_summary_to_json(
-        db::fetch_one(*connection, sql, {}, db::credit_summary_from_row));
+    return db::credit_summary(context.pool());
 }
 
-// Orders of one date come newest first, by id. The credit-order index on the date yields them in
-// that order, so the list is read off the index without a sort.
 Answer credit_get_all_orders(CommandContext& context, const Arguments&) {
-    static const std::string sql = with_condition(
-        "SELECT o.*, c.name as customer_name, c.phone as customer_phone FROM orders o LEFT JOIN "
-        "customers c "
-        "ON o.customer_id = c.id WHERE ({}) ORDER BY o.date DESC, o.id DESC",
-        db::k_credit_order_joined);
     auto connection = context.pool().acquire();
-    return Answer::from_text(db::list_text(*connection, sql, {}, db::order_from_row));
+    return Answer::from_text(
+        db::list_text(*connection, db::credit_orders_sql(), {}, db::order_from_row));
 }
 
 }  // namespace

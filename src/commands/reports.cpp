@@ -17,6 +17,7 @@
 #include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/settings_records.h"
+#include "db/report_reads.h"
 #include "services/api_client.h"
 #include "services/report_data.h"
 #include "services/report_pdf.h"
@@ -102,11 +103,8 @@ Answer reports_generate_range_pdf(CommandContext& context, const Arguments& args
 
 Answer reports_get_history(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return Answer::from_text(db::list_text(
-        *connection,
-        "SELECT id, date, file_path, uploaded_to_drive, created_at FROM reports ORDER BY date "
-        "DESC LIMIT 100",
-        {}, db::report_entry_from_row));
+    return Answer::from_text(
+        db::list_text(*connection, db::k_report_history, {}, db::report_entry_from_row));
 }
 
 // Only a regular file below the reports folder, after following links: a page cannot have any

@@ -21,6 +21,7 @@
 #include "db/records/input_records.h"
 #include "db/records/order_records.h"
 #include "db/records/return_records.h"
+#include "db/report_reads.h"
 #include "db/return_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
@@ -49,13 +50,8 @@ Answer returns_get_by_order_id(CommandContext& context, const Arguments& args) {
 Answer returns_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     return Answer::from_text(db::list_text<db::JsonForm::text>(
-        *connection,
-        "SELECT r.*, o.id as original_order_id, c.name as customer_name FROM returns r JOIN orders "
-        "o ON r.order_id = "
-        "o.id LEFT JOIN customers c ON o.customer_id = c.id WHERE r.return_date BETWEEN ?1 AND ?2 "
-        "ORDER BY "
-        "r.created_at DESC",
-        {args.text("startDate"), args.text("endDate")}, db::return_with_order_from_row));
+        *connection, db::k_returns_in_range, {args.text("startDate"), args.text("endDate")},
+        db::return_with_order_from_row));
 }
 
 Answer returns_get_returned_items(CommandContext& context, const Arguments& args) {
@@ -85,15 +81,7 @@ Answer returns_get_order_status(CommandContext& context, const Arguments& args) 
 
 Answer returns_get_summary(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const auto stats =
-        db::fetch_one(*connection,
-                      "SELECT COUNT(*) as total_returns, SUM(total_amount) as total_refunded, "
-                      "SUM(CASE WHEN return_type = 'full' "
-                      "THEN 1 ELSE 0 END) as full_returns, SUM(CASE WHEN return_type = 'partial' "
-                      "THEN 1 ELSE 0 END) as "
-                      "partial_returns FROM returns WHERE return_date BETWEEN ?1 AND ?2",
-                      {args.text("startDate"), args.text("endDate")}, db::return_stats_from_row);
-    return db::return_stats_to_json(stats);
+    return db::return_summary(*connection, args.text("startDate"), args.text("endDate"));
 }
 
 struct ReturnedOrder {

@@ -4,9 +4,12 @@
 #include <iterator>
 #include <optional>
 
+#include "services/lan_server/routes/cash_flow_routes.h"
 #include "services/lan_server/routes/category_routes.h"
+#include "services/lan_server/routes/credit_routes.h"
 #include "services/lan_server/routes/customer_credit_routes.h"
 #include "services/lan_server/routes/customer_routes.h"
+#include "services/lan_server/routes/day_figure_routes.h"
 #include "services/lan_server/routes/health_routes.h"
 #include "services/lan_server/routes/item_image_routes.h"
 #include "services/lan_server/routes/item_routes.h"
@@ -14,6 +17,7 @@
 #include "services/lan_server/routes/pin_routes.h"
 #include "services/lan_server/routes/pin_user_routes.h"
 #include "services/lan_server/routes/production_routes.h"
+#include "services/lan_server/routes/report_routes.h"
 #include "services/lan_server/routes/settings_routes.h"
 #include "services/lan_server/routes/single_pin_routes.h"
 #include "services/lan_server/routes/stock_routes.h"
@@ -146,7 +150,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/sales/last-id", k_not_built},
         {"GET", "/api/sales/range", k_not_built},
         {"GET", "/api/sales/date/{date}", k_not_built},
-        {"GET", "/api/sales/profit/{date}", k_not_built},
+        {"GET", "/api/sales/profit/{date}", day_profit_route},
         {"GET", "/api/sales/{id}", k_not_built},
         {"PUT", "/api/sales/{id}", k_not_built},
         {"DELETE", "/api/sales/{id}", k_not_built},
@@ -159,33 +163,33 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"PATCH", "/api/orders/{id}/payment", k_not_built},
         {"GET", "/api/orders/{id}", k_not_built},
         {"DELETE", "/api/orders/{id}", k_not_built},
-        {"POST", "/api/cashflow", k_not_built},
-        {"POST", "/api/cash-flow", k_not_built},
-        {"GET", "/api/cash-flow/balance", k_not_built},
-        {"GET", "/api/cash-flow/range", k_not_built},
-        {"GET", "/api/cash-flow/date/{date}", k_not_built},
-        {"PUT", "/api/cash-flow/{id}", k_not_built},
-        {"DELETE", "/api/cash-flow/{id}", k_not_built},
+        {"POST", "/api/cashflow", cash_flow_post_route},
+        {"POST", "/api/cash-flow", cash_flow_post_route},
+        {"GET", "/api/cash-flow/balance", cash_flow_balance_route},
+        {"GET", "/api/cash-flow/range", cash_flow_range_route},
+        {"GET", "/api/cash-flow/date/{date}", cash_flow_by_date_route},
+        {"PUT", "/api/cash-flow/{id}", cash_flow_put_route},
+        {"DELETE", "/api/cash-flow/{id}", cash_flow_delete_route},
         {"GET", "/api/stock", stock_get_route},
         {"GET", "/api/stock/low", stock_low_route},
         {"POST", "/api/stock/{id}/adjust", stock_adjust_route},
         {"GET", "/api/stock/{id}", stock_item_route},
-        {"GET", "/api/dashboard/weekly-trend", k_not_built},
-        {"GET", "/api/dashboard/stats/{date}", k_not_built},
-        {"GET", "/api/daily-summary/{date}", k_not_built},
+        {"GET", "/api/dashboard/weekly-trend", weekly_trend_route},
+        {"GET", "/api/dashboard/stats/{date}", day_figures_route},
+        {"GET", "/api/daily-summary/{date}", day_figures_route},
         {"POST", "/api/returns", k_not_built},
-        {"GET", "/api/returns/report", k_not_built},
-        {"GET", "/api/returns/range", k_not_built},
-        {"GET", "/api/returns/summary", k_not_built},
+        {"GET", "/api/returns/report", returns_in_range_route},
+        {"GET", "/api/returns/range", returns_in_range_route},
+        {"GET", "/api/returns/summary", return_summary_route},
         {"GET", "/api/returns/order-status/{id}", k_not_built},
         {"GET", "/api/returns/order/{id}/returned-items", k_not_built},
         {"GET", "/api/returns/order/{id}", k_not_built},
         {"GET", "/api/returns/{id}", k_not_built},
-        {"GET", "/api/credit/total-balance", k_not_built},
-        {"GET", "/api/credit/summary", k_not_built},
-        {"GET", "/api/credit/orders", k_not_built},
-        {"POST", "/api/credit/orders/{id}/pay-full", k_not_built},
-        {"POST", "/api/credit/orders/{id}/pay-partial", k_not_built},
+        {"GET", "/api/credit/total-balance", credit_total_balance_route},
+        {"GET", "/api/credit/summary", credit_summary_route},
+        {"GET", "/api/credit/orders", credit_orders_route},
+        {"POST", "/api/credit/orders/{id}/pay-full", credit_pay_full_route},
+        {"POST", "/api/credit/orders/{id}/pay-partial", credit_pay_partial_route},
         {"GET", "/api/auth/pin-enabled", single_pin_enabled_route},
         {"GET", "/api/auth/pin-hash", single_pin_hash_route},
         {"POST", "/api/auth/set-pin", single_pin_set_route},
@@ -209,10 +213,10 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/onboarding/completed", onboarding_completed_route},
         {"POST", "/api/onboarding/complete", onboarding_complete_route},
         {"POST", "/api/onboarding/reset", onboarding_reset_route},
-        {"GET", "/api/reports/last-date", k_not_built},
-        {"GET", "/api/reports/history", k_not_built},
-        {"GET", "/api/reports/data/range", k_not_built},
-        {"GET", "/api/reports/data/{date}", k_not_built},
+        {"GET", "/api/reports/last-date", report_last_date_route},
+        {"GET", "/api/reports/history", report_history_route},
+        {"GET", "/api/reports/data/range", report_range_data_route},
+        {"GET", "/api/reports/data/{date}", report_day_data_route},
     };
     return table;
 }

@@ -26,4 +26,9 @@ struct DateRange {
 };
 DateRange date_range_query(const LanRequest& request);
 
+// The captured segment `index` when it is a real YYYY-MM-DD date, and the two ends of a range
+// query when both are: anything else is refused with 400 and the terminal's date text.
+const std::string& date_capture(const LanRequest& request, size_t index = 0);
+DateRange checked_date_range(const LanRequest& request);
+
 }  // namespace tillora

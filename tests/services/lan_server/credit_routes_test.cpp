@@ -1,0 +1,145 @@
+#include "services/lan_server/route_fixture.h"
+
+namespace tillora::testing {
+namespace {
+
+class CreditRoutes : public LanRouteTest {
+  protected:
+    // A credit order owing `total`, with lines of 2 Bread and 1.5 Milk.
+    std::string credit_order(const std::string& total, const std::string& status = "completed") {
+        sql("INSERT INTO orders (date, payment_method, total_amount, subtotal, status) VALUES "
+            "('2026-01-31', 'credit', " +
+            total + ", " + total + ", '" + status + "')");
+        const std::string id = value("SELECT MAX(id) FROM orders").substr(2);
+        for (const auto& [item, quantity] : {std::pair{bread, "2"}, std::pair{milk, "1.5"}}) {
+            sql("INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, "
+                "payment_method, order_id) VALUES (" +
+                item + ", '2026-01-31', " + quantity + ", 1, 1, 'credit', " + id + ")");
+        }
+        return id;
+    }
+    void SetUp() override {
+        LanRouteTest::SetUp();
+        bread = ok("POST", "/api/items", R"({"name":"Bread"})")["id"].dump();
+        milk = ok("POST", "/api/items", R"({"name":"Milk"})")["id"].dump();
+    }
+    std::string bread, milk;
+};
+
+TEST_F(CreditRoutes, PaymentsSettleAtTheCentAndRefuseWithTheTerminalsTexts) {
+    const std::string owed = credit_order("100");
+    const std::string tiny = credit_order("0.30000000000000004");
+    const std::string returned = credit_order("10", "returned");
+    const std::string partial = "/api/credit/orders/" + owed + "/pay-partial";
+    std::vector<RouteCase> cases = {
+        {"POST",
+         partial,
+         R"({"amount":30})",
+         200,
+         {{"amount_paid", 30.0}, {"remaining", 70.0}, {"success", true}}},
+        {"POST",
+         partial,
+         R"({"amount":20})",
+         200,
+         {{"amount_paid", 20.0}, {"remaining", 50.0}, {"success", true}}},
+        {"POST",
+         partial,
+         R"({"amount":50.01})",
+         400,
+         {{"error", "Payment amount cannot exceed credit amount"}}},
+        {"POST",
+         "/api/credit/orders/999/pay-partial",
+         R"({"amount":0})",
+         404,
+         {{"error", "Order not found"}}},
+        {"POST", "/api/credit/orders/999/pay-full", "{}", 404, {{"error", "Order not found"}}},
+        {"POST",
+         "/api/credit/orders/" + returned + "/pay-full",
+         "{}",
+         400,
+         {{"error", "This order is not a credit order"}}},
+        {"POST",
+         "/api/credit/orders/" + tiny + "/pay-partial",
+         R"({"amount":0.3})",
+         200,
+         {{"amount_paid", 0.30000000000000004}, {"success", true}}},
+        {"POST",
+         "/api/credit/orders/" + tiny + "/pay-full",
+         "{}",
+         400,
+         {{"error", "This order is not a credit order"}}},
+        {"POST", "/api/credit/orders/abc/pay-full", "{}", 400,
+         "Invalid URL: Cannot parse a path segment"},
+    };
+    for (const char* amount : {"0", "-5"}) {
+        cases.push_back({"POST",
+                         partial,
+                         std::string(R"({"amount":)") + amount + "}",
+                         400,
+                         {{"error", "Payment amount must be greater than 0"}}});
+    }
+    for (const char* body : {R"({"amount":"30"})", R"({"amount":null})", "{}"}) {
+        cases.push_back({"POST", partial, body, 400, {{"error", "amount required"}}});
+        cases.push_back({"POST",
+                         "/api/credit/orders/999/pay-partial",
+                         body,
+                         400,
+                         {{"error", "amount required"}}});
+    }
+    expect_cases(cases);
+    EXPECT_EQ(value("SELECT total_amount FROM orders WHERE id = " + owed), "r:50");
+    EXPECT_EQ(value("SELECT payment_method FROM orders WHERE id = " + tiny), "t:cash");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM sales WHERE payment_method = 'cash'"), "i:2");
+    EXPECT_EQ(value("SELECT SUM(amount) FROM cash_flow WHERE category = 'Credit Payment'"),
+              "r:50.3");
+}
+
+TEST_F(CreditRoutes, AFullPaymentTurnsTheOrderAndItsLinesIntoCash) {
+    const std::string id = credit_order("150");
+    expect_cases({{"POST",
+                   "/api/credit/orders/" + id + "/pay-full",
+                   "{}",
+                   200,
+                   {{"amount_paid", 150.0}, {"success", true}}}});
+    EXPECT_EQ(value("SELECT notes FROM orders WHERE id = " + id), "t:Credit paid in full");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM sales WHERE payment_method = 'cash' AND notes = "
+                    "'Credit paid in full'"),
+              "i:2");
+    EXPECT_EQ(value("SELECT amount FROM cash_flow WHERE type = 'IN'"), "r:150");
+    EXPECT_EQ(value("SELECT description FROM cash_flow"),
+              "t:Credit payment for Order #" + id + ": Bread x2, Milk x1.5");
+}
+
+TEST_F(CreditRoutes, ReadsCountOutstandingCreditAndAnswer500WhenTheyFail) {
+    const std::string first = credit_order("100");
+    credit_order("50");
+    credit_order("10", "returned");
+    const std::string ann =
+        ok("POST", "/api/customers", R"({"name":"Ann","phone":"1"})")["id"].dump();
+    sql("UPDATE orders SET customer_id = " + ann + " WHERE id = " + first);
+    ok("POST", "/api/credit/orders/" + first + "/pay-partial", R"({"amount":30})");
+    expect_cases({
+        {"GET",
+         "/api/credit/total-balance",
+         "",
+         200,
+         {{"credit_count", 2}, {"total_credit", 120.0}}},
+        {"GET",
+         "/api/credit/summary",
+         "",
+         200,
+         {{"customers_with_credit", 1}, {"total_credit", 70.0}, {"total_credit_orders", 1}},
+         true},
+    });
+    const json orders = ok("GET", "/api/credit/orders");
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[1]["customer_name"], "Ann");
+    EXPECT_EQ(orders[0]["customer_phone"], nullptr);
+    sql("ALTER TABLE orders RENAME TO gone");
+    for (const char* path :
+         {"/api/credit/total-balance", "/api/credit/summary", "/api/credit/orders"})
+        EXPECT_EQ(request("GET", path).status, 500) << path;
+}
+
+}  // namespace
+}  // namespace tillora::testing
