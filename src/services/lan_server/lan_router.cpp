@@ -11,6 +11,7 @@
 #include "services/lan_server/routes/item_image_routes.h"
 #include "services/lan_server/routes/item_routes.h"
 #include "services/lan_server/routes/onboarding_routes.h"
+#include "services/lan_server/routes/order_routes.h"
 #include "services/lan_server/routes/pin_routes.h"
 #include "services/lan_server/routes/pin_user_routes.h"
 #include "services/lan_server/routes/production_routes.h"
@@ -150,7 +151,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/sales/{id}", k_not_built},
         {"PUT", "/api/sales/{id}", k_not_built},
         {"DELETE", "/api/sales/{id}", k_not_built},
-        {"POST", "/api/orders", k_not_built},
+        {"POST", "/api/orders", orders_post_route},
         {"GET", "/api/orders/range", k_not_built},
         {"GET", "/api/orders/date/{date}", k_not_built},
         {"GET", "/api/orders/stats/{date}", k_not_built},
