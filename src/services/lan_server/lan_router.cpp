@@ -11,6 +11,7 @@
 #include "services/lan_server/routes/item_image_routes.h"
 #include "services/lan_server/routes/item_routes.h"
 #include "services/lan_server/routes/onboarding_routes.h"
+#include "services/lan_server/routes/order_read_routes.h"
 #include "services/lan_server/routes/order_routes.h"
 #include "services/lan_server/routes/pin_routes.h"
 #include "services/lan_server/routes/pin_user_routes.h"
@@ -152,13 +153,13 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"PUT", "/api/sales/{id}", k_not_built},
         {"DELETE", "/api/sales/{id}", k_not_built},
         {"POST", "/api/orders", orders_post_route},
-        {"GET", "/api/orders/range", k_not_built},
-        {"GET", "/api/orders/date/{date}", k_not_built},
-        {"GET", "/api/orders/stats/{date}", k_not_built},
-        {"GET", "/api/orders/{id}/items", k_not_built},
-        {"GET", "/api/orders/{id}/with-items", k_not_built},
+        {"GET", "/api/orders/range", orders_range_route},
+        {"GET", "/api/orders/date/{date}", orders_by_date_route},
+        {"GET", "/api/orders/stats/{date}", orders_stats_route},
+        {"GET", "/api/orders/{id}/items", order_items_route},
+        {"GET", "/api/orders/{id}/with-items", order_with_items_route},
         {"PATCH", "/api/orders/{id}/payment", k_not_built},
-        {"GET", "/api/orders/{id}", k_not_built},
+        {"GET", "/api/orders/{id}", order_get_route},
         {"DELETE", "/api/orders/{id}", k_not_built},
         {"POST", "/api/cashflow", k_not_built},
         {"POST", "/api/cash-flow", k_not_built},
