@@ -16,6 +16,7 @@
 #include "services/lan_server/routes/pin_routes.h"
 #include "services/lan_server/routes/pin_user_routes.h"
 #include "services/lan_server/routes/production_routes.h"
+#include "services/lan_server/routes/return_routes.h"
 #include "services/lan_server/routes/settings_routes.h"
 #include "services/lan_server/routes/single_pin_routes.h"
 #include "services/lan_server/routes/stock_routes.h"
@@ -175,7 +176,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/dashboard/weekly-trend", k_not_built},
         {"GET", "/api/dashboard/stats/{date}", k_not_built},
         {"GET", "/api/daily-summary/{date}", k_not_built},
-        {"POST", "/api/returns", k_not_built},
+        {"POST", "/api/returns", returns_post_route},
         {"GET", "/api/returns/report", k_not_built},
         {"GET", "/api/returns/range", k_not_built},
         {"GET", "/api/returns/summary", k_not_built},

@@ -1,9 +1,8 @@
 #include "services/lan_server/routes/order_routes.h"
 
-#include "db/db_error.h"
 #include "db/records/json_keys.h"
+#include "services/lan_server/service_refusals.h"
 #include "services/order_service.h"
-#include "util/command_error.h"
 
 namespace tillora {
 namespace {
@@ -32,7 +31,7 @@ db::OrderInput order_of(const json& body) {
 }  // namespace
 
 LanAnswer orders_post_route(const LanRequest& request) {
-    try {
+    return answer_refusals([&] {
         const db::OrderInput order = order_of(request.body);
         const CreatedOrder created = create_order(*request.state.pool->acquire(), order,
                                                   OrderRules{.short_cash_text = true});
@@ -41,11 +40,7 @@ LanAnswer orders_post_route(const LanRequest& request) {
                                 {"subtotal", created.subtotal},
                                 {"tax_amount", created.tax_amount},
                                 {"total_amount", created.total_amount}});
-    } catch (const db::DbError&) {
-        throw;  // a database failure answers 500 with its coded text, as on every route
-    } catch (const CommandError& refusal) {
-        return error_response(400, refusal.what());
-    }
+    });
 }
 
 }  // namespace tillora
