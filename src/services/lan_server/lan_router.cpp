@@ -16,6 +16,7 @@
 #include "services/lan_server/routes/pin_routes.h"
 #include "services/lan_server/routes/pin_user_routes.h"
 #include "services/lan_server/routes/production_routes.h"
+#include "services/lan_server/routes/return_read_routes.h"
 #include "services/lan_server/routes/return_routes.h"
 #include "services/lan_server/routes/settings_routes.h"
 #include "services/lan_server/routes/single_pin_routes.h"
@@ -180,10 +181,10 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/returns/report", k_not_built},
         {"GET", "/api/returns/range", k_not_built},
         {"GET", "/api/returns/summary", k_not_built},
-        {"GET", "/api/returns/order-status/{id}", k_not_built},
-        {"GET", "/api/returns/order/{id}/returned-items", k_not_built},
-        {"GET", "/api/returns/order/{id}", k_not_built},
-        {"GET", "/api/returns/{id}", k_not_built},
+        {"GET", "/api/returns/order-status/{id}", return_order_status_route},
+        {"GET", "/api/returns/order/{id}/returned-items", returned_items_route},
+        {"GET", "/api/returns/order/{id}", returns_of_order_route},
+        {"GET", "/api/returns/{id}", return_get_route},
         {"GET", "/api/credit/total-balance", k_not_built},
         {"GET", "/api/credit/summary", k_not_built},
         {"GET", "/api/credit/orders", k_not_built},

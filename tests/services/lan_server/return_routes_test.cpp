@@ -74,5 +74,44 @@ TEST_F(ReturnRoutes, AReturnIsStoredWholeAndLaterReturnsTakeOnlyWhatIsLeft) {
     EXPECT_EQ(stored(), "t:2 2 2 10.0 returned");
 }
 
+TEST_F(ReturnRoutes, LookupsAnswerTheNewestReturnFirstWithItsLinesOrA500) {
+    const std::string first =
+        ok("POST", "/api/returns",
+           body(salt, R"("quantity":1,"unit_price":5)", R"(,"return_type":"partial")"))["id"]
+            .dump();
+    const std::string second =
+        ok("POST", "/api/returns", body(salt, R"("quantity":1,"unit_price":5)"))["id"].dump();
+    sql("UPDATE returns SET created_at = '2026-03-01 10:00:00'");
+    const json returns = ok("GET", "/api/returns/order/" + order);
+    ASSERT_EQ(returns.size(), 2u);
+    EXPECT_EQ(returns[0]["id"].dump() + " " + returns[1]["id"].dump(), second + " " + first);
+    const json newest = ok("GET", "/api/returns/" + second);
+    EXPECT_EQ(newest["total_amount"], 5.5);
+    ASSERT_EQ(newest["items"].size(), 1u);
+    EXPECT_EQ(newest["items"][0]["item_name"], "Salt");
+    expect_cases({
+        {"GET", "/api/returns/order/" + order + "/returned-items", "", 200,
+         json::array({{{"item_id", std::stoll(salt)},
+                       {"item_name", "Salt"},
+                       {"returned_quantity", 2.0},
+                       {"returned_amount", 10.0}}})},
+        {"GET",
+         "/api/returns/order-status/" + order,
+         "",
+         200,
+         {{"order_total", 11.0}, {"returned_amount", 11.0}}},
+        {"GET",
+         "/api/returns/order-status/999",
+         "",
+         200,
+         {{"order_total", 0.0}, {"returned_amount", 0.0}}},
+        {"GET", "/api/returns/999", "", 200, nullptr},
+        {"GET", "/api/returns/order/999", "", 200, json::array()},
+        {"GET", "/api/returns/order", "", 400, "Invalid URL: Cannot parse a path segment"},
+    });
+    sql("DROP TABLE return_items");
+    EXPECT_EQ(request("GET", "/api/returns/" + second).status, 500);
+}
+
 }  // namespace
 }  // namespace tillora::testing
