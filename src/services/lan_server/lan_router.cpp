@@ -11,6 +11,7 @@
 #include "services/lan_server/routes/item_image_routes.h"
 #include "services/lan_server/routes/item_routes.h"
 #include "services/lan_server/routes/onboarding_routes.h"
+#include "services/lan_server/routes/order_change_routes.h"
 #include "services/lan_server/routes/order_read_routes.h"
 #include "services/lan_server/routes/order_routes.h"
 #include "services/lan_server/routes/pin_routes.h"
@@ -160,9 +161,9 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/orders/stats/{date}", orders_stats_route},
         {"GET", "/api/orders/{id}/items", order_items_route},
         {"GET", "/api/orders/{id}/with-items", order_with_items_route},
-        {"PATCH", "/api/orders/{id}/payment", k_not_built},
+        {"PATCH", "/api/orders/{id}/payment", order_payment_route},
         {"GET", "/api/orders/{id}", order_get_route},
-        {"DELETE", "/api/orders/{id}", k_not_built},
+        {"DELETE", "/api/orders/{id}", order_delete_route},
         {"POST", "/api/cashflow", k_not_built},
         {"POST", "/api/cash-flow", k_not_built},
         {"GET", "/api/cash-flow/balance", k_not_built},

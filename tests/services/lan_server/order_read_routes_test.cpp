@@ -96,5 +96,42 @@ TEST_F(OrderReadRoutes, AFailedReadAnswers500InsteadOfAnOrderWithoutItsParts) {
         json({{"error", "error returned from database: (code: 1) no such table: order_taxes"}}));
 }
 
+TEST_F(OrderReadRoutes, ARefusedDeletionPutsNothingBackAndTheMethodFollowsItsKeys) {
+    const std::string id = order(R"(,"taxes":[{"name":"T","rate":10}])");
+    const auto state = [&] {
+        return value(
+            "SELECT (SELECT COUNT(*) FROM orders) || ' ' || (SELECT COUNT(*) FROM sales) "
+            "|| ' ' || (SELECT COUNT(*) FROM order_taxes) || ' ' || (SELECT "
+            "group_concat(current_quantity, ',') FROM (SELECT current_quantity FROM stock ORDER BY "
+            "item_id)) || ' ' || (SELECT COUNT(*) "
+            "FROM cash_flow)");
+    };
+    sql("INSERT INTO returns (order_id, return_date, return_type, total_amount) VALUES (" + id +
+        ", '2026-03-01', 'partial', 0)");
+    EXPECT_EQ(request("DELETE", "/api/orders/" + id).status, 500);
+    EXPECT_EQ(state(), "t:1 2 1 48.0,49.0 1");
+    sql("DELETE FROM returns");
+    expect_cases({
+        {"DELETE", "/api/orders/" + id, "", 200, {{"success", true}}},
+        {"DELETE", "/api/orders/999", "", 200, {{"success", true}}},
+    });
+    EXPECT_EQ(state(), "t:0 0 0 50.0,50.0 1");
+
+    const std::string paid = order();
+    const std::vector<std::pair<std::string, std::string>> methods = {
+        {"{}", "t:cash cash"},
+        {R"({"paymentMethod":"online"})", "t:online online"},
+        {R"({"paymentMethod":3,"payment_method":"credit"})", "t:credit credit"},
+        {R"({"paymentMethod":"online","payment_method":"credit"})", "t:online online"},
+    };
+    for (const auto& [body, stored] : methods) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(ok("PATCH", "/api/orders/" + paid + "/payment", body), json({{"success", true}}));
+        EXPECT_EQ(value("SELECT (SELECT payment_method FROM orders) || ' ' || (SELECT "
+                        "group_concat(DISTINCT payment_method) FROM sales)"),
+                  stored);
+    }
+}
+
 }  // namespace
 }  // namespace tillora::testing
