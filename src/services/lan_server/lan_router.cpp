@@ -19,6 +19,7 @@
 #include "services/lan_server/routes/production_routes.h"
 #include "services/lan_server/routes/return_read_routes.h"
 #include "services/lan_server/routes/return_routes.h"
+#include "services/lan_server/routes/sale_read_routes.h"
 #include "services/lan_server/routes/settings_routes.h"
 #include "services/lan_server/routes/single_pin_routes.h"
 #include "services/lan_server/routes/stock_routes.h"
@@ -148,11 +149,11 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"PUT", "/api/production/{id}", production_put_route},
         {"DELETE", "/api/production/{id}", production_delete_route},
         {"POST", "/api/sales", k_not_built},
-        {"GET", "/api/sales/last-id", k_not_built},
-        {"GET", "/api/sales/range", k_not_built},
-        {"GET", "/api/sales/date/{date}", k_not_built},
+        {"GET", "/api/sales/last-id", sales_last_id_route},
+        {"GET", "/api/sales/range", sales_range_route},
+        {"GET", "/api/sales/date/{date}", sales_by_date_route},
         {"GET", "/api/sales/profit/{date}", k_not_built},
-        {"GET", "/api/sales/{id}", k_not_built},
+        {"GET", "/api/sales/{id}", sale_get_route},
         {"PUT", "/api/sales/{id}", k_not_built},
         {"DELETE", "/api/sales/{id}", k_not_built},
         {"POST", "/api/orders", orders_post_route},
