@@ -1,36 +1,15 @@
 // The returns family: the returns of an order, of a date range and one return with its lines,
-// what has been returned of an order so far, the refund figures, and the return itself.
-//
-// A return is written in one write transaction that first checks it against the order: every
-// line's product was sold on the order, its quantity is above 0 and no more than was sold less
-// what earlier returns and the return's other lines of that product already take back, and its
-// unit price is no more than a unit of that product was paid. With the earlier returns it
-// refunds no more of a product's goods than its lines were paid (a product sold on two lines at
-// two prices could otherwise be refunded at the higher one throughout). So a return can neither
-// refund more than was paid nor mark an order returned with nothing returned.
-
-#include <fmt/format.h>
-
-#include <cmath>
-#include <map>
+// what has been returned of an order so far, the refund figures, and the return itself, which the
+// return service checks and writes for this command and the LAN route alike.
 
 #include "commands/families.h"
-#include "db/cash_book_links.h"
 #include "db/list_text.h"
 #include "db/query.h"
 #include "db/records/input_records.h"
-#include "db/records/order_records.h"
 #include "db/records/return_records.h"
 #include "db/report_reads.h"
 #include "db/return_reads.h"
-#include "db/writes/cash_writes.h"
-#include "db/writes/order_writes.h"
-#include "db/writes/return_writes.h"
-#include "db/writes/stock_writes.h"
-#include "services/return_taxes.h"
-#include "util/command_error.h"
-#include "util/local_date.h"
-#include "util/number_text.h"
+#include "services/return_service.h"
 
 namespace tillora {
 namespace {
@@ -84,92 +63,6 @@ Answer returns_get_summary(CommandContext& context, const Arguments& args) {
     return db::return_summary(*connection, args.text("startDate"), args.text("endDate"));
 }
 
-struct ReturnedOrder {
-    std::optional<std::string> payment_method;  // NULL or a value that is not text counts as none
-    double discount_percent = 0.0;              // NULL counts as 0
-};
-
-std::optional<ReturnedOrder> returned_order(db::Connection& connection, std::int64_t order_id) {
-    return db::fetch_optional(
-        connection,
-        "SELECT o.id, o.payment_method, o.discount_percent FROM orders o WHERE o.id = ?1",
-        {order_id}, [](const db::Row& row) {
-            ReturnedOrder order{std::nullopt, row.opt_real("discount_percent").value_or(0.0)};
-            const int column = row.index_of("payment_method");
-            if (row.storage_class(column) == SQLITE_TEXT)
-                order.payment_method = row.opt_text_at(column);
-            return order;
-        });
-}
-
-// What a return may take back of one product of the order.
-struct SoldProduct {
-    double quantity = 0.0;    // over all its lines, less what was returned before
-    double unit_price = 0.0;  // the highest a unit of it was paid on any of its lines
-    double paid = 0.0;      // the goods (quantity x unit price) of its lines, after their discounts
-    double refunded = 0.0;  // the goods that earlier returns took back
-};
-
-std::map<std::int64_t, SoldProduct> sold_products(db::Connection& connection, std::int64_t order_id,
-                                                  double discount_percent) {
-    std::map<std::int64_t, SoldProduct> products;
-    for (const db::SoldLine& line : db::read_sold_lines(connection, order_id)) {
-        SoldProduct& product = products[line.item_id];
-        product.quantity += line.quantity;
-        if (!(line.quantity > 0)) continue;
-        const double unit_price =
-            paid_unit_price(line.total_amount, line.quantity, discount_percent);
-        product.unit_price = std::max(product.unit_price, unit_price);
-        product.paid += line.quantity * unit_price;
-    }
-    for (const db::ReturnedItemTotal& total : db::read_returned_item_totals(connection, order_id)) {
-        auto found = products.find(total.item_id);
-        if (found == products.end()) continue;
-        found->second.quantity -= total.returned_quantity;
-        found->second.refunded += total.returned_amount;
-    }
-    return products;
-}
-
-// Refuses a return that takes back more than the order still holds or refunds more than it
-// took; nothing is written yet. Goods are compared at the cent, as the refund is booked.
-void check_returnable(db::Connection& connection, const db::CreateReturnInput& input,
-                      double discount_percent) {
-    if (input.items.empty()) throw CommandError("Return must have at least one item");
-    std::map<std::int64_t, SoldProduct> sold =
-        sold_products(connection, input.order_id, discount_percent);
-    for (const db::ReturnItemInput& line : input.items) {
-        if (!(line.quantity > 0)) throw CommandError("Invalid quantity");
-        if (line.unit_price < 0) throw CommandError("Invalid price");
-        const auto found = sold.find(line.item_id);
-        if (found == sold.end()) {
-            throw CommandError(
-                fmt::format("{} is not part of Order #{}", line.item_name, input.order_id));
-        }
-        SoldProduct& product = found->second;
-        if (line.quantity > product.quantity) {
-            throw CommandError(fmt::format("Cannot return {} of {}. Returnable: {}",
-                                           number_text(line.quantity), line.item_name,
-                                           number_text(std::max(product.quantity, 0.0))));
-        }
-        if (line.unit_price > product.unit_price) {
-            throw CommandError(fmt::format("Cannot refund {} at {} per unit. Paid per unit: {}",
-                                           line.item_name, number_text(line.unit_price),
-                                           number_text(round_refund_cents(product.unit_price))));
-        }
-        const double goods = line.quantity * line.unit_price;
-        if (round_refund_cents(product.refunded + goods) > round_refund_cents(product.paid)) {
-            const double left = std::max(round_refund_cents(product.paid - product.refunded), 0.0);
-            throw CommandError(
-                fmt::format("Cannot refund {} for more than Order #{} took. Left to refund before "
-                            "tax: {}",
-                            line.item_name, input.order_id, number_text(left)));
-        }
-        product.quantity -= line.quantity;
-        product.refunded += goods;
-    }
-}
-
 json tax_lines_json(const std::vector<ReturnTaxLine>& taxes) {
     json list = json::array();
     for (const ReturnTaxLine& tax : taxes) {
@@ -182,40 +75,11 @@ json tax_lines_json(const std::vector<ReturnTaxLine>& taxes) {
 
 Answer returns_create(CommandContext& context, const Arguments& args) {
     const db::CreateReturnInput input = db::create_return_input_from_json(args.value("orderData"));
-    const std::string return_date = local_date_today();
-
     auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const std::optional<ReturnedOrder> order = returned_order(*connection, input.order_id);
-    if (!order) throw CommandError("Order not found");
-    check_returnable(*connection, input, order->discount_percent);
-
-    double gross = -0.0;
-    for (const db::ReturnItemInput& line : input.items) gross += line.quantity * line.unit_price;
-    const auto order_taxes = db::fetch_all(*connection,
-                                           "SELECT tax_name, tax_rate, tax_amount FROM order_taxes "
-                                           "WHERE order_id = ?1 ORDER BY id ASC",
-                                           {input.order_id}, db::order_tax_line_from_row);
-    const std::vector<ReturnTaxLine> taxes = compute_return_taxes(gross, order_taxes);
-    const double total = refund_total(gross, taxes);
-
-    const std::int64_t return_id = db::insert_return(
-        *connection,
-        {input.order_id, return_date, input.return_type, total, input.reason, input.notes});
-    for (const db::ReturnItemInput& line : input.items) {
-        db::insert_return_item(*connection, {return_id, line.item_id, line.item_name, line.quantity,
-                                             line.unit_price, line.quantity * line.unit_price});
-        db::raise_stock_row(*connection, line.item_id, line.quantity);
-    }
-    db::set_order_status(*connection, input.order_id,
-                         input.return_type == "full" ? "returned" : "partial_return");
-    if (order->payment_method && db::is_paid_method(*order->payment_method) && total > 0) {
-        db::insert_cash_flow(
-            *connection, return_date, "OUT", db::k_sales_return_category, total,
-            db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
-    }
-    transaction.commit();
-    return json{{"id", return_id}, {"taxes", tax_lines_json(taxes)}, {"total_amount", total}};
+    const CreatedReturn created = create_return(*connection, input);
+    return json{{"id", created.id},
+                {"taxes", tax_lines_json(created.taxes)},
+                {"total_amount", created.total_amount}};
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 namespace tillora::db {
 namespace {
 
-std::string order_label(std::int64_t order_id) { return fmt::format("Order #{}", order_id); }
-
 std::string joined(const std::vector<std::string>& texts) {
     std::string out;
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -20,6 +18,8 @@ std::string joined(const std::vector<std::string>& texts) {
 }
 
 }  // namespace
+
+std::string order_label(std::int64_t order_id) { return fmt::format("Order #{}", order_id); }
 
 bool is_paid_method(std::string_view method) { return method == "cash" || method == "online"; }
 

@@ -21,6 +21,9 @@ constexpr std::string_view k_sales_return_category = "Sales Return";
 // have a "Sales" row.
 bool is_paid_method(std::string_view method);
 
+// "Order #{id}", the whole cash-book text of an order taken through the LAN route.
+std::string order_label(std::int64_t order_id);
+
 // "Order #{id}: {items}", then " ({percent}% discount applied)" when the percent is above 0, then
 // " ({tax texts joined by ", "})" when there are tax texts. `items` is the joined item texts.
 std::string order_description(std::int64_t order_id, std::string_view items,

@@ -87,9 +87,17 @@ CreatedOrder stored_order(db::Connection& connection, std::int64_t order_id) {
     return created;
 }
 
+std::string cash_text(std::int64_t order_id, const std::vector<db::ItemQuantity>& summaries,
+                      double discount_percent, const OrderTotals& totals, const OrderRules& rules) {
+    if (rules.short_cash_text) return db::order_label(order_id);
+    return db::order_description(order_id, db::item_quantity_texts(summaries), discount_percent,
+                                 order_tax_lines(totals.taxes));
+}
+
 }  // namespace
 
-CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head) {
+CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head,
+                          const OrderRules& rules) {
     require_calendar_date(head.date);
     const double discount_percent = clamp_percent(head.discount_percent);
     const std::vector<db::OrderTaxInput> taxes = filter_taxes_with_rate(head.taxes);
@@ -127,10 +135,8 @@ CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head
             summaries.push_back({*name, line.quantity});
     }
     if (db::is_paid_method(head.payment_method)) {
-        db::insert_cash_flow(
-            connection, head.date, "IN", db::k_sales_category, totals.total_amount,
-            db::order_description(order_id, db::item_quantity_texts(summaries), discount_percent,
-                                  order_tax_lines(totals.taxes)));
+        db::insert_cash_flow(connection, head.date, "IN", db::k_sales_category, totals.total_amount,
+                             cash_text(order_id, summaries, discount_percent, totals, rules));
     }
     transaction.commit();
     return {order_id,

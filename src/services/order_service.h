@@ -33,9 +33,16 @@ struct CreatedOrder {
     std::int64_t item_count = 0;
 };
 
+// What differs between the callers: the LAN route writes only "Order #{id}" in the cash book, the
+// terminal the order's items, discount and taxes.
+struct OrderRules {
+    bool short_cash_text = false;
+};
+
 // Refuses an invalid date ("Invalid date: ..."), a line that fails its checks, an unknown item
 // ("Item not found: {id}"), short stock ("Insufficient stock for {name}. Available: {n}"), a price
 // or a discount below cost, with nothing written.
-CreatedOrder create_order(db::Connection& connection, const db::OrderInput& order);
+CreatedOrder create_order(db::Connection& connection, const db::OrderInput& order,
+                          const OrderRules& rules = {});
 
 }  // namespace tillora

@@ -14,10 +14,16 @@
 #include "services/lan_server/routes/item_image_routes.h"
 #include "services/lan_server/routes/item_routes.h"
 #include "services/lan_server/routes/onboarding_routes.h"
+#include "services/lan_server/routes/order_change_routes.h"
+#include "services/lan_server/routes/order_read_routes.h"
+#include "services/lan_server/routes/order_routes.h"
 #include "services/lan_server/routes/pin_routes.h"
 #include "services/lan_server/routes/pin_user_routes.h"
 #include "services/lan_server/routes/production_routes.h"
 #include "services/lan_server/routes/report_routes.h"
+#include "services/lan_server/routes/return_read_routes.h"
+#include "services/lan_server/routes/return_routes.h"
+#include "services/lan_server/routes/sale_read_routes.h"
 #include "services/lan_server/routes/settings_routes.h"
 #include "services/lan_server/routes/single_pin_routes.h"
 #include "services/lan_server/routes/stock_routes.h"
@@ -147,22 +153,22 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"PUT", "/api/production/{id}", production_put_route},
         {"DELETE", "/api/production/{id}", production_delete_route},
         {"POST", "/api/sales", k_not_built},
-        {"GET", "/api/sales/last-id", k_not_built},
-        {"GET", "/api/sales/range", k_not_built},
-        {"GET", "/api/sales/date/{date}", k_not_built},
+        {"GET", "/api/sales/last-id", sales_last_id_route},
+        {"GET", "/api/sales/range", sales_range_route},
+        {"GET", "/api/sales/date/{date}", sales_by_date_route},
         {"GET", "/api/sales/profit/{date}", day_profit_route},
-        {"GET", "/api/sales/{id}", k_not_built},
+        {"GET", "/api/sales/{id}", sale_get_route},
         {"PUT", "/api/sales/{id}", k_not_built},
         {"DELETE", "/api/sales/{id}", k_not_built},
-        {"POST", "/api/orders", k_not_built},
-        {"GET", "/api/orders/range", k_not_built},
-        {"GET", "/api/orders/date/{date}", k_not_built},
-        {"GET", "/api/orders/stats/{date}", k_not_built},
-        {"GET", "/api/orders/{id}/items", k_not_built},
-        {"GET", "/api/orders/{id}/with-items", k_not_built},
-        {"PATCH", "/api/orders/{id}/payment", k_not_built},
-        {"GET", "/api/orders/{id}", k_not_built},
-        {"DELETE", "/api/orders/{id}", k_not_built},
+        {"POST", "/api/orders", orders_post_route},
+        {"GET", "/api/orders/range", orders_range_route},
+        {"GET", "/api/orders/date/{date}", orders_by_date_route},
+        {"GET", "/api/orders/stats/{date}", orders_stats_route},
+        {"GET", "/api/orders/{id}/items", order_items_route},
+        {"GET", "/api/orders/{id}/with-items", order_with_items_route},
+        {"PATCH", "/api/orders/{id}/payment", order_payment_route},
+        {"GET", "/api/orders/{id}", order_get_route},
+        {"DELETE", "/api/orders/{id}", order_delete_route},
         {"POST", "/api/cashflow", cash_flow_post_route},
         {"POST", "/api/cash-flow", cash_flow_post_route},
         {"GET", "/api/cash-flow/balance", cash_flow_balance_route},
@@ -177,14 +183,14 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/dashboard/weekly-trend", weekly_trend_route},
         {"GET", "/api/dashboard/stats/{date}", day_figures_route},
         {"GET", "/api/daily-summary/{date}", day_figures_route},
-        {"POST", "/api/returns", k_not_built},
+        {"POST", "/api/returns", returns_post_route},
         {"GET", "/api/returns/report", returns_in_range_route},
         {"GET", "/api/returns/range", returns_in_range_route},
         {"GET", "/api/returns/summary", return_summary_route},
-        {"GET", "/api/returns/order-status/{id}", k_not_built},
-        {"GET", "/api/returns/order/{id}/returned-items", k_not_built},
-        {"GET", "/api/returns/order/{id}", k_not_built},
-        {"GET", "/api/returns/{id}", k_not_built},
+        {"GET", "/api/returns/order-status/{id}", return_order_status_route},
+        {"GET", "/api/returns/order/{id}/returned-items", returned_items_route},
+        {"GET", "/api/returns/order/{id}", returns_of_order_route},
+        {"GET", "/api/returns/{id}", return_get_route},
         {"GET", "/api/credit/total-balance", credit_total_balance_route},
         {"GET", "/api/credit/summary", credit_summary_route},
         {"GET", "/api/credit/orders", credit_orders_route},

@@ -125,6 +125,13 @@ LanAnswer rows_answer(const LanRequest& request, std::string_view sql, db::Param
     return LanAnswer{200, std::move(body)};
 }
 
+json query_rows(db::Connection& connection, std::string_view sql, db::Params params) {
+    db::Query query(connection, sql, params);
+    json rows = json::array();
+    while (query.step()) rows.push_back(row_to_json(query.row()));
+    return rows;
+}
+
 json query_row(db::Connection& connection, std::string_view sql, db::Params params) {
     db::Query query(connection, sql, params);
     return query.step() ? row_to_json(query.row()) : json(nullptr);

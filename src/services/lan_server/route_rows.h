@@ -25,6 +25,9 @@ json row_to_json(const db::Row& row);
 // with its coded text.
 LanAnswer rows_answer(const LanRequest& request, std::string_view sql, db::Params params = {});
 
+// Every row's object, as an array, for the reads that gather several statements on one connection.
+json query_rows(db::Connection& connection, std::string_view sql, db::Params params = {});
+
 // The first row's object, or null when there is none.
 json query_row(db::Connection& connection, std::string_view sql, db::Params params = {});
 json query_row(const LanRequest& request, std::string_view sql, db::Params params = {});

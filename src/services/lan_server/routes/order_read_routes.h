@@ -1,0 +1,26 @@
+#pragma once
+// The order reads of client terminals: one order, its lines, the order with its lines and taxes,
+// the orders of a date or a date range, and a date's figures. An order is never answered without
+// its lines: the three are read in one read transaction, and any failed read answers 500. Orders
+// of one moment come newest id first, lines and taxes in the order they were written.
+
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+// GET /api/orders/{id}: the order with `customer_name`, or null.
+LanAnswer order_get_route(const LanRequest& request);
+// GET /api/orders/{id}/items: the lines, each with its item's name, category, unit and cost.
+LanAnswer order_items_route(const LanRequest& request);
+// GET /api/orders/{id}/with-items: the order with `customer_name`, `customer_phone`, `items` and
+// `taxes`, or null.
+LanAnswer order_with_items_route(const LanRequest& request);
+// GET /api/orders/date/{date}: the date's orders with `customer_name`, newest first.
+LanAnswer orders_by_date_route(const LanRequest& request);
+// GET /api/orders/range?start&end: the orders of the dates between, both included, latest first,
+// with `customer_name`, `customer_phone` and `item_discounts_count`.
+LanAnswer orders_range_route(const LanRequest& request);
+// GET /api/orders/stats/{date}: {"count", "total"} of the date's orders not returned.
+LanAnswer orders_stats_route(const LanRequest& request);
+
+}  // namespace tillora

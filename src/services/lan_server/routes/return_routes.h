@@ -1,0 +1,16 @@
+#pragma once
+// The return creation route: a client terminal's return, checked and stored by the same return
+// service as the terminal's own, so that it can take back no more than the order still holds.
+// The service's refusals answer 400 with their own words.
+
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+// POST /api/returns with `order_id`, `return_type` ("full" when absent), `reason`, `notes` and
+// `items` (each `item_id`, `item_name`, `quantity`, `unit_price`): {"id", "order_id",
+// "total_amount"}. Refused 400 "order_id required" without an integer order id and "items
+// required" without lines.
+LanAnswer returns_post_route(const LanRequest& request);
+
+}  // namespace tillora

@@ -1,0 +1,18 @@
+#pragma once
+// The sale entry reads of client terminals: every row of `sales`, single sales and order lines
+// alike, each with its item's name and category and its customer's name. Entries of one moment
+// come newest id first.
+
+#include "services/lan_server/lan_route.h"
+
+namespace tillora {
+
+// GET /api/sales/date/{date} and /api/sales/range?start&end (both ends included, latest first).
+LanAnswer sales_by_date_route(const LanRequest& request);
+LanAnswer sales_range_route(const LanRequest& request);
+// GET /api/sales/{id}: the entry, or null.
+LanAnswer sale_get_route(const LanRequest& request);
+// GET /api/sales/last-id: {"lastId"}, 0 without entries.
+LanAnswer sales_last_id_route(const LanRequest& request);
+
+}  // namespace tillora
