@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace tillora {
 namespace {
@@ -17,11 +18,37 @@ std::tm local_tm(system_clock::time_point moment) {
     return local;
 }
 
-std::string formatted(system_clock::time_point moment, const char* format) {
-    const std::tm local = local_tm(moment);
+std::string formatted(const std::tm& fields, const char* format) {
     char buffer[64];
-    const size_t length = std::strftime(buffer, sizeof buffer, format, &local);
+    const size_t length = std::strftime(buffer, sizeof buffer, format, &fields);
     return std::string(buffer, length);
+}
+
+std::string formatted(system_clock::time_point moment, const char* format) {
+    return formatted(local_tm(moment), format);
+}
+
+// FIELDS as RFC 3339 with the fraction of NANOS and an offset of OFFSET_MINUTES.
+std::string rfc3339(const std::tm& fields, long nanos, long offset_minutes) {
+    std::string text = formatted(fields, "%Y-%m-%dT%H:%M:%S");
+    if (nanos % 1'000'000 == 0 && nanos != 0) {
+        text += fmt::format(".{:03}", nanos / 1'000'000);
+    } else if (nanos % 1'000 == 0 && nanos != 0) {
+        text += fmt::format(".{:06}", nanos / 1'000);
+    } else if (nanos != 0) {
+        text += fmt::format(".{:09}", nanos);
+    }
+    const long magnitude = std::labs(offset_minutes);
+    return text + fmt::format("{}{:02}:{:02}", offset_minutes < 0 ? '-' : '+', magnitude / 60,
+                              magnitude % 60);
+}
+
+// MOMENT's whole seconds and the nanoseconds beyond them.
+std::pair<std::time_t, long> split_seconds(system_clock::time_point moment) {
+    using namespace std::chrono;
+    const auto seconds = floor<std::chrono::seconds>(moment);
+    return {system_clock::to_time_t(seconds),
+            static_cast<long>(duration_cast<nanoseconds>(moment - seconds).count())};
 }
 
 }  // namespace
@@ -35,21 +62,17 @@ std::string local_date_time(system_clock::time_point moment) {
 }
 
 std::string local_rfc3339(system_clock::time_point moment) {
-    using namespace std::chrono;
-    const auto seconds = floor<std::chrono::seconds>(moment);
-    const auto nanos = duration_cast<nanoseconds>(moment - seconds).count();
-    std::string text = formatted(seconds, "%Y-%m-%dT%H:%M:%S");
-    if (nanos % 1'000'000 == 0 && nanos != 0) {
-        text += fmt::format(".{:03}", nanos / 1'000'000);
-    } else if (nanos % 1'000 == 0 && nanos != 0) {
-        text += fmt::format(".{:06}", nanos / 1'000);
-    } else if (nanos != 0) {
-        text += fmt::format(".{:09}", nanos);
-    }
-    const long offset_minutes = local_tm(seconds).tm_gmtoff / 60;
-    const long magnitude = std::labs(offset_minutes);
-    return text + fmt::format("{}{:02}:{:02}", offset_minutes < 0 ? '-' : '+', magnitude / 60,
-                              magnitude % 60);
+    const auto [whole, nanos] = split_seconds(moment);
+    std::tm local{};
+    localtime_r(&whole, &local);
+    return rfc3339(local, nanos, local.tm_gmtoff / 60);
+}
+
+std::string utc_rfc3339(system_clock::time_point moment) {
+    const auto [whole, nanos] = split_seconds(moment);
+    std::tm utc{};
+    gmtime_r(&whole, &utc);
+    return rfc3339(utc, nanos, 0);
 }
 
 }  // namespace tillora

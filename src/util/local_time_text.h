@@ -1,6 +1,6 @@
 #pragma once
-// The local-time texts of the backup files and answers: the stamp in file names, RFC 3339 with the
-// local offset, and the plain date and time people read.
+// The time texts of the backup files and answers: the stamp in file names, RFC 3339 with the
+// local offset or in UTC, and the plain date and time people read.
 
 #include <chrono>
 #include <string>
@@ -13,6 +13,9 @@ std::string local_file_stamp(std::chrono::system_clock::time_point moment);
 // "2025-01-05T14:03:07.123+05:00": a fraction only when the seconds are not whole (3, 6 or 9
 // digits, the fewest that write it exactly), a zero offset as "+00:00".
 std::string local_rfc3339(std::chrono::system_clock::time_point moment);
+
+// "2025-01-05T09:03:07.123+00:00": as local_rfc3339, in UTC.
+std::string utc_rfc3339(std::chrono::system_clock::time_point moment);
 
 // "2025-01-05 14:03:07".
 std::string local_date_time(std::chrono::system_clock::time_point moment);
