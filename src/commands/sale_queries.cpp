@@ -1,12 +1,12 @@
 // The read side of the sales table: its rows by date, date range and id, the last id, and a
 // day's takings, cost of goods and profit. Order lines and single sales are read alike.
 
-#include <array>
-
 #include "commands/families.h"
 #include "db/list_text.h"
 #include "db/query.h"
+#include "db/read_transaction.h"
 #include "db/records/order_records.h"
+#include "services/day_figures.h"
 
 namespace tillora {
 namespace {
@@ -53,40 +53,11 @@ Answer sales_get_last_id(CommandContext& context, const Arguments&) {
 }
 
 // Takings after refunds and the current cost of the goods sold less those returned, for the
-// orders, single sales and returns of orders dated that day.
+// orders, single sales and returns of orders dated that day, read in one read transaction.
 Answer sales_get_profit(CommandContext& context, const Arguments& args) {
-    constexpr std::array<std::string_view, 5> k_totals = {
-        "SELECT COALESCE(SUM(total_amount), 0.0) as total FROM orders WHERE date = ?1",
-        "SELECT COALESCE(SUM(total_amount), 0.0) as total FROM sales WHERE date = ?1 AND order_id "
-        "IS NULL",
-        "SELECT COALESCE(SUM(r.total_amount), 0.0) as total FROM returns r JOIN orders o ON "
-        "r.order_id = o.id "
-        "WHERE o.date = ?1",
-        "SELECT COALESCE(SUM(s.quantity * i.cost_price), 0.0) as total FROM sales s JOIN items i "
-        "ON "
-        "s.item_id = i.id WHERE s.date = ?1",
-        "SELECT COALESCE(SUM(ri.quantity * i.cost_price), 0.0) as total FROM return_items ri JOIN "
-        "returns r ON "
-        "ri.return_id = r.id JOIN orders o ON r.order_id = o.id JOIN items i ON ri.item_id = i.id "
-        "WHERE o.date = ?1",
-    };
-    const std::string date = args.text("date");
     auto connection = context.pool().acquire();
-    std::array<double, 5> totals{};
-    for (size_t i = 0; i < k_totals.size(); ++i) {
-        totals[i] = db::fetch_one(*connection, k_totals[i], {date}, [](const db::Row& row) {
-            const int index = row.index_of("total");
-            return row.storage_class(index) == SQLITE_FLOAT
-                       ? row.read_real(index, "total").value_or(0.0)
-                       : 0.0;
-        });
-    }
-    const auto [orders, single_sales, refunds, cost_sold, cost_returned] = totals;
-    const double total_revenue = (orders + single_sales) - refunds;
-    const double total_cost = cost_sold - cost_returned;
-    return json{{"total_revenue", total_revenue},
-                {"total_cost", total_cost},
-                {"profit", total_revenue - total_cost}};
+    db::ReadTransaction snapshot(*connection);
+    return day_profit(*connection, args.text("date"));
 }
 
 }  // namespace

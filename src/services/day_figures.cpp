@@ -102,6 +102,13 @@ DayMoney day_money(db::Connection& connection, std::string_view date) {
     return DayMoney{revenue_for_date(connection, date), cost_of_goods_for_date(connection, date)};
 }
 
+json day_profit(db::Connection& connection, std::string_view date) {
+    const DayMoney money = day_money(connection, date);
+    return json{{"profit", money.revenue - money.cost},
+                {"total_cost", money.cost},
+                {"total_revenue", money.revenue}};
+}
+
 json day_figures(db::Connection& connection, std::string_view date) {
     const double revenue = revenue_for_date(connection, date);
     const json sales = {

@@ -23,6 +23,9 @@ struct DayMoney {
 
 DayMoney day_money(db::Connection& connection, std::string_view date);
 
+// {profit, total_cost, total_revenue} of the date, from day_money.
+json day_profit(db::Connection& connection, std::string_view date);
+
 // {cash, items_added, low_stock_count, production, profit, sales} of the date; any text is taken
 // as the date, and one that is no date matches no rows.
 json day_figures(db::Connection& connection, std::string_view date);

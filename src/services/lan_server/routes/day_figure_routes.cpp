@@ -26,12 +26,8 @@ LanAnswer day_figures_route(const LanRequest& request) {
 
 LanAnswer day_profit_route(const LanRequest& request) {
     const std::string& date = date_capture(request);
-    return snapshot_answer(request, [&](db::Connection& connection) {
-        const DayMoney money = day_money(connection, date);
-        return json{{"profit", money.revenue - money.cost},
-                    {"total_cost", money.cost},
-                    {"total_revenue", money.revenue}};
-    });
+    return snapshot_answer(
+        request, [&](db::Connection& connection) { return day_profit(connection, date); });
 }
 
 LanAnswer weekly_trend_route(const LanRequest& request) {
