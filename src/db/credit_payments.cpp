@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/cash_book_links.h"
+#include "db/credit_orders.h"
 #include "db/order_reads.h"
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
@@ -49,11 +50,37 @@ std::string item_list(Connection& connection, std::int64_t order_id) {
     return item_quantity_texts(lines);
 }
 
-CreditPayment settle(Connection& connection, std::int64_t order_id, double owed) {
+// What the payment stored under the key booked, and what its order still owes.
+std::optional<CreditPayment> stored_payment(Connection& connection, std::string_view payment_key,
+                                            std::int64_t order_id) {
+    const auto amount = fetch_optional(
+        connection,
+        "SELECT c.amount FROM payment_keys k JOIN cash_flow c ON c.id = k.payment_id "
+        "WHERE k.payment_key = ?1",
+        {std::string(payment_key)}, [](const Row& row) { return row.real("amount"); });
+    if (!amount) return std::nullopt;
+    const auto owed = fetch_optional(
+        connection,
+        fmt::format("SELECT total_amount FROM orders WHERE id = ?1 AND {}", k_credit_order),
+        {order_id}, [](const Row& row) { return row.real("total_amount"); });
+    if (owed && cents(*owed) > 0) return CreditPayment{*amount, *owed};
+    return CreditPayment{*amount, std::nullopt};
+}
+
+// The payment's cash-book row, tied to the key it came with.
+void book_payment(Connection& connection, std::string_view date, double amount,
+                  std::string_view description, std::optional<std::string_view> payment_key) {
+    const std::int64_t row =
+        insert_cash_flow(connection, date, "IN", k_credit_payment_category, amount, description);
+    if (payment_key) insert_payment_key(connection, *payment_key, row);
+}
+
+CreditPayment settle(Connection& connection, std::int64_t order_id, double owed,
+                     std::optional<std::string_view> payment_key) {
     const std::string items = item_list(connection, order_id);
     settle_credit_order(connection, order_id, k_paid_in_full);
-    insert_cash_flow(connection, local_date_today(), "IN", k_credit_payment_category, owed,
-                     full_credit_payment_description(order_id, items));
+    book_payment(connection, local_date_today(), owed,
+                 full_credit_payment_description(order_id, items), payment_key);
     return {owed, std::nullopt};
 }
 
@@ -65,24 +92,32 @@ json CreditPayment::to_json() const {
     return answer;
 }
 
-CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id) {
-    return settle(connection, order_id, owed_on(connection, order_id));
+CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id,
+                                 std::optional<std::string_view> payment_key) {
+    if (payment_key) {
+        if (auto stored = stored_payment(connection, *payment_key, order_id)) return *stored;
+    }
+    return settle(connection, order_id, owed_on(connection, order_id), payment_key);
 }
 
-CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount) {
+CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount,
+                              std::optional<std::string_view> payment_key) {
+    if (payment_key) {
+        if (auto stored = stored_payment(connection, *payment_key, order_id)) return *stored;
+    }
     const double owed = owed_on(connection, order_id);
     if (!(cents(amount) > 0)) throw CommandError("Payment amount must be greater than 0");
     if (cents(amount) > cents(owed))
         throw CommandError("Payment amount cannot exceed credit amount");
     const double remaining = owed - amount;
-    if (cents(remaining) <= 0) return settle(connection, order_id, owed);
+    if (cents(remaining) <= 0) return settle(connection, order_id, owed, payment_key);
 
     const std::string items = item_list(connection, order_id);
     const std::string today = local_date_today();
     lower_credit_order(connection, order_id, remaining, remaining,
                        fmt::format("Partial payment of {} on {}", number_text(amount), today));
-    insert_cash_flow(connection, today, "IN", k_credit_payment_category, amount,
-                     partial_credit_payment_description(order_id, items, remaining));
+    book_payment(connection, today, amount,
+                 partial_credit_payment_description(order_id, items, remaining), payment_key);
     return {amount, remaining};
 }
 

@@ -11,9 +11,15 @@
 // Amounts are compared at the cent: a payment that rounds to what is owed settles the order (the
 // rounding noise of earlier part payments included), and no order is left owing less than half
 // a cent.
+//
+// A payment that carries a key is stored once. A till whose answer was lost sends the payment
+// again with the same key; that answers the payment stored the first time (what its cash-book row
+// booked, and what the order owes now) and writes nothing. The key is looked up before the order
+// is checked, as a settled order is no credit order any more.
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "db/connection.h"
 #include "util/json_writer.h"
@@ -30,10 +36,12 @@ struct CreditPayment {
 
 // Pays what the order still owes. Refuses with "Order not found" or "This order is not a credit
 // order" (not paid "credit", or returned in full).
-CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id);
+CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id,
+                                 std::optional<std::string_view> payment_key = std::nullopt);
 
 // Pays `amount` on the order. Refuses as above, then with "Payment amount must be greater than 0"
 // (below one cent included) or "Payment amount cannot exceed credit amount".
-CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount);
+CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount,
+                              std::optional<std::string_view> payment_key = std::nullopt);
 
 }  // namespace tillora::db

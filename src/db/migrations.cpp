@@ -95,6 +95,14 @@ constexpr std::string_view k_create_order_keys_table =
     order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE
 ))";
 
+// A credit payment's key and the cash-book row that booked the payment, which is all that is
+// stored of a payment: a deleted row takes its key with it.
+constexpr std::string_view k_create_payment_keys_table =
+    R"(CREATE TABLE IF NOT EXISTS payment_keys (
+    payment_key TEXT PRIMARY KEY,
+    payment_id INTEGER NOT NULL REFERENCES cash_flow(id) ON DELETE CASCADE
+))";
+
 bool is_plain_name(std::string_view name) {
     if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -204,6 +212,7 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_order_taxes_table);
     execute(pool, k_create_pin_failures_table);
     execute(pool, k_create_order_keys_table);
+    execute(pool, k_create_payment_keys_table);
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
     for (std::string_view sql : k_credit_order_indexes) {
         execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));

@@ -35,6 +35,11 @@ std::string order_value(AppHarness& harness, const char* column) {
 
 json pay(double amount) { return {{"orderId", 1}, {"amount", amount}}; }
 
+json keyed(json args, const std::string& key) {
+    args["paymentKey"] = key;
+    return args;
+}
+
 TEST(CreditPayments, RefusalsLeaveEverythingAsItWas) {
     struct Case {
         const char* label;
@@ -81,6 +86,12 @@ TEST(CreditPayments, RefusalsLeaveEverythingAsItWas) {
          "Payment amount must be greater than 0"},
         {"a cent above", "credit", "completed", "credit_pay_partial", pay(100.31),
          "Payment amount cannot exceed credit amount"},
+        {"empty key", "credit", "completed", "credit_pay_partial", keyed(pay(5), ""),
+         "Invalid payment key"},
+        {"overlong key", "credit", "completed", "credit_pay_full",
+         keyed({{"orderId", 1}}, std::string(129, 'k')), "Invalid payment key"},
+        {"refused under a key", "credit", "completed", "credit_pay_partial",
+         keyed(pay(100.31), "pay-1"), "Payment amount cannot exceed credit amount"},
     };
     for (const Case& c : cases) {
         AppHarness harness;
@@ -212,6 +223,48 @@ TEST(CreditPayments, PaymentsAtOnceNeverOverpayNorLoseAnUpdate) {
     EXPECT_EQ(
         testing::value_of(harness.pool(), "SELECT SUM(amount) || ' ' || COUNT(*) FROM cash_flow"),
         "t:100.0 4");
+}
+
+// A till pays 30 and its answer is lost: it sends the payment again under its key, then eight
+// tills send it at once. One payment is stored and every send answers it.
+TEST(CreditPayments, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
+    AppHarness harness;
+    credit_order(harness, 100);
+    const json first = harness.ok("credit_pay_partial", keyed(pay(30), "pay-1"));
+    EXPECT_EQ(first, json({{"amount_paid", 30.0}, {"remaining", 70.0}, {"success", true}}));
+    EXPECT_EQ(harness.ok("credit_pay_partial", keyed(pay(30), "pay-1")), first);
+    std::vector<CommandResult> again(8);
+    std::vector<std::thread> tills;
+    for (size_t i = 0; i < again.size(); ++i) {
+        tills.emplace_back(
+            [&, i] { again[i] = harness.call("credit_pay_partial", keyed(pay(30), "pay-1")); });
+    }
+    for (std::thread& till : tills) till.join();
+    for (const CommandResult& result : again) {
+        ASSERT_TRUE(result.ok) << result.text;
+        EXPECT_EQ(json::parse(result.text), first);
+    }
+    const auto stored = [&] {
+        return testing::value_of(harness.pool(),
+                                 "SELECT (SELECT total_amount FROM orders) || ' ' || (SELECT "
+                                 "COUNT(*) FROM cash_flow) || ' ' || (SELECT COUNT(*) FROM "
+                                 "payment_keys)");
+    };
+    EXPECT_EQ(stored(), "t:70.0 1 1");
+
+    // Payments without a key are paid each time, as before keys.
+    harness.ok("credit_pay_partial", pay(30));
+    harness.ok("credit_pay_partial", pay(30));
+    EXPECT_EQ(stored(), "t:10.0 3 1");
+
+    // A full payment sent again after it settled the order answers it rather than a refusal.
+    const json full = keyed({{"orderId", 1}}, "pay-2");
+    EXPECT_EQ(harness.ok("credit_pay_full", full),
+              json({{"amount_paid", 10.0}, {"success", true}}));
+    EXPECT_EQ(harness.ok("credit_pay_full", full),
+              json({{"amount_paid", 10.0}, {"success", true}}));
+    EXPECT_EQ(order_value(harness, "payment_method"), "t:cash");
+    EXPECT_EQ(stored(), "t:10.0 4 2");
 }
 
 }  // namespace

@@ -365,8 +365,7 @@ TEST_F(MigrationsTest, OnboardingSetBackIsRaisedAgainWhileTheFileHoldsData) {
     EXPECT_EQ(value_of(*m_pool, "SELECT onboarding_completed FROM settings"), "i:1");
 }
 
-TEST_F(MigrationsTest,
-       ANewFileGainsOnlyThePinFailuresAndOrderKeysTablesAndTheIndexesOverAddedColumns) {
+TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndKeyTablesAndTheIndexesOverAddedColumns) {
     m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
     create_tables(*m_pool);
     const auto before = full_dump(*m_pool);
@@ -388,6 +387,11 @@ TEST_F(MigrationsTest,
             "    order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE\n"
             ")",
             "t:index | t:sqlite_autoindex_order_keys_1 | t:order_keys | null",
+            "t:table | t:payment_keys | t:payment_keys | t:CREATE TABLE payment_keys (\n"
+            "    payment_key TEXT PRIMARY KEY,\n"
+            "    payment_id INTEGER NOT NULL REFERENCES cash_flow(id) ON DELETE CASCADE\n"
+            ")",
+            "t:index | t:sqlite_autoindex_payment_keys_1 | t:payment_keys | null",
             "t:index | t:idx_sales_order | t:sales | t:CREATE INDEX idx_sales_order ON "
             "sales(order_id)",
             "t:index | t:idx_sales_customer | t:sales | t:CREATE INDEX idx_sales_customer ON "
@@ -402,8 +406,9 @@ TEST_F(MigrationsTest,
             "payment_method, status) WHERE payment_method = 'credit' AND status != 'returned'",
             "table pin_failures",
             "table order_keys",
+            "table payment_keys",
         }));
-    EXPECT_EQ(after.size(), before.size() + 10);
+    EXPECT_EQ(after.size(), before.size() + 13);
 }
 
 TEST(ColumnExists, AnswersByExactName) {

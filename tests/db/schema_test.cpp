@@ -227,6 +227,11 @@ const std::vector<TableShape> k_golden_tables = {
          "order_key TEXT notnull=0 default=none pk=1",
          "order_id INTEGER notnull=1 default=none pk=0",
      }},
+    {"payment_keys",
+     {
+         "payment_key TEXT notnull=0 default=none pk=1",
+         "payment_id INTEGER notnull=1 default=none pk=0",
+     }},
 };
 
 // The indexes named by the schema and the upgrade steps, in the order a new file gets them:
@@ -281,6 +286,7 @@ const std::vector<std::string> k_golden_references = {
     "pin_permissions.pin_id -> pins.id on delete CASCADE",
     "order_taxes.order_id -> orders.id on delete CASCADE",
     "order_keys.order_id -> orders.id on delete CASCADE",
+    "payment_keys.payment_id -> cash_flow.id on delete CASCADE",
 };
 
 // Every settings column but the two timestamps.
@@ -335,7 +341,7 @@ class SchemaTest : public ::testing::Test {
     std::shared_ptr<DbPool> m_pool;
 };
 
-TEST_F(SchemaTest, ANewFileHasTheEighteenTablesWithTheirColumnsInOrder) {
+TEST_F(SchemaTest, ANewFileHasTheNineteenTablesWithTheirColumnsInOrder) {
     std::vector<std::string> expected_names;
     for (const auto& table : k_golden_tables) expected_names.push_back(table.name);
     EXPECT_EQ(tables_of(*m_pool), expected_names);
@@ -353,8 +359,10 @@ TEST_F(SchemaTest, EveryKeyButTheSettingsOneIsNeverGivenOutAgain) {
     for (const auto& [name, sql] : tables) {
         const bool autoincrement =
             sql.find("id INTEGER PRIMARY KEY AUTOINCREMENT") != std::string::npos;
-        // The settings row is always row 1; a checkout key is the till's own text.
-        EXPECT_EQ(autoincrement, name != "settings" && name != "order_keys") << name;
+        // The settings row is always row 1; a checkout or payment key is the till's own text.
+        EXPECT_EQ(autoincrement,
+                  name != "settings" && name != "order_keys" && name != "payment_keys")
+            << name;
     }
     execute(*connection, "DELETE FROM categories WHERE name = 'Other'");
     execute(*connection, "INSERT INTO categories (name) VALUES ('Bread')");

@@ -1,6 +1,7 @@
 // The credits page on the real backend: the cards and the average, the order counts of the list,
 // the empty state, a customer's dialog with many orders, a partial payment submitted twice, a
-// payment of what is owed at the cent, and Pay All when its second payment fails.
+// payment of what is owed at the cent, Pay All when its second payment fails, and a payment on a
+// client terminal pressed again after its answer was lost.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -9,7 +10,8 @@ import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectAttribute, expectText } from './support/settled.mjs';
-import { addCustomer, addItem, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
+import { addCustomer, addItem, cashRows, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
+import { startAnswerLosingProxy, startClient, startLanServer } from './support/paired_terminals.mjs';
 
 const withCreditsPage = (host, body) => withBusinessPage(host, 'credits', '.credits-list', body);
 
@@ -196,5 +198,48 @@ describe('payments', () => {
     });
     const methods = await Promise.all(orders.map(async (id) => (await invoke(host, 'orders_get_by_id', { id })).payment_method));
     assert.deepEqual(methods.sort(), ['cash', 'cash', 'credit']);
+  });
+});
+
+describe('a payment on a client terminal whose answer is lost', () => {
+  let lan;
+  let proxy;
+  let client;
+  let bread;
+  before(async () => {
+    lan = await startLanServer();
+    await setCredit(lan.server, true);
+    bread = await addItem(lan.server, 'Bread', 50);
+    proxy = await startAnswerLosingProxy(lan.url);
+    client = await startClient(proxy.url, lan.pairingKey);
+  });
+  after(async () => {
+    await client.stop();
+    await proxy.close();
+    await lan.server.stop();
+  });
+
+  test('a part payment pressed again is paid once', async () => {
+    const customer = await addCustomer(lan.server, 'Lost Answer Laila', '0300-4000001');
+    const order = await placeOrder(lan.server, { customerId: customer, lines: [[bread, 4, 50]] });
+    await withCreditsPage(client, async (page) => {
+      await openCustomer(page, customer);
+      await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
+      await page.fill('#partialAmountInput', '30');
+      proxy.loseNextAnswer((method, path) => method === 'POST' && path.endsWith('/pay-partial'));
+      await page.click('#processPaymentBtn');
+      await page.waitForFunction(() => window.__toasts.some((text) => text.startsWith('Error: Network error')));
+      // The dialog stays open with its amount, and is pressed again.
+      await page.click('#processPaymentBtn:enabled');
+      await dialogClosed(page);
+      await balanceShown(page, customer, 'PKR 170');
+      assert.deepEqual(await recordedToasts(page), [
+        `Error: Network error: error sending request for url (${proxy.url}/api/credit/orders/${order}/pay-partial)`,
+        'Payment processed successfully!']);
+    });
+    const paid = await invoke(lan.server, 'orders_get_by_id', { id: order });
+    assert.deepEqual([paid.payment_method, paid.total_amount], ['credit', 170]);
+    const booked = (await cashRows(lan.server)).filter((row) => row.description.includes(`Order #${order}:`));
+    assert.equal(booked.length, 1, JSON.stringify(booked));
   });
 });

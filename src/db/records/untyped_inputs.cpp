@@ -21,18 +21,21 @@ T required(std::optional<T> value, const char* refusal) {
     return std::move(*value);
 }
 
-std::optional<std::string> order_key_of(const json& order) {
-    const json* key = find_key(order, "order_key");
-    if (!key || key->is_null()) return std::nullopt;
+}  // namespace
+
+std::optional<std::string> retry_key(const json* value, const char* refusal) {
+    if (!value || value->is_null()) return std::nullopt;
     constexpr size_t k_longest_key = 128;
-    if (!key->is_string() || key->get_ref<const std::string&>().empty() ||
-        key->get_ref<const std::string&>().size() > k_longest_key) {
-        throw CommandError("Invalid order key");
+    if (!value->is_string() || value->get_ref<const std::string&>().empty() ||
+        value->get_ref<const std::string&>().size() > k_longest_key) {
+        throw CommandError(refusal);
     }
-    return key->get<std::string>();
+    return value->get<std::string>();
 }
 
-}  // namespace
+std::optional<std::string> payment_key_of(const json* value) {
+    return retry_key(value, "Invalid payment key");
+}
 
 ItemInput item_input_from_json(const json& value) {
     ItemInput input;
@@ -103,7 +106,7 @@ OrderInput order_input_from_json(const json& value) {
             input.taxes.push_back(std::move(tax));
         }
     }
-    input.order_key = order_key_of(value);
+    input.order_key = retry_key(find_key(value, "order_key"), "Invalid order key");
     return input;
 }
 

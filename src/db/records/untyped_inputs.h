@@ -20,6 +20,13 @@
 
 namespace tillora::db {
 
+// A till's key of one checkout or one payment, sent again with it after a lost answer. Absent
+// (nullptr) or null: none. Anything but a text of 1 to 128 characters is refused with `refusal`.
+std::optional<std::string> retry_key(const json* value, const char* refusal);
+
+// A credit payment's key, refused "Invalid payment key".
+std::optional<std::string> payment_key_of(const json* value);
+
 // Key `item` of items_create / items_update.
 struct ItemInput {
     std::string name;                    // "" when missing; untrimmed

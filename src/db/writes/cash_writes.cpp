@@ -66,4 +66,10 @@ void delete_cash_flow(Connection& connection, std::int64_t id) {
     execute(connection, "DELETE FROM cash_flow WHERE id = ?1", {id});
 }
 
+void insert_payment_key(Connection& connection, std::string_view payment_key,
+                        std::int64_t cash_flow_id) {
+    execute(connection, "INSERT INTO payment_keys (payment_key, payment_id) VALUES (?1, ?2)",
+            {std::string(payment_key), cash_flow_id});
+}
+
 }  // namespace tillora::db

@@ -28,4 +28,8 @@ void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_
 
 void delete_cash_flow(Connection& connection, std::int64_t id);
 
+// Ties a credit payment's key to the cash-book row that booked the payment.
+void insert_payment_key(Connection& connection, std::string_view payment_key,
+                        std::int64_t cash_flow_id);
+
 }  // namespace tillora::db

@@ -41,8 +41,8 @@
       getStats: ['date'],
     },
     credit: {
-      getCustomerBalance: ['customerId'], getCustomerOrders: ['customerId'], payFull: ['orderId'],
-      payPartial: ['orderId', 'amount'], getTotalBalance: [], getAllCustomersWithCredit: [],
+      getCustomerBalance: ['customerId'], getCustomerOrders: ['customerId'],
+      payFull: ['orderId', 'paymentKey'], payPartial: ['orderId', 'amount', 'paymentKey'], getTotalBalance: [], getAllCustomersWithCredit: [],
       getSummary: [], getAllOrders: [],
     },
     returns: {

@@ -1,3 +1,6 @@
+#include <future>
+#include <set>
+
 #include "services/lan_server/route_fixture.h"
 
 namespace tillora::testing {
@@ -78,6 +81,14 @@ TEST_F(CreditRoutes, PaymentsSettleAtTheCentAndRefuseWithTheTerminalsTexts) {
                          400,
                          {{"error", "Payment amount must be greater than 0"}}});
     }
+    const std::string overlong_key = '"' + std::string(129, 'k') + '"';
+    for (const std::string& key : {std::string("5"), std::string(R"("")"), overlong_key}) {
+        cases.push_back({"POST",
+                         partial,
+                         R"({"amount":1,"payment_key":)" + key + "}",
+                         400,
+                         {{"error", "Invalid payment key"}}});
+    }
     for (const char* body : {R"({"amount":"30"})", R"({"amount":null})", "{}"}) {
         cases.push_back({"POST", partial, body, 400, {{"error", "amount required"}}});
         cases.push_back({"POST",
@@ -108,6 +119,45 @@ TEST_F(CreditRoutes, AFullPaymentTurnsTheOrderAndItsLinesIntoCash) {
     EXPECT_EQ(value("SELECT amount FROM cash_flow WHERE type = 'IN'"), "r:150");
     EXPECT_EQ(value("SELECT description FROM cash_flow"),
               "t:Credit payment for Order #" + id + ": Bread x2, Milk x1.5");
+}
+
+TEST_F(CreditRoutes, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
+    const std::string id = credit_order("100");
+    const std::string partial = "/api/credit/orders/" + id + "/pay-partial";
+    const std::string body = R"({"amount":30,"payment_key":"till-1-payment-7"})";
+    const auto stored = [&] {
+        return value(
+            "SELECT (SELECT total_amount FROM orders) || ' ' || (SELECT COUNT(*) FROM "
+            "cash_flow) || ' ' || (SELECT COUNT(*) FROM payment_keys)");
+    };
+    const RouteAnswer first = request("POST", partial, body);
+    EXPECT_EQ(first.value(), json({{"amount_paid", 30.0}, {"remaining", 70.0}, {"success", true}}));
+    std::vector<std::future<RouteAnswer>> sends;
+    for (int i = 0; i < 8; ++i) {
+        sends.push_back(
+            std::async(std::launch::async, [&] { return request("POST", partial, body); }));
+    }
+    std::set<std::string> answers = {first.body};
+    for (auto& send : sends) {
+        const RouteAnswer answer = send.get();
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        answers.insert(answer.body);
+    }
+    answers.insert(request("POST", partial, body).body);
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(stored(), "t:70.0 1 1");
+
+    // Without a key, each payment is paid.
+    for (int i = 0; i < 2; ++i) ok("POST", partial, R"({"amount":30})");
+    EXPECT_EQ(stored(), "t:10.0 3 1");
+    // A full payment sent again after it settled the order answers it, not a refusal.
+    const std::string full = R"({"payment_key":"till-1-payment-8"})";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ok("POST", "/api/credit/orders/" + id + "/pay-full", full),
+                  json({{"amount_paid", 10.0}, {"success", true}}));
+    }
+    EXPECT_EQ(value("SELECT payment_method FROM orders"), "t:cash");
+    EXPECT_EQ(stored(), "t:10.0 4 2");
 }
 
 TEST_F(CreditRoutes, ReadsCountOutstandingCreditAndAnswer500WhenTheyFail) {

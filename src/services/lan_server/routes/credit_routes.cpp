@@ -6,12 +6,17 @@
 #include "db/credit_reads.h"
 #include "db/query.h"
 #include "db/records/json_keys.h"
+#include "db/records/untyped_inputs.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "util/command_error.h"
 
 namespace tillora {
 namespace {
+
+std::optional<std::string> payment_key(const LanRequest& request) {
+    return db::payment_key_of(db::find_key(request.body, "payment_key"));
+}
 
 template <class Pay>
 LanAnswer payment_answer(const LanRequest& request, Pay pay) {
@@ -32,7 +37,7 @@ LanAnswer payment_answer(const LanRequest& request, Pay pay) {
 LanAnswer credit_pay_full_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
     return payment_answer(request, [&](db::Connection& connection) {
-        return db::pay_credit_in_full(connection, id);
+        return db::pay_credit_in_full(connection, id, payment_key(request));
     });
 }
 
@@ -41,7 +46,7 @@ LanAnswer credit_pay_partial_route(const LanRequest& request) {
     const std::optional<double> amount = db::get_number(request.body, "amount");
     if (!amount) return error_response(400, "amount required");
     return payment_answer(request, [&](db::Connection& connection) {
-        return db::pay_credit_part(connection, id, *amount);
+        return db::pay_credit_part(connection, id, *amount, payment_key(request));
     });
 }
 

@@ -1,0 +1,58 @@
+// Page-test support for a client terminal paired with a LAN server terminal, all on loopback.
+//
+//   startLanServer() -> Promise<{ server, url, pairingKey }>   a host whose LAN server runs
+//   startClient(url, pairingKey) -> Promise<host>   a host paired, as a client, with the server
+//                                                    at URL
+//   startAnswerLosingProxy(target) -> Promise<proxy>   an HTTP proxy on loopback to the server at
+//     TARGET. proxy.url is its address; proxy.loseNextAnswer(test) makes the next request that
+//     TEST(method, path) accepts reach the server, lets the server answer it in full and then
+//     closes the till's connection without that answer; proxy.close() -> Promise
+
+import http from 'node:http';
+
+import { invoke, startHost } from './host.mjs';
+
+export async function startLanServer() {
+  const server = await startHost({ lanAddress: '127.0.0.1' });
+  await invoke(server, 'server_start');
+  const url = `http://127.0.0.1:${(await invoke(server, 'server_status')).port}`;
+  return { server, url, pairingKey: await invoke(server, 'server_get_pairing_key') };
+}
+
+export async function startClient(url, pairingKey) {
+  const client = await startHost();
+  await invoke(client, 'connection_set_mode', { mode: 'client', serverUrl: url, pairingKey });
+  return client;
+}
+
+export async function startAnswerLosingProxy(target) {
+  const upstream = new URL(target);
+  let losing = null;
+  const proxy = http.createServer((request, answer) => {
+    const lose = losing !== null && losing(request.method, request.url);
+    if (lose) losing = null;
+    const sent = http.request({
+      host: upstream.hostname, port: upstream.port, method: request.method, path: request.url,
+      headers: request.headers,
+    }, (served) => {
+      if (lose) {
+        served.resume();
+        served.on('end', () => request.socket.destroy());
+        return;
+      }
+      answer.writeHead(served.statusCode, served.headers);
+      served.pipe(answer);
+    });
+    sent.on('error', () => request.socket.destroy());
+    request.pipe(sent);
+  });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${proxy.address().port}`,
+    loseNextAnswer(test) { losing = test; },
+    close() {
+      proxy.closeAllConnections();
+      return new Promise((resolve) => proxy.close(resolve));
+    },
+  };
+}
