@@ -12,6 +12,7 @@ import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectAttribute, expectText } from './support/settled.mjs';
 import { addCustomer, addItem, cashRows, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
 import { startAnswerLosingProxy, startClient, startLanServer } from './support/paired_terminals.mjs';
+import { modalClosed, modalOpen, withHistory } from './support/sales_history.mjs';
 
 const withCreditsPage = (host, body) => withBusinessPage(host, 'credits', '.credits-list', body);
 
@@ -237,9 +238,35 @@ describe('a payment on a client terminal whose answer is lost', () => {
         `Error: Network error: error sending request for url (${proxy.url}/api/credit/orders/${order}/pay-partial)`,
         'Payment processed successfully!']);
     });
+    await paidOnce(order);
+  });
+
+  test('a part payment from the sales history pressed again is paid once', async () => {
+    const customer = await addCustomer(lan.server, 'Lost Answer Lubna', '0300-4000002');
+    const day = '2026-03-02';
+    const order = await placeOrder(lan.server, { customerId: customer, lines: [[bread, 4, 50]], date: day });
+    await withHistory(client, day, day, async (page) => {
+      await page.click(`#history-orders-table tr[data-order-id="${order}"] button[title="Pay Credit"]`);
+      await modalOpen(page);
+      await page.click('.payment-type-option:has(input[value="partial"])');
+      await page.fill('#creditPaymentAmount', '30');
+      proxy.loseNextAnswer((method, path) => method === 'POST' && path.endsWith('/pay-partial'));
+      await page.click('#confirmCreditPayment');
+      await page.waitForFunction(() => window.__toasts.some((text) => text.startsWith('Payment failed: Network error')));
+      // The dialog stays open with its amount, and is pressed again.
+      await page.click('#confirmCreditPayment:enabled');
+      await modalClosed(page);
+      await page.waitForFunction(() => window.__toasts.length === 2);
+      assert.equal((await recordedToasts(page)).at(-1), 'Partial payment of PKR 30 recorded. Remaining: PKR 170');
+    });
+    await paidOnce(order);
+  });
+
+  // The order owes 170 of its 200 and the cash book holds one payment row for it.
+  async function paidOnce(order) {
     const paid = await invoke(lan.server, 'orders_get_by_id', { id: order });
     assert.deepEqual([paid.payment_method, paid.total_amount], ['credit', 170]);
     const booked = (await cashRows(lan.server)).filter((row) => row.description.includes(`Order #${order}:`));
     assert.equal(booked.length, 1, JSON.stringify(booked));
-  });
+  }
 });

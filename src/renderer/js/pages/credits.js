@@ -193,7 +193,7 @@ class CreditsPage {
 
     static payFullCredit(orderId) {
         Modal.confirm(t('credits.payFullCredit'), t('credits.confirmPayFull'), LedgerPages.once(async () => {
-            const paid = await LedgerPages.attempt(() => CreditsPage.keyedPayment(`full:${orderId}`,
+            const paid = await LedgerPages.attempt(() => LedgerPages.keyedPayment(`full:${orderId}`,
                 (key) => window.api.credit.payFull(orderId, key)));
             if (!paid.ok) return;
             Toast.success(t('credits.creditPaidSuccessfully'));
@@ -256,7 +256,7 @@ class CreditsPage {
         const paid = LedgerPages.cents(amount) === LedgerPages.cents(owed) ? owed : amount;
         try {
             const held = await LedgerPages.whileHeld(form.querySelector('#processPaymentBtn'),
-                () => CreditsPage.keyedPayment(`part:${orderId}:${LedgerPages.cents(paid)}`,
+                () => LedgerPages.keyedPayment(`part:${orderId}:${LedgerPages.cents(paid)}`,
                     (key) => window.api.credit.payPartial(orderId, paid, key)));
             if (!held) return;
         } catch (error) {
@@ -266,29 +266,6 @@ class CreditsPage {
         Toast.success(t('credits.paymentProcessed'));
         Modal.close();
         await CreditsPage.reload();
-    }
-
-    // Runs PAY with the key of the payment NAMED (its order and, for a part payment, its amount),
-    // made at its first press and kept until it is answered: pressed again after its answer was
-    // lost, the payment names the one the server may already hold and is not paid twice. A
-    // refusal of the payment's checks stored nothing, so the next press is a payment of its own.
-    static async keyedPayment(name, pay) {
-        const keys = CreditsPage.paymentKeys;
-        if (!keys.has(name)) keys.set(name, crypto.randomUUID());
-        try {
-            const answer = await pay(keys.get(name));
-            keys.delete(name);
-            return answer;
-        } catch (error) {
-            if (!CreditsPage.answerMayBeLost(error)) keys.delete(name);
-            throw error;
-        }
-    }
-
-    // The failures of reaching the server or of reading its answer, after which the payment may
-    // be stored all the same.
-    static answerMayBeLost(error) {
-        return /^(Network error|Server error|JSON parse error)/.test(LedgerPages.errorText(error));
     }
 
     static async payAllCredits(customerId) {
@@ -365,7 +342,5 @@ class CreditsPage {
 }
 
 CreditsPage.instance = null;
-// Payment name -> key of the payments not answered yet; kept across visits of the page.
-CreditsPage.paymentKeys = new Map();
 
 window.CreditsPage = CreditsPage;

@@ -1,6 +1,7 @@
 // What the customers, credits, cash-flow and dashboard pages share: settings read through the
 // shell, money at the cent, the day field, buttons held down while their request runs, actions
-// that run once however often they are started, and the print preview of a page's own document.
+// that run once however often they are started, the keys of credit payments (the sales history
+// page pays credit too), and the print preview of a page's own document.
 // Defines: LedgerPages, window.LedgerPages.
 // Uses:    window.app (the page shell, optional), window.__tilloraInvoke (the shell's invoke
 //          function), Utils, Toast, Calculations (toolkit scripts).
@@ -111,6 +112,30 @@ const LedgerPages = {
         };
     },
 
+    // Runs PAY with the key of the credit payment NAMED ("full:ORDER" or "part:ORDER:CENTS"), made
+    // at its first press and kept until it is answered: pressed again after its answer was lost,
+    // on this page or another, the payment names the one the server may already hold and is not
+    // paid twice. A refusal of the payment's checks stored nothing, so the next press is a payment
+    // of its own.
+    async keyedPayment(name, pay) {
+        const keys = LedgerPages.paymentKeys;
+        if (!keys.has(name)) keys.set(name, crypto.randomUUID());
+        try {
+            const answer = await pay(keys.get(name));
+            keys.delete(name);
+            return answer;
+        } catch (error) {
+            if (!LedgerPages.answerMayBeLost(error)) keys.delete(name);
+            throw error;
+        }
+    },
+
+    // The failures of reaching the server or of reading its answer, after which the payment may
+    // be stored all the same.
+    answerMayBeLost(error) {
+        return /^(Network error|Server error|JSON parse error)/.test(LedgerPages.errorText(error));
+    },
+
     // Opens the print preview on a whole HTML document the page built.
     async printDocument(html) {
         try {
@@ -121,5 +146,8 @@ const LedgerPages = {
         }
     },
 };
+
+// Payment name -> key of the credit payments not answered yet; kept across visits of the pages.
+LedgerPages.paymentKeys = new Map();
 
 window.LedgerPages = LedgerPages;

@@ -3,8 +3,8 @@
 // Defines: historyErrorText, historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH, and the
 //          static operations showOrderDetails, printOrder, receiptDocument,
 //          showPayCreditModal and processPayment of SalesHistoryPage.
-// Uses:    SalesHistoryPage, historyText (salesHistory.js), SalesHistoryFigures, window.api, app,
-//          Utils, Calculations, Toast, Modal.
+// Uses:    SalesHistoryPage, historyText (salesHistory.js), SalesHistoryFigures, LedgerPages (the
+//          credit payment keys), window.api, app, Utils, Calculations, Toast, Modal.
 
 'use strict';
 
@@ -286,7 +286,8 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
         let message;
         try {
             if (!chosen || chosen.value === 'full') {
-                const answer = await window.api.credit.payFull(orderId);
+                const answer = await LedgerPages.keyedPayment(`full:${orderId}`,
+                    (key) => window.api.credit.payFull(orderId, key));
                 if (!SalesHistoryPage.paymentSucceeded(answer)) return false;
                 message = historyText('paymentRecorded', { amount: money(answer.amount_paid) });
             } else {
@@ -300,7 +301,8 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
                     Toast.warning(historyText('amountTooHigh'));
                     return false;
                 }
-                const answer = await window.api.credit.payPartial(orderId, amount);
+                const answer = await LedgerPages.keyedPayment(`part:${orderId}:${LedgerPages.cents(amount)}`,
+                    (key) => window.api.credit.payPartial(orderId, amount, key));
                 if (!SalesHistoryPage.paymentSucceeded(answer)) return false;
                 message = Utils.toFiniteNumber(answer.remaining) > 0
                     ? historyText('partialRecorded', { amount: money(answer.amount_paid), remaining: money(answer.remaining) })
