@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "db/db_error.h"
 #include "db/query.h"
 #include "support/app_harness.h"
 #include "support/backup_fixture.h"
@@ -56,15 +57,22 @@ TEST(BackupUnderWrites, EverySnapshotHoldsOneMomentOfTheData) {
             db::execute(*connection, "INSERT INTO tally VALUES (?1, 0)", {w});
     }
     std::atomic<bool> stop{false};
+    std::atomic<int> failed_writes{0};
     std::vector<std::thread> writers;
     for (int w = 0; w < k_writers; ++w) {
         writers.emplace_back([&, w] {
             while (!stop) {
-                auto connection = harness.pool().acquire();
-                db::Transaction transaction(*connection);
-                db::execute(*connection, "INSERT INTO ledger VALUES (?1, zeroblob(2000))", {w});
-                db::execute(*connection, "UPDATE tally SET n = n + 1 WHERE writer = ?1", {w});
-                transaction.commit();
+                try {
+                    auto connection = harness.pool().acquire();
+                    db::Transaction transaction(*connection);
+                    db::execute(*connection, "INSERT INTO ledger VALUES (?1, zeroblob(2000))", {w});
+                    db::execute(*connection, "UPDATE tally SET n = n + 1 WHERE writer = ?1", {w});
+                    transaction.commit();
+                } catch (const db::DbError& error) {
+                    // Four writers on a slow (sanitised) build can wait out the busy time-out; the
+                    // writer tries again, as a till does, and anything else fails the test.
+                    if ((error.code() & 0xff) != SQLITE_BUSY) ++failed_writes;
+                }
             }
         });
     }
@@ -86,6 +94,7 @@ TEST(BackupUnderWrites, EverySnapshotHoldsOneMomentOfTheData) {
     }
     stop = true;
     for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failed_writes, 0);
 
     std::set<std::string> moments;
     for (const fs::path& snapshot : snapshots) {
