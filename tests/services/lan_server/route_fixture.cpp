@@ -13,6 +13,8 @@ json RouteAnswer::value() const {
 PairedClient::PairedClient(int port, const std::string& key)
     : m_http("127.0.0.1", port), m_headers{{"Authorization", "Bearer " + key}} {
     m_http.set_keep_alive(true);
+    // A body's write would otherwise wait for the server's delayed acknowledgement of the headers.
+    m_http.set_tcp_nodelay(true);
     m_http.set_connection_timeout(std::chrono::seconds(2));
     m_http.set_read_timeout(std::chrono::seconds(30));
 }
