@@ -17,11 +17,10 @@
 
 #include "app/setup.h"
 #include "db/query.h"
+#include "paired_lan_server.h"
 #include "ratio_report.h"
 #include "raw_json.h"
 #include "seeded_catalogue.h"
-#include "services/lan_server/pairing_key.h"
-#include "util/read_file.h"
 
 namespace {
 
@@ -40,18 +39,9 @@ struct Fixture {
                  ("tillora-lan-routes-bench-" + std::to_string(getpid()));
         app = setup_app(folder);
         bench::seed_products(*app->state().pool, k_items);
-        {
-            LanServerState& lan = app->state().server_state;
-            std::lock_guard lock(lan.mutex);
-            lan.bind_address = "127.0.0.1";
-            lan.port = 0;
-        }
-        bench::dispatch_text(*app, "server_start", json::object());
-        port = json::parse(bench::dispatch_text(*app, "server_status", json::object()))["port"];
-        std::string key = read_file_bytes(pairing_key_path(app->paths().data));
-        while (!key.empty() && key.back() == '\n') key.pop_back();
-        // As a client terminal asks: no compression of the answer.
-        headers = {{"Authorization", "Bearer " + key}, {"Accept-Encoding", "identity"}};
+        const bench::PairedLanServer server = bench::start_paired_lan_server(*app);
+        port = server.port;
+        headers = server.headers;
     }
     ~Fixture() {
         bench::dispatch_text(*app, "server_stop", json::object());

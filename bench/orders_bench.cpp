@@ -4,10 +4,13 @@
 // till and with eight at once; orders_get_by_date_range over a month (about 3,000 orders)
 // answers within 3 times the raw query plus building and writing the list with nlohmann; over
 // all 100,000 orders (a busy shop's year) within 3 times the bare statement, its rows read
-// column by column, and with a peak memory of at most 3 times its answer.
+// column by column, and with a peak memory of at most 3 times its answer. POST /api/orders of the
+// same order from eight keep-alive clients of the terminal's LAN server keeps at least 0.4 of the
+// raw rate with eight threads (time ratio at most 2.5).
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <httplib.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 
 #include "app/setup.h"
 #include "db/query.h"
+#include "paired_lan_server.h"
 #include "ratio_report.h"
 #include "raw_json.h"
 #include "seeded_orders.h"
@@ -194,6 +198,27 @@ void BM_OrdersCreateDispatcher(benchmark::State& state) {
     }
 }
 
+// The fixture terminal's LAN server, started on first use.
+const bench::PairedLanServer& lan_server() {
+    static const bench::PairedLanServer instance = bench::start_paired_lan_server(*fixture().app);
+    return instance;
+}
+
+// One keep-alive client per benchmark thread, as a client till keeps its connection; without
+// Nagle's delay, as libcurl sends (the body's write would otherwise wait 40 ms for the server's
+// delayed acknowledgement of the headers).
+void BM_LanOrdersPost(benchmark::State& state) {
+    httplib::Client client("127.0.0.1", lan_server().port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_read_timeout(std::chrono::seconds(60));
+    const std::string body = order_data().dump();
+    for (auto _ : state) {
+        auto answer = client.Post("/api/orders", lan_server().headers, body, "application/json");
+        if (!answer || answer->status != 200) state.SkipWithError("POST /api/orders failed");
+    }
+}
+
 constexpr const char* k_range_sql =
     "SELECT o.*, c.name as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM sales s "
     "WHERE "
@@ -288,6 +313,7 @@ BENCHMARK(BM_OrdersCreateDispatcher)
     ->UseRealTime()
     ->Threads(1)
     ->Threads(8);
+BENCHMARK(BM_LanOrdersPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(8);
 BENCHMARK(BM_OrdersRangeRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersRangeDispatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersYearRaw)->Unit(benchmark::kMillisecond);
@@ -300,6 +326,9 @@ const bool k_ratios_registered =
     bench::add_ratio({"BM_OrdersCreateDispatcher/real_time/threads:8",
                       "BM_OrdersCreateRaw/real_time/threads:8", "orders_create, eight tills / raw",
                       2.0}) &&
+    bench::add_ratio({"BM_LanOrdersPost/real_time/threads:8",
+                      "BM_OrdersCreateRaw/real_time/threads:8",
+                      "POST /api/orders, eight clients / raw (at least 0.4 of its rate)", 2.5}) &&
     bench::add_ratio({"BM_OrdersRangeDispatcher", "BM_OrdersRangeRaw",
                       "orders_get_by_date_range (a month) / raw + nlohmann", 3.0}) &&
     bench::add_ratio({"BM_OrdersYearDispatcher", "BM_OrdersYearRaw",

@@ -1,185 +1,39 @@
-// Single sale entries: one product sold on its own, with its stock move and, for money taken at
-// once, its cash-book row. Each write runs in one write transaction with its checks, so a refusal
-// or a failure part-way changes nothing. The lines of orders are rows of the same table, but
-// changing one alone would leave its order's totals wrong, so they are refused here.
-
-#include <fmt/format.h>
-
-#include <cmath>
+// Single sale entries: the command family over the sale entry service, which the LAN routes share.
+// The answers give the stored entry back to the page.
 
 #include "commands/families.h"
-#include "db/cash_book_links.h"
-#include "db/item_stock.h"
-#include "db/query.h"
-#include "db/records/untyped_inputs.h"
-#include "db/writes/cash_writes.h"
-#include "db/writes/order_writes.h"
-#include "db/writes/stock_writes.h"
-#include "util/calendar_date.h"
-#include "util/command_error.h"
-#include "util/number_text.h"
+#include "services/sale_entry_service.h"
 
 namespace tillora {
 namespace {
 
-// The columns of a stored sale that its edit and deletion work from.
-struct StoredSale {
-    std::int64_t item_id;
-    double quantity;
-    double total_amount;
-    std::string date;
-    std::string payment_method;  // "" when NULL
-    std::optional<std::int64_t> order_id;
-};
-
-StoredSale stored_sale(db::Connection& connection, std::int64_t id) {
-    auto sale = db::fetch_optional(
-        connection, "SELECT * FROM sales WHERE id = ?1", {id}, [](const db::Row& row) {
-            return StoredSale{row.integer("item_id"),
-                              row.real("quantity"),
-                              row.real("total_amount"),
-                              row.text("date"),
-                              row.opt_text("payment_method").value_or(""),
-                              row.opt_integer("order_id")};
-        });
-    if (!sale) throw CommandError("Sale entry not found");
-    if (sale->order_id)
-        throw CommandError(fmt::format("This sale belongs to order #{}", *sale->order_id));
-    return *sale;
-}
-
-// The cash-book row the sale wrote, found by the text its creation gave it.
-std::optional<std::int64_t> stored_sale_cash_row(db::Connection& connection,
-                                                 const StoredSale& sale) {
-    const std::string name = db::read_item_name(connection, sale.item_id).value_or("");
-    return db::sale_cash_row(connection, sale.date, sale.total_amount,
-                             db::sale_description(name, sale.quantity));
-}
-
-[[noreturn]] void refuse_stock(const db::ItemStock& item) {
-    throw CommandError(fmt::format("Insufficient stock. Available: {} {}", number_text(item.stock),
-                                   item.unit_type));
-}
-
-Answer sales_create(CommandContext& context, const Arguments& args) {
-    const db::SaleInput entry = db::sale_input_from_json(args.value("entry"));
-    require_calendar_date(entry.date);
-    if (!std::isfinite(entry.quantity) || entry.quantity <= 0) {
-        throw CommandError("Quantity must be a valid positive number");
-    }
-    if (entry.selling_price && *entry.selling_price < 0) throw CommandError("Invalid price");
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const std::optional<db::ItemStock> item = db::read_item_stock(*connection, entry.item_id);
-    if (!item) throw CommandError("Item not found");
-    if (entry.quantity > item->stock) refuse_stock(*item);
-    const double price = entry.selling_price.value_or(item->selling_price);
-    const double total = price * entry.quantity;
-    const std::int64_t id = db::insert_sale(
-        *connection, {entry.item_id, entry.date, entry.quantity, price, total, entry.payment_method,
-                      entry.notes, entry.customer_id, std::nullopt, 0.0});
-    db::lower_stock_row(*connection, entry.item_id, entry.quantity);
-    if (db::is_paid_method(entry.payment_method)) {
-        db::insert_cash_flow(*connection, entry.date, "IN", db::k_sales_category, total,
-                             db::sale_description(item->name, entry.quantity));
-    }
-    transaction.commit();
+json entry_answer(const SaleEntry& entry) {
     return json{{"customer_id", entry.customer_id ? json(*entry.customer_id) : json(nullptr)},
                 {"date", entry.date},
-                {"id", id},
+                {"id", entry.id},
                 {"item_id", entry.item_id},
-                {"item_name", item->name},
                 {"notes", entry.notes ? json(*entry.notes) : json(nullptr)},
                 {"payment_method", entry.payment_method},
                 {"quantity", entry.quantity},
-                {"selling_price", price},
-                {"total_amount", total}};
+                {"selling_price", entry.selling_price},
+                {"total_amount", entry.total_amount}};
+}
+
+Answer sales_create(CommandContext& context, const Arguments& args) {
+    const SaleEntry entry = create_sale_entry(*context.pool().acquire(), args.value("entry"));
+    json answer = entry_answer(entry);
+    answer["item_name"] = entry.item_name;
+    return answer;
 }
 
 Answer sales_delete(CommandContext& context, const Arguments& args) {
-    const std::int64_t id = args.integer("id");
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const StoredSale sale = stored_sale(*connection, id);
-    db::raise_stock_row(*connection, sale.item_id, sale.quantity);
-    if (db::is_paid_method(sale.payment_method)) {
-        if (auto row = stored_sale_cash_row(*connection, sale))
-            db::delete_cash_flow(*connection, *row);
-    }
-    db::delete_sale(*connection, id);
-    transaction.commit();
+    delete_sale_entry(*context.pool().acquire(), args.integer("id"));
     return json{{"success", true}};
 }
 
-// The edit with the stored item, quantity and date filled in where `entry` gives none.
-struct SaleEdit {
-    std::int64_t item_id;
-    double quantity;
-    std::optional<double> selling_price;
-    std::string payment_method;
-    std::optional<std::string> notes;
-    std::optional<std::int64_t> customer_id;
-    std::string date;
-};
-
-SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
-    db::SaleEditInput input = db::sale_edit_input_from_json(entry);
-    if (input.date) require_calendar_date(*input.date);
-    SaleEdit edit{input.item_id.value_or(stored.item_id),
-                  input.quantity.value_or(stored.quantity),
-                  input.selling_price,
-                  std::move(input.payment_method),
-                  std::move(input.notes),
-                  input.customer_id,
-                  input.date.value_or(stored.date)};
-    if (edit.quantity < 0) throw CommandError("Invalid quantity");
-    if (edit.selling_price && *edit.selling_price < 0) throw CommandError("Invalid price");
-    return edit;
-}
-
-// The old quantity goes back to the old item before the new one is checked and taken, so an
-// unchanged item may use its own old quantity; the cash-book row follows the payment methods.
 Answer sales_update(CommandContext& context, const Arguments& args) {
-    const std::int64_t id = args.integer("id");
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const StoredSale stored = stored_sale(*connection, id);
-    const SaleEdit edit = read_sale_edit(args.value("entry"), stored);
-    const std::optional<db::ItemStock> item = db::read_item_stock(*connection, edit.item_id);
-    if (!item) throw CommandError("Item not found");
-    const std::optional<std::int64_t> cash_row = stored_sale_cash_row(*connection, stored);
-    db::raise_stock_row(*connection, stored.item_id, stored.quantity);
-    const std::optional<db::ItemStock> available = db::read_item_stock(*connection, edit.item_id);
-    if (!available) throw CommandError("Item not found");
-    if (edit.quantity > available->stock) refuse_stock(*available);
-    const double price = edit.selling_price.value_or(item->selling_price);
-    const double total = price * edit.quantity;
-    db::lower_stock_row(*connection, edit.item_id, edit.quantity);
-
-    const std::string description = db::sale_description(item->name, edit.quantity);
-    const bool was_paid = db::is_paid_method(stored.payment_method);
-    const bool paid = db::is_paid_method(edit.payment_method);
-    if (was_paid && paid && cash_row) {
-        db::update_sale_cash_flow(*connection, *cash_row, edit.date, total, description);
-    } else if (was_paid && !paid && cash_row) {
-        db::delete_cash_flow(*connection, *cash_row);
-    } else if (!was_paid && paid) {
-        db::insert_cash_flow(*connection, edit.date, "IN", db::k_sales_category, total,
-                             description);
-    }
-    db::update_sale(*connection, id,
-                    {edit.item_id, edit.date, edit.quantity, price, total, edit.payment_method,
-                     edit.notes, edit.customer_id, std::nullopt, std::nullopt});
-    transaction.commit();
-    return json{{"customer_id", edit.customer_id ? json(*edit.customer_id) : json(nullptr)},
-                {"date", edit.date},
-                {"id", id},
-                {"item_id", edit.item_id},
-                {"notes", edit.notes ? json(*edit.notes) : json(nullptr)},
-                {"payment_method", edit.payment_method},
-                {"quantity", edit.quantity},
-                {"selling_price", price},
-                {"total_amount", total}};
+    return entry_answer(
+        update_sale_entry(*context.pool().acquire(), args.integer("id"), args.value("entry")));
 }
 
 }  // namespace

@@ -17,6 +17,4 @@ LanAnswer text_response(int status, std::string_view text) {
 
 LanAnswer success_answer() { return json_answer(json{{"success", true}}); }
 
-LanAnswer not_implemented(const LanRequest&) { return error_response(501, "Not implemented yet"); }
-
 }  // namespace tillora

@@ -65,7 +65,4 @@ LanAnswer text_response(int status, std::string_view text);
 // {"success": true}, the answer of most writes.
 LanAnswer success_answer();
 
-// The answer of a route whose family is not built yet.
-LanAnswer not_implemented(const LanRequest& request);
-
 }  // namespace tillora

@@ -24,6 +24,7 @@
 #include "services/lan_server/routes/return_read_routes.h"
 #include "services/lan_server/routes/return_routes.h"
 #include "services/lan_server/routes/sale_read_routes.h"
+#include "services/lan_server/routes/sale_routes.h"
 #include "services/lan_server/routes/settings_routes.h"
 #include "services/lan_server/routes/single_pin_routes.h"
 #include "services/lan_server/routes/stock_routes.h"
@@ -32,10 +33,6 @@
 
 namespace tillora {
 namespace {
-
-// The families whose routes are not built yet answer 501 through this one handler; building a
-// family replaces it in that family's rows.
-constexpr LanHandler k_not_built = not_implemented;
 
 std::vector<std::string_view> split_segments(std::string_view path) {
     std::vector<std::string_view> segments;
@@ -152,14 +149,14 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/production/date/{date}", production_by_date_route},
         {"PUT", "/api/production/{id}", production_put_route},
         {"DELETE", "/api/production/{id}", production_delete_route},
-        {"POST", "/api/sales", k_not_built},
+        {"POST", "/api/sales", sales_post_route},
         {"GET", "/api/sales/last-id", sales_last_id_route},
         {"GET", "/api/sales/range", sales_range_route},
         {"GET", "/api/sales/date/{date}", sales_by_date_route},
         {"GET", "/api/sales/profit/{date}", day_profit_route},
         {"GET", "/api/sales/{id}", sale_get_route},
-        {"PUT", "/api/sales/{id}", k_not_built},
-        {"DELETE", "/api/sales/{id}", k_not_built},
+        {"PUT", "/api/sales/{id}", sale_put_route},
+        {"DELETE", "/api/sales/{id}", sale_delete_route},
         {"POST", "/api/orders", orders_post_route},
         {"GET", "/api/orders/range", orders_range_route},
         {"GET", "/api/orders/date/{date}", orders_by_date_route},

@@ -28,16 +28,13 @@ TEST_F(CreditLoad, FourClientsPayingTheSameOrdersNeverOverpay) {
     std::vector<std::future<std::vector<double>>> clients;
     for (int client = 0; client < k_clients; ++client) {
         clients.push_back(std::async(std::launch::async, [&, client] {
-            httplib::Client http("127.0.0.1", port);
-            http.set_keep_alive(true);
-            http.set_read_timeout(std::chrono::seconds(30));
-            const httplib::Headers headers = {{"Authorization", "Bearer " + key}};
+            PairedClient http = paired_client();
             std::vector<double> paid(k_customers + 1, 0.0);
             for (int i = 0; i < k_payments; ++i) {
                 const int order = (i + client) % k_customers + 1;
-                auto answer = http.Post(fmt::format("/api/credit/orders/{}/pay-partial", order),
-                                        headers, R"({"amount":0.4})", "application/json");
-                if (answer && answer->status == 200)
+                auto answer = http.post(fmt::format("/api/credit/orders/{}/pay-partial", order),
+                                        R"({"amount":0.4})");
+                if (PairedClient::ok(answer))
                     paid[order] += json::parse(answer->body)["amount_paid"].get<double>();
             }
             return paid;

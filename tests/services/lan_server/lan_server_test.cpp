@@ -90,14 +90,9 @@ TEST_F(LanServerTest, EveryRouteButHealthRefusesACallerWithoutTheKey) {
         }
         auto paired = send(http, route.method, path, with_key());
         ASSERT_TRUE(paired);
-        const bool built = route.handler != not_implemented;
-        // A built route reads the request as its family does; the key only lets it through (a
+        // The route reads the request as its family does; the key only lets it through (a
         // wrong PIN's 401 is the route's own, without the key's challenge).
         EXPECT_FALSE(paired->has_header("WWW-Authenticate")) << route.method << " " << path;
-        EXPECT_EQ(paired->status == 501, !built) << route.method << " " << path;
-        if (!built) {
-            EXPECT_EQ(json::parse(paired->body), json({{"error", "Not implemented yet"}}));
-        }
     }
     // Outside the table the key is asked for first, so that no path is probed without it.
     EXPECT_EQ(http.Get("/api/nothing")->status, 401);
@@ -250,7 +245,7 @@ TEST_F(LanServerTest, AStopLetsTheRequestUnderWayFinishAndFreesThePort) {
     // The port is free as soon as the stop has begun; the request then completes.
     while (RawConnection(port).connected()) std::this_thread::yield();
     under_way.write("{}");
-    EXPECT_NE(under_way.read_all().find("Not implemented yet"), std::string::npos);
+    EXPECT_NE(under_way.read_all().find("Item is required"), std::string::npos);
     EXPECT_EQ(stopped.get(), json({{"success", true}}));
     EXPECT_LT(std::chrono::duration<double>(steady_clock::now() - start).count(), 3.0);
     EXPECT_EQ(harness.ok("server_status")["running"], false);
@@ -296,19 +291,24 @@ TEST_F(LanServerTest, OversizedAndTooDeepBodiesAreRefusedAndTheServerKeepsAnswer
     struct Case {
         std::string body;
         int status;
+        std::string error;  // the route's own refusal, when it is the route that answers
     };
     const size_t limit = 2 * 1024 * 1024;
     const std::vector<Case> cases = {
-        {"\"" + std::string(limit - 2, 'a') + "\"", 501},
-        {"\"" + std::string(limit - 1, 'a') + "\"", 413},
-        {std::string(300, '[') + std::string(300, ']'), 400},
-        {"{\"name\":", 400},
+        // Read whole, then refused by the route as an entry without its item.
+        {"\"" + std::string(limit - 2, 'a') + "\"", 400, "Item is required"},
+        {"\"" + std::string(limit - 1, 'a') + "\"", 413, ""},
+        {std::string(300, '[') + std::string(300, ']'), 400, ""},
+        {"{\"name\":", 400, ""},
     };
     httplib::Client http = client();
     for (const Case& c : cases) {
         auto answer = http.Post("/api/sales", with_key(), c.body, "application/json");
         ASSERT_TRUE(answer) << c.body.size();
         EXPECT_EQ(answer->status, c.status) << c.body.size();
+        if (!c.error.empty()) {
+            EXPECT_EQ(json::parse(answer->body)["error"], c.error);
+        }
         EXPECT_EQ(client().Get("/api/health")->status, 200);
     }
     EXPECT_EQ(http.Post("/api/sales", with_key(), "{}", "text/plain")->status, 415);

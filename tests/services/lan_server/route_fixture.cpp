@@ -10,6 +10,25 @@ json RouteAnswer::value() const {
     return parsed.is_discarded() ? json(body) : parsed;
 }
 
+PairedClient::PairedClient(int port, const std::string& key)
+    : m_http("127.0.0.1", port), m_headers{{"Authorization", "Bearer " + key}} {
+    m_http.set_keep_alive(true);
+    // A body's write would otherwise wait for the server's delayed acknowledgement of the headers.
+    m_http.set_tcp_nodelay(true);
+    m_http.set_connection_timeout(std::chrono::seconds(2));
+    m_http.set_read_timeout(std::chrono::seconds(30));
+}
+
+httplib::Result PairedClient::get(const std::string& path) { return m_http.Get(path, m_headers); }
+
+httplib::Result PairedClient::post(const std::string& path, const std::string& body) {
+    return m_http.Post(path, m_headers, body, "application/json");
+}
+
+httplib::Result PairedClient::patch(const std::string& path, const std::string& body) {
+    return m_http.Patch(path, m_headers, body, "application/json");
+}
+
 void LanRouteTest::SetUp() {
     ASSERT_FALSE(harness.start_lan_server().empty());
     port = harness.ok("server_status")["port"].get<int>();

@@ -1,7 +1,8 @@
 #pragma once
 // A terminal whose LAN server runs on a free loopback port, with a paired client, for the route
 // tests: requests by method and path, the database at hand for set-up and checks, and tables of
-// cases that print the failing one.
+// cases that print the failing one. The load tests give each of their client tills a
+// PairedClient of its own.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -31,6 +32,23 @@ struct RouteCase {
     bool fragment = false;
 };
 
+// One client till's keep-alive connection to a LAN server on loopback, sending the pairing key with
+// every request. Not shared between threads: each till thread makes its own.
+class PairedClient {
+  public:
+    PairedClient(int port, const std::string& key);
+
+    httplib::Result get(const std::string& path);
+    httplib::Result post(const std::string& path, const std::string& body);
+    httplib::Result patch(const std::string& path, const std::string& body);
+    // Whether the result is an answer with status 200.
+    static bool ok(const httplib::Result& result) { return result && result->status == 200; }
+
+  private:
+    httplib::Client m_http;
+    httplib::Headers m_headers;
+};
+
 class LanRouteTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -41,6 +59,8 @@ class LanRouteTest : public ::testing::Test {
     json ok(const std::string& method, const std::string& path, const std::string& body = "") const;
 
     void expect_cases(const std::vector<RouteCase>& cases) const;
+
+    PairedClient paired_client() const { return PairedClient(port, key); }
 
     // Runs SQL on the terminal's own database.
     void sql(const std::string& statement);

@@ -20,26 +20,20 @@ TEST_F(StockLoad, EightClientsAndTheTerminalLoseNoMoveAndDoubleNoRow) {
     std::vector<std::future<int>> clients;
     for (int client = 0; client < k_clients; ++client) {
         clients.push_back(std::async(std::launch::async, [&, client] {
-            httplib::Client http("127.0.0.1", port);
-            http.set_keep_alive(true);
-            http.set_read_timeout(std::chrono::seconds(30));
-            const httplib::Headers headers = {{"Authorization", "Bearer " + key}};
+            PairedClient http = paired_client();
             int answered = 0;
             for (int i = 0; i < k_adjustments; ++i) {
                 const std::string body =
                     json{{"quantity", 2}, {"notes", fmt::format("c{}-{}", client, i)}}.dump();
-                auto answer = i % 2 ? http.Patch("/api/items/" + id + "/stock", headers, body,
-                                                 "application/json")
-                                    : http.Post("/api/stock/" + id + "/adjust", headers, body,
-                                                "application/json");
-                answered += answer && answer->status == 200;
+                answered +=
+                    PairedClient::ok(i % 2 ? http.patch("/api/items/" + id + "/stock", body)
+                                           : http.post("/api/stock/" + id + "/adjust", body));
             }
             const std::string entry = json{{"item_id", std::stoll(id)},
                                            {"quantity", 5},
                                            {"notes", "p" + std::to_string(client)}}
                                           .dump();
-            auto answer = http.Post("/api/production", headers, entry, "application/json");
-            return answered + (answer && answer->status == 200);
+            return answered + PairedClient::ok(http.post("/api/production", entry));
         }));
     }
     for (int i = 0; i < k_adjustments; ++i) {
