@@ -98,7 +98,7 @@ std::vector<const CommandFamily*> all_families() {
             &reports_family(),
             &backup_family(),
             &dashboard_family(),
-            &pending_commands()};
+            &gdrive_family()};
 }
 
 const std::vector<CommandSpec>& command_table() {

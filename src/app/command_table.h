@@ -14,7 +14,7 @@ namespace tillora {
 // route that names an argument its command does not declare.
 std::vector<CommandSpec> assemble_command_table(const std::vector<const CommandFamily*>& families);
 
-// Every family's list, the pending declarations included.
+// Every family's list.
 std::vector<const CommandFamily*> all_families();
 
 const std::vector<CommandSpec>& command_table();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -61,6 +62,8 @@ std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platf
     state.developer_tools = developer_tools;
     state.pool = db::init_database(db::database_url(app->paths().database.string()));
     // The print store and the LAN server switch start empty and stopped.
+    state.gdrive.endpoints =
+        google_endpoints_from(std::getenv(std::string(k_google_endpoints_variable).c_str()));
     state.gdrive.credentials_dir = app->paths().credentials;
     load_gdrive_service(state.gdrive);
     app->register_commands(all_command_handlers());

@@ -1,8 +1,6 @@
 #pragma once
 // The command families. Each family file declares its commands (declaration.h); the command table
-// is assembled from these lists and from the pending declarations, whose families are not built
-// yet. To build a pending family: move its entries from pending_commands.cpp into the new family
-// file, give each its body, and add the family's list to all_families() in app/command_table.cpp.
+// is assembled from these lists (all_families() in app/command_table.cpp).
 
 #include "commands/declaration.h"
 
@@ -38,7 +36,6 @@ const CommandFamily& cash_family();
 const CommandFamily& reports_family();
 const CommandFamily& backup_family();
 const CommandFamily& dashboard_family();
-// The commands whose bodies do not exist yet, with their arguments and routes.
-const CommandFamily& pending_commands();
+const CommandFamily& gdrive_family();
 
 }  // namespace tillora

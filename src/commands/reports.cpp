@@ -18,6 +18,7 @@
 #include "db/query.h"
 #include "db/records/settings_records.h"
 #include "db/report_reads.h"
+#include "db/writes/report_writes.h"
 #include "services/api_client.h"
 #include "services/report_data.h"
 #include "services/report_pdf.h"
@@ -73,10 +74,8 @@ Answer reports_generate(CommandContext& context, const Arguments& args) {
     const std::string date = args.text("date");
     const ReportData report = day_report(context, date);
     const fs::path file = write_day_excel(reports_dir(context), date, report);
-    db::execute(context.pool(),
-                "INSERT OR REPLACE INTO reports (date, file_path, uploaded_to_drive) VALUES (?1, "
-                "?2, 0)",
-                {date, file.string()});
+    auto connection = context.pool().acquire();
+    db::record_day_report(*connection, date, file.string());
     return generated(file);
 }
 

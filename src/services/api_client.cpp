@@ -5,27 +5,13 @@
 
 #include <memory>
 
+#include "services/curl_easy.h"
 #include "services/http_reason_phrase.h"
 #include "util/command_error.h"
 #include "util/untrusted_json.h"
 
 namespace tillora {
 namespace {
-
-struct CurlCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistCleanup {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
-using HeaderList = std::unique_ptr<curl_slist, SlistCleanup>;
-
-// libcurl's global state must exist before the first handle, once per process.
-void init_curl_once() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
 
 struct BodySink {
     std::string* body;
@@ -55,26 +41,7 @@ std::optional<std::string> route_error_reason(const std::string& body) {
 }
 
 void add_header(HeaderList& headers, const std::string& line) {
-    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
-    if (!extended) throw CommandError("Network error: out of memory");
-    headers.release();
-    headers.reset(extended);
-}
-
-const char* method_name(HttpMethod method) {
-    switch (method) {
-        case HttpMethod::get:
-            return "GET";
-        case HttpMethod::post:
-            return "POST";
-        case HttpMethod::put:
-            return "PUT";
-        case HttpMethod::patch:
-            return "PATCH";
-        case HttpMethod::del:
-            return "DELETE";
-    }
-    return "GET";
+    if (!append_header(headers, line)) throw CommandError("Network error: out of memory");
 }
 
 }  // namespace
@@ -118,7 +85,7 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
                          static_cast<curl_off_t>(payload.size()));
     }
     if (method != HttpMethod::get && method != HttpMethod::post) {
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method_name(method));
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, http_method_name(method));
     }
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 

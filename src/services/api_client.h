@@ -17,12 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "services/curl_easy.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
 
 namespace tillora {
-
-enum class HttpMethod { get, post, put, patch, del };
 
 struct ApiClientOptions {
     // Total time per request, from sending until the whole body has been read.

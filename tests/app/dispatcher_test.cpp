@@ -140,6 +140,7 @@ TEST(CommandTable, HoldsEveryCommandOnce) {
     size_t main_thread = 0;
     for (const CommandSpec& spec : command_table()) {
         EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
+        EXPECT_NE(spec.body, nullptr) << spec.name;
         if (spec.run_on == RunOn::main_thread) ++main_thread;
     }
     EXPECT_EQ(names.size(), 155u);

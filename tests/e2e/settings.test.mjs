@@ -60,10 +60,10 @@ describe('general, appearance and receipt cards', () => {
   before(async () => { host = await startHost(); });
   after(async () => { await host.stop(); });
 
-  test('opens with every card working, the Drive card, whose commands are not built yet, saying it is not available', async () => {
+  test('opens with every card working, the Drive card saying it is not connected', async () => {
     const { browser, page, errors } = await openSettings(host);
     try {
-      assert.equal(await page.textContent('#gdriveCard .card-header .badge'), 'Not available');
+      assert.equal(await page.textContent('#gdriveCard .card-header .badge'), 'Not Connected');
       assert.equal(await page.textContent('#pinSecurityCard .card-header .badge'), 'Disabled');
       assert.ok(await page.isVisible('[data-settings-action="setup-pin"]'));
       assert.ok(await page.isVisible('#userManagementCard .settings-warning-box'));

@@ -259,5 +259,60 @@ TEST(OAuthTokenFromJson, AFailureDoesNotRepeatTheTexts) {
     }
 }
 
+// The token file.
+
+fs::perms permissions_of(const fs::path& path) {
+    return fs::status(path).permissions() & fs::perms::all;
+}
+
+TEST_F(GdriveServiceTest, ASavedTokenIsAPrivateFileInAPrivateFolderAndReadsBackTheSame) {
+    const OAuthToken tokens[] = {
+        {"a", "r", "Bearer", -5, "s", INT64_MIN},
+        {"only-access", {}, {}, {}, {}, {}},
+        {"no-refresh", {}, "Bearer", 3599, {}, 1700003599},
+    };
+    const char* files[] = {
+        "{\n  \"access_token\": \"a\",\n  \"refresh_token\": \"r\",\n  \"token_type\": "
+        "\"Bearer\",\n  \"expires_in\": -5,\n  \"scope\": \"s\",\n  \"expiry_date\": "
+        "-9223372036854775808\n}",
+        "{\n  \"access_token\": \"only-access\"\n}",
+        "{\n  \"access_token\": \"no-refresh\",\n  \"token_type\": \"Bearer\",\n  "
+        "\"expires_in\": 3599,\n  \"expiry_date\": 1700003599\n}",
+    };
+    // A folder made earlier with open permissions is closed too.
+    fs::create_directories(m_service.credentials_dir);
+    fs::permissions(m_service.credentials_dir, fs::perms::all);
+    for (size_t i = 0; i < std::size(tokens); ++i) {
+        save_token(m_service, tokens[i]);
+        EXPECT_FALSE(m_service.token) << "the caller sets the held token";
+        const fs::path file = m_service.credentials_dir / "token.json";
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), files[i]);
+        EXPECT_EQ(permissions_of(file), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(permissions_of(m_service.credentials_dir), fs::perms::owner_all);
+        EXPECT_TRUE(same(oauth_token_from_json(files[i]), tokens[i])) << files[i];
+    }
+    // Nothing but the two credential files is left in the folder: no temporary file stays.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_service.credentials_dir), {}), 1);
+}
+
+TEST_F(GdriveServiceTest, ClearingRemovesTheFileAndTheHeldTokenAndNeverFails) {
+    m_service.token = OAuthToken{"a", {}, {}, {}, {}, {}};
+    clear_token(m_service);  // no file yet
+    EXPECT_FALSE(m_service.token);
+    save_token(m_service, OAuthToken{"b", {}, {}, {}, {}, {}});
+    m_service.token = OAuthToken{"b", {}, {}, {}, {}, {}};
+    clear_token(m_service);
+    EXPECT_FALSE(m_service.token);
+    EXPECT_FALSE(fs::exists(m_service.credentials_dir / "token.json"));
+}
+
+TEST_F(GdriveServiceTest, ASaveIntoAFileWhereTheFolderBelongsFailsAndKeepsTheHeldToken) {
+    std::ofstream(m_service.credentials_dir) << "not a folder";
+    m_service.token = OAuthToken{"held", {}, {}, {}, {}, {}};
+    EXPECT_THROW(save_token(m_service, OAuthToken{"new", {}, {}, {}, {}, {}}), CommandError);
+    EXPECT_EQ(m_service.token->access_token, "held");
+}
+
 }  // namespace
 }  // namespace tillora

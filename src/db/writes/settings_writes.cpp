@@ -111,6 +111,11 @@ void set_receipt_logo_path(Connection& connection, const std::optional<std::stri
         {path});
 }
 
+void set_google_drive_connected(Connection& connection, bool connected) {
+    update_settings_row(connection, "google_drive_connected = ?1", Stamp::updated_at,
+                        {connected ? 1 : 0});
+}
+
 void insert_default_settings(Connection& connection) {
     execute(connection,
             "INSERT INTO settings (id, bakery_name, currency, auto_excel_generation, "

@@ -49,6 +49,9 @@ void set_single_pin(Connection& connection, const std::optional<std::string>& pi
 void set_company_logo_path(Connection& connection, const std::optional<std::string>& path);
 void set_receipt_logo_path(Connection& connection, const std::optional<std::string>& path);
 
+// Whether this terminal's Google Drive is signed in, as the pages' start-up reads it.
+void set_google_drive_connected(Connection& connection, bool connected);
+
 void complete_onboarding(Connection& connection, Stamp stamp = Stamp::updated_at);
 // For a file from before business_name: it takes the old bakery_name where it has none.
 void fill_business_name_from_legacy(Connection& connection);

@@ -1,13 +1,18 @@
 #include "services/gdrive/gdrive_service.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "util/command_error.h"
+#include "util/indented_json.h"
 #include "util/json_describe.h"
+#include "util/replace_file.h"
 #include "util/untrusted_json.h"
 #include "util/utf8.h"
 
@@ -159,7 +164,51 @@ void load_token(GdriveService& service) {
     }
 }
 
+// The credentials folder exists and only its owner may enter it, whoever made it before.
+void make_private_folder(const fs::path& folder) {
+    std::error_code error;
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
+    if (error) throw CommandError(error.message());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw CommandError(std::generic_category().message(errno));
+    }
+    if (!fs::is_directory(folder, error)) {
+        throw CommandError(std::generic_category().message(ENOTDIR));
+    }
+    if (::chmod(folder.c_str(), 0700) != 0) {
+        throw CommandError(std::generic_category().message(errno));
+    }
+}
+
 }  // namespace
+
+void write_credential_file(const fs::path& credentials_dir, std::string_view name,
+                           std::string_view bytes) {
+    make_private_folder(credentials_dir);
+    // The temporary file of replace_file is made 0600 by mkstemp and renamed into place.
+    replace_file(credentials_dir / name, bytes);
+}
+
+std::string token_file_text(const OAuthToken& token) {
+    ordered_json file = ordered_json::object();
+    file["access_token"] = token.access_token;
+    if (token.refresh_token) file["refresh_token"] = *token.refresh_token;
+    if (token.token_type) file["token_type"] = *token.token_type;
+    if (token.expires_in) file["expires_in"] = *token.expires_in;
+    if (token.scope) file["scope"] = *token.scope;
+    if (token.expiry_date) file["expiry_date"] = *token.expiry_date;
+    return write_json_indented(file);
+}
+
+void save_token(GdriveService& service, const OAuthToken& token) {
+    write_credential_file(service.credentials_dir, "token.json", token_file_text(token));
+}
+
+void clear_token(GdriveService& service) {
+    std::error_code ignored;
+    fs::remove(service.credentials_dir / "token.json", ignored);
+    service.token.reset();
+}
 
 OAuthToken oauth_token_from_json(std::string_view text) {
     if (starts_with_bom(text)) throw CommandError("expected value at line 1 column 1");

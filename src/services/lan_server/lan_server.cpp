@@ -14,6 +14,7 @@
 #include "services/lan_server/connection_workers.h"
 #include "services/lan_server/lan_http.h"
 #include "util/command_error.h"
+#include "util/reuse_address.h"
 
 namespace tillora {
 namespace {
@@ -33,13 +34,6 @@ class ListeningServer final : public httplib::Server {
   public:
     socket_t listening_socket() const { return svr_sock_; }
 };
-
-// Only SO_REUSEADDR (a restart may bind while old connections linger), never SO_REUSEPORT, which
-// would let a second server share the port and split the tills between two databases.
-void reuse_address_only(socket_t listener) {
-    const int yes = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
 
 }  // namespace
 

@@ -1,15 +1,15 @@
 // The settings page: one grid of cards for the business, its taxes, the look of the program, the
 // language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
 // from the stored values. The appearance and receipt cards are in settingsLook.js, the PIN and
-// user cards in settingsPins.js, the backup card in settingsBackup.js, the Multi-Computer card in
-// settingsMultiComputer.js.
+// user cards in settingsPins.js, the Google Drive card in settingsDrive.js, the backup card in
+// settingsBackup.js, the Multi-Computer card in settingsMultiComputer.js.
 // Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy, settingsSideRead,
 //          SETTINGS_UNAVAILABLE, settingsUnavailableBadge.
 // Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
 //          applyThemeColor, loadSidebarLogo, changeLanguage), i18n, t, Utils, Toast, Modal
 //          (toolkit scripts); SettingsPins (settingsPins.js, mixed in below); the card methods of
-//          settingsLook.js, settingsBackup.js and settingsMultiComputer.js, called only after every
-//          script loaded.
+//          settingsLook.js, settingsDrive.js, settingsBackup.js and settingsMultiComputer.js,
+//          called only after every script loaded.
 
 'use strict';
 
@@ -327,13 +327,7 @@ class SettingsPage {
     // ------------------------------------------------------------------------------------------
 
     renderOtherSubsystemCards() {
-        const esc = Utils.escapeHtml;
-        let badge = settingsUnavailableBadge();
-        if (this.gdriveConnected === true) badge = `<span class="badge badge-success">${esc(t('settings.connected'))}</span>`;
-        else if (this.gdriveConnected === false) badge = `<span class="badge badge-warning">${esc(t('settings.notConnected'))}</span>`;
-        return `<div class="card settings-card" id="gdriveCard">
-            <div class="card-header"><h3 class="card-title">☁️ Google Drive Backup</h3>${badge}</div>
-        </div>
+        return `${this.renderDriveCard()}
         ${this.renderBackupCard()}`;
     }
 
@@ -403,6 +397,7 @@ class SettingsPage {
         // The page container outlives this page, so the click actions are bound through
         // PageActions, which keeps one listener however often the page is drawn.
         PageActions.bind(root, 'data-settings-action', SettingsPage.clickActions());
+        this.bindDriveCard();
     }
 
     static clickActions() {
@@ -437,6 +432,7 @@ class SettingsPage {
             'edit-user': onUser((pinId) => SettingsPage.editUserPin(pinId)),
             'user-code': onUser((pinId) => SettingsPage.changeUserPinCode(pinId)),
             'delete-user': onUser((pinId, control) => SettingsPage.deleteUserPin(pinId, control)),
+            ...SettingsPage.driveActions(),
         };
         // The controls sit inside the settings forms, which a click must not submit.
         return Object.fromEntries(Object.entries(actions).map(([name, run]) => [name, (control, event) => {
