@@ -597,8 +597,8 @@ const translations_de = {
         addedQrItem: "QR-Artikel hinzugefügt: {name} zu {price}",
         errorScanning: "Fehler beim Scannen des Barcodes: {message}",
         errorProcessingQr: "Fehler beim Lesen des QR-Codes: {message}",
-        holdStoreFailed: "Der Verkauf konnte nicht geparkt werden: diese Kasse konnte ihn nicht speichern. Der Warenkorb bleibt erhalten.",
-        resumeStoreFailed: "Der geparkte Verkauf konnte nicht fortgesetzt werden: diese Kasse konnte ihn nicht speichern. Er bleibt geparkt.",
+        holdStoreFailed: "Verkauf nicht geparkt: diese Kasse konnte ihn nicht speichern. Der Warenkorb bleibt erhalten.",
+        resumeStoreFailed: "Verkauf nicht fortgesetzt: diese Kasse konnte ihn nicht speichern. Er bleibt geparkt.",
     },
     salesHistory: {
         title: "Verkäufe",
