@@ -422,7 +422,7 @@ const translations_tr = {
     sales: {
         title: "Hızlı Satış (POS)",
         searchItems: "Ürün ara...",
-        searchItemsPlaceholder: "Ürün ara... (odaklanmak için / tuşu)",
+        searchItemsPlaceholder: "Ürün ara... (/ tuşu ile)",
         scanBarcode: "Barkod Okut",
         scanBarcodePlaceholder: "Barkodu okutun veya yazın...",
         allItems: "Tüm Ürünler",
