@@ -541,7 +541,7 @@ const translations_ru = {
         confirmNoPrint: "Провести без печати",
         receiptNotPrinted: "Не удалось напечатать чек",
         saleComplete: "Продажа проведена!",
-        addToCart: "В чек",
+        addToCart: "Добавить в чек",
         costLine: "Себестоимость: {amount}",
         availableStock: "В наличии: {qty} {unit}",
         standardPrice: "Обычная цена",
