@@ -36,7 +36,7 @@ const translations_ru = {
         inactive: "Неактивен",
         enable: "Включить",
         disable: "Отключить",
-        name: "Название",
+        name: "Имя",
         phone: "Телефон",
         address: "Адрес",
         notes: "Примечания",
