@@ -815,8 +815,8 @@ const translations_ru = {
     },
     cashFlow: {
         title: "Касса",
-        totalCashIn: "Всего приход",
-        totalCashOut: "Всего расход",
+        totalCashIn: "Итого приход",
+        totalCashOut: "Итого расход",
         currentBalance: "Текущий остаток",
         netToday: "Итог за сегодня",
         cashIn: "Приход",
