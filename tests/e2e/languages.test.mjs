@@ -18,11 +18,9 @@ const english = loadTable('en').declared;
 const skipAbsent = (code) => ({ skip: tablePresent(code) ? false : `${code}.js is not written yet` });
 
 // Words that stay as they are in every language: codes, product names of the program, the key
-// names of the keyboard hints, and the Latin-letter terms the tables keep (Russian keeps only
-// the first word of Google Drive).
+// names of the keyboard hints, and the Latin-letter terms the tables keep.
 const KEPT_WORDS = [
-  'PKR', 'PIN', 'PDF', 'Excel', 'CSV', 'Google Drive', 'Google Диск', 'Tillora', 'POS', 'QR', 'Ctrl+B', 'Ctrl', 'Enter',
-  'F1', 'F2', 'F3', 'F4',
+  'PKR', 'PIN', 'PDF', 'Excel', 'CSV', 'Google Drive', 'Tillora', 'POS', 'QR', 'Ctrl', 'Enter', 'F1', 'F2', 'F3', 'F4',
 ];
 
 const normal = (text) => text.replace(/\{[A-Za-z0-9_]+\}/g, ' ').replace(/[^\p{L}\p{M}]+/gu, ' ').trim().toLowerCase();
