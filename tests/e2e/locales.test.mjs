@@ -39,9 +39,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1106 keys in all', () => {
+  test('holds 1206 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1106);
+    assert.equal(count, 1206);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -80,13 +80,63 @@ describe('the English table', () => {
     for (const [section, a, b] of pairs) assert.equal(english[section][a], english[section][b], `${section}.${a}`);
   });
 
-  test('has placeholders only for the pending credit count and the sales history and reports texts', () => {
+  test('has placeholders only where a text names a value', () => {
     const found = [];
     for (const [section, entries] of Object.entries(english)) {
       for (const [key, text] of Object.entries(entries)) {
         for (const name of placeholders(text)) found.push(`${section}.${key} ${name}`);
       }
     }
+    const common = [
+      'errorMessage {message}',
+      'errorLoadingData {message}',
+      'itemCount {count}',
+    ].map((entry) => `common.${entry}`);
+    const items = [
+      'errorLoadingItems {message}',
+      'confirmDisableItem {name}',
+      'confirmEnableItem {name}',
+      'barcodeScanned {barcode}',
+      'barcodeGeneratedCode {code}',
+      'errorLoadingItem {message}',
+      'errorLoadingCategories {message}',
+      'pictureNotSaved {message}',
+      'initialStockNotAdded {message}',
+      'categoryRenamedTo {name}',
+      'confirmDeleteCategoryNamed {name}',
+    ].map((entry) => `items.${entry}`);
+    const sales = [
+      'discountLabel {percent}',
+      'maxDiscountCapped {percent}',
+      'notInCatalogue {name}',
+      'costLine {amount}',
+      'availableStock {qty}',
+      'availableStock {unit}',
+      'percentOff {percent}',
+      'priceBelowCostOf {cost}',
+      'priceBelowCostOf {price}',
+      'priceBelowCost {cost}',
+      'discountBelowCost {percent}',
+      'addedWithCustomPrice {name}',
+      'addedWithDiscount {name}',
+      'addedWithDiscount {percent}',
+      'originalLine {price}',
+      'originalLine {qty}',
+      'originalLine {unit}',
+      'costPerUnit {amount}',
+      'costPerUnit {unit}',
+      'minPrice {amount}',
+      'modifiedFrom {amount}',
+      'noItemWithBarcode {barcode}',
+      'itemInactive {name}',
+      'itemOutOfStock {name}',
+      'onlyInStock {count}',
+      'addedItem {name}',
+      'addedQrItem {name}',
+      'addedQrItem {price}',
+      'errorScanning {message}',
+      'errorProcessingQr {message}',
+    ].map((entry) => `sales.${entry}`);
     const salesHistory = [
       'itemOne {count}',
       'itemMany {count}',
@@ -158,7 +208,13 @@ describe('the English table', () => {
       'syncedSomeFailed {failed}',
       'errorSyncing {message}',
     ].map((entry) => `reports.${entry}`);
-    assert.deepEqual(found, ['dashboard.pendingCreditSales {count}', ...salesHistory, ...reports]);
+    const settings = [
+      'errorLoadingSettings {message}',
+      'errorUpdatingThemeColor {message}',
+      'errorUploadingLogo {message}',
+      'errorRemovingLogo {message}',
+    ].map((entry) => `settings.${entry}`);
+    assert.deepEqual(found, [...common, 'dashboard.pendingCreditSales {count}', ...items, ...sales, ...salesHistory, ...reports, ...settings]);
   });
 
   test('writes work in progress with three full stops, never the ellipsis character', () => {
