@@ -104,13 +104,18 @@ function withLanguage(code, pageName, readySelector, body) {
 }
 
 describe('right to left', () => {
-  // Both ends of the row: whether the sidebar stands at the right of the content, and the
+  // Whether the sidebar stands at the right of the content with its header mirrored, and the
   // writing direction and alignment of the elements given.
   async function layout(page, selectors) {
     return page.evaluate((wanted) => {
       const sidebar = document.getElementById('sidebar').getBoundingClientRect();
       const main = document.querySelector('.main-content').getBoundingClientRect();
+      const [toggle, icon, name] = ['#sidebarToggle', '.logo-icon', '.logo-text']
+        .map((selector) => document.querySelector(selector).getBoundingClientRect());
+      const nameLine = parseFloat(getComputedStyle(document.querySelector('.logo-text')).lineHeight);
       return {
+        logoMirrored: toggle.left > icon.left && icon.left > name.left,
+        logoNameOneLine: name.height < 1.5 * nameLine,
         dir: document.documentElement.getAttribute('dir'),
         rtlClass: document.body.classList.contains('rtl'),
         sidebarRight: sidebar.left >= main.right - 1 && sidebar.right >= window.innerWidth - 1,
@@ -136,6 +141,8 @@ describe('right to left', () => {
           assert.equal(found.dir, 'rtl');
           assert.equal(found.rtlClass, true);
           assert.equal(found.sidebarRight, true, 'the sidebar stands at the right');
+          assert.equal(found.logoMirrored, true, 'from the right: the sidebar switch, the logo, the business name');
+          assert.equal(found.logoNameOneLine, true, 'the business name keeps to one line');
           for (const [selector, direction, start] of found.aligned) {
             assert.equal(direction, 'rtl', selector);
             assert.ok(start, `${selector} is aligned to its start`);
