@@ -17,10 +17,12 @@ import {
 const english = loadTable('en').declared;
 const skipAbsent = (code) => ({ skip: tablePresent(code) ? false : `${code}.js is not written yet` });
 
-// Words that stay as they are in every language: codes, product names of the program, the key
-// names of the keyboard hints, and the Latin-letter terms the tables keep.
+// Words that stay as they are in every language: the currency code, the program's name, the
+// Latin-letter terms the tables keep (Russian writes only "Drive" in its own letters) and the
+// keys of the keyboard hints.
 const KEPT_WORDS = [
-  'PKR', 'PIN', 'PDF', 'Excel', 'CSV', 'Google Drive', 'Tillora', 'POS', 'QR', 'Ctrl', 'Enter', 'F1', 'F2', 'F3', 'F4',
+  'PKR', 'PIN', 'PDF', 'Excel', 'CSV', 'Google Drive', 'Google', 'Tillora', 'POS', 'QR',
+  'Ctrl+Enter', 'Ctrl+B', 'F1', 'F2', 'F3', 'F4',
 ];
 
 const normal = (text) => text.replace(/\{[A-Za-z0-9_]+\}/g, ' ').replace(/[^\p{L}\p{M}]+/gu, ' ').trim().toLowerCase();
