@@ -1,34 +1,26 @@
 // The shape of the translation tables: English holds exactly the key catalogue, in its order;
-// every other table that is present holds only catalogue keys, in the same section order, with
+// every other table that is present holds the whole catalogue, or the whole catalogue but the 59
+// keys that Urdu, Hindi, Spanish and German leave to English, in the same order, with one-line
 // texts only and the placeholders of the English text. No browser needed: each table file is run
 // in a VM context the way the page runs it.
 
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
-import vm from 'node:vm';
 
-const localesDir = new URL('../../src/renderer/js/locales/', import.meta.url);
+import {
+  ENGLISH_FALLBACK_KEYS, FALLBACK_LANGUAGES, LANGUAGES, loadTable, placeholders, tablePresent,
+} from './support/locale_tables.mjs';
+
 const catalogue = JSON.parse(readFileSync(new URL('./fixtures/translation-keys.json', import.meta.url), 'utf8'));
-const languages = ['en', 'ur', 'hi', 'es', 'de', 'ar', 'fr', 'tr', 'ru', 'it'];
-
-function loadTable(code) {
-  const file = new URL(`${code}.js`, localesDir);
-  const bytes = readFileSync(file);
-  assert.notDeepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], `${code}.js starts with a byte-order mark`);
-  const window = {};
-  const context = vm.createContext({ window });
-  vm.runInContext(bytes.toString('utf8'), context, { filename: `${code}.js` });
-  return { window, declared: vm.runInContext(`translations_${code}`, context) };
-}
-
-function placeholders(text) {
-  return [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((match) => match[0]).sort();
-}
 
 const english = loadTable('en').declared;
 
 describe('the English table', () => {
+  test('is UTF-8 without a byte-order mark', () => {
+    assert.notDeepEqual([...loadTable('en').bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+  });
+
   test('holds the 19 sections of the catalogue in catalogue order', () => {
     assert.deepEqual(Object.keys(english), Object.keys(catalogue));
   });
@@ -39,9 +31,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1106 keys in all', () => {
+  test('holds 1267 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1106);
+    assert.equal(count, 1267);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -80,85 +72,85 @@ describe('the English table', () => {
     for (const [section, a, b] of pairs) assert.equal(english[section][a], english[section][b], `${section}.${a}`);
   });
 
-  test('has placeholders only for the pending credit count and the sales history and reports texts', () => {
+  test('has placeholders only where a text names a value', () => {
     const found = [];
     for (const [section, entries] of Object.entries(english)) {
       for (const [key, text] of Object.entries(entries)) {
         for (const name of placeholders(text)) found.push(`${section}.${key} ${name}`);
       }
     }
-    const salesHistory = [
-      'itemOne {count}',
-      'itemMany {count}',
-      'returnedCount {count}',
-      'partialCount {count}',
-      'methodCash {count}',
-      'methodOnline {count}',
-      'methodCredit {count}',
-      'exportFailed {message}',
-      'summaryTitle {range}',
-      'summaryHeading {range}',
-      'filterPaymentLine {method}',
-      'filterCustomerLine {label}',
-      'returnsRefunded {amount}',
-      'generated {time}',
-      'detailsTitle {id}',
-      'orderHeading {id}',
-      'atTime {date}',
-      'atTime {time}',
-      'orderItemsCount {count}',
-      'returnedQty {qty}',
-      'discountLabel {percent}',
-      'taxLabel {name}',
-      'taxLabel {rate}',
-      'taxRefundLabel {name}',
-      'taxRefundLabel {rate}',
-      'errorLoadingOrder {message}',
-      'receiptOrder {id}',
-      'receiptDate {date}',
-      'receiptTime {time}',
-      'receiptCustomer {name}',
-      'receiptItems {count}',
-      'receiptSubtotal {count}',
-      'receiptDiscount {percent}',
-      'receiptTax {name}',
-      'receiptTax {rate}',
-      'receiptPayment {method}',
-      'printedAt {time}',
-      'creditOrder {id}',
-      'paymentAmountLabel {currency}',
-      'maximum {amount}',
-      'paymentRecorded {amount}',
-      'partialRecorded {amount}',
-      'partialRecorded {remaining}',
-      'fullRecorded {amount}',
-      'paymentFailed {message}',
-      'errorPrefix {message}',
-      'alreadyReturnedNote {count}',
-      'quantityOutOfRange {max}',
-      'quantityOutOfRange {name}',
-      'returnProcessed {amount}',
-      'returnFailed {message}',
-      'returnReceiptTitle {id}',
-      'originalOrder {id}',
-      'orderDate {date}',
-      'returnDate {date}',
-      'errorPrintingReturn {message}',
-    ].map((entry) => `salesHistory.${entry}`);
-    const reports = [
-      'generatingRange {label}',
-      'errorLoading {message}',
-      'errorGenerating {message}',
-      'errorGeneratingPdf {message}',
-      'regenerateConfirm {date}',
-      'rangeExcelOpen {label}',
-      'rangePdfOpen {label}',
-      'syncedCount {count}',
-      'syncedSomeFailed {count}',
-      'syncedSomeFailed {failed}',
-      'errorSyncing {message}',
-    ].map((entry) => `reports.${entry}`);
-    assert.deepEqual(found, ['dashboard.pendingCreditSales {count}', ...salesHistory, ...reports]);
+    // Section -> "key {placeholder}" of every placeholder in its texts, in table order.
+    const expected = {
+      common: [
+        'errorMessage {message}', 'errorLoadingData {message}', 'itemCount {count}',
+      ],
+      dashboard: ['pendingCreditSales {count}'],
+      items: [
+        'errorLoadingItems {message}', 'confirmDisableItem {name}', 'confirmEnableItem {name}',
+        'barcodeScanned {barcode}', 'barcodeGeneratedCode {code}', 'errorLoadingItem {message}',
+        'errorLoadingCategories {message}', 'pictureNotSaved {message}',
+        'initialStockNotAdded {message}', 'categoryRenamedTo {name}',
+        'confirmDeleteCategoryNamed {name}',
+      ],
+      customers: [
+        'errorLoadingCustomers {message}', 'errorLoadingCustomer {message}', 'orderCountOne {count}',
+        'orderCountMany {count}', 'cannotEditOrders {count}', 'cannotEditOrdersAndCredit {count}',
+        'confirmDisableNamed {name}', 'confirmEnableNamed {name}', 'outstandingCreditAmount {amount}',
+        'confirmDeleteNamed {name}',
+      ],
+      credits: [
+        'errorLoadingCredits {message}', 'creditOrdersMeta {date}', 'creditOrdersMeta {orders}',
+        'orderNumber {id}', 'confirmPayAllAmount {amount}',
+      ],
+      inventory: ['errorLoadingInventory {message}'],
+      sales: [
+        'discountLabel {percent}', 'maxDiscountCapped {percent}', 'notInCatalogue {name}',
+        'costLine {amount}', 'availableStock {qty}', 'availableStock {unit}', 'percentOff {percent}',
+        'priceBelowCostOf {cost}', 'priceBelowCostOf {price}', 'priceBelowCost {cost}',
+        'discountBelowCost {percent}', 'addedWithCustomPrice {name}', 'addedWithDiscount {name}',
+        'addedWithDiscount {percent}', 'originalLine {price}', 'originalLine {qty}',
+        'originalLine {unit}', 'costPerUnit {amount}', 'costPerUnit {unit}', 'minPrice {amount}',
+        'modifiedFrom {amount}', 'noItemWithBarcode {barcode}', 'itemInactive {name}',
+        'itemOutOfStock {name}', 'onlyInStock {count}', 'addedItem {name}', 'addedQrItem {name}',
+        'addedQrItem {price}', 'errorScanning {message}', 'errorProcessingQr {message}',
+      ],
+      salesHistory: [
+        'itemOne {count}', 'itemMany {count}', 'returnedCount {count}', 'partialCount {count}',
+        'methodCash {count}', 'methodOnline {count}', 'methodCredit {count}', 'exportFailed {message}',
+        'summaryTitle {range}', 'summaryHeading {range}', 'filterPaymentLine {method}',
+        'filterCustomerLine {label}', 'returnsRefunded {amount}', 'generated {time}',
+        'detailsTitle {id}', 'orderHeading {id}', 'atTime {date}', 'atTime {time}',
+        'orderItemsCount {count}', 'returnedQty {qty}', 'discountLabel {percent}', 'taxLabel {name}',
+        'taxLabel {rate}', 'taxRefundLabel {name}', 'taxRefundLabel {rate}',
+        'errorLoadingOrder {message}', 'receiptOrder {id}', 'receiptDate {date}', 'receiptTime {time}',
+        'receiptCustomer {name}', 'receiptItems {count}', 'receiptSubtotal {count}',
+        'receiptDiscount {percent}', 'receiptTax {name}', 'receiptTax {rate}',
+        'receiptPayment {method}', 'printedAt {time}', 'creditOrder {id}',
+        'paymentAmountLabel {currency}', 'maximum {amount}', 'paymentRecorded {amount}',
+        'partialRecorded {amount}', 'partialRecorded {remaining}', 'fullRecorded {amount}',
+        'paymentFailed {message}', 'errorPrefix {message}', 'alreadyReturnedNote {count}',
+        'quantityOutOfRange {max}', 'quantityOutOfRange {name}', 'returnProcessed {amount}',
+        'returnFailed {message}', 'returnReceiptTitle {id}', 'originalOrder {id}', 'orderDate {date}',
+        'returnDate {date}', 'errorPrintingReturn {message}',
+      ],
+      cashFlow: [
+        'errorLoadingCashFlow {message}', 'todayIn {amount}', 'todayOut {amount}', 'netLine {amount}',
+        'titleForDate {date}', 'entryCount {count}', 'noEntriesForDate {date}',
+        'noMatchingEntriesForDate {date}', 'amountIn {currency}', 'csvExportFailed {message}',
+      ],
+      reports: [
+        'generatingRange {label}', 'errorLoading {message}', 'errorGenerating {message}',
+        'errorGeneratingPdf {message}', 'regenerateConfirm {date}', 'rangeExcelOpen {label}',
+        'rangePdfOpen {label}', 'syncedCount {count}', 'syncedSomeFailed {count}',
+        'syncedSomeFailed {failed}', 'errorSyncing {message}',
+      ],
+      settings: [
+        'errorLoadingSettings {message}', 'errorUpdatingThemeColor {message}',
+        'errorUploadingLogo {message}', 'errorRemovingLogo {message}',
+      ],
+    };
+    const listed = Object.entries(expected).flatMap(([section, entries]) => entries.map((entry) => `${section}.${entry}`));
+    assert.deepEqual(found, listed);
   });
 
   test('writes work in progress with three full stops, never the ellipsis character', () => {
@@ -168,10 +160,30 @@ describe('the English table', () => {
   });
 });
 
-for (const code of languages) {
-  const present = existsSync(new URL(`${code}.js`, localesDir));
+// Language -> the keys its table leaves to English: [code, section -> keys].
+const coverage = LANGUAGES.filter((code) => code !== 'en')
+  .map((code) => [code, FALLBACK_LANGUAGES.includes(code) ? ENGLISH_FALLBACK_KEYS : {}]);
+
+test('the keys left to English are 59 catalogue keys', () => {
+  const keys = Object.entries(ENGLISH_FALLBACK_KEYS).flatMap(([section, names]) => names.map((name) => `${section}.${name}`));
+  assert.equal(new Set(keys).size, 59);
+  for (const key of keys) {
+    const [section, name] = key.split('.');
+    assert.ok(catalogue[section].includes(name), `${key} is not in the catalogue`);
+  }
+});
+
+// Bidirectional marks and embeddings, and the C0 and C1 controls.
+const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/;
+
+for (const [code, leftToEnglish] of coverage) {
+  const present = tablePresent(code);
   describe(`the ${code} table`, { skip: present ? false : `${code}.js is not written yet` }, () => {
-    const { window, declared } = present ? loadTable(code) : {};
+    const { window, declared, bytes } = present ? loadTable(code) : {};
+
+    test('is UTF-8 without a byte-order mark', () => {
+      assert.notDeepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    });
 
     test('is declared as a constant and stored on window under the same name', () => {
       assert.equal(window[`translations_${code}`], declared);
@@ -190,6 +202,23 @@ for (const code of languages) {
           const text = declared[section][key];
           assert.equal(typeof text, 'string', `${section}.${key}`);
           assert.ok(!/[\r\n]/.test(text), `${section}.${key} spans lines`);
+        }
+      }
+    });
+
+    test('holds every catalogue key but the ones it leaves to English, and no other', () => {
+      for (const [section, keys] of Object.entries(catalogue)) {
+        const lacking = leftToEnglish[section] || [];
+        assert.deepEqual(Object.keys(declared[section]), keys.filter((key) => !lacking.includes(key)), section);
+      }
+    });
+
+    test('gives each key a one-line text without control characters', () => {
+      for (const [section, entries] of Object.entries(declared)) {
+        for (const [key, text] of Object.entries(entries)) {
+          assert.equal(typeof text, 'string', `${section}.${key}`);
+          assert.ok(text.trim() !== '', `${section}.${key} is empty`);
+          assert.ok(!CONTROL_CHARACTERS.test(text), `${section}.${key} holds a control character`);
         }
       }
     });

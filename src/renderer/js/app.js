@@ -162,8 +162,19 @@ class App {
         document.querySelectorAll('.nav-item[data-page]').forEach((item) => {
             const keys = PAGE_TEXT_KEYS[item.dataset.page];
             const label = item.querySelector('.nav-label');
-            if (keys && label) label.textContent = t(keys[1]);
+            if (!keys) return;
+            if (label) label.textContent = t(keys[1]);
+            item.dataset.tooltip = t(keys[1]);
         });
+        const texts = [
+            ['#sidebarToggle', 'title', 'nav.toggleSidebar'],
+            ['#lockBtn', 'title', 'lock.lockSwitchUser'],
+            ['.sale-success-text', 'textContent', 'sales.saleComplete'],
+        ];
+        for (const [selector, property, key] of texts) {
+            const element = document.querySelector(selector);
+            if (element) element[property] = t(key);
+        }
         const subtitle = document.querySelector('.lock-subtitle');
         if (subtitle) subtitle.textContent = t('lock.enterPin');
     }

@@ -104,7 +104,7 @@ class SortableTable {
             if (active && this.sortDir === 'asc') indicator = ' ▲';
             if (active && this.sortDir === 'desc') indicator = ' ▼';
             return `<th class="${Utils.escapeHtml(classes)}" data-sort-key="${Utils.escapeHtml(column.key)}" ` +
-                `style="${style}" title="Click to sort">${column.label}<span class="sort-indicator">${indicator}</span></th>`;
+                `style="${style}" title="${Utils.escapeHtml(toolkitText('common.clickToSort', 'Click to sort'))}">${column.label}<span class="sort-indicator">${indicator}</span></th>`;
         }).join('');
     }
 

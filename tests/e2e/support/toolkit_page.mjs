@@ -6,7 +6,8 @@
 //     clock:    a time for playwright's controlled clock, standing still, when the scripts run;
 //               once the page has loaded it is moved on one minute, and moves only through
 //               page.clock
-//     tables:   { CODE: table } set as window.translations_CODE (small fake translation tables)
+//     tables:   { CODE: table } set as window.translations_CODE (small fake translation tables);
+//               the build's tables of the other languages are not loaded
 //     stubs:    script paths under js/ to serve empty (e.g. 'i18n.js' to leave t undefined)
 //     language: the code i18n.init starts with ('en' by default; null leaves the service unstarted)
 //   useToolkitPage(options, use) registers the file's set-up: a fresh host and one toolkit page
@@ -25,6 +26,8 @@ export async function openToolkit(host, { timezoneId, locale, clock, tables = {}
     prepare: async (page) => {
       await page.route('**/js/app.js', (route) => route.fulfill(emptyScript));
       await page.route('**/js/pages/*.js', (route) => route.fulfill(emptyScript));
+      // Only English and the fake tables given: a language without one stays without a table.
+      await page.route(/\/js\/locales\/(?!en\.js)[a-z]+\.js$/, (route) => route.fulfill(emptyScript));
       for (const path of stubs) await page.route(`**/js/${path}`, (route) => route.fulfill(emptyScript));
       // Set before the scripts run, where a translation script of the build would put its table.
       await page.addInitScript((given) => {

@@ -1,8 +1,9 @@
 // The cash-flow page: the cash book of one business date beside the all-time balance, a type
 // filter, the entry form for manual entries, a printed summary and the CSV export of the shown
 // entries. Rows that orders, sales and credit payments wrote are locked here.
-// Defines: CashPage, CASH_CATEGORIES, cashEntryIsAutomatic, window.CashPage.
-// Uses:    window.api, Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations
+// Defines: CashPage, CASH_CATEGORIES, CASH_CATEGORY_KEYS, cashEntryIsAutomatic, cashCategoryLabel,
+//          window.CashPage.
+// Uses:    window.api, t, Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations
 //          (toolkit scripts), LedgerPages (ledgerPages.js).
 
 'use strict';
@@ -12,7 +13,17 @@ const CASH_CATEGORIES = {
     OUT: ['Raw Materials', 'Electricity', 'Gas', 'Water', 'Salaries', 'Rent', 'Transport', 'Maintenance', 'Miscellaneous'],
 };
 
-const CASH_AUTO_TOOLTIP = 'This entry was auto-created. Edit or delete it from Sales History.';
+// Stored category name -> translation key of the name shown; other names are shown as stored.
+const CASH_CATEGORY_KEYS = {
+    'Sales': 'sales', 'Other Income': 'otherIncome', 'Loan': 'loan', 'Investment': 'investment',
+    'Raw Materials': 'rawMaterials', 'Electricity': 'electricity', 'Gas': 'gas', 'Water': 'water',
+    'Salaries': 'salaries', 'Rent': 'rent', 'Transport': 'transport', 'Maintenance': 'maintenance',
+    'Miscellaneous': 'miscellaneous', 'Credit Payment': 'creditPayment',
+};
+
+function cashCategoryLabel(category) {
+    return Object.prototype.hasOwnProperty.call(CASH_CATEGORY_KEYS, category) ? t(`cashFlow.${CASH_CATEGORY_KEYS[category]}`) : category;
+}
 
 // Written by an order, a single sale or a credit payment, which keep these rows in step.
 function cashEntryIsAutomatic(entry) {
@@ -52,7 +63,7 @@ class CashPage {
             [entries, balance] = await Promise.all([window.api.cash.getByDate(date), window.api.cash.getBalance()]);
         } catch (error) {
             console.error('Error loading cash flow data:', error);
-            Toast.error('Error loading cash flow data: ' + LedgerPages.errorText(error));
+            Toast.error(t('cashFlow.errorLoadingCashFlow', { message: LedgerPages.errorText(error) }));
             return;
         }
         // An answer for a date that is no longer the one asked for last is dropped.
@@ -92,13 +103,13 @@ class CashPage {
         const net = Calculations.safeRound(day.totalIn - day.totalOut, 2);
         const balance = Utils.toFiniteNumber(this.balance.balance);
         const filterButton = (value, label) =>
-            `<button class="btn btn-sm ${this.typeFilter === value ? 'btn-primary active' : 'btn-secondary'}" data-type-filter="${value}">${label}</button>`;
+            `<button class="btn btn-sm ${this.typeFilter === value ? 'btn-primary active' : 'btn-secondary'}" data-type-filter="${value}">${esc(label)}</button>`;
         const card = (kind, label, value, icon, second) => LedgerPages.statCard(kind, icon, label, value, second);
         const expenseLines = [...day.expenses].map(([category, amount]) =>
-            `<div class="low-stock-item"><span class="low-stock-name">${esc(category)}</span>` +
+            `<div class="low-stock-item"><span class="low-stock-name">${esc(cashCategoryLabel(category))}</span>` +
             `<span class="low-stock-qty">${esc(money(amount))}</span></div>`).join('');
         const expensesCard = day.expenses.size === 0 ? '' : `<div class="card cash-expenses-card">
-                <div class="card-header"><h3 class="card-title">📊 Today's Expenses by Category</h3></div>
+                <div class="card-header"><h3 class="card-title">📊 ${esc(t('cashFlow.todayExpensesByCategory'))}</h3></div>
                 <div class="card-body">${expenseLines}</div>
             </div>`;
         container.innerHTML = `<div class="cash-page">
@@ -106,28 +117,28 @@ class CashPage {
                 <div class="toolbar-left">
                     <input type="date" class="form-input cash-date-input" id="cashDate" value="${esc(this.selectedDate)}">
                     <div class="cash-filters">
-                        ${filterButton('all', 'All')}${filterButton('IN', '📥 In')}${filterButton('OUT', '📤 Out')}
-                        ${this.typeFilter === 'all' ? '' : '<button class="btn btn-sm btn-ghost" data-action="clear-filter">✕ Clear</button>'}
+                        ${filterButton('all', t('common.all'))}${filterButton('IN', '📥 ' + t('cashFlow.filterIn'))}${filterButton('OUT', '📤 ' + t('cashFlow.filterOut'))}
+                        ${this.typeFilter === 'all' ? '' : `<button class="btn btn-sm btn-ghost" data-action="clear-filter">✕ ${esc(t('common.clear'))}</button>`}
                     </div>
                 </div>
                 <div class="toolbar-right">
-                    <button class="btn btn-secondary" data-action="print">🖨️ Print</button>
+                    <button class="btn btn-secondary" data-action="print">🖨️ ${esc(t('common.print'))}</button>
                     <button class="btn btn-secondary" data-action="csv">📥 CSV</button>
-                    <button class="btn btn-success" data-action="add-in">➕ Cash In</button>
-                    <button class="btn btn-danger" data-action="add-out">➖ Cash Out</button>
+                    <button class="btn btn-success" data-action="add-in">➕ ${esc(t('cashFlow.cashIn'))}</button>
+                    <button class="btn btn-danger" data-action="add-out">➖ ${esc(t('cashFlow.cashOut'))}</button>
                 </div>
             </div>
             <div class="stats-grid">
-                ${card('success', 'Total Cash In', money(this.balance.total_in), '📥', 'Today: +' + money(day.totalIn))}
-                ${card('danger', 'Total Cash Out', money(this.balance.total_out), '📤', 'Today: -' + money(day.totalOut))}
-                ${card(balance >= 0 ? 'primary' : 'warning', 'Current Balance', money(balance), '💵',
-                    `Net: ${net >= 0 ? '+' : ''}${money(net)} today`)}
+                ${card('success', t('cashFlow.totalCashIn'), money(this.balance.total_in), '📥', t('cashFlow.todayIn', { amount: money(day.totalIn) }))}
+                ${card('danger', t('cashFlow.totalCashOut'), money(this.balance.total_out), '📤', t('cashFlow.todayOut', { amount: money(day.totalOut) }))}
+                ${card(balance >= 0 ? 'primary' : 'warning', t('cashFlow.currentBalance'), money(balance), '💵',
+                    t('cashFlow.netLine', { amount: `${net >= 0 ? '+' : ''}${money(net)}` }))}
             </div>
             <div class="dashboard-grid cash-grid">
                 <div class="card cash-table-card">
                     <div class="card-header">
-                        <h3 class="card-title">💵 Cash Flow - ${esc(Utils.formatDate(this.selectedDate))}</h3>
-                        <span class="badge badge-info" id="cashEntryCount">${this.filteredEntries.length} entries</span>
+                        <h3 class="card-title">💵 ${esc(t('cashFlow.titleForDate', { date: Utils.formatDate(this.selectedDate) }))}</h3>
+                        <span class="badge badge-info" id="cashEntryCount">${esc(t('cashFlow.entryCount', { count: this.filteredEntries.length }))}</span>
                     </div>
                     <div class="card-body cash-table-body" id="cashTableContainer"></div>
                 </div>
@@ -173,21 +184,23 @@ class CashPage {
     }
 
     tableColumns() {
+        const label = (key) => Utils.escapeHtml(t(key));
         return [
-            { key: 'id', label: 'ID', type: 'number', sortable: true },
-            { key: 'type', label: 'Type', type: 'string', sortable: true },
-            { key: 'category', label: 'Category', type: 'string', sortable: true },
-            { key: 'amount', label: 'Amount', type: 'number', sortable: true },
-            { key: 'description', label: 'Description', type: 'string', sortable: true },
-            { key: 'created_at', label: 'Time', type: 'date', sortable: true },
-            { key: 'actions', label: 'Actions', sortable: false },
+            { key: 'id', label: label('common.id'), type: 'number', sortable: true },
+            { key: 'type', label: label('common.type'), type: 'string', sortable: true },
+            { key: 'category', label: label('common.category'), type: 'string', sortable: true },
+            { key: 'amount', label: label('common.amount'), type: 'number', sortable: true },
+            { key: 'description', label: label('common.description'), type: 'string', sortable: true },
+            { key: 'created_at', label: label('common.time'), type: 'date', sortable: true },
+            { key: 'actions', label: label('common.actions'), sortable: false },
         ];
     }
 
     renderTable(container) {
         const previous = this.sortableTable;
-        const date = Utils.escapeHtml(Utils.formatDate(this.selectedDate));
-        const matching = this.typeFilter === 'all' ? '' : ' matching filter';
+        const esc = Utils.escapeHtml;
+        const date = Utils.formatDate(this.selectedDate);
+        const emptyKey = this.typeFilter === 'all' ? 'cashFlow.noEntriesForDate' : 'cashFlow.noMatchingEntriesForDate';
         this.sortableTable = new SortableTable({
             columns: this.tableColumns(),
             tableId: 'cash-flow-table',
@@ -195,10 +208,10 @@ class CashPage {
             defaultSortDir: previous ? previous.sortDir : 'asc',
             renderRow: (entry) => this.rowMarkup(entry),
             emptyIcon: '💵',
-            emptyText: `No cash flow entries${matching} for ${date}`,
+            emptyText: esc(t(emptyKey, { date })),
             emptyAction: '<div class="cash-empty-actions">' +
-                '<button class="btn btn-success" data-action="add-in">Add Cash In</button>' +
-                '<button class="btn btn-danger" data-action="add-out">Add Cash Out</button></div>',
+                `<button class="btn btn-success" data-action="add-in">${esc(t('cashFlow.addCashIn'))}</button>` +
+                `<button class="btn btn-danger" data-action="add-out">${esc(t('cashFlow.addCashOut'))}</button></div>`,
             onSort: () => this.sortableTable.mount(container),
         });
         this.sortableTable.setData(this.filteredEntries);
@@ -210,15 +223,15 @@ class CashPage {
         const id = Number(entry.id);
         const incoming = entry.type === 'IN';
         const automatic = cashEntryIsAutomatic(entry);
-        const autoBadge = automatic ? ' <span class="badge badge-neutral cash-auto-badge">Auto</span>' : '';
+        const autoBadge = automatic ? ` <span class="badge badge-neutral cash-auto-badge">${esc(t('cashFlow.autoBadge'))}</span>` : '';
         const actions = automatic
-            ? `<span class="cash-locked" title="${esc(CASH_AUTO_TOOLTIP)}">🔒 ${entry.category === 'Credit Payment' ? 'Credit Payment' : 'From Order'}</span>`
-            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" data-action="edit" data-id="${id}">✏️</button>` +
-              `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" data-action="delete" data-id="${id}">🗑️</button>`;
+            ? `<span class="cash-locked" title="${esc(t('cashFlow.autoTooltip'))}">🔒 ${esc(t(entry.category === 'Credit Payment' ? 'cashFlow.creditPayment' : 'cashFlow.fromOrder'))}</span>`
+            : `<button class="btn btn-sm btn-ghost" title="${esc(t('common.edit'))}" aria-label="${esc(t('common.edit'))}" data-action="edit" data-id="${id}">✏️</button>` +
+              `<button class="btn btn-sm btn-ghost" title="${esc(t('common.delete'))}" aria-label="${esc(t('common.delete'))}" data-action="delete" data-id="${id}">🗑️</button>`;
         return `<tr data-entry-id="${id}">
             <td>#${id}</td>
-            <td><span class="badge ${incoming ? 'badge-success' : 'badge-danger'}">${incoming ? '📥 Cash In' : '📤 Cash Out'}</span></td>
-            <td>${entry.category ? esc(entry.category) : '-'}${autoBadge}</td>
+            <td><span class="badge ${incoming ? 'badge-success' : 'badge-danger'}">${incoming ? '📥' : '📤'} ${esc(t(incoming ? 'cashFlow.cashIn' : 'cashFlow.cashOut'))}</span></td>
+            <td>${entry.category ? esc(cashCategoryLabel(entry.category)) : '-'}${autoBadge}</td>
             <td class="number ${incoming ? 'text-success' : 'text-danger'}">${incoming ? '+' : '-'}${esc(LedgerPages.money(entry.amount))}</td>
             <td>${entry.description ? esc(entry.description) : '-'}</td>
             <td>${esc(Utils.formatDateTime(entry.created_at))}</td>
@@ -241,7 +254,7 @@ class CashPage {
         const page = CashPage.instance;
         const entry = page ? page.entries.find((candidate) => Number(candidate.id) === Number(id)) : undefined;
         if (!entry) {
-            Toast.error('Entry not found');
+            Toast.error(t('cashFlow.entryNotFound'));
             return;
         }
         CashPage.showEntryForm(entry.type === 'OUT' ? 'OUT' : 'IN', entry);
@@ -249,49 +262,51 @@ class CashPage {
 
     static categoryOptions(type, chosen) {
         const esc = Utils.escapeHtml;
-        return '<option value="">Select Category</option>' + CASH_CATEGORIES[type].map((category) =>
-            `<option value="${esc(category)}"${category === chosen ? ' selected' : ''}>${esc(category)}</option>`).join('');
+        return `<option value="">${esc(t('common.selectCategory'))}</option>` + CASH_CATEGORIES[type].map((category) =>
+            `<option value="${esc(category)}"${category === chosen ? ' selected' : ''}>${esc(cashCategoryLabel(category))}</option>`).join('');
     }
 
     static showEntryForm(type, entry = null) {
         const esc = Utils.escapeHtml;
         const editing = entry !== null;
-        const label = type === 'IN' ? 'Cash In' : 'Cash Out';
+        const incoming = type === 'IN';
         const typeOption = (value, text) => `<option value="${value}"${value === type ? ' selected' : ''}>${text}</option>`;
         // Shown at the cent, so a stored amount with more places still meets the field's step.
         const amount = editing && Number.isFinite(Number(entry.amount)) ? LedgerPages.atCent(entry.amount) : '';
-        Modal.open(editing ? 'Edit Cash Entry' : `Add ${label}`, `<form id="cashEntryForm" class="cash-entry-form">
+        const title = editing ? 'cashFlow.editCashEntry' : (incoming ? 'cashFlow.addCashIn' : 'cashFlow.addCashOut');
+        const submit = incoming ? (editing ? 'cashFlow.updateCashIn' : 'cashFlow.addCashIn') : (editing ? 'cashFlow.updateCashOut' : 'cashFlow.addCashOut');
+        Modal.open(t(title), `<form id="cashEntryForm" class="cash-entry-form">
             <div class="form-group">
-                <label class="form-label required" for="cashEntryDate">Date</label>
+                <label class="form-label required" for="cashEntryDate">${esc(t('common.date'))}</label>
                 <input type="date" class="form-input" name="date" id="cashEntryDate" required
                     value="${esc(editing ? entry.date : Utils.getToday())}">
             </div>
             <div class="form-group">
-                <label class="form-label" for="cashEntryType">Type</label>
+                <label class="form-label" for="cashEntryType">${esc(t('common.type'))}</label>
                 <select class="form-select" name="type" id="cashEntryType">
-                    ${typeOption('IN', '💰 Cash In')}${typeOption('OUT', '💸 Cash Out')}
+                    ${typeOption('IN', '💰 ' + esc(t('cashFlow.cashIn')))}${typeOption('OUT', '💸 ' + esc(t('cashFlow.cashOut')))}
                 </select>
             </div>
             <div class="form-group">
-                <label class="form-label" for="cashEntryCategory">Category</label>
+                <label class="form-label" for="cashEntryCategory">${esc(t('common.category'))}</label>
                 <select class="form-select" name="category" id="cashEntryCategory">
                     ${CashPage.categoryOptions(type, editing ? entry.category : null)}
                 </select>
             </div>
             <div class="form-group">
-                <label class="form-label required" for="cashEntryAmount">Amount (${esc(LedgerPages.currency())})</label>
+                <label class="form-label required" for="cashEntryAmount">${esc(t('cashFlow.amountIn', { currency: LedgerPages.currency() }))}</label>
                 <input type="number" class="form-input" name="amount" id="cashEntryAmount" required
                     min="0.01" step="0.01" placeholder="0.00" value="${amount}">
             </div>
             <div class="form-group">
-                <label class="form-label" for="cashEntryDescription">Description</label>
+                <label class="form-label" for="cashEntryDescription">${esc(t('common.description'))}</label>
                 <textarea class="form-textarea" name="description" id="cashEntryDescription" rows="2"
-                    placeholder="Enter description...">${editing && entry.description ? esc(entry.description) : ''}</textarea>
+                    placeholder="${esc(t('cashFlow.enterDescription'))}">${editing && entry.description ? esc(entry.description) : ''}</textarea>
             </div>
             <div class="modal-footer">
-                <button type="button" class="btn btn-secondary" data-modal-action="close">Cancel</button>
-                <button type="submit" class="btn ${type === 'IN' ? 'btn-success' : 'btn-danger'}" id="cashEntrySubmitBtn">` +
-                `${editing ? 'Update' : 'Add'} ${label}</button>
+                <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
+                <button type="submit" class="btn ${incoming ? 'btn-success' : 'btn-danger'}" id="cashEntrySubmitBtn">` +
+                `${esc(t(submit))}</button>
             </div>
         </form>`);
         const form = document.getElementById('cashEntryForm');
@@ -319,19 +334,19 @@ class CashPage {
                 (id === null ? window.api.cash.create(data) : window.api.cash.update(id, data)));
             if (!held) return;
         } catch (error) {
-            Toast.error('Error: ' + LedgerPages.errorText(error));
+            Toast.error(t('common.errorMessage', { message: LedgerPages.errorText(error) }));
             return;
         }
-        Toast.success(id === null ? 'Cash entry added!' : 'Cash entry updated!');
+        Toast.success(t(id === null ? 'cashFlow.entryAdded' : 'cashFlow.entryUpdated'));
         Modal.close();
         await CashPage.reload(data.date);
     }
 
     static async deleteEntry(id) {
-        await PinVerify.confirmDelete('Delete Cash Entry', 'Are you sure you want to delete this cash entry?',
+        await PinVerify.confirmDelete(t('cashFlow.deleteCashEntry'), t('cashFlow.confirmDeleteCashEntry'),
             LedgerPages.once(async () => {
                 if (!(await LedgerPages.attempt(() => window.api.cash.delete(id))).ok) return;
-                Toast.success('Cash entry deleted!');
+                Toast.success(t('cashFlow.cashEntryDeleted'));
                 await CashPage.reload();
             }));
     }
@@ -341,7 +356,7 @@ class CashPage {
 
     printSummary() {
         if (this.filteredEntries.length === 0) {
-            Toast.warning('No entries to print');
+            Toast.warning(t('cashFlow.noEntriesToPrint'));
             return;
         }
         LedgerPages.printDocument(this.summaryDocument());
@@ -440,7 +455,7 @@ class CashPage {
 
     async exportCsv() {
         if (this.filteredEntries.length === 0) {
-            Toast.warning('No entries to export');
+            Toast.warning(t('cashFlow.noEntriesToExport'));
             return;
         }
         const suffix = { all: '', IN: '_in', OUT: '_out' }[this.typeFilter];
@@ -449,9 +464,9 @@ class CashPage {
                 defaultFilename: `cash_flow_${this.selectedDate}${suffix}.csv`,
                 content: this.csvText(),
             });
-            if (answer && answer.success) Toast.success('CSV exported successfully!');
+            if (answer && answer.success) Toast.success(t('cashFlow.csvExported'));
         } catch (error) {
-            Toast.error('CSV export failed: ' + LedgerPages.errorText(error));
+            Toast.error(t('cashFlow.csvExportFailed', { message: LedgerPages.errorText(error) }));
         }
     }
 }

@@ -28,7 +28,7 @@ class CreditsPage {
             ]);
         } catch (error) {
             console.error('Error loading credits:', error);
-            Toast.error('Error loading credits: ' + LedgerPages.errorText(error));
+            Toast.error(t('credits.errorLoadingCredits', { message: LedgerPages.errorText(error) }));
             return;
         }
         if (load !== this.loads || !LedgerPages.isShown(this)) return;
@@ -93,14 +93,16 @@ class CreditsPage {
                 <div class="credit-customer-info">
                     <div class="credit-customer-name">${esc(customer.name)}</div>
                     <div class="text-muted">📱 ${esc(customer.phone)}</div>
-                    <div class="credit-customer-meta">${esc(`${orders} order${orders === 1 ? '' : 's'} • Last: ` +
-                        Utils.formatDate(customer.last_credit_date))}</div>
+                    <div class="credit-customer-meta">${esc(t('credits.creditOrdersMeta', {
+                        orders: t(orders === 1 ? 'customers.orderCountOne' : 'customers.orderCountMany', { count: orders }),
+                        date: Utils.formatDate(customer.last_credit_date),
+                    }))}</div>
                 </div>
                 <div class="credit-amount-value">${esc(LedgerPages.money(customer.credit_balance))}</div>
                 <button class="btn btn-sm btn-primary">💳 ${esc(t('credits.manage'))}</button>
             </div>`;
         }).join('');
-        return `${rows}<div class="credit-total-footer"><span>Total Outstanding Credit:</span>` +
+        return `${rows}<div class="credit-total-footer"><span>${esc(t('credits.totalOutstandingCreditLabel'))}</span>` +
             `<strong>${esc(LedgerPages.money(total))}</strong></div>`;
     }
 
@@ -127,11 +129,11 @@ class CreditsPage {
             orders = Array.isArray(orders) ? orders : [];
             items = await Promise.all(orders.map((order) => window.api.orders.getItems(order.id)));
         } catch (error) {
-            Toast.error('Error loading credits: ' + LedgerPages.errorText(error));
+            Toast.error(t('credits.errorLoadingCredits', { message: LedgerPages.errorText(error) }));
             return;
         }
         if (!customer) {
-            Toast.error('Customer not found');
+            Toast.error(t('customers.customerNotFound'));
             await CreditsPage.reload();
             return;
         }
@@ -139,7 +141,7 @@ class CreditsPage {
         const due = LedgerPages.money(balance && balance.total_credit);
         const cards = orders.map((order, index) => CreditsPage.orderCardMarkup(order, items[index])).join('');
         const list = orders.length > 0 ? cards
-            : '<div class="empty-state"><div class="empty-state-icon">✅</div><div class="empty-state-text">No outstanding credit!</div></div>';
+            : `<div class="empty-state"><div class="empty-state-icon">✅</div><div class="empty-state-text">${esc(t('credits.noOutstandingCreditExclaimed'))}</div></div>`;
         const payAll = orders.length > 0
             ? `<button class="btn btn-success" id="payAllCreditsBtn" data-credits-action="pay-all">` +
                 `💳 ${esc(t('credits.payAllCredits'))} (${esc(due)})</button>` : '';
@@ -174,7 +176,7 @@ class CreditsPage {
             .map((line) => `${line.item_name} x${line.quantity}`).join(', ');
         return `<div class="credit-order-card" data-order-id="${id}">
             <div class="credit-order-header">
-                <strong>Order #${id}</strong>
+                <strong>${esc(t('credits.orderNumber', { id }))}</strong>
                 <span class="text-muted">${esc(Utils.formatDate(order.date))}</span>
             </div>
             <div class="credit-order-body">
@@ -212,7 +214,7 @@ class CreditsPage {
             <div class="form-group">
                 <label class="form-label required" for="partialAmountInput">${esc(t('credits.paymentAmount'))} (${esc(LedgerPages.currency())})</label>
                 <input type="number" class="form-input" name="amount" id="partialAmountInput" required
-                    min="1" max="${LedgerPages.atCent(owed)}" step="0.01" placeholder="Enter amount to pay">
+                    min="1" max="${LedgerPages.atCent(owed)}" step="0.01" placeholder="${esc(t('credits.enterAmountToPay'))}">
             </div>
             <div class="credits-remaining" id="remainingDisplay" hidden>
                 <span>${esc(t('credits.remainingAfterPayment'))}</span><strong id="remainingAmount"></strong>
@@ -244,11 +246,11 @@ class CreditsPage {
     static async submitPartialPayment(form, orderId, owed) {
         const amount = Number.parseFloat(form.querySelector('#partialAmountInput').value);
         if (!Number.isFinite(amount) || amount <= 0) {
-            Toast.warning('Please enter a valid payment amount');
+            Toast.warning(t('credits.enterValidPaymentAmount'));
             return;
         }
         if (LedgerPages.cents(amount) > LedgerPages.cents(owed)) {
-            Toast.warning('Payment amount cannot exceed outstanding amount');
+            Toast.warning(t('credits.paymentExceedsOutstanding'));
             return;
         }
         // What is owed, paid at the cent, is paid exactly, so the backend settles the order in
@@ -260,7 +262,7 @@ class CreditsPage {
                     (key) => window.api.credit.payPartial(orderId, paid, key)));
             if (!held) return;
         } catch (error) {
-            Toast.error('Error: ' + LedgerPages.errorText(error));
+            Toast.error(t('common.errorMessage', { message: LedgerPages.errorText(error) }));
             return;
         }
         Toast.success(t('credits.paymentProcessed'));
@@ -272,7 +274,7 @@ class CreditsPage {
         const balance = await LedgerPages.attempt(() => window.api.credit.getCustomerBalance(customerId));
         if (!balance.ok) return;
         const due = LedgerPages.money(balance.value && balance.value.total_credit);
-        Modal.confirm('Pay All Credits', `Are you sure you want to pay all outstanding credits (${due}) for this customer?`,
+        Modal.confirm(t('credits.payAllCredits'), t('credits.confirmPayAllAmount', { amount: due }),
             LedgerPages.once(() => CreditsPage.payEveryOrder(customerId)));
     }
 
@@ -283,7 +285,7 @@ class CreditsPage {
             const orders = await window.api.credit.getCustomerOrders(customerId);
             for (const order of Array.isArray(orders) ? orders : []) await window.api.credit.payFull(order.id);
         } catch (error) {
-            Toast.error('Error: ' + LedgerPages.errorText(error));
+            Toast.error(t('common.errorMessage', { message: LedgerPages.errorText(error) }));
             await CreditsPage.reload();
             return;
         }

@@ -28,7 +28,7 @@ class CustomersPage {
             customers = await window.api.customers.getAllWithStats();
         } catch (error) {
             console.error('Error loading customers:', error);
-            Toast.error('Error loading customers: ' + LedgerPages.errorText(error));
+            Toast.error(t('customers.errorLoadingCustomers', { message: LedgerPages.errorText(error) }));
             return;
         }
         // A later load, or another page, has taken over meanwhile.
@@ -110,16 +110,17 @@ class CustomersPage {
     }
 
     tableColumns(creditShown) {
+        const esc = Utils.escapeHtml;
         const columns = [
-            { key: 'id', label: 'ID', type: 'number', sortable: true },
-            { key: 'name', label: 'Name', type: 'string', sortable: true },
-            { key: 'phone', label: 'Phone', type: 'string', sortable: true },
-            { key: 'address', label: 'Address', type: 'string', sortable: true },
-            { key: 'order_count', label: 'Orders', type: 'number', sortable: true },
+            { key: 'id', label: esc(t('common.id')), type: 'number', sortable: true },
+            { key: 'name', label: esc(t('common.name')), type: 'string', sortable: true },
+            { key: 'phone', label: esc(t('common.phone')), type: 'string', sortable: true },
+            { key: 'address', label: esc(t('common.address')), type: 'string', sortable: true },
+            { key: 'order_count', label: esc(t('common.orders')), type: 'number', sortable: true },
         ];
-        if (creditShown) columns.push({ key: 'credit_balance', label: 'Credit Balance', type: 'number', sortable: true });
-        columns.push({ key: 'status', label: 'Status', type: 'string', sortable: true });
-        columns.push({ key: 'actions', label: 'Actions', sortable: false });
+        if (creditShown) columns.push({ key: 'credit_balance', label: esc(t('customers.creditBalance')), type: 'number', sortable: true });
+        columns.push({ key: 'status', label: esc(t('common.status')), type: 'string', sortable: true });
+        columns.push({ key: 'actions', label: esc(t('common.actions')), sortable: false });
         return columns;
     }
 
@@ -136,7 +137,7 @@ class CustomersPage {
             renderRow: (customer) => this.rowMarkup(customer, creditShown),
             emptyIcon: '👥',
             emptyText: Utils.escapeHtml(t('customers.noCustomersFound')),
-            emptyAction: '<button class="btn btn-primary" data-customers-action="add">Add First Customer</button>',
+            emptyAction: `<button class="btn btn-primary" data-customers-action="add">${Utils.escapeHtml(t('customers.addFirstCustomerButton'))}</button>`,
             onSort: () => this.sortableTable.mount(this.tableContainer),
         });
         this.sortableTable.setData(rows);
@@ -154,21 +155,21 @@ class CustomersPage {
         const muted = '<span class="text-muted">—</span>';
         const address = customer.address ? esc(customer.address) : muted;
         const ordersCell = orders > 0
-            ? `<span class="badge badge-info">${orders} order${orders === 1 ? '' : 's'}</span>` : muted;
+            ? `<span class="badge badge-info">${esc(t(orders === 1 ? 'customers.orderCountOne' : 'customers.orderCountMany', { count: orders }))}</span>` : muted;
         const creditCell = creditShown
             ? `<td class="number">${owes ? `<span class="badge badge-danger">${esc(LedgerPages.money(balance))}</span>` : muted}</td>`
             : '';
         const active = customer.status === 'active';
-        const lockText = esc(`Cannot edit - customer has ${orders} order(s)` + (owes ? ' and outstanding credit' : ''));
+        const lockText = esc(t(owes ? 'customers.cannotEditOrdersAndCredit' : 'customers.cannotEditOrders', { count: orders }));
         const edit = locked
             ? `<button class="btn btn-sm btn-ghost" disabled title="${lockText}" aria-label="${lockText}">🔒</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" data-customers-action="edit" data-id="${id}">✏️</button>`;
-        const toggleText = active ? 'Disable' : 'Enable';
+            : `<button class="btn btn-sm btn-ghost" title="${esc(t('common.edit'))}" aria-label="${esc(t('common.edit'))}" data-customers-action="edit" data-id="${id}">✏️</button>`;
+        const toggleText = esc(t(active ? 'common.disable' : 'common.enable'));
         const toggle = `<button class="btn btn-sm btn-ghost" title="${toggleText}" aria-label="${toggleText}" ` +
             `data-customers-action="toggle-status" data-id="${id}">${active ? '🚫' : '✅'}</button>`;
         const remove = locked
             ? `<button class="btn btn-sm btn-ghost" disabled title="${esc(t('customers.cannotDeleteHasTransactions'))}" aria-label="${esc(t('customers.cannotDeleteHasTransactions'))}">🔒</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Delete" aria-label="Delete" data-customers-action="delete" data-id="${id}">🗑️</button>`;
+            : `<button class="btn btn-sm btn-ghost" title="${esc(t('common.delete'))}" aria-label="${esc(t('common.delete'))}" data-customers-action="delete" data-id="${id}">🗑️</button>`;
         return `<tr data-customer-id="${id}">
             <td>#${id}</td>
             <td><strong>${esc(customer.name)}</strong></td>
@@ -176,7 +177,7 @@ class CustomersPage {
             <td>${address}</td>
             <td>${ordersCell}</td>
             ${creditCell}
-            <td><span class="badge ${active ? 'badge-success' : 'badge-danger'}">${esc(Utils.capitalize(customer.status))}</span></td>
+            <td><span class="badge ${active ? 'badge-success' : 'badge-danger'}">${esc(t(active ? 'status.active' : 'status.inactive'))}</span></td>
             <td><div class="actions">${edit}${toggle}${remove}</div></td>
         </tr>`;
     }
@@ -189,7 +190,7 @@ class CustomersPage {
 
     // A customer that another terminal removed meanwhile: said so, and the list catches up.
     static missing() {
-        Toast.error('Customer not found');
+        Toast.error(t('customers.customerNotFound'));
         return CustomersPage.reload();
     }
 
@@ -197,13 +198,13 @@ class CustomersPage {
     // Phone check of the form
 
     static validatePhoneNumber(phone) {
-        if (typeof phone !== 'string' || phone.trim() === '') return { valid: false, error: 'Phone number is required' };
+        if (typeof phone !== 'string' || phone.trim() === '') return { valid: false, error: t('customers.phoneRequired') };
         const digits = phone.replace(/[-\s().+]/g, '');
         if (!/^[0-9]+$/.test(digits)) {
-            return { valid: false, error: 'Phone number must contain only numbers (dashes and spaces are allowed)' };
+            return { valid: false, error: t('customers.phoneDigitsOnly') };
         }
-        if (digits.length < 7) return { valid: false, error: 'Phone number must have at least 7 digits' };
-        if (digits.length > 15) return { valid: false, error: 'Phone number cannot exceed 15 digits' };
+        if (digits.length < 7) return { valid: false, error: t('customers.phoneTooShort') };
+        if (digits.length > 15) return { valid: false, error: t('customers.phoneTooLong') };
         return { valid: true };
     }
 
@@ -215,17 +216,18 @@ class CustomersPage {
     }
 
     static async showEditModal(id) {
-        const customer = await CustomersPage.currentCustomer(id, 'Error loading customer: ');
+        const customer = await CustomersPage.currentCustomer(id, 'customers.errorLoadingCustomer');
         if (customer) CustomersPage.showCustomerForm(customer);
     }
 
-    // The customer as stored now, or null once its absence or the failed read has been reported.
-    static async currentCustomer(id, failurePrefix) {
+    // The customer as stored now, or null once its absence or the failed read has been reported
+    // (FAILUREKEY: the key of the failure's text, which names the {message}).
+    static async currentCustomer(id, failureKey) {
         let customer;
         try {
             customer = await window.api.customers.getById(id);
         } catch (error) {
-            Toast.error(failurePrefix + LedgerPages.errorText(error));
+            Toast.error(t(failureKey, { message: LedgerPages.errorText(error) }));
             return null;
         }
         if (!customer) await CustomersPage.missing();
@@ -241,23 +243,23 @@ class CustomersPage {
                 <div class="form-group">
                     <label class="form-label required" for="customerNameInput">${esc(t('customers.customerName'))}</label>
                     <input type="text" class="form-input" name="name" id="customerNameInput" required
-                        placeholder="e.g., Ahmed Khan" value="${value('name')}">
+                        placeholder="${esc(t('customers.namePlaceholder'))}" value="${value('name')}">
                 </div>
                 <div class="form-group">
                     <label class="form-label required" for="customerPhoneInput">${esc(t('customers.phoneNumber'))}</label>
                     <input type="tel" class="form-input" name="phone" id="customerPhoneInput" required
-                        pattern="[0-9\\-\\s+\\(\\)]{7,20}" placeholder="e.g., 0300-1234567" value="${value('phone')}">
-                    <div class="form-hint" id="phoneHint">Numbers only (dashes and spaces allowed for formatting)</div>
+                        pattern="[0-9\\-\\s+\\(\\)]{7,20}" placeholder="${esc(t('customers.phonePlaceholder'))}" value="${value('phone')}">
+                    <div class="form-hint" id="phoneHint">${esc(t('customers.phoneHint'))}</div>
                     <div class="form-error" id="phoneError" hidden></div>
                 </div>
                 <div class="form-group">
                     <label class="form-label" for="customerAddressInput">${esc(t('customers.addressOptional'))}</label>
                     <textarea class="form-textarea" name="address" id="customerAddressInput" rows="2"
-                        placeholder="e.g., Shop 12, Main Market">${value('address')}</textarea>
+                        placeholder="${esc(t('customers.addressPlaceholder'))}">${value('address')}</textarea>
                 </div>
                 <div class="modal-footer">
                     <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
-                    <button type="submit" class="btn btn-primary" id="submitCustomerBtn">${editing ? 'Update' : 'Add'} Customer</button>
+                    <button type="submit" class="btn btn-primary" id="submitCustomerBtn">${esc(t(editing ? 'customers.updateCustomer' : 'customers.addCustomer'))}</button>
                 </div>
             </form>`);
         const form = document.getElementById('customerForm');
@@ -299,7 +301,7 @@ class CustomersPage {
             });
             if (!held) return;
         } catch (error) {
-            Toast.error('Error: ' + LedgerPages.errorText(error));
+            Toast.error(t('common.errorMessage', { message: LedgerPages.errorText(error) }));
             return;
         }
         Modal.close();
@@ -316,10 +318,13 @@ class CustomersPage {
     // Status and deletion
 
     static async toggleStatus(id) {
-        const customer = await CustomersPage.currentCustomer(id, 'Error: ');
+        const customer = await CustomersPage.currentCustomer(id, 'common.errorMessage');
         if (!customer) return;
         const action = customer.status === 'active' ? 'disable' : 'enable';
-        Modal.confirm(`${Utils.capitalize(action)} Customer`, `Are you sure you want to ${action} "${customer.name}"?`,
+        const keys = action === 'disable'
+            ? ['customers.disableCustomer', 'customers.confirmDisableNamed', 'customers.customerDisabled']
+            : ['customers.enableCustomer', 'customers.confirmEnableNamed', 'customers.customerEnabled'];
+        Modal.confirm(t(keys[0]), t(keys[1], { name: customer.name }),
             LedgerPages.once(async () => {
                 const done = await LedgerPages.attempt(() => window.api.customers.toggleStatus(id));
                 if (!done.ok) return;
@@ -327,25 +332,25 @@ class CustomersPage {
                     await CustomersPage.missing();
                     return;
                 }
-                Toast.success(`Customer ${action}d successfully!`);
+                Toast.success(t(keys[2]));
                 await CustomersPage.reload();
             }));
     }
 
     static async deleteCustomer(id) {
-        const customer = await CustomersPage.currentCustomer(id, 'Error: ');
+        const customer = await CustomersPage.currentCustomer(id, 'common.errorMessage');
         if (!customer) return;
         if (LedgerPages.creditEnabled()) {
             const balance = await LedgerPages.attempt(() => window.api.credit.getCustomerBalance(id));
             if (!balance.ok) return;
             const owed = Utils.toFiniteNumber(balance.value && balance.value.total_credit);
             if (LedgerPages.cents(owed) > 0) {
-                Toast.error(`Cannot delete customer with outstanding credit (${LedgerPages.money(owed)})`);
+                Toast.error(t('customers.outstandingCreditAmount', { amount: LedgerPages.money(owed) }));
                 return;
             }
         }
-        await PinVerify.confirmDelete('Delete Customer',
-            `Are you sure you want to permanently delete "${customer.name}"? This action cannot be undone.`,
+        await PinVerify.confirmDelete(t('customers.deleteCustomer'),
+            t('customers.confirmDeleteNamed', { name: customer.name }),
             LedgerPages.once(async () => {
                 if (!(await LedgerPages.attempt(() => window.api.customers.delete(id))).ok) return;
                 Toast.success(t('customers.customerDeleted'));

@@ -17,7 +17,7 @@ Object.assign(ItemsPage, {
         try {
             [categories, items] = await Promise.all([window.api.items.getCategories(), window.api.items.getAll()]);
         } catch (error) {
-            Toast.error('Error loading categories: ' + itemsErrorText(error));
+            Toast.error(t('items.errorLoadingCategories', { message: itemsErrorText(error) }));
             return;
         }
         ItemsPage.categoryList = Array.isArray(categories) ? categories : [];
@@ -27,17 +27,17 @@ Object.assign(ItemsPage, {
             const id = Number(category.id);
             const count = counts.get(category.name) || 0;
             const remove = count === 0
-                ? `<button class="btn btn-sm btn-ghost" title="Delete category" data-category-action="delete" data-id="${id}">🗑️</button>`
+                ? `<button class="btn btn-sm btn-ghost" title="${esc(t('items.deleteCategoryTitle'))}" data-category-action="delete" data-id="${id}">🗑️</button>`
                 : `<span class="items-category-lock" title="${esc(t('items.hasItemsCannotDelete'))}">🔒</span>`;
             return `<div class="items-category-row" data-category-id="${id}">
                 <span class="items-category-name">${esc(category.name)}</span>
-                <span class="text-muted items-category-count">${esc(`${count} items`)}</span>
+                <span class="text-muted items-category-count">${esc(t('common.itemCount', { count }))}</span>
                 <span class="items-category-actions">
-                    <button class="btn btn-sm btn-ghost" title="Edit category" data-category-action="edit" data-id="${id}">✏️</button>${remove}
+                    <button class="btn btn-sm btn-ghost" title="${esc(t('items.editCategoryTitle'))}" data-category-action="edit" data-id="${id}">✏️</button>${remove}
                 </span>
             </div>`;
         }).join('');
-        Modal.open('📁 Manage Categories', `
+        Modal.open('📁 ' + t('items.manageCategories'), `
             <div class="items-category-add">
                 <label class="form-label">${esc(t('items.addNewCategory'))}</label>
                 <div class="items-barcode-row">
@@ -77,7 +77,7 @@ Object.assign(ItemsPage, {
         if (button.disabled) return;
         const name = input.value.trim();
         if (name === '') {
-            Toast.warning('Please enter a category name');
+            Toast.warning(t('items.categoryNameRequired'));
             input.focus();
             return;
         }
@@ -88,7 +88,7 @@ Object.assign(ItemsPage, {
             await ItemsPage.showCategoriesModal();
             await ItemsPage.rebuild();
         } catch (error) {
-            Toast.error('Error: ' + itemsErrorText(error));
+            Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         } finally {
             button.disabled = false;
         }
@@ -98,7 +98,7 @@ Object.assign(ItemsPage, {
         const esc = Utils.escapeHtml;
         const category = ItemsPage.categoryList.find((candidate) => Number(candidate.id) === Number(id));
         if (!category) return;
-        Modal.open('✏️ Edit Category', `
+        Modal.open('✏️ ' + t('items.editCategory'), `
             <div class="form-group">
                 <label class="form-label">${esc(t('items.categoryName'))}</label>
                 <input type="text" class="form-input" id="editCategoryName" value="${esc(category.name)}">
@@ -127,7 +127,7 @@ Object.assign(ItemsPage, {
         if (!input || !category) return;
         const name = input.value.trim();
         if (name === '') {
-            Toast.warning('Please enter a category name');
+            Toast.warning(t('items.categoryNameRequired'));
             input.focus();
             return;
         }
@@ -137,25 +137,25 @@ Object.assign(ItemsPage, {
         }
         try {
             await window.api.categories.update(Number(id), name);
-            Toast.success(`Category renamed to "${name}"!`);
+            Toast.success(t('items.categoryRenamedTo', { name }));
             await ItemsPage.showCategoriesModal();
             await ItemsPage.rebuild();
         } catch (error) {
-            Toast.error('Error: ' + itemsErrorText(error));
+            Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         }
     },
 
     deleteCategory(id) {
         const category = ItemsPage.categoryList.find((candidate) => Number(candidate.id) === Number(id));
         if (!category) return;
-        Modal.confirm('Delete Category', `Are you sure you want to delete the category "${category.name}"?`, async () => {
+        Modal.confirm(t('items.deleteCategory'), t('items.confirmDeleteCategoryNamed', { name: category.name }), async () => {
             try {
                 await window.api.categories.delete(Number(id));
                 Toast.success(`Category "${category.name}" deleted!`);
                 await ItemsPage.showCategoriesModal();
                 await ItemsPage.rebuild();
             } catch (error) {
-                Toast.error('Error: ' + itemsErrorText(error));
+                Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
             }
         });
     },

@@ -51,7 +51,7 @@ Object.assign(ItemsPage, {
         const scan = ItemCodes.parseScan(code);
         if (scan.barcode !== undefined) {
             form.elements.barcode.value = scan.barcode;
-            Toast.success(`Barcode scanned: ${scan.barcode}`);
+            Toast.success(t('items.barcodeScanned', { barcode: scan.barcode }));
             return;
         }
         const fields = scan.fields;
@@ -123,11 +123,11 @@ Object.assign(ItemsPage, {
         try {
             item = await window.api.items.getById(id);
         } catch (error) {
-            Toast.error('Error loading item: ' + itemsErrorText(error));
+            Toast.error(t('items.errorLoadingItem', { message: itemsErrorText(error) }));
             return;
         }
         if (!item) {
-            Toast.error('Error loading item: Product not found');
+            Toast.error(t('items.errorLoadingItem', { message: t('items.productNotFound') }));
             return;
         }
         await ItemsPage.openItemForm(t('items.editItem'), item, false);
@@ -137,14 +137,14 @@ Object.assign(ItemsPage, {
         try {
             const item = await window.api.items.getById(id);
             if (!item) {
-                Toast.error('Product not found');
+                Toast.error(t('items.productNotFound'));
                 return;
             }
             const copy = { ...item, id: null, name: `${t('items.copyOf')} ${item.name}`, barcode: '', image_path: '' };
             await ItemsPage.openItemForm('📄 ' + t('items.duplicateProduct'), copy, true);
             Toast.info(t('items.productDuplicated'));
         } catch (error) {
-            Toast.error('Error: ' + itemsErrorText(error));
+            Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         }
     },
 
@@ -241,7 +241,7 @@ Object.assign(ItemsPage, {
             const categories = await window.api.items.getCategories();
             ItemsPage.categoryList = Array.isArray(categories) ? categories : [];
         } catch (error) {
-            Toast.error('Error loading categories: ' + itemsErrorText(error));
+            Toast.error(t('items.errorLoadingCategories', { message: itemsErrorText(error) }));
             return;
         }
         ItemsPage.form = { editId: isNew ? null : item.id, isNew, imageDataUrl: null };
@@ -349,7 +349,7 @@ Object.assign(ItemsPage, {
         if (!input) return;
         const code = ItemCodes.makeBarcode();
         input.value = code;
-        Toast.success('Barcode generated: ' + code);
+        Toast.success(t('items.barcodeGeneratedCode', { code }));
     },
 
     showPreview(dataUrl) {
@@ -359,7 +359,7 @@ Object.assign(ItemsPage, {
         if (dataUrl) {
             const img = document.createElement('img');
             img.src = dataUrl;
-            img.alt = 'Product';
+            img.alt = t('items.product');
             preview.replaceChildren(img);
         } else {
             preview.textContent = '📷';
@@ -402,7 +402,7 @@ Object.assign(ItemsPage, {
         try {
             await ItemsPage.writeItem(form);
         } catch (error) {
-            Toast.error('Error: ' + itemsErrorText(error));
+            Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         } finally {
             button.disabled = false;
         }
@@ -453,7 +453,7 @@ Object.assign(ItemsPage, {
                 const saved = await window.api.items.saveImage(newId, ItemsPage.form.imageDataUrl);
                 if (saved && saved.success) await window.api.items.update(newId, { ...data, image_path: saved.imagePath });
             } catch (error) {
-                failures.push('Picture not saved: ' + itemsErrorText(error));
+                failures.push(t('items.pictureNotSaved', { message: itemsErrorText(error) }));
             }
         }
         let stocked = false;
@@ -465,7 +465,7 @@ Object.assign(ItemsPage, {
                 });
                 stocked = true;
             } catch (error) {
-                failures.push('Initial stock not added: ' + itemsErrorText(error));
+                failures.push(t('items.initialStockNotAdded', { message: itemsErrorText(error) }));
             }
         }
         Toast.success(stocked ? t('items.itemAddedWithStock', { stock: initialStock }) : t('items.itemAdded'));

@@ -58,7 +58,7 @@ class ItemsPage {
             this.renderPage();
         } catch (error) {
             console.error('Error loading items:', error);
-            Toast.error('Error loading items: ' + itemsErrorText(error));
+            Toast.error(t('items.errorLoadingItems', { message: itemsErrorText(error) }));
         }
     }
 
@@ -193,8 +193,8 @@ class ItemsPage {
         const active = item.status === 'active';
         const barcode = item.barcode ? `<code>${esc(item.barcode)}</code>` : '—';
         const toggle = active
-            ? `<button class="btn btn-sm btn-ghost" title="Disable" aria-label="Disable" data-items-action="toggle-status" data-id="${id}">🚫</button>`
-            : `<button class="btn btn-sm btn-ghost" title="Enable" aria-label="Enable" data-items-action="toggle-status" data-id="${id}">✅</button>`;
+            ? `<button class="btn btn-sm btn-ghost" title="${esc(t('common.disable'))}" aria-label="${esc(t('common.disable'))}" data-items-action="toggle-status" data-id="${id}">🚫</button>`
+            : `<button class="btn btn-sm btn-ghost" title="${esc(t('common.enable'))}" aria-label="${esc(t('common.enable'))}" data-items-action="toggle-status" data-id="${id}">✅</button>`;
         return `<tr data-item-id="${id}">
             <td><div class="product-thumbnail" data-thumb-id="${id}">📦</div></td>
             <td>#${id}</td>
@@ -205,9 +205,9 @@ class ItemsPage {
             <td class="number">${esc(Utils.formatCurrency(item.selling_price, currency))}</td>
             <td>${esc(item.unit_type)}</td>
             <td class="number"><span class="${low ? 'items-stock-low' : ''}">${esc(Utils.formatNumber(stock))}</span></td>
-            <td><span class="badge ${active ? 'badge-success' : 'badge-neutral'}">${esc(Utils.capitalize(item.status))}</span></td>
+            <td><span class="badge ${active ? 'badge-success' : 'badge-neutral'}">${esc(t(active ? 'status.active' : 'status.inactive'))}</span></td>
             <td><div class="actions">
-                <button class="btn btn-sm btn-ghost" title="Edit" aria-label="Edit" data-items-action="edit" data-id="${id}">✏️</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('common.edit'))}" aria-label="${esc(t('common.edit'))}" data-items-action="edit" data-id="${id}">✏️</button>
                 <button class="btn btn-sm btn-ghost items-duplicate-btn" title="${esc(t('items.duplicateProduct'))}" aria-label="${esc(t('items.duplicateProduct'))}" data-items-action="duplicate" data-id="${id}">📄</button>
                 ${toggle}
             </div></td>
@@ -243,7 +243,7 @@ class ItemsPage {
             if (cell && dataUrl) {
                 const img = document.createElement('img');
                 img.src = dataUrl;
-                img.alt = 'Product';
+                img.alt = t('items.product');
                 cell.replaceChildren(img);
             }
         }
@@ -268,7 +268,7 @@ class ItemsPage {
         try {
             item = await window.api.items.getById(id);
         } catch (error) {
-            Toast.error('Error: ' + itemsErrorText(error));
+            Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
             return;
         }
         if (!item) return;
@@ -276,16 +276,16 @@ class ItemsPage {
         const apply = async () => {
             try {
                 await window.api.items.toggleStatus(id);
-                Toast.success(active ? 'Item disabled successfully!' : 'Item enabled successfully!');
+                Toast.success(t(active ? 'items.itemDisabled' : 'items.itemEnabled'));
                 await ItemsPage.rebuild();
             } catch (error) {
-                Toast.error('Error: ' + itemsErrorText(error));
+                Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
             }
         };
         if (active) {
-            await PinVerify.confirmDelete('Disable Item', `Are you sure you want to disable "${item.name}"?`, apply);
+            await PinVerify.confirmDelete(t('items.disableItem'), t('items.confirmDisableItem', { name: item.name }), apply);
         } else {
-            Modal.confirm('Enable Item', `Are you sure you want to enable "${item.name}"?`, apply);
+            Modal.confirm(t('items.enableItem'), t('items.confirmEnableItem', { name: item.name }), apply);
         }
     }
 }

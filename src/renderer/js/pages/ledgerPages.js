@@ -4,7 +4,7 @@
 // page pays credit too), and the print preview of a page's own document.
 // Defines: LedgerPages, window.LedgerPages.
 // Uses:    window.app (the page shell, optional), window.__tilloraInvoke (the shell's invoke
-//          function), Utils, Toast, Calculations (toolkit scripts).
+//          function), t, Utils, Toast, Calculations (toolkit scripts).
 
 'use strict';
 
@@ -76,7 +76,7 @@ const LedgerPages = {
         try {
             return { ok: true, value: await call() };
         } catch (error) {
-            Toast.error('Error: ' + LedgerPages.errorText(error));
+            Toast.error(t('common.errorMessage', { message: LedgerPages.errorText(error) }));
             return { ok: false };
         }
     },
@@ -142,7 +142,7 @@ const LedgerPages = {
             await window.__tilloraInvoke('print_html', { html });
         } catch (error) {
             console.error('Print preview failed:', error);
-            Toast.error('Failed to open print preview');
+            Toast.error(t('common.printPreviewFailed'));
         }
     },
 };

@@ -73,7 +73,7 @@ class ProductionPage {
             this.renderContent();
         } catch (error) {
             console.error('Error loading inventory:', error);
-            Toast.error('Error loading inventory: ' + stockErrorText(error));
+            Toast.error(t('inventory.errorLoadingInventory', { message: stockErrorText(error) }));
         }
     }
 
@@ -279,7 +279,7 @@ class ProductionPage {
             <td><span class="badge ${status.badge}">${esc(status.label)}</span></td>
             <td class="number">${esc(this.money(item._stockValue))}</td>
             <td><div class="actions">
-                <button class="btn btn-sm btn-ghost" title="Add Stock" aria-label="Add Stock" data-stock-action="add-stock" data-id="${id}">➕</button>
+                <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.addStock'))}" aria-label="${esc(t('inventory.addStock'))}" data-stock-action="add-stock" data-id="${id}">➕</button>
                 <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" aria-label="${esc(t('inventory.removeStock'))}" data-stock-action="remove-stock" data-id="${id}">➖</button>
                 <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.viewHistory'))}" aria-label="${esc(t('inventory.viewHistory'))}" data-stock-action="item-history" data-id="${id}">📋</button>
             </div></td>

@@ -90,7 +90,7 @@ class SalesPage {
             this.customers = Array.isArray(customers) ? customers : [];
         } catch (error) {
             console.error('Error loading data:', error);
-            Toast.error('Error loading data: ' + salesErrorText(error));
+            Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
             return;
         }
         this.loadDrafts();

@@ -68,7 +68,8 @@ Object.assign(SalesPage.prototype, {
         this.cartLinesDrawn = { element: this.cartElement, lines: new Set(this.cart), markup };
         if (this.cart.length === 0) {
             this.cartElement.innerHTML = '<div class="cart-empty"><div class="cart-empty-icon">🛒</div>' +
-                '<div class="cart-empty-title">Cart is empty</div><div class="cart-empty-hint">Click items to add them</div></div>';
+                `<div class="cart-empty-title">${Utils.escapeHtml(t('sales.cartEmpty'))}</div>` +
+                `<div class="cart-empty-hint">${Utils.escapeHtml(t('sales.clickItemsToAdd'))}</div></div>`;
             return;
         }
         const rows = this.cartElement.children;
@@ -95,7 +96,7 @@ Object.assign(SalesPage.prototype, {
         const esc = Utils.escapeHtml;
         const discount = Number(line.itemDiscount) || 0;
         const badges = (line.isQRItem ? '<span class="qr-item-badge">QR</span>' : '') +
-            (line.customPrice && !line.isQRItem ? '<span class="custom-price-badge">Custom</span>' : '') +
+            (line.customPrice && !line.isQRItem ? `<span class="custom-price-badge">${esc(t('sales.customBadge'))}</span>` : '') +
             (discount > 0 ? `<span class="discount-badge">-${esc(discount)}%</span>` : '');
         const discountText = discount > 0
             ? ` (-${esc(this.money(Calculations.calculateDiscountAmount(line.price * line.qty, discount)))})` : '';
@@ -111,7 +112,7 @@ Object.assign(SalesPage.prototype, {
                     <button type="button" data-sales-action="qtyUp" data-index="${index}">+</button>
                 </div>
                 <div class="cart-item-total">${esc(this.money(SalesPricing.lineTotal(line)))}</div>
-                <button type="button" class="cart-item-remove" data-sales-action="removeLine" data-index="${index}" title="Remove">✕</button>
+                <button type="button" class="cart-item-remove" data-sales-action="removeLine" data-index="${index}" title="${esc(t('sales.remove'))}">✕</button>
             </div>`;
     },
 
@@ -123,7 +124,7 @@ Object.assign(SalesPage.prototype, {
         if (SalesPricing.taxesOffered(this.settings(), this.taxList())) {
             const active = SalesPricing.taxActive(this.settings(), this.taxList(), this.taxApplied);
             taxRow.className = 'cart-control-row';
-            taxRow.innerHTML = '<span class="cart-control-label">💰 Tax</span><label class="cart-tax-toggle">' +
+            taxRow.innerHTML = `<span class="cart-control-label">💰 ${esc(t('sales.tax'))}</span><label class="cart-tax-toggle">` +
                 `<input type="checkbox" id="taxToggle" data-sales-action="toggleTax"${active ? ' checked' : ''}>` +
                 `<span class="cart-tax-toggle-label${active ? ' is-active' : ''}">${esc(t(active ? 'sales.taxApplied' : 'sales.taxNotApplied'))}</span></label>`;
         } else {
@@ -132,12 +133,12 @@ Object.assign(SalesPage.prototype, {
         }
         const line = (className, label, amount) =>
             `<div class="cart-totals-line ${className}"><span>${esc(label)}</span><span class="amount">${esc(amount)}</span></div>`;
-        let markup = line('', 'Subtotal:', this.money(figures.subtotal));
+        let markup = line('', t('sales.subtotalLabel'), this.money(figures.subtotal));
         if (figures.discountPercent > 0) {
-            markup += line('cart-totals-discount', `Discount (${figures.discountPercent}%):`, '-' + this.money(figures.discountAmount));
+            markup += line('cart-totals-discount', t('sales.discountLabel', { percent: figures.discountPercent }), '-' + this.money(figures.discountAmount));
         }
         for (const tax of figures.taxes) markup += line('cart-totals-tax', `${tax.name} (${tax.rate}%):`, '+' + this.money(tax.amount));
-        markup += `<div class="cart-totals-line cart-totals-grand"><span>Total:</span><span class="cart-total-amount amount">${esc(this.money(figures.total))}</span></div>`;
+        markup += `<div class="cart-totals-line cart-totals-grand"><span>${esc(t('sales.totalLabel'))}</span><span class="cart-total-amount amount">${esc(this.money(figures.total))}</span></div>`;
         this.container.querySelector('#cartTotals').innerHTML = markup;
         this.saveCart();
     },
@@ -152,7 +153,7 @@ Object.assign(SalesPage.prototype, {
         }
         const qty = SalesPricing.normalizeQuantity(next, line.unit);
         if (qty > line.stock) {
-            Toast.warning('Maximum stock reached');
+            Toast.warning(t('sales.maxStockReached'));
             return;
         }
         line.qty = qty;
@@ -185,7 +186,7 @@ Object.assign(SalesPage.prototype, {
         if (value > cap && cap < 100) {
             value = cap;
             this.discountInput.value = String(cap);
-            Toast.warning(`Maximum discount is ${cap}% (limited by cost price)`);
+            Toast.warning(t('sales.maxDiscountCapped', { percent: cap }));
         }
         if (value === this.discountPercent) return;
         this.discountPercent = value;
@@ -197,7 +198,7 @@ Object.assign(SalesPage.prototype, {
         if (!SALES_PAYMENT_METHODS.some(([name]) => name === method)) return;
         if (method === 'credit' && !this.creditEnabled()) return;
         this.paymentMethod = method;
-        if (method === 'credit' && !this.selectedCustomer) Toast.warning('💡 Please select a customer for credit sales');
+        if (method === 'credit' && !this.selectedCustomer) Toast.warning('💡 ' + t('sales.selectCustomerForCreditSales'));
         this.renderPaymentMethods();
         this.saveCart();
     },
@@ -242,7 +243,7 @@ Object.assign(SalesPage.prototype, {
                 </div>
                 <div class="customer-dropdown" id="customerDropdown" role="listbox" hidden></div>
             </div>
-            <div class="walk-in-hint"><span class="walk-in-badge">Walk-in</span>No customer selected</div>`;
+            <div class="walk-in-hint"><span class="walk-in-badge">${esc(t('sales.walkInBadge'))}</span>${esc(t('sales.noCustomerSelected'))}</div>`;
     },
 
     showCustomerDropdown() {
@@ -282,7 +283,7 @@ Object.assign(SalesPage.prototype, {
         dropdown.innerHTML = `<div class="customer-dropdown-item walk-in" ${option(0)} data-sales-action="clearCustomer">
                 <div class="customer-dropdown-avatar walk-in">👤</div>
                 <div class="customer-dropdown-info"><div class="customer-dropdown-name">${esc(t('sales.walkInCustomer'))}</div>
-                <div class="customer-dropdown-hint">Continue without customer</div></div></div>` +
+                <div class="customer-dropdown-hint">${esc(t('sales.continueWithoutCustomer'))}</div></div></div>` +
             shown.map((customer, index) => `<div class="customer-dropdown-item" ${option(index + 1)} data-sales-action="selectCustomer" data-value="${Number(customer.id)}">
                 <div class="customer-dropdown-avatar">${esc(String(customer.name || '?').charAt(0).toUpperCase())}</div>
                 <div class="customer-dropdown-info"><div class="customer-dropdown-name">${esc(customer.name)}</div>

@@ -3,13 +3,13 @@
 // snapshot when the order is built, and the receipt and the overlay show the figures of the
 // stored order, which the customer's paper must share with the books.
 // Defines: the checkout methods of SalesPage and their page actions.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, crypto, Utils, Toast,
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, crypto, t, Utils, Toast,
 //          Modal.
 
 'use strict';
 
 const SALES_SUCCESS_OVERLAY_MS = 1500;
-const SALES_PROCESSING_TEXT = 'Processing sale...';
+const SALES_PROCESSING_KEY = 'sales.processingSale';
 
 // The stored order's figures, each taken from the answer of the order command when it carries
 // it (a LAN server's answer may not) and otherwise from the page's own.
@@ -36,17 +36,17 @@ Object.assign(SalesPage.prototype, {
     checkSaleCanComplete() {
         this.flushDiscount();
         if (this.cart.length === 0) {
-            Toast.warning('Cart is empty');
+            Toast.warning(t('sales.cartEmpty'));
             return false;
         }
         if (this.paymentMethod === 'credit' && !this.selectedCustomer) {
-            Toast.error('⚠️ Please select a customer for credit sales');
+            Toast.error('⚠️ ' + t('sales.selectCustomerForCreditSales'));
             this.focusCustomerSearch();
             return false;
         }
         const unlisted = this.cart.find((line) => !Number.isInteger(line.id) || !this.itemsById.has(line.id));
         if (unlisted) {
-            Toast.error(`"${unlisted.name}" is not a product of the catalogue and cannot be sold; remove it from the cart`);
+            Toast.error(t('sales.notInCatalogue', { name: unlisted.name }));
             return false;
         }
         return true;
@@ -59,25 +59,25 @@ Object.assign(SalesPage.prototype, {
         let breakdown = '';
         if (figures.discountPercent > 0 || figures.taxes.length > 0) {
             const row = (text) => `<div>${esc(text)}</div>`;
-            breakdown = row(`Subtotal: ${this.money(figures.subtotal)}`);
-            if (figures.discountPercent > 0) breakdown += row(`Discount (${figures.discountPercent}%): -${this.money(figures.discountAmount)}`);
+            breakdown = row(`${t('sales.subtotalLabel')} ${this.money(figures.subtotal)}`);
+            if (figures.discountPercent > 0) breakdown += row(`${t('sales.discountLabel', { percent: figures.discountPercent })} -${this.money(figures.discountAmount)}`);
             for (const tax of figures.taxes) breakdown += row(`${tax.name} (${tax.rate}%): +${this.money(tax.amount)}`);
             breakdown = `<div class="checkout-breakdown">${breakdown}</div>`;
         }
         const customer = this.selectedCustomer ? this.selectedCustomer.name : t('sales.walkInCustomer');
-        Modal.open('Complete Sale', `
+        Modal.open(t('sales.completeSale'), `
             <div class="checkout-confirm">
                 <div class="checkout-confirm-icon">🧾</div>
-                <h3>Complete Sale?</h3>
-                <div class="text-muted">${esc(`${this.cart.length} items`)}</div>
+                <h3>${esc(t('sales.completeSaleQuestion'))}</h3>
+                <div class="text-muted">${esc(t('common.itemCount', { count: this.cart.length }))}</div>
                 ${breakdown}
                 <div class="checkout-confirm-total">${esc(this.money(figures.total))}</div>
-                <div>Customer: <strong>${esc(customer)}</strong></div>
-                <div>${esc(`Payment: ${Utils.capitalize(this.paymentMethod)}`)}</div>
+                <div>${esc(t('sales.customerLabel'))} <strong>${esc(customer)}</strong></div>
+                <div>${esc(`${t('sales.paymentLabel')} ${t('sales.' + this.paymentMethod)}`)}</div>
                 <div class="modal-footer">
-                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">Cancel</button>
-                    <button type="button" class="btn btn-success" data-sales-action="confirmPrint">✅ Confirm &amp; Print</button>
-                    <button type="button" class="btn btn-primary" data-sales-action="confirmNoPrint">✅ Confirm (No Print)</button>
+                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
+                    <button type="button" class="btn btn-success" data-sales-action="confirmPrint">✅ ${esc(t('sales.confirmAndPrint'))}</button>
+                    <button type="button" class="btn btn-primary" data-sales-action="confirmNoPrint">✅ ${esc(t('sales.confirmNoPrint'))}</button>
                 </div>
             </div>`);
         // The first confirm takes the focus, so that Enter completes the sale as F2 began it.
@@ -96,7 +96,7 @@ Object.assign(SalesPage.prototype, {
         // A second Enter on the focused confirm, while the dialog fades out, presses nothing.
         document.querySelectorAll('.checkout-confirm [data-sales-action^="confirm"]').forEach((button) => { button.disabled = true; });
         Modal.close();
-        Toast.info(SALES_PROCESSING_TEXT);
+        Toast.info(t(SALES_PROCESSING_KEY));
         // One key per checkout, kept with the sale (and stored with it) until the order is
         // answered: a checkout pressed again after a lost answer names the order already stored.
         if (!this.orderKey) {
@@ -120,21 +120,21 @@ Object.assign(SalesPage.prototype, {
         try {
             created = await window.api.orders.create(orderData);
         } catch (error) {
-            Toast.error('Error: ' + salesErrorText(error), 5000);
+            Toast.error(t('common.errorMessage', { message: salesErrorText(error) }), 5000);
             return;
         } finally {
-            Toast.dismissMessage(SALES_PROCESSING_TEXT);
+            Toast.dismissMessage(t(SALES_PROCESSING_KEY));
         }
         // Stored: from here on the sale leaves the till whatever else fails.
         this.clearCartStorage();
         const stored = salesStoredFigures(created, SalesPricing.figures(sale, this.settings(), this.taxList()));
         this.showSuccessAnimation(stored.total);
-        Toast.success('Sale completed successfully!');
+        Toast.success(t('sales.saleCompleted'));
         if (printReceipt) {
             try {
                 await this.printReceipt(sale, stored, salesReceiptNumber(created.id), orderData.date);
             } catch (error) {
-                Toast.error('Error: ' + salesErrorText(error), 5000);
+                Toast.error(t('common.errorMessage', { message: salesErrorText(error) }), 5000);
             }
         }
         await this.startNextSale();
@@ -189,7 +189,7 @@ Object.assign(SalesPage.prototype, {
             receiptNo,
             customer: customer ? { name: customer.name, phone: customer.phone, creditBalance } : null,
         });
-        if (!result || result.success !== true) throw new Error('The receipt could not be printed');
+        if (!result || result.success !== true) throw new Error(t('sales.receiptNotPrinted'));
     },
 
     // The till after a stored sale: an empty sale with the same payment method and the
@@ -203,7 +203,7 @@ Object.assign(SalesPage.prototype, {
             const items = await window.api.items.getActive();
             this.setItems(items);
         } catch (error) {
-            Toast.error('Error loading data: ' + salesErrorText(error));
+            Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
         }
         if (!this.isShown() || !this.container || !this.container.isConnected) return;
         this.renderContent();

@@ -177,7 +177,7 @@ Object.assign(SalesPage.prototype, {
         const held = { id: this.generateDraftId(), createdAt: Date.now(), label: this.buildDraftLabel(), ...this.serializeActiveSale() };
         const list = [held, ...this.drafts];
         if (!this.saveDrafts(list)) {
-            Toast.error('The sale could not be held: this terminal could not store it. The cart is kept.');
+            Toast.error(t('sales.holdStoreFailed'));
             return false;
         }
         this.drafts = list;
@@ -256,7 +256,7 @@ Object.assign(SalesPage.prototype, {
         this.ensurePaymentMethodValid();
         this.validateCartItems();
         if (!this.saveCart()) {
-            Toast.error('The held sale could not be resumed: this terminal could not store it. It stays held.');
+            Toast.error(t('sales.resumeStoreFailed'));
             this.resetActiveSale();
             this.redrawSale();
             return;

@@ -2,7 +2,7 @@
 // a product is first clicked, and the edit of a line's price and discount. Both refuse an empty
 // price, and a price or discount that would sell below the product's cost.
 // Defines: the line dialog methods of SalesPage and their page actions.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, Utils, Toast, Modal.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -16,7 +16,7 @@ function salesTypedPrice(field) {
 
 // The warning of a discount that goes below cost, naming the largest one that does not.
 function salesDiscountBelowCostText(price, cost) {
-    return `Discount makes price fall below cost. Maximum discount: ${SalesPricing.maxDiscountAbove(price, cost)}%`;
+    return t('sales.discountBelowCost', { percent: SalesPricing.maxDiscountAbove(price, cost) });
 }
 
 Object.assign(SalesPage.prototype, {
@@ -30,21 +30,21 @@ Object.assign(SalesPage.prototype, {
         const stock = Number(item.stock) || 0;
         const presets = [5, 10, 15, 20].map((value) =>
             `<button type="button" class="discount-preset" data-sales-action="quickDiscount" data-value="${value}">${value}%</button>`).join('');
-        Modal.open('Add to Cart', `
+        Modal.open(t('sales.addToCart'), `
             <div class="quick-add-modal">
                 <div class="quick-add-item-name">${esc(item.name)}</div>
                 <div class="quick-add-price">${esc(this.money(price))}</div>
-                ${cost > 0 ? `<div class="text-muted">${esc(`Cost: ${this.money(cost)}`)}</div>` : ''}
-                <div class="text-muted">${esc(`${Utils.formatNumber(stock)} ${unit || ''} available`)}</div>
+                ${cost > 0 ? `<div class="text-muted">${esc(t('sales.costLine', { amount: this.money(cost) }))}</div>` : ''}
+                <div class="text-muted">${esc(t('sales.availableStock', { qty: Utils.formatNumber(stock), unit: unit || '' }))}</div>
                 <div class="qty-input-group">
                     <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="-1">−</button>
                     <input type="number" id="quickAddQty" value="1" min="${SalesPricing.quantityMin(unit)}" max="${stock}" step="${SalesPricing.quantityStep(unit)}">
                     <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="1">+</button>
                 </div>
                 <div class="pricing-tabs">
-                    <button type="button" class="pricing-tab active" data-sales-action="pricingMode" data-value="standard">Standard Price</button>
-                    <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="custom">Custom Price</button>
-                    <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="discount">Discount</button>
+                    <button type="button" class="pricing-tab active" data-sales-action="pricingMode" data-value="standard">${esc(t('sales.standardPrice'))}</button>
+                    <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="custom">${esc(t('sales.customPrice'))}</button>
+                    <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="discount">${esc(t('sales.discount'))}</button>
                 </div>
                 <div class="form-group" id="quickAddCustomGroup" hidden>
                     <input type="number" class="form-input" id="quickAddPrice" step="0.01" value="${esc(price)}">
@@ -55,8 +55,8 @@ Object.assign(SalesPage.prototype, {
                 </div>
                 <div class="quick-add-preview" id="quickAddPreview"></div>
                 <div class="modal-footer">
-                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">Cancel</button>
-                    <button type="button" class="btn btn-primary" data-sales-action="confirmQuickAdd">✓ Add to Cart</button>
+                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
+                    <button type="button" class="btn btn-primary" data-sales-action="confirmQuickAdd">✓ ${esc(t('sales.addToCart'))}</button>
                 </div>
             </div>`);
         this.updateQuickAddPreview();
@@ -111,8 +111,8 @@ Object.assign(SalesPage.prototype, {
         const price = typedPrice ?? 0;
         const total = Calculations.calculateLineWithDiscount(price, qty, discount);
         let detail = `${Utils.formatNumber(qty)} × ${this.money(price)}`;
-        if (discount > 0) detail += ` − ${discount}% off`;
-        if (this.quickAddMode === 'custom' && price !== catalogue) detail += ' (custom)';
+        if (discount > 0) detail += ` − ${t('sales.percentOff', { percent: discount })}`;
+        if (this.quickAddMode === 'custom' && price !== catalogue) detail += ` ${t('sales.customMark')}`;
         preview.innerHTML = `<strong>${Utils.escapeHtml(this.money(total))}</strong><div class="text-muted">${Utils.escapeHtml(detail)}</div>`;
     },
 
@@ -122,26 +122,26 @@ Object.assign(SalesPage.prototype, {
         const unit = item.unit_type;
         const typed = Number(this.quickAddField('quickAddQty').value);
         if (!Number.isFinite(typed) || typed <= 0) {
-            Toast.warning('Please enter a valid quantity');
+            Toast.warning(t('sales.enterValidQuantity'));
             return;
         }
         const qty = SalesPricing.normalizeQuantity(typed, unit);
         if (qty > (Number(item.stock) || 0)) {
-            Toast.warning('Quantity exceeds available stock');
+            Toast.warning(t('sales.quantityExceedsStock'));
             return;
         }
         const { price, discount } = this.quickAddPricing();
         if (price === null) {
-            Toast.warning('Please enter a valid price');
+            Toast.warning(t('sales.enterValidPrice'));
             return;
         }
         if (this.quickAddMode === 'discount' && (!Number.isFinite(discount) || discount < 0 || discount > 100)) {
-            Toast.warning('Please enter a valid discount (0-100%)');
+            Toast.warning(t('sales.enterValidDiscount'));
             return;
         }
         const cost = Number(item.cost_price) || 0;
         if (cost > 0 && price < cost) {
-            Toast.warning(`Price (${this.money(price)}) cannot be less than cost price (${this.money(cost)})`);
+            Toast.warning(t('sales.priceBelowCostOf', { price: this.money(price), cost: this.money(cost) }));
             return;
         }
         if (cost > 0 && discount > 0 && Calculations.calculateLineWithDiscount(price, 1, discount) < cost) {
@@ -156,8 +156,8 @@ Object.assign(SalesPage.prototype, {
         this._pendingItem = null;
         Modal.close();
         this.updateCart();
-        if (line.customPrice) Toast.success(`Added ${item.name} with custom price`);
-        else if (line.itemDiscount > 0) Toast.success(`Added ${item.name} with ${line.itemDiscount}% discount`);
+        if (line.customPrice) Toast.success(t('sales.addedWithCustomPrice', { name: item.name }));
+        else if (line.itemDiscount > 0) Toast.success(t('sales.addedWithDiscount', { percent: line.itemDiscount, name: item.name }));
     },
 
     editItemPrice(index) {
@@ -170,26 +170,26 @@ Object.assign(SalesPage.prototype, {
         const presets = [0, 5, 10, 15, 20].map((value) =>
             `<button type="button" class="discount-preset" data-sales-action="editDiscount" data-value="${value}">${value}%</button>`).join('');
         const canReset = line.customPrice || Number(line.itemDiscount) > 0;
-        Modal.open('Edit Item', `
+        Modal.open(t('sales.editItem'), `
             <div class="edit-price-modal">
                 <div class="quick-add-item-name">${esc(line.name)}</div>
-                <div class="text-muted">${esc(`Original: ${this.money(original)} × ${Utils.formatNumber(line.qty)} ${line.unit || ''}`)}</div>
-                ${cost > 0 ? `<div class="text-muted">${esc(`Cost: ${this.money(cost)} per ${line.unit || ''}`)}</div>` : ''}
+                <div class="text-muted">${esc(t('sales.originalLine', { price: this.money(original), qty: Utils.formatNumber(line.qty), unit: line.unit || '' }))}</div>
+                ${cost > 0 ? `<div class="text-muted">${esc(t('sales.costPerUnit', { amount: this.money(cost), unit: line.unit || '' }))}</div>` : ''}
                 <div class="form-group">
-                    <label class="form-label" for="editPrice">${esc('Unit Price' + (cost > 0 ? ` (min: ${this.money(cost)})` : ''))}</label>
+                    <label class="form-label" for="editPrice">${esc(t('sales.unitPrice') + (cost > 0 ? ` ${t('sales.minPrice', { amount: this.money(cost) })}` : ''))}</label>
                     <input type="number" class="form-input" id="editPrice" step="0.01" value="${esc(line.price)}">
-                    ${line.price !== original ? `<div class="text-muted">${esc(`Modified from ${this.money(original)}`)}</div>` : ''}
+                    ${line.price !== original ? `<div class="text-muted">${esc(t('sales.modifiedFrom', { amount: this.money(original) }))}</div>` : ''}
                 </div>
                 <div class="form-group">
-                    <label class="form-label" for="editDiscount">Discount (%)</label>
+                    <label class="form-label" for="editDiscount">${esc(t('sales.discountPercentField'))}</label>
                     <input type="number" class="form-input" id="editDiscount" min="0" max="100" step="1" value="${esc(Number(line.itemDiscount) || 0)}">
                     <div class="discount-presets">${presets}</div>
                 </div>
                 <div class="quick-add-preview" id="editPreview"></div>
                 <div class="modal-footer">
-                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">Cancel</button>
-                    ${canReset ? '<button type="button" class="btn btn-secondary" data-sales-action="resetPrice">Reset</button>' : ''}
-                    <button type="button" class="btn btn-primary" data-sales-action="confirmEdit">✓ Update</button>
+                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
+                    ${canReset ? `<button type="button" class="btn btn-secondary" data-sales-action="resetPrice">${esc(t('sales.reset'))}</button>` : ''}
+                    <button type="button" class="btn btn-primary" data-sales-action="confirmEdit">✓ ${esc(t('common.update'))}</button>
                 </div>
             </div>`);
         this.updateEditPreview();
@@ -208,7 +208,7 @@ Object.assign(SalesPage.prototype, {
         let detail = `${Utils.formatNumber(line.qty)} × ${this.money(price)}`;
         if (discount > 0) detail += ` − ${discount}%`;
         const total = Calculations.calculateLineWithDiscount(price, line.qty, discount);
-        preview.innerHTML = `<div class="text-muted">Line Total</div><strong>${Utils.escapeHtml(this.money(total))}</strong>` +
+        preview.innerHTML = `<div class="text-muted">${Utils.escapeHtml(t('sales.lineTotal'))}</div><strong>${Utils.escapeHtml(this.money(total))}</strong>` +
             `<div class="text-muted">${Utils.escapeHtml(detail)}</div>`;
     },
 
@@ -218,16 +218,16 @@ Object.assign(SalesPage.prototype, {
         const price = salesTypedPrice(document.getElementById('editPrice'));
         const discount = Number(document.getElementById('editDiscount').value);
         if (price === null) {
-            Toast.warning('Please enter a valid price');
+            Toast.warning(t('sales.enterValidPrice'));
             return;
         }
         if (!Number.isFinite(discount) || discount < 0 || discount > 100) {
-            Toast.warning('Discount must be between 0 and 100%');
+            Toast.warning(t('sales.discountOutOfRange'));
             return;
         }
         const cost = Number(line.costPrice) || 0;
         if (cost > 0 && price < cost) {
-            Toast.warning(`Price cannot be less than cost price (${this.money(cost)})`);
+            Toast.warning(t('sales.priceBelowCost', { cost: this.money(cost) }));
             return;
         }
         if (cost > 0 && discount > 0 && Calculations.safeRound(price * (1 - discount / 100)) < cost) {
@@ -238,7 +238,7 @@ Object.assign(SalesPage.prototype, {
         line.price = price;
         line.itemDiscount = discount;
         line.customPrice = price !== line.originalPrice;
-        this.closeLineEdit('Item updated');
+        this.closeLineEdit(t('sales.itemUpdated'));
     },
 
     resetItemPrice() {
@@ -247,7 +247,7 @@ Object.assign(SalesPage.prototype, {
         if (line.originalPrice !== undefined) line.price = line.originalPrice;
         line.customPrice = false;
         line.itemDiscount = 0;
-        this.closeLineEdit('Price reset to original');
+        this.closeLineEdit(t('sales.priceReset'));
     },
 
     closeLineEdit(message) {

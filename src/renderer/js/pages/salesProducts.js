@@ -149,7 +149,7 @@ Object.assign(SalesPage.prototype, {
             return;
         }
         if (line.qty >= (Number(item.stock) || 0)) {
-            Toast.warning('Maximum stock reached');
+            Toast.warning(t('sales.maxStockReached'));
             return;
         }
         line.qty += 1;
@@ -198,7 +198,7 @@ Object.assign(SalesPage.prototype, {
         if (!slot || !dataUrl) return;
         const img = document.createElement('img');
         img.src = dataUrl;
-        img.alt = 'Product';
+        img.alt = t('items.product');
         slot.replaceChildren(img);
     },
 

@@ -192,20 +192,20 @@ Object.assign(SalesPage.prototype, {
             const item = await window.api.items.getByBarcode(barcode);
             if (!this.canTakeScan()) return true;
             if (!item) {
-                Toast.warning(`No item found with barcode: ${barcode}`);
+                Toast.warning(t('sales.noItemWithBarcode', { barcode }));
                 return false;
             }
             const stock = Number(item.stock) || 0;
             if (item.status !== 'active') {
-                Toast.warning(`Item "${item.name}" is inactive`);
+                Toast.warning(t('sales.itemInactive', { name: item.name }));
             } else if (stock <= 0) {
-                Toast.warning(`${item.name} is out of stock`);
+                Toast.warning(t('sales.itemOutOfStock', { name: item.name }));
             } else {
                 this.addScannedItem(item, 1);
             }
             return true;
         } catch (error) {
-            Toast.error('Error scanning barcode: ' + salesErrorText(error));
+            Toast.error(t('sales.errorScanning', { message: salesErrorText(error) }));
             return false;
         }
     },
@@ -216,18 +216,18 @@ Object.assign(SalesPage.prototype, {
         const line = this.findLine(item.id);
         if (line) {
             if (line.qty + qty > stock) {
-                Toast.warning('Maximum stock reached');
+                Toast.warning(t('sales.maxStockReached'));
                 return;
             }
             line.qty += qty;
             Toast.success(`+${qty} ${item.name}`);
         } else {
             if (qty > stock) {
-                Toast.warning(`Only ${stock} in stock`);
+                Toast.warning(t('sales.onlyInStock', { count: stock }));
                 return;
             }
             this.cart.push(this.lineFromItem(item, qty));
-            Toast.success(`Added: ${item.name}`);
+            Toast.success(t('sales.addedItem', { name: item.name }));
         }
         this.updateCart();
     },
@@ -245,12 +245,12 @@ Object.assign(SalesPage.prototype, {
             if (!this.canTakeScan()) return;
             const qty = Number(product.qty) > 0 ? Number(product.qty) : 1;
             if (item) {
-                if (item.status !== 'active') Toast.warning(`Item "${item.name}" is inactive`);
+                if (item.status !== 'active') Toast.warning(t('sales.itemInactive', { name: item.name }));
                 else this.addScannedItem(item, qty);
                 return;
             }
             if (!(Number(product.price) > 0)) {
-                Toast.warning('QR code item has no valid price');
+                Toast.warning(t('sales.qrNoPrice'));
                 return;
             }
             const line = this.cart.find((candidate) => candidate.isQRItem && candidate.name === product.name);
@@ -272,11 +272,11 @@ Object.assign(SalesPage.prototype, {
                     qrBarcode: product.barcode,
                     costPrice: 0,
                 });
-                Toast.success(`Added QR item: ${product.name} @ ${this.money(product.price)}`);
+                Toast.success(t('sales.addedQrItem', { price: this.money(product.price), name: product.name }));
             }
             this.updateCart();
         } catch (error) {
-            Toast.error('Error processing QR code: ' + salesErrorText(error));
+            Toast.error(t('sales.errorProcessingQr', { message: salesErrorText(error) }));
         }
     },
 });

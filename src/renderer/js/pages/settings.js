@@ -80,7 +80,7 @@ class SettingsPage {
         } catch (error) {
             if (window.app && !app.isCurrentPage(this)) return;
             console.error('Error loading settings:', error);
-            const text = 'Error loading settings: ' + settingsErrorText(error);
+            const text = t('settings.errorLoadingSettings', { message: settingsErrorText(error) });
             // A client that the server does not let in still reaches the card that takes its key.
             this.container.innerHTML = `<div class="empty-state" id="settingsLoadError"><div class="empty-state-icon">⚠️</div>` +
                 `<div class="empty-state-text">${Utils.escapeHtml(text)}</div></div>` +
@@ -338,8 +338,8 @@ class SettingsPage {
     renderAboutCard() {
         const esc = Utils.escapeHtml;
         const wizard = this.isDev ? `<hr class="settings-separator">
-            <button type="button" class="btn btn-secondary" data-settings-action="run-wizard">🚀 Run Setup Wizard Again</button>
-            <span class="form-hint">Re-run the initial setup wizard to update your business settings</span>` : '';
+            <button type="button" class="btn btn-secondary" data-settings-action="run-wizard">🚀 ${esc(t('settings.runSetupWizardAgain'))}</button>
+            <span class="form-hint">${esc(t('settings.runSetupWizardHint'))}</span>` : '';
         return `<div class="card settings-card">
             <div class="card-header"><h3 class="card-title">ℹ️ ${esc(t('settings.about'))}</h3></div>
             <p><strong id="aboutBusinessName">${esc(SettingsPage.aboutName(this.settings))}</strong></p>
@@ -350,12 +350,12 @@ class SettingsPage {
     }
 
     static runSetupWizard() {
-        Modal.confirm('🚀 Run Setup Wizard', 'This will restart the setup wizard. Your existing data will not be deleted.', async () => {
+        Modal.confirm('🚀 ' + t('settings.runSetupWizard'), t('settings.runSetupWizardConfirm'), async () => {
             try {
                 await window.api.onboarding.reset();
                 location.reload();
             } catch (error) {
-                Toast.error('Error: ' + settingsErrorText(error));
+                Toast.error(t('common.errorMessage', { message: settingsErrorText(error) }));
             }
         });
     }

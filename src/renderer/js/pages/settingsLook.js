@@ -125,7 +125,7 @@ Object.assign(SettingsPage, {
             app.applyThemeColor();
             Toast.success(t('settings.themeColorUpdated'));
         } catch (error) {
-            Toast.error('Error updating theme color: ' + settingsErrorText(error));
+            Toast.error(t('settings.errorUpdatingThemeColor', { message: settingsErrorText(error) }));
         }
     },
 
@@ -147,7 +147,7 @@ Object.assign(SettingsPage, {
     },
 
     showLogo(dataUrl) {
-        SettingsPage.showPicture('logoPreview', 'removeLogoBtn', dataUrl, 'Company Logo');
+        SettingsPage.showPicture('logoPreview', 'removeLogoBtn', dataUrl, t('settings.companyLogo'));
     },
 
     readAsDataUrl(file) {
@@ -182,8 +182,8 @@ Object.assign(SettingsPage, {
         const input = event.target;
         const dataUrl = await SettingsPage.readCheckedPicture(input, {
             accepts: (type) => type.startsWith('image/'), maxBytes: SETTINGS_LOGO_MAX_BYTES,
-            typeError: 'Please select an image file', sizeError: 'Image size must be less than 2MB',
-            readError: 'Error reading file',
+            typeError: t('settings.selectImageFile'), sizeError: t('settings.imageSizeTooLarge'),
+            readError: t('settings.errorReadingFile'),
         });
         if (dataUrl === null) return;
         SettingsPage.showLogo(dataUrl);
@@ -192,7 +192,7 @@ Object.assign(SettingsPage, {
             app.loadSidebarLogo();
             Toast.success(t('settings.logoUploaded'));
         } catch (error) {
-            Toast.error('Error uploading logo: ' + settingsErrorText(error));
+            Toast.error(t('settings.errorUploadingLogo', { message: settingsErrorText(error) }));
         }
         input.value = '';
     },
@@ -202,11 +202,11 @@ Object.assign(SettingsPage, {
             try {
                 await window.api.settings.updateLogo(null);
             } catch (error) {
-                Toast.error('Error removing logo: ' + settingsErrorText(error));
+                Toast.error(t('settings.errorRemovingLogo', { message: settingsErrorText(error) }));
                 return;
             }
             const preview = document.getElementById('logoPreview');
-            if (preview) preview.innerHTML = '<span class="logo-placeholder">📷 Click to upload logo</span>';
+            if (preview) preview.innerHTML = `<span class="logo-placeholder">📷 ${Utils.escapeHtml(t('settings.clickToUploadLogo'))}</span>`;
             if (button) button.style.display = 'none';
             const icon = document.querySelector('.logo-icon');
             if (icon) icon.textContent = '🏪';
@@ -219,7 +219,7 @@ Object.assign(SettingsPage, {
     },
 
     showReceiptLogo(dataUrl) {
-        SettingsPage.showPicture('receiptLogoPreview', 'receiptLogoActions', dataUrl, 'Receipt Logo');
+        SettingsPage.showPicture('receiptLogoPreview', 'receiptLogoActions', dataUrl, t('settings.receiptLogo'));
     },
 
     async loadReceiptLogo() {

@@ -9,10 +9,11 @@
 'use strict';
 
 const SETTINGS_PIN_MIN_LENGTH = 4;
+// Permission name -> translation key of its label.
 const SETTINGS_PERMISSION_LABELS = {
-    dashboard: 'Dashboard', items: 'Products', production: 'Production', sales: 'Sales',
-    sales_history: 'Sales History', customers: 'Customers', credits: 'Credits', cash: 'Cash Flow',
-    reports: 'Reports', settings: 'Settings',
+    dashboard: 'nav.dashboard', items: 'nav.items', production: 'nav.production', sales: 'settings.permissionSales',
+    sales_history: 'nav.salesHistory', customers: 'nav.customers', credits: 'nav.credits', cash: 'nav.cashFlow',
+    reports: 'nav.reports', settings: 'nav.settings',
 };
 
 function settingsPinField(id, label, hint = '') {
@@ -79,7 +80,7 @@ function settingsPinProblem(pin, confirmation, { tooShort, mismatch }) {
 function settingsPermissionBoxes(names, isTicked) {
     const esc = Utils.escapeHtml;
     return `<div class="permissions-grid">${names.map((name) => {
-        const label = Object.prototype.hasOwnProperty.call(SETTINGS_PERMISSION_LABELS, name) ? SETTINGS_PERMISSION_LABELS[name] : name;
+        const label = Object.prototype.hasOwnProperty.call(SETTINGS_PERMISSION_LABELS, name) ? t(SETTINGS_PERMISSION_LABELS[name]) : name;
         return `<label class="permission-checkbox"><input type="checkbox" value="${esc(name)}"${isTicked(name) ? ' checked' : ''}><span>${esc(label)}</span></label>`;
     }).join('')}</div>`;
 }
@@ -149,7 +150,7 @@ const SettingsPins = {
             }).join('');
         const foot = this.adminPinExists
             ? `<button type="button" class="btn btn-primary" data-settings-action="add-user">➕ ${esc(t('settings.addUser'))}</button>`
-            : `<div class="settings-warning-box">⚠️ <strong>Administrator PIN required:</strong> Please create an administrator PIN first using the "Setup PIN" button above before adding other users.</div>`;
+            : `<div class="settings-warning-box">⚠️ <strong>${esc(t('settings.adminPinRequired'))}</strong> ${esc(t('settings.adminPinRequiredDesc'))}</div>`;
         return `<div class="card settings-card" id="userManagementCard">
             <div class="card-header"><h3 class="card-title">👥 ${esc(t('settings.userManagement'))}</h3>
                 <span class="badge badge-secondary">${users.length} ${esc(t('settings.users'))}</span></div>
@@ -165,7 +166,7 @@ const SettingsPins = {
             <p class="form-hint">${esc(t('settings.createAdminPinDesc'))}</p>
             <div class="form-group">
                 <label class="form-label" for="adminName">${esc(t('settings.adminName'))}</label>
-                <input type="text" class="form-input" id="adminName" value="Admin" placeholder="${esc(t('settings.adminNamePlaceholder'))}">
+                <input type="text" class="form-input" id="adminName" value="${esc(t('settings.admin'))}" placeholder="${esc(t('settings.adminNamePlaceholder'))}">
             </div>
             ${settingsPinField('newPin', t('settings.newPin'), t('settings.pinHint'))}
             ${settingsPinField('confirmPin', t('settings.confirmPin'))}
@@ -175,7 +176,7 @@ const SettingsPins = {
     },
 
     async setPin() {
-        const name = settingsFieldValue('adminName').trim() || 'Admin';
+        const name = settingsFieldValue('adminName').trim() || t('settings.admin');
         const pin = settingsFieldValue('newPin');
         const problem = settingsPinProblem(pin, settingsFieldValue('confirmPin'),
             { tooShort: t('settings.pinMinLength'), mismatch: t('settings.pinsDoNotMatch') });
@@ -196,15 +197,12 @@ const SettingsPins = {
     },
 
     showChangePinModal() {
-        settingsOpenDialog('🔄 Change PIN', `<div class="user-modal">
-            ${settingsPinField('currentPin', 'Current PIN')}
-            ${settingsPinField('newPinChange', 'New PIN')}
-            ${settingsPinField('confirmPinChange', 'Confirm New PIN')}
+        settingsOpenDialog(`🔄 ${t('settings.changePin')}`, `<div class="user-modal">
+            ${settingsPinField('currentPin', t('settings.currentPin'))}
+            ${settingsPinField('newPinChange', t('settings.newPin'))}
+            ${settingsPinField('confirmPinChange', t('settings.confirmNewPin'))}
             <p class="form-error" id="changePinError" style="display: none;"></p>
-            <div class="modal-footer settings-dialog-footer">
-                <button type="button" class="btn btn-secondary" data-dialog-cancel>Cancel</button>
-                <button type="button" class="btn btn-primary" id="changePinBtn">Change PIN</button>
-            </div>
+            ${settingsDialogButtons('changePinBtn', t('settings.changePin'))}
         </div>`, 'changePinBtn', () => SettingsPage.changePin());
     },
 
@@ -213,7 +211,7 @@ const SettingsPins = {
     async changePin() {
         const newPin = settingsFieldValue('newPinChange');
         const problem = settingsPinProblem(newPin, settingsFieldValue('confirmPinChange'),
-            { tooShort: 'New PIN must be at least 4 digits', mismatch: 'New PINs do not match' });
+            { tooShort: t('settings.newPinMinLength'), mismatch: t('settings.newPinsDoNotMatch') });
         if (problem) return settingsShowError('changePinError', problem);
         const user = app.getCurrentUser();
         const pinId = user && Number.isSafeInteger(user.id) ? user.id : null;
@@ -221,19 +219,19 @@ const SettingsPins = {
             const result = await window.api.pin.change(settingsFieldValue('currentPin'), newPin, pinId);
             if (result && result.success === true) {
                 Modal.close();
-                Toast.success('PIN changed successfully!');
+                Toast.success(t('settings.pinChanged'));
             } else {
-                settingsShowError('changePinError', (result && result.error) || 'Failed to change PIN');
+                settingsShowError('changePinError', (result && result.error) || t('settings.failedToChangePin'));
             }
         } catch (error) {
-            settingsShowError('changePinError', 'Error changing PIN');
+            settingsShowError('changePinError', t('settings.errorChangingPin'));
         }
         return undefined;
     },
 
     async adminMissing() {
         if ((await window.api.pin.hasAdmin()) === true) return false;
-        Toast.error('Create the PIN of yourself (Administrator) first.');
+        Toast.error(t('settings.createAdminPinFirst'));
         return true;
     },
 

@@ -40,7 +40,7 @@ Object.assign(ProductionPage, {
                 <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${ProductionPage.restockStep(item)}" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
             </tr>`;
         }).join('');
-        Modal.open('📥 Bulk Restock', `<form id="stockForm" class="stock-form">
+        Modal.open('📥 ' + t('inventory.bulkRestock'), `<form id="stockForm" class="stock-form">
             <div class="stock-restock-banner">⚠️ ${esc(Utils.formatNumber(items.length))} ${esc(t('inventory.itemsNeedRestock'))}</div>
             <div class="table-container"><table class="data-table" id="bulkRestockTable">
                 <thead><tr><th><input type="checkbox" id="bulkSelectAll" checked></th><th>${esc(t('common.item'))}</th>

@@ -194,7 +194,7 @@ Object.assign(ProductionPage, {
                 </tr></thead><tbody>${entries.map((entry) => `<tr><td>${esc(Utils.formatDate(entry.date))}</td>
                 <td>${ProductionPage.quantityBadge(entry.quantity)}</td><td class="number">${esc(page.money(entry.total_cost))}</td>
                 <td>${esc(entry.notes || '-')}</td></tr>`).join('')}</tbody></table></div>`;
-        Modal.open('📋 Stock History', `${ProductionPage.itemHeader(item)}${body}
+        Modal.open('📋 ' + t('inventory.stockHistory'), `${ProductionPage.itemHeader(item)}${body}
             <div class="modal-footer">
                 <button class="btn btn-secondary" data-modal-action="close">${esc(t('common.close'))}</button>
                 <button class="btn btn-primary" data-stock-action="add-stock" data-id="${Number(item.id)}">➕ Add Stock</button>

@@ -1,0 +1,228 @@
+// The nine other languages on the real backend: Arabic and Urdu lay out the shell, the till and
+// the products page right to left; the till shows no English text in any language beyond the
+// words every language keeps and, in Urdu, Hindi, Spanish and German, the texts those tables
+// leave to English; and the shell's own English fall-backs. A language whose table is not
+// written yet is skipped.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { invoke, openPage, startHost } from './support/host.mjs';
+import { lastToast, seededHost, withBusinessPage } from './support/catalogue_pages.mjs';
+import { recordToasts } from './support/recorded_toasts.mjs';
+import {
+  ENGLISH_FALLBACK_KEYS, FALLBACK_LANGUAGES, LANGUAGES, loadTable, tablePresent,
+} from './support/locale_tables.mjs';
+
+const english = loadTable('en').declared;
+const skipAbsent = (code) => ({ skip: tablePresent(code) ? false : `${code}.js is not written yet` });
+
+// Words that stay as they are in every language: the currency code, the program's name, the
+// Latin-letter terms the tables keep (Russian writes only "Drive" in its own letters) and the
+// keys of the keyboard hints.
+const KEPT_WORDS = [
+  'PKR', 'PIN', 'PDF', 'Excel', 'CSV', 'Google Drive', 'Google', 'Tillora', 'POS', 'QR',
+  'Ctrl+Enter', 'Ctrl+B', 'F1', 'F2', 'F3', 'F4',
+];
+
+const normal = (text) => text.replace(/\{[A-Za-z0-9_]+\}/g, ' ').replace(/[^\p{L}\p{M}]+/gu, ' ').trim().toLowerCase();
+
+function isFallback(code, section, key) {
+  return FALLBACK_LANGUAGES.includes(code) && (ENGLISH_FALLBACK_KEYS[section] || []).includes(key);
+}
+
+// The English texts that must not be seen in CODE (normalised), and those it may show because
+// its table leaves them to English.
+function englishTexts(code) {
+  const table = loadTable(code).declared;
+  const shown = new Set();
+  const allowed = new Set();
+  for (const [section, entries] of Object.entries(english)) {
+    for (const [key, text] of Object.entries(entries)) {
+      const words = normal(text);
+      if (!/[a-z]/.test(words)) continue;
+      if (isFallback(code, section, key)) allowed.add(words);
+      else if (normal(table[section][key]) !== words) shown.add(words);
+    }
+  }
+  for (const words of allowed) shown.delete(words);
+  return { shown, allowed };
+}
+
+// Every text a user can read on the page: visible text nodes, and the placeholders, tooltips
+// and accessible names of visible elements.
+function readableTexts() {
+  const visible = (element) => element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+  const texts = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) {
+    const node = walker.currentNode;
+    const text = node.textContent.trim();
+    if (text && visible(node.parentElement) && !node.parentElement.closest('script, style')) texts.push(text);
+  }
+  for (const element of document.querySelectorAll('[placeholder], [title], [aria-label], [data-tooltip]')) {
+    if (!visible(element)) continue;
+    for (const name of ['placeholder', 'title', 'aria-label', 'data-tooltip']) {
+      const value = element.getAttribute(name);
+      if (value && value.trim()) texts.push(value.trim());
+    }
+  }
+  return texts;
+}
+
+// The names the data brings onto the till: products, their categories and units, the business.
+function dataWords() {
+  return Promise.all([window.api.items.getActive(), window.api.items.getCategories(), window.api.settings.get()])
+    .then(([items, categories, settings]) => [
+      ...items.flatMap((item) => [item.name, item.unit_type]),
+      ...categories.map((category) => category.name),
+      settings.business_name,
+    ].filter(Boolean));
+}
+
+// The readable texts of the page that are English: an English table text, or, in a language
+// not written in Latin letters, any Latin word.
+function englishOnPage(texts, code, kept, { shown, allowed }) {
+  const latinScript = !['ar', 'ur', 'hi', 'ru'].includes(code);
+  const byLength = [...kept].sort((a, b) => b.length - a.length);
+  return texts.filter((text) => {
+    let rest = text;
+    for (const word of byLength) rest = rest.split(word).join(' ');
+    const words = normal(rest);
+    if (words === '' || allowed.has(words)) return false;
+    return shown.has(words) || (!latinScript && /[a-z]/.test(words));
+  });
+}
+
+let host;
+before(async () => {
+  host = await seededHost();
+});
+after(async () => { await host.stop(); });
+
+function withLanguage(code, pageName, readySelector, body) {
+  return invoke(host, 'settings_update_language', { language: code })
+    .then(() => withBusinessPage(host, pageName, readySelector, body));
+}
+
+describe('right to left', () => {
+  // Whether the sidebar stands at the right of the content with its header mirrored, and the
+  // writing direction and alignment of the elements given.
+  async function layout(page, selectors) {
+    return page.evaluate((wanted) => {
+      const sidebar = document.getElementById('sidebar').getBoundingClientRect();
+      const main = document.querySelector('.main-content').getBoundingClientRect();
+      const [toggle, icon, name] = ['#sidebarToggle', '.logo-icon', '.logo-text']
+        .map((selector) => document.querySelector(selector).getBoundingClientRect());
+      const nameLine = parseFloat(getComputedStyle(document.querySelector('.logo-text')).lineHeight);
+      return {
+        logoMirrored: toggle.left > icon.left && icon.left > name.left,
+        logoNameOneLine: name.height < 1.5 * nameLine,
+        dir: document.documentElement.getAttribute('dir'),
+        rtlClass: document.body.classList.contains('rtl'),
+        sidebarRight: sidebar.left >= main.right - 1 && sidebar.right >= window.innerWidth - 1,
+        aligned: wanted.map((selector) => {
+          const element = document.querySelector(selector);
+          const style = getComputedStyle(element);
+          return [selector, style.direction, ['start', 'right'].includes(style.textAlign)];
+        }),
+      };
+    }, selectors);
+  }
+
+  // [page, element it is ready by, elements that must read right to left]
+  const pages = [
+    ['sales', '.sale-item-card', ['#pageTitle', '.nav-label', '.cart-header h3', '.sale-item-name', '#saleSearch']],
+    ['items', '#items-table', ['#pageTitle', '.nav-label', '#items-table th', '#items-table td', '#itemSearch']],
+  ];
+  for (const code of ['ar', 'ur']) {
+    for (const [name, ready, selectors] of pages) {
+      test(`in ${code} the shell and the ${name} page are laid out right to left`, skipAbsent(code), async () => {
+        await withLanguage(code, name, ready, async (page) => {
+          const found = await layout(page, selectors);
+          assert.equal(found.dir, 'rtl');
+          assert.equal(found.rtlClass, true);
+          assert.equal(found.sidebarRight, true, 'the sidebar stands at the right');
+          assert.equal(found.logoMirrored, true, 'from the right: the sidebar switch, the logo, the business name');
+          assert.equal(found.logoNameOneLine, true, 'the business name keeps to one line');
+          for (const [selector, direction, start] of found.aligned) {
+            assert.equal(direction, 'rtl', selector);
+            assert.ok(start, `${selector} is aligned to its start`);
+          }
+        });
+      });
+    }
+  }
+
+  test('in ar the products table begins at the right', skipAbsent('ar'), async () => {
+    await withLanguage('ar', 'items', '#items-table', async (page) => {
+      const [first, last] = await page.$$eval('#items-table thead th', (cells) =>
+        [cells[0], cells[cells.length - 1]].map((cell) => cell.getBoundingClientRect().left));
+      assert.ok(first > last, 'the first column stands right of the last');
+    });
+  });
+});
+
+describe('no English on the till', () => {
+  for (const code of LANGUAGES.filter((language) => language !== 'en')) {
+    test(`in ${code} the till, its quick-add dialog, its cart and its checkout show no English`, skipAbsent(code), async () => {
+      const expected = englishTexts(code);
+      await withLanguage(code, 'sales', '.sale-item-card', async (page) => {
+        const kept = new Set([...KEPT_WORDS, ...(await page.evaluate(dataWords))]);
+        const found = [];
+        const look = async (step) => {
+          for (const text of englishOnPage(await page.evaluate(readableTexts), code, kept, expected)) found.push(`${step}: ${text}`);
+        };
+        await look('till');
+        await page.click('.sale-item-card');
+        await page.waitForSelector('.quick-add-modal');
+        await look('quick add');
+        await page.click('[data-sales-action="confirmQuickAdd"]');
+        await page.waitForSelector('#cartItems .cart-item');
+        await page.waitForFunction(() => !Modal.isOpen());
+        await look('cart');
+        await page.click('#completeBtn');
+        await page.waitForSelector('.checkout-confirm');
+        await look('checkout');
+        assert.deepEqual(found, []);
+      });
+    });
+  }
+});
+
+describe('the shell\'s texts left to English', () => {
+  let pinHost;
+  before(async () => {
+    pinHost = await startHost();
+    await invoke(pinHost, 'pins_create', { name: 'Sara', pin: '2580', permissions: ['sales'], createdBy: null });
+  });
+  after(async () => { await pinHost.stop(); });
+
+  for (const code of FALLBACK_LANGUAGES) {
+    test(`in ${code} the lock button reads "Lock / Switch User" and a page not permitted "Access denied"`, skipAbsent(code), async () => {
+      await invoke(pinHost, 'settings_update_language', { language: code });
+      const { browser, page } = await openPage(pinHost);
+      try {
+        await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+        await page.fill('#pinInput', '2580');
+        await page.press('#pinInput', 'Enter');
+        await page.waitForFunction(() => app.isUnlocked === true && app.currentPage === 'sales');
+        assert.equal(await page.getAttribute('#lockBtn', 'title'), 'Lock / Switch User');
+        await recordToasts(page);
+        await page.evaluate(() => document.querySelector('.nav-item[data-page="settings"]').click());
+        assert.equal(await lastToast(page), 'Access denied');
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+});
+
+test('in de the pending credit count shows the number within the German text', skipAbsent('de'), async () => {
+  const german = loadTable('de').declared.dashboard.pendingCreditSales;
+  await withLanguage('de', 'dashboard', '#pageContent .card', async (page) => {
+    assert.equal(await page.evaluate(() => t('dashboard.pendingCreditSales', { count: 2 })), german.replaceAll('{count}', '2'));
+  });
+  assert.notEqual(german, english.dashboard.pendingCreditSales);
+  assert.match(german, /\{count\}/);
+});
