@@ -81,7 +81,10 @@ describe('notices on the till', () => {
           assert.equal(till.dir, dir);
           for (const { box } of till.toasts) assert.ok(!overlaps(box, till.cart), `${JSON.stringify(box)} covers the cart ${JSON.stringify(till.cart)}`);
           assert.deepEqual(till.reached, [true, true, true, true]);
-          assert.deepEqual(till.toasts.map(({ message, count }) => [message, count]), [[`Added: ${item.name}`, ''], [`+1 ${item.name}`, '×3']]);
+          // The first scan's notice is in the page's language.
+          const added = await page.evaluate((name) => t('sales.addedItem', { name }), item.name);
+          assert.deepEqual(till.toasts.map(({ message, count }) => [message, count]), [[added, ''], [`+1 ${item.name}`, '×3']]);
+          if (language === 'en') assert.equal(added, `Added: ${item.name}`);
 
           await page.click('#completeBtn');
           await page.waitForSelector('#modalOverlay.active .checkout-confirm');
