@@ -1,8 +1,8 @@
 // The nine other languages on the real backend: Arabic and Urdu lay out the shell, the till and
-// the products page right to left; the till shows no English text in any language beyond the
-// words every language keeps and, in Urdu, Hindi, Spanish and German, the texts those tables
-// leave to English; and the shell's own English fall-backs. A language whose table is not
-// written yet is skipped.
+// the products page right to left; the till and the settings page's Google Drive card show no
+// English text in any language beyond the words every language keeps and, in Urdu, Hindi,
+// Spanish and German, the texts those tables leave to English; and the shell's own English
+// fall-backs. A language whose table is not written yet is skipped.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -49,22 +49,24 @@ function englishTexts(code) {
   return { shown, allowed };
 }
 
-// Every text a user can read on the page: visible text nodes, and the placeholders, tooltips
-// and accessible names of visible elements.
-function readableTexts() {
+// Every text a user can read within the elements given (the whole page by default): visible
+// text nodes, and the placeholders, tooltips and accessible names of visible elements.
+function readableTexts(roots = ['body']) {
   const visible = (element) => element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
   const texts = [];
-  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-  while (walker.nextNode()) {
-    const node = walker.currentNode;
-    const text = node.textContent.trim();
-    if (text && visible(node.parentElement) && !node.parentElement.closest('script, style')) texts.push(text);
-  }
-  for (const element of document.querySelectorAll('[placeholder], [title], [aria-label], [data-tooltip]')) {
-    if (!visible(element)) continue;
-    for (const name of ['placeholder', 'title', 'aria-label', 'data-tooltip']) {
-      const value = element.getAttribute(name);
-      if (value && value.trim()) texts.push(value.trim());
+  for (const root of roots.map((selector) => document.querySelector(selector))) {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    while (walker.nextNode()) {
+      const node = walker.currentNode;
+      const text = node.textContent.trim();
+      if (text && visible(node.parentElement) && !node.parentElement.closest('script, style')) texts.push(text);
+    }
+    for (const element of root.querySelectorAll('[placeholder], [title], [aria-label], [data-tooltip]')) {
+      if (!visible(element)) continue;
+      for (const name of ['placeholder', 'title', 'aria-label', 'data-tooltip']) {
+        const value = element.getAttribute(name);
+        if (value && value.trim()) texts.push(value.trim());
+      }
     }
   }
   return texts;
@@ -184,6 +186,35 @@ describe('no English on the till', () => {
         await page.click('#completeBtn');
         await page.waitForSelector('.checkout-confirm');
         await look('checkout');
+        assert.deepEqual(found, []);
+      });
+    });
+  }
+});
+
+describe('no English on the Google Drive card', () => {
+  // The names of Google's console and of what it hands out, kept in Latin letters everywhere.
+  const DRIVE_WORDS = ['Google Cloud Console', 'client_secrets.json', 'OAuth', 'JSON', 'API', 'ID'];
+  const CLIENT = JSON.stringify({ installed: { client_id: 'language-client', client_secret: 'language-secret' } });
+
+  for (const code of LANGUAGES.filter((language) => language !== 'en')) {
+    test(`in ${code} the Drive card, its set-up steps, its upload toast and its connect dialog show no English`, skipAbsent(code), async () => {
+      const expected = englishTexts(code);
+      await withLanguage(code, 'settings', '#gdriveCard .badge', async (page) => {
+        const kept = new Set([...KEPT_WORDS, ...DRIVE_WORDS]);
+        const found = [];
+        const look = async (step, texts) => {
+          for (const text of englishOnPage(texts, code, kept, expected)) found.push(`${step}: ${text}`);
+        };
+        await recordToasts(page);
+        await page.click('#gdriveCard summary');
+        await page.setInputFiles('#credentialsFile', { name: 'client_secrets.json', mimeType: 'application/json', buffer: Buffer.from(CLIENT) });
+        await page.waitForSelector('#gdriveStep2', { state: 'visible' });
+        await look('card', await page.evaluate(readableTexts, ['#gdriveCard']));
+        await look('upload toast', [await lastToast(page)]);
+        await page.click('[data-settings-action="drive-connect"]');
+        await page.waitForSelector('#modalBody [data-drive-action="authorize"]');
+        await look('connect dialog', await page.evaluate(readableTexts, ['#modalTitle', '#modalBody']));
         assert.deepEqual(found, []);
       });
     });

@@ -31,9 +31,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1267 keys in all', () => {
+  test('holds 1293 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1267);
+    assert.equal(count, 1293);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -145,6 +145,10 @@ describe('the English table', () => {
         'syncedSomeFailed {failed}', 'errorSyncing {message}',
       ],
       settings: [
+        'driveStep {number}', 'driveStep {title}', 'driveSetupOpenConsole {console}',
+        'driveSetupClickUpload {button}', 'driveSetupClickConnect {button}',
+        'credentialsUploadedClickConnect {button}', 'credentialsReadError {message}',
+        'syncedReportsSuccess {count}', 'syncedAndFailed {failed}', 'syncedAndFailed {synced}',
         'errorLoadingSettings {message}', 'errorUpdatingThemeColor {message}',
         'errorUploadingLogo {message}', 'errorRemovingLogo {message}',
       ],

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
+import { loadTable } from './support/locale_tables.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
@@ -170,6 +171,39 @@ describe('the Google Drive card', () => {
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();
+    }
+  });
+
+  test('in German the connected card, its sync and the change of account speak German', async () => {
+    const german = loadTable('de').declared.settings;
+    await connectDrive(host);
+    await invoke(host, 'settings_update_language', { language: 'de' });
+    const { browser, page, errors } = await openSettings(host);
+    try {
+      const card = await page.$eval('#gdriveCard', (element) => ({
+        badge: element.querySelector('.badge').textContent,
+        hint: element.querySelector('.text-success').textContent,
+        buttons: [...element.querySelectorAll('.backup-actions button')].map((button) => button.textContent),
+      }));
+      assert.deepEqual(card, {
+        badge: german.connected,
+        hint: `✅ ${german.driveConnectedHint}`,
+        buttons: [`🔄 ${german.syncPendingReports}`, `🔄 ${german.changeAccount}`],
+      });
+      await page.click('[data-settings-action="drive-sync"]');
+      await toastCount(page, 2);
+      assert.deepEqual(await recordedToasts(page), [german.syncingPendingReports, german.noPendingReports]);
+      await page.click('[data-settings-action="drive-change"]');
+      await page.waitForSelector('#confirmBtn');
+      assert.equal(await page.textContent('#modalTitle'), german.changeGoogleDriveAccount);
+      assert.equal(await page.textContent('#modalBody .mb-2'), german.disconnectWarning);
+      await page.click('#confirmBtn');
+      await toastCount(page, 3);
+      assert.equal((await recordedToasts(page)).at(-1), german.googleDriveDisconnectedToast);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+      await invoke(host, 'settings_update_language', { language: 'en' });
     }
   });
 });

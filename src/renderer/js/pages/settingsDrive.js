@@ -9,15 +9,23 @@
 
 'use strict';
 
+// The setup steps after the console link; the two that name a button of the card quote its label.
 const DRIVE_SETUP_STEPS = [
-    'Create a new project',
-    'Enable Google Drive API',
-    'Go to Credentials → Create OAuth client ID',
-    'Select "Desktop app" as application type',
-    'Download the credentials JSON file',
-    'Click "Upload client_secrets.json" above',
-    'Then click "Connect Google Drive"',
+    ['settings.driveSetupCreateProject'],
+    ['settings.driveSetupEnableApi'],
+    ['settings.driveSetupCreateClient'],
+    ['settings.driveSetupDesktopApp'],
+    ['settings.driveSetupDownloadJson'],
+    ['settings.driveSetupClickUpload', 'settings.uploadClientSecrets'],
+    ['settings.driveSetupClickConnect', 'settings.connectGoogleDrive'],
 ];
+
+const DRIVE_CONSOLE_LINK = '<a href="https://console.cloud.google.com/" target="_blank" rel="noopener">Google Cloud Console</a>';
+
+// The first setup step: the link is markup, so it takes its place in the text once that is escaped.
+function driveConsoleStep() {
+    return Utils.escapeHtml(t('settings.driveSetupOpenConsole')).split('{console}').join(DRIVE_CONSOLE_LINK);
+}
 
 // A member that counts as given: present and not null, false, 0 or empty text.
 function driveClientMember(value, key) {
@@ -28,34 +36,35 @@ Object.assign(SettingsPage.prototype, {
     renderDriveCard() {
         const esc = Utils.escapeHtml;
         let badge = settingsUnavailableBadge();
-        if (this.gdriveConnected === true) badge = '<span class="badge badge-success">Connected</span>';
-        else if (this.gdriveConnected === false) badge = '<span class="badge badge-warning">Not Connected</span>';
+        if (this.gdriveConnected === true) badge = `<span class="badge badge-success">${esc(t('settings.connected'))}</span>`;
+        else if (this.gdriveConnected === false) badge = `<span class="badge badge-warning">${esc(t('settings.notConnected'))}</span>`;
+        const step = (number, key) => esc(t('settings.driveStep', { number, title: t(key) }));
         const body = this.gdriveConnected === true ? `
-            <p class="text-success">✅ Google Drive is connected. Reports will be automatically uploaded.</p>
+            <p class="text-success">✅ ${esc(t('settings.driveConnectedHint'))}</p>
             <div class="backup-actions">
-                <button type="button" class="btn btn-secondary" data-settings-action="drive-sync">🔄 Sync Pending Reports</button>
-                <button type="button" class="btn btn-warning" data-settings-action="drive-change">🔄 Change Account</button>
+                <button type="button" class="btn btn-secondary" data-settings-action="drive-sync">🔄 ${esc(t('settings.syncPendingReports'))}</button>
+                <button type="button" class="btn btn-warning" data-settings-action="drive-change">🔄 ${esc(t('settings.changeAccount'))}</button>
             </div>` : `
-            <p class="text-muted">Connect your Google Drive to automatically backup daily reports.</p>
+            <p class="text-muted">${esc(t('settings.driveConnectHint'))}</p>
             <div class="form-group">
-                <h4 class="settings-subheading">Step 1: Upload Credentials</h4>
-                <span class="form-hint">Download OAuth credentials from Google Cloud Console, then upload the JSON file.</span>
+                <h4 class="settings-subheading">${step(1, 'settings.uploadCredentials')}</h4>
+                <span class="form-hint">${esc(t('settings.driveCredentialsHint'))}</span>
                 <input type="file" id="credentialsFile" accept=".json" hidden>
-                <button type="button" class="btn btn-secondary" data-settings-action="drive-pick-credentials">📁 Upload client_secrets.json</button>
+                <button type="button" class="btn btn-secondary" data-settings-action="drive-pick-credentials">📁 ${esc(t('settings.uploadClientSecrets'))}</button>
             </div>
             <div class="form-group" id="gdriveStep2" hidden>
-                <h4 class="settings-subheading">Step 2: Connect Account</h4>
-                <button type="button" class="btn btn-primary" data-settings-action="drive-connect">🔗 Connect Google Drive</button>
+                <h4 class="settings-subheading">${step(2, 'settings.connectAccount')}</h4>
+                <button type="button" class="btn btn-primary" data-settings-action="drive-connect">🔗 ${esc(t('settings.connectGoogleDrive'))}</button>
             </div>
             <details class="drive-instructions">
-                <summary>📖 Setup Instructions</summary>
+                <summary>📖 ${esc(t('settings.setupInstructions'))}</summary>
                 <ol>
-                    <li>Go to <a href="https://console.cloud.google.com/" target="_blank" rel="noopener">Google Cloud Console</a></li>
-                    ${DRIVE_SETUP_STEPS.map((step) => `<li>${esc(step)}</li>`).join('')}
+                    <li>${driveConsoleStep()}</li>
+                    ${DRIVE_SETUP_STEPS.map(([key, button]) => `<li>${esc(t(key, button ? { button: t(button) } : {}))}</li>`).join('')}
                 </ol>
             </details>`;
         return `<div class="card settings-card" id="gdriveCard">
-            <div class="card-header"><h3 class="card-title">☁️ Google Drive Backup</h3>${badge}</div>
+            <div class="card-header"><h3 class="card-title">☁️ ${esc(t('settings.googleDriveBackup'))}</h3>${badge}</div>
             ${body}
         </div>`;
     },
@@ -83,7 +92,7 @@ Object.assign(SettingsPage, {
         try {
             text = await file.text();
         } catch (error) {
-            Toast.error('Error reading file: ' + settingsErrorText(error));
+            Toast.error(t('settings.credentialsReadError', { message: settingsErrorText(error) }));
             return;
         }
         let value = null;
@@ -93,100 +102,101 @@ Object.assign(SettingsPage, {
             value = null;
         }
         if (value === null) {
-            Toast.error('Invalid JSON file');
+            Toast.error(t('settings.invalidJsonFile'));
             return;
         }
         if (!driveClientMember(value, 'installed') && !driveClientMember(value, 'web')) {
-            Toast.error('Invalid credentials file. Please download OAuth client credentials from Google Cloud Console.');
+            Toast.error(t('settings.invalidCredentialsFile'));
             return;
         }
         try {
             const result = await window.api.gdrive.saveClientSecrets(text);
             if (result && result.success === true) {
-                Toast.success('Credentials uploaded! Now click "Connect Google Drive"');
+                Toast.success(t('settings.credentialsUploadedClickConnect', { button: t('settings.connectGoogleDrive') }));
                 const step2 = document.getElementById('gdriveStep2');
                 if (step2) step2.hidden = false;
             } else {
-                Toast.error((result && result.error) || 'Failed to save credentials');
+                Toast.error((result && result.error) || t('settings.failedToSaveCredentials'));
             }
         } catch (error) {
-            Toast.error(settingsErrorText(error) || 'Failed to save credentials');
+            Toast.error(settingsErrorText(error) || t('settings.failedToSaveCredentials'));
         }
     },
 
     connectDrive() {
         try {
-            Modal.open('Connect Google Drive', `<div class="drive-connect">
+            const esc = Utils.escapeHtml;
+            const title = t('settings.connectGoogleDrive');
+            Modal.open(title, `<div class="drive-connect">
                     <div class="drive-connect-icon">☁️</div>
-                    <h3>Connect Google Drive</h3>
-                    <p>Click the button below to authorize access to Google Drive.</p>
-                    <p class="form-hint">A browser window will open. After you grant access, you'll be redirected back automatically.</p>
-                    <button type="button" class="btn btn-primary btn-lg" data-drive-action="authorize">🔗 Authorize Google Drive</button>
+                    <h3>${esc(title)}</h3>
+                    <p>${esc(t('settings.authorizeAccessHint'))}</p>
+                    <p class="form-hint">${esc(t('settings.browserWillOpenRedirect'))}</p>
+                    <button type="button" class="btn btn-primary btn-lg" data-drive-action="authorize">🔗 ${esc(t('settings.authorizeGoogleDrive'))}</button>
                     <div class="drive-requirements">
-                        <strong>📋 Requirements:</strong>
+                        <strong>📋 ${esc(t('settings.requirementsHeading'))}</strong>
                         <ul>
-                            <li>You must have uploaded the client_secrets.json file first</li>
-                            <li>Make sure to allow access when prompted in the browser</li>
+                            <li>${esc(t('settings.mustUploadCredentials'))}</li>
+                            <li>${esc(t('settings.allowAccessInBrowser'))}</li>
                         </ul>
                     </div>
                 </div>
                 <div class="modal-footer">
-                    <button type="button" class="btn btn-secondary" data-modal-action="close">Cancel</button>
+                    <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
                 </div>`);
             PageActions.bind(document.getElementById('modalBody'), 'data-drive-action', {
                 authorize: () => SettingsPage.startGoogleAuth(),
             });
         } catch (error) {
-            Toast.error('Error: ' + settingsErrorText(error));
+            Toast.error(t('common.errorMessage', { message: settingsErrorText(error) }));
         }
     },
 
     async startGoogleAuth() {
         Modal.close();
-        Toast.info('Opening browser for authorization...');
+        Toast.info(t('settings.openingBrowserForAuth'));
         try {
             const result = await window.api.gdrive.startAuthFlow();
             if (result && result.success === true) {
-                Toast.success('Google Drive connected successfully!');
+                Toast.success(t('settings.googleDriveConnectedSuccess'));
                 if (window.app) app.updateConnectionStatus(true);
                 SettingsPage.redraw();
             } else {
-                Toast.error((result && result.error) || 'Connection failed', 8000);
+                Toast.error((result && result.error) || t('settings.driveConnectionFailed'), 8000);
             }
         } catch (error) {
-            Toast.error(settingsErrorText(error) || 'Connection failed', 8000);
+            Toast.error(settingsErrorText(error) || t('settings.driveConnectionFailed'), 8000);
         }
     },
 
     syncNow(button) {
         return settingsBusy(button, async () => {
-            Toast.info('Syncing pending reports...');
+            Toast.info(t('settings.syncingPendingReports'));
             try {
                 const results = await window.api.gdrive.syncPending();
                 const entries = Array.isArray(results) ? results : [];
                 const synced = entries.filter((entry) => entry && entry.success).length;
                 const failed = entries.length - synced;
-                if (entries.length === 0) Toast.info('No pending reports to sync');
-                else if (failed === 0) Toast.success(`Synced ${synced} report(s) successfully!`);
-                else Toast.warning(`Synced ${synced}, failed ${failed}`);
+                if (entries.length === 0) Toast.info(t('settings.noPendingReports'));
+                else if (failed === 0) Toast.success(t('settings.syncedReportsSuccess', { count: synced }));
+                else Toast.warning(t('settings.syncedAndFailed', { synced, failed }));
             } catch (error) {
-                Toast.error('Error: ' + settingsErrorText(error));
+                Toast.error(t('common.errorMessage', { message: settingsErrorText(error) }));
             }
         });
     },
 
     changeGoogleDrive() {
         PinVerify.verify(t('settings.verifyPinToChangeGoogleDrive'), () => {
-            Modal.confirm('Change Google Drive Account',
-                'This will disconnect the current Google Drive account. You will need to connect a new account.',
+            Modal.confirm(t('settings.changeGoogleDriveAccount'), t('settings.disconnectWarning'),
                 async () => {
                     try {
                         await window.api.gdrive.disconnect();
-                        Toast.success('Google Drive disconnected');
+                        Toast.success(t('settings.googleDriveDisconnectedToast'));
                         if (window.app) app.updateConnectionStatus(false);
                         SettingsPage.redraw();
                     } catch (error) {
-                        Toast.error('Error: ' + settingsErrorText(error));
+                        Toast.error(t('common.errorMessage', { message: settingsErrorText(error) }));
                     }
                 });
         });
