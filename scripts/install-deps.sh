@@ -10,7 +10,7 @@ packages=(
   libxlsxwriter-dev libcairo2-dev libpango1.0-dev libzip-dev libxml2-dev libicu-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils
-  xvfb xauth chromium fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-liberation2
+  xvfb xauth chromium-headless-shell fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-liberation2
   sqlite3
 )
 # Node.js may come bundled with npm from elsewhere; only ask apt for what is absent.

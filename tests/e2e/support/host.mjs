@@ -12,12 +12,13 @@
 //
 //   openPage(host, { path = '/index.html', timezoneId, locale, viewport, prepare } = {})
 //     -> Promise<{ browser, context, page }>
-//     Opens a fresh context (own storage, the given time zone, locale and viewport) in the test
-//     file's one headless /usr/bin/chromium, awaits prepare(page, context) when given (listeners,
-//     routes, init scripts, the clock: whatever must be in place before the first document),
-//     and navigates to host.url + path. The page gets window.__tilloraInvoke from the host, as in the desktop
-//     shell. browser.close() closes that context only; the real browser is launched on first
-//     use and closed after the file's last test.
+//     Takes a tab with empty storage on about:blank, in a context of the given time zone, locale
+//     and viewport, in the test file's one headless Chromium (reused_pages.mjs: a tab an earlier
+//     test left as it found it, else a new context), awaits prepare(page, context) when given
+//     (listeners, routes, init scripts, the clock: whatever must be in place before the first
+//     document), and navigates to host.url + path. The page gets window.__tilloraInvoke from the
+//     host, as in the desktop shell. browser.close() hands the tab back; the real browser is
+//     launched on first use and closed after the file's last test.
 //
 //   closeSharedBrowser() -> Promise
 //     Closes that browser now (for a script run outside the test runner).
@@ -35,11 +36,16 @@ import { createInterface } from 'node:readline';
 import { after } from 'node:test';
 import { chromium } from 'playwright-core';
 
+import { closeIdlePages, takePage } from './reused_pages.mjs';
 import { timed } from './timings.mjs';
 
 const hostProgram = process.env.TILLORA_TEST_HOST ?? 'build/tillora-test-host';
 const startTimeoutMs = 20000;
 
+// Debian's headless shell: the full browser in headless mode also runs its own window's web
+// interface in a renderer of its own for every context, which cost the suite more than half its
+// processor time.
+const chromiumProgram = '/usr/lib/chromium/chromium-headless-shell';
 const chromiumArgs = [
   '--no-sandbox',
   '--disable-gpu',
@@ -99,11 +105,13 @@ after(closeSharedBrowser);
 export async function closeSharedBrowser() {
   const launching = sharedBrowser;
   sharedBrowser = undefined;
-  if (launching) await (await launching).close();
+  if (!launching) return;
+  await closeIdlePages();
+  await (await launching).close();
 }
 
 function fileBrowser() {
-  sharedBrowser ??= chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+  sharedBrowser ??= chromium.launch({ executablePath: chromiumProgram, headless: true, args: chromiumArgs });
   return sharedBrowser;
 }
 
@@ -112,16 +120,15 @@ function fileBrowser() {
 const navigationTimeoutMs = 120000;
 
 export async function openPage(host, { path = '/index.html', timezoneId, locale, viewport, prepare } = {}) {
-  const context = await timed('context', (async () => (await fileBrowser()).newContext({ timezoneId, locale, viewport }))());
-  context.setDefaultNavigationTimeout(navigationTimeoutMs);
-  const browser = { close: () => context.close() };
+  const { context, page, give } = await timed('context', (async () => takePage(await fileBrowser(),
+    { timezoneId, locale, viewport, navigationTimeoutMs }))());
+  const browser = { close: give };
   try {
-    const page = await context.newPage();
     if (prepare) await prepare(page, context);
     await timed('page-load', page.goto(host.url + path));
     return { browser, context, page };
   } catch (error) {
-    await context.close();
+    await give();
     throw error;
   }
 }

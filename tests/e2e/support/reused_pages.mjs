@@ -1,0 +1,118 @@
+// Page-test support: a test file's browser tabs, handed out again once a test has ended with
+// nothing left behind. A new context costs the browser about twice what a tab opening the main
+// page again costs, and most tests of a page leave the tab as they found it.
+//
+//   takePage(browser, options) -> Promise<{ context, page, give }>
+//     A context of OPTIONS (timezoneId, locale, viewport; navigationTimeoutMs, its navigations'
+//     time limit) with one tab on about:blank: an idle one
+//     of the same options when there is one, else a new one. give() hands it back: the tab's
+//     storage is cleared and it goes back to about:blank. A tab that a test changed in a way that
+//     outlives its document (init scripts, routes, bindings, the controlled clock, headers,
+//     emulation, a second tab, a second origin) has its context closed instead. The listeners a test
+//     added are taken off.
+//   closeIdlePages() -> Promise   closes the idle contexts (the file's browser is closing).
+
+const idle = new Map();
+
+// Calls whose effect stays with the tab or context after the test's document is gone.
+const LASTING_PAGE_CALLS = ['addInitScript', 'route', 'routeFromHAR', 'routeWebSocket', 'exposeBinding',
+  'exposeFunction', 'setExtraHTTPHeaders', 'emulateMedia', 'setDefaultTimeout', 'setDefaultNavigationTimeout',
+  'setViewportSize'];
+const LASTING_CONTEXT_CALLS = ['addInitScript', 'route', 'routeFromHAR', 'routeWebSocket', 'exposeBinding',
+  'exposeFunction', 'setExtraHTTPHeaders', 'setDefaultTimeout', 'setDefaultNavigationTimeout',
+  'grantPermissions', 'setGeolocation', 'setOffline', 'addCookies', 'setHTTPCredentials'];
+const LISTENER_CALLS = ['on', 'once', 'addListener', 'prependListener'];
+
+function keyOf({ timezoneId, locale, viewport, navigationTimeoutMs }) {
+  return JSON.stringify([timezoneId ?? null, locale ?? null, viewport ?? null, navigationTimeoutMs]);
+}
+
+function markLasting(target, names, tab) {
+  for (const name of names) {
+    const original = target[name];
+    if (typeof original !== 'function') continue;
+    target[name] = function lasting(...args) {
+      tab.lasting = true;
+      return original.apply(this, args);
+    };
+  }
+}
+
+// The test's listeners are taken off when the tab is handed back; the library's own stay.
+function recordListeners(target, tab) {
+  for (const name of LISTENER_CALLS) {
+    const original = target[name];
+    target[name] = function recorded(event, listener) {
+      tab.listeners.push([target, event, listener]);
+      return original.call(this, event, listener);
+    };
+  }
+}
+
+async function newTab(browser, key, { navigationTimeoutMs, ...options }) {
+  const context = await browser.newContext(options);
+  context.setDefaultNavigationTimeout(navigationTimeoutMs);
+  const page = await context.newPage();
+  const tab = { key, context, page, lasting: false, listeners: [], origins: new Set() };
+  page.on('framenavigated', (frame) => {
+    if (frame !== page.mainFrame()) return;
+    const { origin } = new URL(frame.url());
+    if (origin !== 'null') tab.origins.add(origin);
+  });
+  markLasting(page, LASTING_PAGE_CALLS, tab);
+  markLasting(context, LASTING_CONTEXT_CALLS, tab);
+  // page.clock is the context's clock.
+  markLasting(context.clock, Object.getOwnPropertyNames(Object.getPrototypeOf(context.clock))
+    .filter((name) => name !== 'constructor'), tab);
+  recordListeners(page, tab);
+  recordListeners(context, tab);
+  return tab;
+}
+
+// Whether the tab is as a new one would be, once its storage is cleared.
+function reusable(tab) {
+  return !tab.lasting && !tab.page.isClosed() && tab.context.pages().length === 1 && tab.origins.size <= 1;
+}
+
+async function clean(tab) {
+  for (const [target, event, listener] of tab.listeners) target.off(event, listener);
+  tab.listeners = [];
+  await tab.page.evaluate(() => {
+    try {
+      localStorage.clear();
+      sessionStorage.clear();
+    } catch {
+      // about:blank and other opaque origins have no storage to clear.
+    }
+  });
+  await tab.context.clearCookies();
+  await tab.page.goto('about:blank');
+  tab.origins.clear();
+}
+
+async function give(tab) {
+  if (reusable(tab)) {
+    try {
+      await clean(tab);
+      const tabs = idle.get(tab.key) ?? [];
+      tabs.push(tab);
+      idle.set(tab.key, tabs);
+      return;
+    } catch {
+      // A tab that cannot be cleaned is not handed out again.
+    }
+  }
+  await tab.context.close();
+}
+
+export async function takePage(browser, options) {
+  const key = keyOf(options);
+  const tab = idle.get(key)?.pop() ?? await newTab(browser, key, options);
+  return { context: tab.context, page: tab.page, give: () => give(tab) };
+}
+
+export async function closeIdlePages() {
+  const tabs = [...idle.values()].flat();
+  idle.clear();
+  await Promise.all(tabs.map((tab) => tab.context.close()));
+}
