@@ -65,28 +65,18 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
     add_header(headers, "Expect:");
     if (m_options.bearer_key) add_header(headers, "Authorization: Bearer " + *m_options.bearer_key);
 
+    if (body) {
+        payload = write_json(*body);
+        add_header(headers, "Content-Type: application/json");
+    }
+
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, answer.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+    set_request(handle, answer.url, method, body ? &payload : nullptr);
     curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
     BodySink sink{&answer.body, m_options.max_body_bytes};
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-    if (body) {
-        payload = write_json(*body);
-        add_header(headers, "Content-Type: application/json");
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(payload.size()));
-    }
-    if (method != HttpMethod::get && method != HttpMethod::post) {
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, http_method_name(method));
-    }
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode result = curl_easy_perform(handle);

@@ -31,4 +31,20 @@ const char* http_method_name(HttpMethod method) {
     return "GET";
 }
 
+void set_request(CURL* handle, const std::string& url, HttpMethod method, const std::string* body) {
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (body) {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    }
+    if (method != HttpMethod::get && method != HttpMethod::post) {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, http_method_name(method));
+    }
+}
+
 }  // namespace tillora

@@ -28,4 +28,8 @@ bool append_header(HeaderList& headers, const std::string& line);
 
 const char* http_method_name(HttpMethod method);
 
+// What both clients ask of every request: URL by http or https only, no redirect followed, no
+// proxy, no signals; METHOD, with BODY sent when given. BODY must outlive the transfer.
+void set_request(CURL* handle, const std::string& url, HttpMethod method, const std::string* body);
+
 }  // namespace tillora

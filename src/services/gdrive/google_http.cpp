@@ -39,12 +39,7 @@ GoogleAnswer send_google_request(const GoogleRequest& request, const GoogleEndpo
     if (request.content_type) add("Content-Type: " + *request.content_type);
 
     GoogleAnswer answer;
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    set_request(handle, request.url, request.method, request.body ? &*request.body : nullptr);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT,
                      static_cast<long>(limits.connect_timeout.count()));
     // Fewer than one byte a second for the whole stall time ends the transfer.
@@ -53,14 +48,6 @@ GoogleAnswer send_google_request(const GoogleRequest& request, const GoogleEndpo
                      static_cast<long>(limits.stall_timeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
-    if (request.body) {
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body->size()));
-    }
-    if (request.method != HttpMethod::get && request.method != HttpMethod::post) {
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, http_method_name(request.method));
-    }
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode result = curl_easy_perform(handle);
