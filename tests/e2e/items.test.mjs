@@ -360,7 +360,7 @@ describe('after a change', () => {
   };
   const allShown = (page, total) => page.waitForFunction((total) =>
     document.getElementById('itemsTableTitle')?.textContent.endsWith(`(${total})`) &&
-    document.querySelectorAll('#items-table tbody tr[data-item-id]').length === total, total, { timeout: 10000 });
+    document.querySelectorAll('#items-table tbody tr[data-item-id]').length === total, total);
 
   // [change, how the page makes it]
   const changes = [

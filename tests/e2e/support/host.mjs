@@ -115,13 +115,15 @@ function fileBrowser() {
   return sharedBrowser;
 }
 
-// A loaded machine (a suite run beside two others) has taken longer than playwright's 30 s for a
-// context's first document, the 44 scripts and the style sheet compiled afresh.
-const navigationTimeoutMs = 120000;
+// A loaded machine has taken longer than playwright's 30 s for a context's first document, its
+// scripts and style sheets compiled afresh (a suite run beside two others), and for the till's
+// first drawing (two cores kept busy by other work). Every wait and navigation of a page
+// test gets this limit unless it names its own.
+const waitTimeoutMs = 120000;
 
 export async function openPage(host, { path = '/index.html', timezoneId, locale, viewport, prepare } = {}) {
   const { context, page, give } = await timed('context', (async () => takePage(await fileBrowser(),
-    { timezoneId, locale, viewport, navigationTimeoutMs }))());
+    { timezoneId, locale, viewport, waitTimeoutMs }))());
   const browser = { close: give };
   try {
     if (prepare) await prepare(page, context);

@@ -3,13 +3,12 @@
 // page again costs, and most tests of a page leave the tab as they found it.
 //
 //   takePage(browser, options) -> Promise<{ context, page, give }>
-//     A context of OPTIONS (timezoneId, locale, viewport; navigationTimeoutMs, its navigations'
-//     time limit) with one tab on about:blank: an idle one
-//     of the same options when there is one, else a new one. give() hands it back: the tab's
-//     storage is cleared and it goes back to about:blank. A tab that a test changed in a way that
-//     outlives its document (init scripts, routes, bindings, the controlled clock, headers,
-//     emulation, a second tab, a second origin) has its context closed instead. The listeners a test
-//     added are taken off.
+//     A context of OPTIONS (timezoneId, locale, viewport; waitTimeoutMs, the time limit of its
+//     waits and navigations) with one tab on about:blank: an idle one of the same options when
+//     there is one, else a new one. give() hands it back: the listeners the test added are taken
+//     off, the tab's storage is cleared and it goes back to about:blank. A tab that a test changed
+//     in a way that outlives its document (init scripts, routes, bindings, the controlled clock,
+//     headers, emulation, a second tab, a second origin) has its context closed instead.
 //   closeIdlePages() -> Promise   closes the idle contexts (the file's browser is closing).
 
 const idle = new Map();
@@ -23,8 +22,8 @@ const LASTING_CONTEXT_CALLS = ['addInitScript', 'route', 'routeFromHAR', 'routeW
   'grantPermissions', 'setGeolocation', 'setOffline', 'addCookies', 'setHTTPCredentials'];
 const LISTENER_CALLS = ['on', 'once', 'addListener', 'prependListener'];
 
-function keyOf({ timezoneId, locale, viewport, navigationTimeoutMs }) {
-  return JSON.stringify([timezoneId ?? null, locale ?? null, viewport ?? null, navigationTimeoutMs]);
+function keyOf({ timezoneId, locale, viewport, waitTimeoutMs }) {
+  return JSON.stringify([timezoneId ?? null, locale ?? null, viewport ?? null, waitTimeoutMs]);
 }
 
 function markLasting(target, names, tab) {
@@ -49,9 +48,9 @@ function recordListeners(target, tab) {
   }
 }
 
-async function newTab(browser, key, { navigationTimeoutMs, ...options }) {
+async function newTab(browser, key, { waitTimeoutMs, ...options }) {
   const context = await browser.newContext(options);
-  context.setDefaultNavigationTimeout(navigationTimeoutMs);
+  context.setDefaultTimeout(waitTimeoutMs);
   const page = await context.newPage();
   const tab = { key, context, page, lasting: false, listeners: [], origins: new Set() };
   page.on('framenavigated', (frame) => {
