@@ -40,7 +40,8 @@ import { closeIdlePages, takePage } from './reused_pages.mjs';
 import { timed } from './timings.mjs';
 
 const hostProgram = process.env.TILLORA_TEST_HOST ?? 'build/tillora-test-host';
-const startTimeoutMs = 20000;
+// A machine running four suites on six cores took longer than 20 s to start a host.
+const startTimeoutMs = 120000;
 
 // Debian's headless shell: the full browser in headless mode also runs its own window's web
 // interface in a renderer of its own for every context, which cost the suite more than half its
