@@ -1,6 +1,6 @@
 // Page-test support: a test file's browser tabs, handed out again once a test has ended with
-// nothing left behind. A new context costs the browser about twice what a tab opening the main
-// page again costs, and most tests of a page leave the tab as they found it.
+// nothing left behind. A new context costs the browser about a third more than a kept tab opening
+// the main page again, and takes half as long again; most tests leave the tab as they found it.
 //
 //   takePage(browser, options) -> Promise<{ context, page, give }>
 //     A context of OPTIONS (timezoneId, locale, viewport; waitTimeoutMs, the time limit of its
