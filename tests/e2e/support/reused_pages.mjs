@@ -11,6 +11,8 @@
 //     headers, emulation, a second tab, a second origin) has its context closed instead.
 //   closeIdlePages() -> Promise   closes the idle contexts (the file's browser is closing).
 
+import { quietRendering } from './quiet_rendering.mjs';
+
 const idle = new Map();
 
 // Calls whose effect stays with the tab or context after the test's document is gone.
@@ -51,6 +53,7 @@ function recordListeners(target, tab) {
 async function newTab(browser, key, { waitTimeoutMs, ...options }) {
   const context = await browser.newContext(options);
   context.setDefaultTimeout(waitTimeoutMs);
+  await quietRendering(context);
   const page = await context.newPage();
   const tab = { key, context, page, lasting: false, listeners: [], origins: new Set() };
   page.on('framenavigated', (frame) => {
