@@ -5,23 +5,24 @@
 //   takePage(browser, options) -> Promise<{ context, page, give }>
 //     A context of OPTIONS (timezoneId, locale, viewport; waitTimeoutMs, the time limit of its
 //     waits and navigations) with one tab on about:blank: an idle one of the same options when
-//     there is one, else a new one. give() hands it back: the listeners the test added are taken
-//     off, the tab's storage is cleared and it goes back to about:blank. A tab that a test changed
-//     in a way that outlives its document (init scripts, routes, bindings, the controlled clock,
-//     headers, emulation, a second tab, a second origin) has its context closed instead.
+//     there is one, else a new one. give() hands it back: the listeners, init scripts and routes
+//     the test added are taken off, its viewport is put back, the tab's storage is cleared and it
+//     goes back to about:blank. A tab that a test changed in a way that cannot be taken back
+//     (bindings, the controlled clock, headers, emulation, a second tab, a second origin) has its
+//     context closed instead.
 //   closeIdlePages() -> Promise   closes the idle contexts (the file's browser is closing).
 
 import { quietRendering } from './quiet_rendering.mjs';
 
 const idle = new Map();
 
-// Calls whose effect stays with the tab or context after the test's document is gone.
-const LASTING_PAGE_CALLS = ['addInitScript', 'route', 'routeFromHAR', 'routeWebSocket', 'exposeBinding',
-  'exposeFunction', 'setExtraHTTPHeaders', 'emulateMedia', 'setDefaultTimeout', 'setDefaultNavigationTimeout',
-  'setViewportSize'];
-const LASTING_CONTEXT_CALLS = ['addInitScript', 'route', 'routeFromHAR', 'routeWebSocket', 'exposeBinding',
-  'exposeFunction', 'setExtraHTTPHeaders', 'setDefaultTimeout', 'setDefaultNavigationTimeout',
-  'grantPermissions', 'setGeolocation', 'setOffline', 'addCookies', 'setHTTPCredentials'];
+// Calls whose effect stays with the tab or context after the test's document is gone, and cannot
+// be taken back.
+const LASTING_PAGE_CALLS = ['routeFromHAR', 'routeWebSocket', 'exposeBinding', 'exposeFunction',
+  'setExtraHTTPHeaders', 'emulateMedia', 'setDefaultTimeout', 'setDefaultNavigationTimeout'];
+const LASTING_CONTEXT_CALLS = ['routeFromHAR', 'routeWebSocket', 'exposeBinding', 'exposeFunction',
+  'setExtraHTTPHeaders', 'setDefaultTimeout', 'setDefaultNavigationTimeout', 'grantPermissions',
+  'setGeolocation', 'setOffline', 'addCookies', 'setHTTPCredentials'];
 const LISTENER_CALLS = ['on', 'once', 'addListener', 'prependListener'];
 
 function keyOf({ timezoneId, locale, viewport, waitTimeoutMs }) {
@@ -37,6 +38,16 @@ function markLasting(target, names, tab) {
       return original.apply(this, args);
     };
   }
+}
+
+// An init script answers a handle that removes it again; routes are all taken off at once.
+function recordInitScripts(target, tab) {
+  const original = target.addInitScript;
+  target.addInitScript = async function recorded(...args) {
+    const script = await original.apply(this, args);
+    tab.initScripts.push(script);
+    return script;
+  };
 }
 
 // The test's listeners are taken off when the tab is handed back; the library's own stay.
@@ -55,7 +66,8 @@ async function newTab(browser, key, { waitTimeoutMs, ...options }) {
   context.setDefaultTimeout(waitTimeoutMs);
   await quietRendering(context);
   const page = await context.newPage();
-  const tab = { key, context, page, lasting: false, listeners: [], origins: new Set() };
+  const tab = { key, context, page, lasting: false, listeners: [], initScripts: [], origins: new Set(),
+    viewport: page.viewportSize() };
   page.on('framenavigated', (frame) => {
     if (frame !== page.mainFrame()) return;
     const { origin } = new URL(frame.url());
@@ -68,6 +80,8 @@ async function newTab(browser, key, { waitTimeoutMs, ...options }) {
     .filter((name) => name !== 'constructor'), tab);
   recordListeners(page, tab);
   recordListeners(context, tab);
+  recordInitScripts(page, tab);
+  recordInitScripts(context, tab);
   return tab;
 }
 
@@ -79,6 +93,11 @@ function reusable(tab) {
 async function clean(tab) {
   for (const [target, event, listener] of tab.listeners) target.off(event, listener);
   tab.listeners = [];
+  await Promise.all(tab.initScripts.map((script) => script.dispose()));
+  tab.initScripts = [];
+  await tab.page.unrouteAll({ behavior: 'ignoreErrors' });
+  await tab.context.unrouteAll({ behavior: 'ignoreErrors' });
+  if (tab.viewport) await tab.page.setViewportSize(tab.viewport);
   await tab.page.evaluate(() => {
     try {
       localStorage.clear();
@@ -110,7 +129,9 @@ async function give(tab) {
 export async function takePage(browser, options) {
   const key = keyOf(options);
   const tab = idle.get(key)?.pop() ?? await newTab(browser, key, options);
-  return { context: tab.context, page: tab.page, give: () => give(tab) };
+  // A test that closes its page twice must not put the tab in the idle list twice.
+  let given;
+  return { context: tab.context, page: tab.page, give: () => { given ??= give(tab); return given; } };
 }
 
 export async function closeIdlePages() {
