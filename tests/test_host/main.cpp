@@ -150,7 +150,9 @@ void serve_front_end(const httplib::Request& request, httplib::Response& respons
         response.status = 404;
         return;
     }
-    if (!file->content_security_policy.empty()) {
+    // The pages carry a policy (the print page a fresh nonce per load) and are always fetched.
+    const bool page = !file->content_security_policy.empty();
+    if (page) {
         response.set_header("Content-Security-Policy", file->content_security_policy);
         const size_t head_end = file->body.find("</head>");
         if (head_end != std::string::npos) {
@@ -159,9 +161,7 @@ void serve_front_end(const httplib::Request& request, httplib::Response& respons
     }
     // The embedded scripts and style sheets cannot change while the host runs, so a tab that loads
     // the main page again takes them from its cache instead of fetching and compiling them anew:
-    // that halved what a page load costs the browser. The pages themselves carry a policy (the
-    // print page a fresh nonce per load) and are always fetched.
-    const bool page = !file->content_security_policy.empty();
+    // that halved what a page load costs the browser.
     response.set_header("Cache-Control", page ? "no-store" : "max-age=86400, immutable");
     response.set_content(file->body, std::string(file->content_type));
 }

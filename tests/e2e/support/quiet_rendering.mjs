@@ -11,10 +11,9 @@ const QUIET_STYLES = '*, *::before, *::after { backdrop-filter: none !important;
 
 export function quietRendering(context) {
   return context.addInitScript((css) => {
-    if (!/(^|\/)(index\.html)?$/.test(location.pathname) || location.protocol === 'about:') return;
+    if (!/(^|\/)(index\.html)?$/.test(location.pathname)) return;
     const install = () => {
       const style = document.createElement('style');
-      style.dataset.testHost = 'quiet-rendering';
       style.textContent = css;
       document.head.append(style);
     };
