@@ -9,11 +9,9 @@
 // TILLORA_TEST_HOST names the test host (default build/tillora-test-host). The year is written
 // straight into the host's database file with the sqlite3 command.
 
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { closeSharedBrowser, invoke, startHost } from '../tests/e2e/support/host.mjs';
+import { closeSharedBrowser, invoke, runSql, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 
 export const dashboardYear = { lines: 1_000_000, linesPerOrder: 5, days: 365, factor: 3, slackMs: 300 };
@@ -41,7 +39,7 @@ function seedYearOfSales(host, { lines, linesPerOrder, days }) {
       SELECT r.id, 1, 'Product 001', 1, 10, 10 FROM returns r;
     INSERT INTO cash_flow (date, type, category, amount, description)
       SELECT date, 'IN', 'Sales', total_amount, printf('Order #%d', id) FROM orders;`;
-  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
+  runSql(host, sql);
 }
 
 // Opens the dashboard anew through the shell and answers the milliseconds until its content is

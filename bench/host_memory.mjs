@@ -10,11 +10,9 @@
 // TILLORA_TEST_HOST names the test host (default build/tillora-test-host). The orders are written
 // straight into the host's database file with the sqlite3 command.
 
-import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 
-import { invoke, startHost } from '../tests/e2e/support/host.mjs';
+import { invoke, runSql, startHost } from '../tests/e2e/support/host.mjs';
 
 const YEAR_ORDERS = 100_000;
 const REQUESTS = 200_000;
@@ -30,14 +28,12 @@ function statusKb(pid, key) {
 
 // 100,000 orders over the 365 days of 2025, each with one sale line.
 function seedYear(host) {
-  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], {
-    input: `INSERT INTO items (name, category, selling_price) VALUES ('Bread', 'Bakery', 12.5);
+  runSql(host, `INSERT INTO items (name, category, selling_price) VALUES ('Bread', 'Bakery', 12.5);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${YEAR_ORDERS})
 INSERT INTO orders (date, payment_method, subtotal, total_amount, item_count, notes)
   SELECT date('2025-01-01', '+' || (i % 365) || ' days'), 'cash', 12.5, 12.5, 1, 'counter sale' FROM n;
 INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, order_id)
-  SELECT 1, date, 1, 12.5, 12.5, 'cash', id FROM orders;`,
-  });
+  SELECT 1, date, 1, 12.5, 12.5, 'cash', id FROM orders;`);
 }
 
 async function measureYear(host) {

@@ -16,10 +16,8 @@
 // written straight into the host's database file with the sqlite3 command, which takes a second
 // where a hundred thousand commands would take minutes.
 
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 
-import { closeSharedBrowser, invoke, startHost } from '../tests/e2e/support/host.mjs';
+import { closeSharedBrowser, invoke, runSql, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 import { lineOf, openSalesPage } from '../tests/e2e/support/sales_page.mjs';
 import { dashboardLine, measureDashboard } from './dashboard_speed.mjs';
@@ -41,7 +39,7 @@ function seedProducts(host, count) {
              10, printf('200%09d', value)
       FROM generate_series(1, ${count});
     INSERT INTO stock (item_id, current_quantity) SELECT id, id % 40 FROM items;`;
-  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
+  runSql(host, sql);
 }
 
 // Opens the page anew through the shell and answers, from the page's own clock, the milliseconds
@@ -147,7 +145,7 @@ function seedCartProducts(host, count) {
       SELECT printf('Cart product %03d', value), 'Shop', 5, 10 + value % 7, 'piece', 'active', 1, printf('400%09d', value)
       FROM generate_series(1, ${count});
     INSERT INTO stock (item_id, current_quantity) SELECT id, 1000 FROM items;`;
-  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
+  runSql(host, sql);
 }
 
 // Presses + on the cart line at INDEX and answers the milliseconds until the next frame is

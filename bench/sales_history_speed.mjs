@@ -11,11 +11,9 @@
 // written straight into the host's database file with the sqlite3 command. pages_speed.mjs
 // reports the load and the sort with the other pages through measureHistory().
 
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { invoke, startHost } from '../tests/e2e/support/host.mjs';
+import { invoke, runSql, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 
 export const historyMonth = { orders: 3000, start: '2026-03-01', end: '2026-03-30', loadGoalMs: 1000, sortGoalMs: 200 };
@@ -41,7 +39,7 @@ function seedMonthOfOrders(host, count) {
       FROM orders o, generate_series(1, 3) line;
     INSERT INTO returns (order_id, return_date, return_type, total_amount, reason, notes)
       SELECT id, date, 'partial', 10, 'other', '' FROM orders WHERE status = 'partial_return';`;
-  execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
+  runSql(host, sql);
 }
 
 // Opens the page anew, shows the month through its own "Go" and answers the milliseconds until

@@ -9,9 +9,11 @@ packages=(
   libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
   libxlsxwriter-dev libcairo2-dev libpango1.0-dev libzip-dev libxml2-dev libicu-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth chromium-headless-shell fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-liberation2
-  sqlite3
+  # The programs the tests call: the archive checkers (unzip, zipinfo), the PDF validators, the
+  # database shell, and the locale sources that localedef builds a decimal-comma locale from.
+  unzip qpdf poppler-utils sqlite3 locales
 )
 # Node.js may come bundled with npm from elsewhere; only ask apt for what is absent.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

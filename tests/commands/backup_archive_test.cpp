@@ -20,6 +20,7 @@
 #include "support/catalogue_fixture.h"
 #include "support/scripted_platform.h"
 #include "support/sqlite_inspect.h"
+#include "support/system_tools.h"
 #include "support/temp_dir.h"
 
 namespace tillora {
@@ -122,8 +123,11 @@ TEST(BackupArchive, AnExportHoldsASnapshotTheLogosAndTheManifest) {
     EXPECT_EQ(first_difference(dump_of_file(database), full_dump(shop.harness.pool())), "");
 
     // The archive tools of the system read it as sound.
-    EXPECT_EQ(std::system(fmt::format("unzip -tq '{}' > /dev/null", archive.string()).c_str()), 0);
-    EXPECT_EQ(std::system(fmt::format("zipinfo '{}' > /dev/null", archive.string()).c_str()), 0);
+    REQUIRE_TOOLS({"unzip", "unzip"}, {"zipinfo", "unzip"});
+    const testing::ToolRun tested = testing::run_tool("unzip -tq " + testing::shell_quoted(archive));
+    EXPECT_EQ(tested.status, 0) << tested.output;
+    const testing::ToolRun listed = testing::run_tool("zipinfo " + testing::shell_quoted(archive));
+    EXPECT_EQ(listed.status, 0) << listed.output;
 }
 
 TEST(BackupArchive, CancelledDialogsWriteNothing) {

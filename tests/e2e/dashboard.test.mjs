@@ -4,11 +4,9 @@
 // steps, and the mirrored chart.
 
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { invoke, startHost } from './support/host.mjs';
+import { invoke, runSql, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { interceptCommands, placeOrder, shopHost } from './support/sales_history.mjs';
 import { afterQueuedWork } from './support/page_clock.mjs';
@@ -127,7 +125,7 @@ describe('dashboard reads that fail', () => {
     const host = await startHost();
     try {
       await withDashboard(host, async (page) => {
-        execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: 'DROP TABLE production;' });
+        runSql(host, 'DROP TABLE production;');
         await page.click('#dashboardRefreshBtn');
         await expectSettled(page, () => document.querySelectorAll('.stat-card-error').length, null, 3);
         const shown = await cards(page);

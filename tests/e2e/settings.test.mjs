@@ -6,11 +6,10 @@
 // PIN" changes only the signed-in user's code, and Enter in a dialog's field confirms it once.
 
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { invoke, openPage, startHost } from './support/host.mjs';
+import { invoke, openPage, runSql, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { interceptCommands } from './support/sales_history.mjs';
 import { expectSettled, expectText, expectValue } from './support/settled.mjs';
@@ -317,7 +316,7 @@ describe('reads that fail', () => {
     try {
       const { browser, page, errors } = await openSettings(host);
       try {
-        execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: `DROP TABLE ${table};` });
+        runSql(host, `DROP TABLE ${table};`);
         await page.evaluate(() => app.navigateTo('settings'));
         await body(page);
         assert.deepEqual(errors, []);

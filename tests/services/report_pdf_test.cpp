@@ -47,11 +47,6 @@ Validated validate(const fs::path& file) {
     return result;
 }
 
-#define SKIP_WITHOUT_VALIDATORS()                                                   \
-    if (auto tool = testing::missing_pdf_tool()) {                                  \
-        GTEST_SKIP() << *tool << " is not installed (Debian: qpdf, poppler-utils)"; \
-    }
-
 // Each line is found after the one before it.
 void expect_in_order(const std::string& text, std::initializer_list<std::string> lines) {
     size_t at = 0;
@@ -63,7 +58,7 @@ void expect_in_order(const std::string& text, std::initializer_list<std::string>
 }
 
 TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
-    SKIP_WITHOUT_VALIDATORS();
+    REQUIRE_PDF_TOOLS();
     TempDir dir;
     const fs::path file = write_day_pdf(dir.path(), "2024-05-17", fixture("day"));
     EXPECT_EQ(file, dir.path() / "2024/05/Business_Report_2024-05-17.pdf");
@@ -109,7 +104,7 @@ TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
 }
 
 TEST(ReportPdf, ARangeHasItsOwnNameTitleAndHeading) {
-    SKIP_WITHOUT_VALIDATORS();
+    REQUIRE_PDF_TOOLS();
     TempDir dir;
     const fs::path file = write_range_pdf(dir.path(), "2024-04-28", "2024-05-17", fixture("day"));
     EXPECT_EQ(file, dir.path() / "2024/04/Business_Report_2024-04-28_to_2024-05-17.pdf");
@@ -121,7 +116,7 @@ TEST(ReportPdf, ARangeHasItsOwnNameTitleAndHeading) {
 }
 
 TEST(ReportPdf, AnEmptyDayIsOnePageOfFixedLines) {
-    SKIP_WITHOUT_VALIDATORS();
+    REQUIRE_PDF_TOOLS();
     TempDir dir;
     const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", fixture("empty_day")));
     EXPECT_EQ(pdf.info.at("Pages"), "1");
@@ -141,7 +136,7 @@ TEST(ReportPdf, AnEmptyDayIsOnePageOfFixedLines) {
 
 // A LAN server may send numbers as texts, wrong types, huge values and no settings row.
 TEST(ReportPdf, OddDataFromALanServerTakesTheDefaults) {
-    SKIP_WITHOUT_VALIDATORS();
+    REQUIRE_PDF_TOOLS();
     TempDir dir;
     const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", fixture("lan_server")));
     expect_in_order(
@@ -163,7 +158,7 @@ TEST(ReportPdf, OddDataFromALanServerTakesTheDefaults) {
 }
 
 TEST(ReportPdf, EveryScriptIsExtractedInReadingOrder) {
-    SKIP_WITHOUT_VALIDATORS();
+    REQUIRE_PDF_TOOLS();
     TempDir dir;
     const fs::path file = write_day_pdf(dir.path(), "2024-05-17", fixture("languages"));
     const Validated pdf = validate(file);
@@ -187,7 +182,7 @@ TEST(ReportPdf, EveryScriptIsExtractedInReadingOrder) {
 }
 
 TEST(ReportPdf, ALongTableRepeatsItsHeaderOnEveryPage) {
-    SKIP_WITHOUT_VALIDATORS();
+    REQUIRE_PDF_TOOLS();
     ReportData report = fixture("empty_day");
     for (int i = 1; i <= 80; ++i) {
         report["sales"].push_back({{"id", i}, {"item_name", "Bun"}, {"total_amount", 1}});
@@ -205,7 +200,7 @@ TEST(ReportPdf, ALongTableRepeatsItsHeaderOnEveryPage) {
 }
 
 TEST(ReportPdf, ReportsWrittenAtOnceAreEachWhole) {
-    SKIP_WITHOUT_VALIDATORS();
+    REQUIRE_PDF_TOOLS();
     TempDir dir;
     const ReportData report = fixture("languages");
     std::vector<std::thread> writers;

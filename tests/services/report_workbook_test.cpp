@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "support/system_tools.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_cells.h"
 #include "util/command_error.h"
@@ -278,11 +279,13 @@ TEST(ReportWorkbook, CellTextsStayValid) {
 TEST(ReportWorkbook, NumbersAreWrittenInTheCNotationUnderAnyLocale) {
     TempDir dir;
     const std::string locales = (dir.path() / "locales").string();
-    const std::string make = "localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 2>/dev/null";
     std::filesystem::create_directories(locales);
-    if (std::system("command -v localedef >/dev/null") != 0 || std::system(make.c_str()) != 0) {
-        GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here";
-    }
+    REQUIRE_TOOLS({"localedef", "libc-bin"});
+    const testing::ToolRun made = testing::run_tool(
+        "localedef -i de_DE -f UTF-8 " + testing::shell_quoted(locales + "/de_DE.UTF-8"));
+    ASSERT_EQ(made.status, 0) << "localedef cannot make de_DE.UTF-8 (its sources come with the "
+                                 "Debian package locales): "
+                              << made.output;
     setenv("LOCPATH", locales.c_str(), 1);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     ReportData report = empty_report();

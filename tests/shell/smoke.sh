@@ -17,7 +17,7 @@ script='return [
 expected='smoke result: [false,null,"Command no_such_command not found"]'
 
 output=$(HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" TILLORA_SMOKE_SCRIPT="$script" \
-  timeout 90 xvfb-run -a "$program" 2>"$home/stderr") || { cat "$home/stderr" >&2; echo "$output"; exit 1; }
+  timeout 90 bash "$(dirname "$0")/under_xvfb.sh" "$program" 2>"$home/stderr") || { cat "$home/stderr" >&2; echo "$output"; exit 1; }
 echo "$output"
 if [ "$(grep '^smoke ' <<<"$output")" != "$expected" ]; then
   cat "$home/stderr" >&2

@@ -1,51 +1,18 @@
 #include "support/pdf_tools.h"
 
-#include <sys/wait.h>
 #include <unicode/unistr.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace tillora::testing {
-namespace {
-
-// Single quotes keep every byte of a path as it is in the shell's word.
-std::string quoted(const std::filesystem::path& file) {
-    std::string out = "'";
-    for (char c : file.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-ToolRun run(const std::string& command) {
-    ToolRun result;
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-}  // namespace
-
-std::optional<std::string> missing_pdf_tool() {
-    for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "pdffonts"}) {
-        if (run(std::string("command -v ") + tool).status != 0) return std::string(tool);
-    }
-    return std::nullopt;
-}
 
 ToolRun qpdf_check(const std::filesystem::path& file) {
-    return run("qpdf --check " + quoted(file));
+    return run_tool("qpdf --check " + shell_quoted(file));
 }
 
 std::map<std::string, std::string> pdf_info(const std::filesystem::path& file) {
     std::map<std::string, std::string> fields;
-    const std::string text = run("pdfinfo " + quoted(file)).output;
+    const std::string text = run_tool("pdfinfo " + shell_quoted(file)).output;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -61,7 +28,7 @@ std::map<std::string, std::string> pdf_info(const std::filesystem::path& file) {
 }
 
 std::string pdf_layout_text(const std::filesystem::path& file) {
-    const std::string raw = run("pdftotext -layout -enc UTF-8 " + quoted(file) + " -").output;
+    const std::string raw = run_tool("pdftotext -layout -enc UTF-8 " + shell_quoted(file) + " -").output;
     std::string text;
     for (size_t i = 0; i < raw.size(); ++i) {
         // U+202B and U+202C, the embedding marks.
@@ -76,13 +43,13 @@ std::string pdf_layout_text(const std::filesystem::path& file) {
 }
 
 std::string pdf_fonts(const std::filesystem::path& file) {
-    return run("pdffonts " + quoted(file)).output;
+    return run_tool("pdffonts " + shell_quoted(file)).output;
 }
 
 StreamCount pdf_stream_count(const std::filesystem::path& file) {
     StreamCount count;
     const nlohmann::json pdf = nlohmann::json::parse(
-        run("qpdf --json=2 --json-key=qpdf " + quoted(file)).output, nullptr, false);
+        run_tool("qpdf --json=2 --json-key=qpdf " + shell_quoted(file)).output, nullptr, false);
     if (!pdf.is_object() || !pdf.contains("qpdf")) return count;
     for (const auto& object : pdf["qpdf"][1]) {
         if (!object.contains("stream")) continue;
@@ -94,7 +61,7 @@ StreamCount pdf_stream_count(const std::filesystem::path& file) {
 
 std::vector<std::string> pdf_actual_texts(const std::filesystem::path& file) {
     const std::string pdf =
-        run("qpdf --qdf --object-streams=disable " + quoted(file) + " -").output;
+        run_tool("qpdf --qdf --object-streams=disable " + shell_quoted(file) + " -").output;
     std::vector<std::string> texts;
     const std::string key = "/ActualText <";
     for (size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1)) {

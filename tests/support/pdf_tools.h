@@ -1,23 +1,20 @@
 #pragma once
 // A written PDF file as the outside validators see it: qpdf's structure check, pdfinfo's fields,
-// pdftotext's text in its layout and pdffonts' fonts. A test skips (GTEST_SKIP with the tool's
-// name) when a validator is not installed.
+// pdftotext's text in its layout and pdffonts' fonts. A test asks for them first with
+// REQUIRE_PDF_TOOLS(), which fails it with the package to install when one is missing.
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/system_tools.h"
+
 namespace tillora::testing {
 
-// The name of the first of qpdf, pdfinfo, pdftotext and pdffonts that is not on the PATH, if any.
-std::optional<std::string> missing_pdf_tool();
-
-struct ToolRun {
-    int status = -1;     // the exit status
-    std::string output;  // standard output and error together
-};
+#define REQUIRE_PDF_TOOLS()                                                            \
+    REQUIRE_TOOLS({"qpdf", "qpdf"}, {"pdfinfo", "poppler-utils"},                       \
+                  {"pdftotext", "poppler-utils"}, {"pdffonts", "poppler-utils"})
 
 ToolRun qpdf_check(const std::filesystem::path& file);
 // "Title", "Pages", "Page size" ... as pdfinfo prints them, values trimmed.

@@ -26,8 +26,13 @@
 //   invoke(host, name, args = {}) -> Promise<value>
 //     Runs one command from Node (for seeding data). Resolves with its value; rejects with an
 //     Error whose message is the command's error text.
+//
+//   runSql(host, sql)
+//     Runs SQL in Debian's sqlite3 shell on the host's business database, for data or damage
+//     that no command makes. Throws naming the package when the shell is not installed.
 
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -111,7 +116,13 @@ export async function closeSharedBrowser() {
   await (await launching).close();
 }
 
+// A program the tests run that is not on this machine: the error names the package to install.
+function notInstalled(program, packageName) {
+  return new Error(`${program} is not installed (Debian package: ${packageName})`);
+}
+
 function fileBrowser() {
+  if (!existsSync(chromiumProgram)) throw notInstalled(chromiumProgram, 'chromium-headless-shell');
   sharedBrowser ??= chromium.launch({ executablePath: chromiumProgram, headless: true, args: chromiumArgs });
   return sharedBrowser;
 }
@@ -157,4 +168,13 @@ export async function invoke(host, name, args = {}) {
   const answer = JSON.parse(text);
   if ('error' in answer) throw new Error(answer.error);
   return answer.ok;
+}
+
+export function runSql(host, sql) {
+  try {
+    execFileSync('sqlite3', [join(host.dataDir, 'data', 'business.db')], { input: sql });
+  } catch (error) {
+    if (error.code === 'ENOENT') throw notInstalled('sqlite3', 'sqlite3');
+    throw error;
+  }
 }
