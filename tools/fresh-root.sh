@@ -9,8 +9,10 @@
 #   sudo bash tools/fresh-root.sh [ROOT]
 #
 # ROOT defaults to build-fresh-root/ in the clone, made anew each run. The root reaches the
-# package archive through this machine's own apt configuration. Needs root (debootstrap, chroot,
-# mounts); debootstrap is installed when missing.
+# package archives as this machine does: it gets this machine's apt configuration, its npm
+# configuration and the certificate authorities it trusts (a network that inspects its traffic
+# has an authority of its own). Needs root (debootstrap, chroot, mounts); debootstrap is
+# installed when missing.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,6 +64,8 @@ offline() { unshare --net bash -c 'ip link set lo up && exec "$@"' offline "$@";
 in_root apt-get update -q
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
   git make ca-certificates sudo
+cp -L /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl/certs/ca-certificates.crt"
+[ ! -f /etc/npmrc ] || cp -L /etc/npmrc "$root/etc/npmrc"
 in_root useradd --create-home --shell /bin/bash $user
 echo "$user ALL=(ALL) NOPASSWD: ALL" > "$root/etc/sudoers.d/$user"
 chmod 0440 "$root/etc/sudoers.d/$user"
