@@ -1,6 +1,6 @@
 // The cash-flow page on the real backend: the type filter against the day's cards, an OUT entry
-// without category, the locked automatic rows, editing from the loaded day, a double Add, an
-// answer for a date no longer shown, and the exact CSV.
+// without category, the locked automatic rows, editing from the loaded day, a double Add, amounts
+// typed at any speed, an answer for a date no longer shown, and the exact CSV.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -10,6 +10,7 @@ import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { afterQueuedWork } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectText } from './support/settled.mjs';
+import { typeNumber, typingCases } from './support/typed_numbers.mjs';
 import { addCash, apiCalls, cashRows, dialogClosed, recordApiCalls } from './support/ledger_pages.mjs';
 
 const withCashPage = (host, body, options) => withBusinessPage(host, 'cash', '#cashDate', body, options);
@@ -118,6 +119,27 @@ describe('cash-flow page', () => {
       await page.waitForSelector('.cash-table-card .card-title:text-is("💵 Cash Flow - Mar 6, 2026")');
     });
     assert.deepEqual((await entriesOn(host, '2026-03-06')).map((row) => row.amount), [12.5]);
+  });
+
+  test('an amount typed at 10, 20 and 60 ms a key is stored as typed; a negative one is refused by the field', async () => {
+    await withCashPage(host, async (page) => {
+      for (const { text, delay } of typingCases()) {
+        const what = `${text} at ${delay} ms`;
+        await page.click('[data-action="add-in"]');
+        await page.fill('#cashEntryDate', '2026-03-09');
+        await page.fill('#cashEntryDescription', `Typed ${what}`);
+        await typeNumber(page, '#cashEntryAmount', text, delay);
+        assert.equal(await page.inputValue('#cashEntryAmount'), text, what);
+        await page.click('#cashEntrySubmitBtn');
+        if (Number(text) < 0) {
+          assert.equal(await page.$eval('#cashEntryAmount', (field) => field.validity.rangeUnderflow), true, what);
+          await page.click('[data-modal-action="close"]');
+        }
+        await dialogClosed(page);
+        const stored = (await entriesOn(host, '2026-03-09')).filter((row) => row.description === `Typed ${what}`);
+        assert.deepEqual(stored.map((row) => row.amount), Number(text) < 0 ? [] : [Number(text)], what);
+      }
+    });
   });
 
   test('an answer for a date no longer shown is dropped', async () => {

@@ -1,7 +1,7 @@
 // The credits page on the real backend: the cards and the average, the order counts of the list,
-// the empty state, a customer's dialog with many orders, a partial payment submitted twice, a
-// payment of what is owed at the cent, Pay All when its second payment fails, and a payment on a
-// client terminal pressed again after its answer was lost.
+// the empty state, a customer's dialog with many orders, a partial payment submitted twice, partial
+// amounts typed at any speed, a payment of what is owed at the cent, Pay All when its second
+// payment fails, and a payment on a client terminal pressed again after its answer was lost.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -13,6 +13,7 @@ import { expectAttribute, expectText } from './support/settled.mjs';
 import { addCustomer, addItem, cashRows, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
 import { startAnswerLosingProxy, startClient, startLanServer } from './support/paired_terminals.mjs';
 import { modalClosed, modalOpen, withHistory } from './support/sales_history.mjs';
+import { typeNumber, typingCases } from './support/typed_numbers.mjs';
 
 const withCreditsPage = (host, body) => withBusinessPage(host, 'credits', '.credits-list', body);
 
@@ -149,6 +150,30 @@ describe('payments', () => {
     });
     const stored = await invoke(host, 'orders_get_by_id', { id: order });
     assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 170]);
+  });
+
+  test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; one below 1 is refused by the field', async () => {
+    const customer = await addCustomer(host, 'Typing Tahira', '0300-2000009');
+    const order = await placeOrder(host, { customerId: customer, lines: [[bread, 100, 50]] });
+    const owed = async () => Math.round((await invoke(host, 'orders_get_by_id', { id: order })).total_amount * 100);
+    await withCreditsPage(host, async (page) => {
+      for (const { text, delay } of typingCases()) {
+        const what = `${text} at ${delay} ms`;
+        const before = await owed();
+        await openCustomer(page, customer);
+        await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
+        await typeNumber(page, '#partialAmountInput', text, delay);
+        assert.equal(await page.inputValue('#partialAmountInput'), text, what);
+        await page.click('#processPaymentBtn');
+        const refused = Number(text) < 1;
+        if (refused) {
+          assert.equal(await page.$eval('#partialAmountInput', (field) => field.validity.rangeUnderflow), true, what);
+          await page.keyboard.press('Escape');
+        }
+        await dialogClosed(page);
+        assert.equal(before - await owed(), refused ? 0 : Math.round(Number(text) * 100), what);
+      }
+    });
   });
 
   test('what is owed, typed at the cent, pays the order in full', async () => {

@@ -1,6 +1,6 @@
 // The products page on the real backend with the sample data: the barcode generator, the
-// picture size limit, the form's scanner against a person typing, the QR fill, saving, and the
-// categories dialog.
+// picture size limit, the form's scanner against a person typing, numbers typed at any speed as
+// the stored product keeps them, the QR fill, saving, and the categories dialog.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -10,6 +10,7 @@ import { stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText } from './support/settled.mjs';
+import { typeNumber, typingCases } from './support/typed_numbers.mjs';
 
 let host;
 before(async () => { host = await seededHost(); });
@@ -182,6 +183,68 @@ describe('scanner in the product form', () => {
         ['Tea', '80', '120', 'Drinks', 'box']);
       assert.equal(await page.inputValue('#unitSearch'), 'Box');
       assert.equal(await lastToast(page), 'QR code scanned - filled 5 fields');
+    });
+  });
+});
+
+describe('number fields typed at any speed', () => {
+  // Values the other fields get while one is typed into.
+  const others = { cost_price: '1', selling_price: '2', low_stock_threshold: '10', initial_stock: '0' };
+  const fields = [
+    // [field, name, what the stored product holds of it, whether it takes whole numbers only]
+    ['the cost', 'cost_price', (item) => item.cost_price, false],
+    ['the selling price', 'selling_price', (item) => item.selling_price, false],
+    ['the low-stock threshold', 'low_stock_threshold', (item) => item.low_stock_threshold, true],
+    ['the initial stock', 'initial_stock', (item) => item.stock, true],
+  ];
+  // Every field refuses a number below 0, and a whole-number field one with a fraction: the
+  // form is not sent and the field says why.
+  const refusalOf = (text, whole) => {
+    if (Number(text) < 0) return 'rangeUnderflow';
+    return whole && !Number.isInteger(Number(text)) ? 'stepMismatch' : null;
+  };
+  for (const [what, name, storedOf, whole] of fields) {
+    test(`${what} shows and stores the number as typed at 10, 20 and 60 ms a key, or refuses it`, async () => {
+      await withItemsPage(async (page) => {
+        await openAddForm(page);
+        await page.waitForFunction(() => document.activeElement && document.activeElement.closest('#itemForm') !== null);
+        await page.check('#quickAddMode');
+        const input = `#itemForm [name="${name}"]`;
+        for (const { text, delay } of typingCases()) {
+          const product = `Typed ${name} ${text} at ${delay}`;
+          const when = `${text} at ${delay} ms`;
+          await page.fill('#itemForm [name="name"]', product);
+          await page.selectOption('#itemForm [name="category"]', 'Bread');
+          for (const [other, value] of Object.entries(others)) {
+            if (other !== name) await page.fill(`#itemForm [name="${other}"]`, value);
+          }
+          await typeNumber(page, input, text, delay);
+          assert.equal(await page.inputValue(input), text, when);
+          await page.click('#itemSubmitBtn');
+          const refusal = refusalOf(text, whole);
+          if (refusal) {
+            assert.equal(await page.$eval(input, (field, key) => field.validity[key], refusal), true, when);
+            assert.equal(await field(page, 'name'), product, when);
+          } else {
+            await page.waitForFunction(() => document.querySelector('#itemForm [name="name"]').value === '');
+          }
+          const stored = (await invoke(host, 'items_get_all')).find((item) => item.name === product);
+          assert.equal(stored && storedOf(stored), refusal ? undefined : Number(text), when);
+        }
+      });
+    });
+  }
+
+  test('a scan while the selling price has the focus puts the price back and the code in the barcode field', async () => {
+    await withItemsPage(async (page) => {
+      await openAddFormOnStillClock(page);
+      await page.focus('#itemForm [name="selling_price"]');
+      await typeKeys(page, '12.5', 150);
+      await page.keyboard.type('4006381333931', { delay: 5 });
+      await page.keyboard.press('Enter');
+      assert.equal(await field(page, 'barcode'), '4006381333931');
+      assert.equal(await field(page, 'selling_price'), '12.5');
+      assert.equal(await lastToast(page), 'Barcode scanned: 4006381333931');
     });
   });
 });

@@ -1,12 +1,13 @@
 // One order on the sales history page, on the real backend: its details with what was
-// returned, the return dialog's refunds and refusals, the credit payment, a double press giving
-// one write, and the reprint and return receipt as printed.
+// returned, the return dialog's refunds and refusals, the credit payment with amounts typed at any
+// speed, a double press giving one write, and the reprint and return receipt as printed.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
 import { recordedToasts } from './support/recorded_toasts.mjs';
+import { typeNumber, typingCases } from './support/typed_numbers.mjs';
 import {
   addCustomer, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, shopHost, withHistory,
 } from './support/sales_history.mjs';
@@ -275,6 +276,33 @@ describe('credit payment', () => {
       await modalClosed(page);
       await toastsSoFar(page, 2);
       assert.equal((await recordedToasts(page)).at(-1), 'Full payment of PKR 50.2 recorded!', `owed ${owed}`);
+    });
+  });
+
+  test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; a negative one is refused', async () => {
+    const order = await creditOrder([[shop.items.cake, 100, 60]]);
+    const owed = async () => Math.round((await invoke(shop.host, 'orders_get_with_items', { id: order.id })).total_amount * 100);
+    await withToday(shop.host, async (page) => {
+      for (const { text, delay } of typingCases()) {
+        const what = `${text} at ${delay} ms`;
+        const before = await owed();
+        const toasts = (await recordedToasts(page)).length;
+        await rowButton(page, order.id, 'Pay Credit').click();
+        await modalOpen(page);
+        await page.click('.payment-type-option:has(input[value="partial"])');
+        await typeNumber(page, '#creditPaymentAmount', text, delay);
+        assert.equal(await page.inputValue('#creditPaymentAmount'), text, what);
+        await page.click('#confirmCreditPayment');
+        await toastsSoFar(page, toasts + 1);
+        if (Number(text) < 0) {
+          assert.equal((await recordedToasts(page)).at(-1), 'Please enter a valid payment amount', what);
+          await page.keyboard.press('Escape');
+        } else {
+          assert.match((await recordedToasts(page)).at(-1), /^Partial payment of /, what);
+        }
+        await modalClosed(page);
+        assert.equal(before - await owed(), Number(text) < 0 ? 0 : Math.round(Number(text) * 100), what);
+      }
     });
   });
 

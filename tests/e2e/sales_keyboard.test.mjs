@@ -1,5 +1,7 @@
 // The point-of-sale page from the keyboard, on the real backend with the sample data: fast typing
-// against the barcode scanner's detection, the customer list's keys, and F2 then Enter.
+// against the barcode scanner's detection, numbers typed at any speed into the cart's and the
+// quick-add dialog's fields as the stored order keeps them, the customer list's keys, and F2 then
+// Enter.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -8,7 +10,9 @@ import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
 import { addCustomer } from './support/ledger_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
+import { recordedToasts } from './support/recorded_toasts.mjs';
 import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
+import { typeNumber, typingCases } from './support/typed_numbers.mjs';
 
 let host;
 let counter = 0;
@@ -61,6 +65,101 @@ describe('fast typing', () => {
       await page.waitForFunction(() => SalesPage.getInstance().cart.length > 0);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
       assert.equal(await page.inputValue('#barcodeInput'), '');
+    });
+  });
+});
+
+describe('numbers typed at any speed', () => {
+  // Grams, so that a quantity keeps its tenths; no cost, so that no discount is capped below 100 %.
+  const looseTea = (name) => product({ name, price: 100, stock: 5000, unit: 'g' });
+  let item;
+  before(async () => { item = await looseTea('Loose Tea'); });
+
+  const searchFor = async (page, text) => {
+    await page.fill('#saleSearch', text);
+    await page.waitForFunction((wanted) => SalesPage.getInstance().searchQuery === wanted, text);
+  };
+  const checkOut = async (page) => {
+    await page.keyboard.press('Control+Enter');
+    await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+    const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
+    return invoke(host, 'orders_get_with_items', { id: order.id });
+  };
+
+  test('the order discount stores the number as typed at 10, 20 and 60 ms a key, within 0 to 100', async () => {
+    const stored = { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': 100, '-3': 0 };
+    await withSalesPage(host, {}, async (page) => {
+      await searchFor(page, item.name);
+      for (const { text, delay } of typingCases()) {
+        await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
+        await page.click('[data-sales-action="confirmQuickAdd"]');
+        await page.waitForFunction(() => !Modal.isOpen() && SalesPage.getInstance().cart.length === 1);
+        await typeNumber(page, '#discountInput', text, delay);
+        assert.equal((await checkOut(page)).discount_percent, stored[text], `${text} at ${delay} ms`);
+      }
+    });
+  });
+
+  const refused = (toast) => ({ toast });
+  const fields = [
+    // [field, selector, its quick-add tab, what the stored line holds of it, what it holds for
+    //  each typed text or the refusal's toast]
+    ['quantity', '#quickAddQty', 'standard', (line) => line.quantity,
+      { '12.50': 12.5, '99.99': 100, '0.05': 0.1, '1234.5': 1234.5, '-3': refused('Please enter a valid quantity') }],
+    ['custom price', '#quickAddPrice', 'custom', (line) => line.selling_price,
+      { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': 1234.5, '-3': refused('Please enter a valid price') }],
+    ['discount', '#quickAddDiscount', 'discount', (line) => line.item_discount,
+      { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': refused('Please enter a valid discount (0-100%)'),
+        '-3': refused('Please enter a valid discount (0-100%)') }],
+  ];
+  for (const [field, selector, tab, storedOf, outcomes] of fields) {
+    test(`the quick-add ${field} shows and stores the number as typed at 10, 20 and 60 ms a key, or refuses it`, async () => {
+      // A product of its own for each case, so that every accepted case is a line of one order.
+      const cases = [];
+      for (const typing of typingCases()) cases.push({ ...typing, item: await looseTea(`Typed ${field}`) });
+      await withSalesPage(host, {}, async (page) => {
+        await searchFor(page, `Typed ${field}`);
+        const kept = [];
+        for (const { text, delay, item: typedItem } of cases) {
+          const what = `${text} at ${delay} ms`;
+          const outcome = outcomes[text];
+          await page.click(`.sale-item-card[data-item-id="${typedItem.id}"]`);
+          await page.waitForSelector('.quick-add-modal');
+          if (tab !== 'standard') await page.click(`.pricing-tab[data-value="${tab}"]`);
+          await typeNumber(page, selector, text, delay);
+          assert.equal(await page.inputValue(selector), text, what);
+          const toasts = (await recordedToasts(page)).length;
+          await page.click('[data-sales-action="confirmQuickAdd"]');
+          if (outcome.toast) {
+            await page.waitForFunction((count) => window.__toasts.length > count, toasts);
+            assert.equal((await recordedToasts(page)).at(-1), outcome.toast, what);
+            await page.click('[data-sales-action="closeDialog"]');
+          } else {
+            kept.push([typedItem.id, outcome]);
+          }
+          await page.waitForFunction(() => !Modal.isOpen());
+          assert.equal((await cartState(page)).cart.length, kept.length, what);
+        }
+        const order = await checkOut(page);
+        assert.deepEqual(order.items.map((line) => [line.item_id, storedOf(line)]).sort(([a], [b]) => a - b), kept);
+      });
+    });
+  }
+
+  test('a scanner burst 5 ms a key into the order discount adds its product and leaves the discount as it was', async () => {
+    const code = `4011${String(Date.now()).slice(-9)}`;
+    const scanned = await product({ name: 'Scanned Scone', price: 40, barcode: code });
+    await withSalesPage(host, { sale: { ...sale([lineOf(item, 2)]), discountPercent: 10 } }, async (page) => {
+      await stopClock(page);
+      await page.focus('#discountInput');
+      await page.keyboard.type(code, { delay: 5 });
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => SalesPage.getInstance().cart.length === 2);
+      assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 2], [scanned.id, 1]]);
+      assert.equal(await page.inputValue('#discountInput'), '10');
+      await page.clock.runFor(500);
+      assert.equal((await cartState(page)).discountPercent, 10);
+      assert.equal(await page.inputValue('#discountInput'), '10');
     });
   });
 });

@@ -1,9 +1,11 @@
 // A barcode scanner that types like a keyboard, told from a person by its speed: a burst of keys
 // less than 100 ms apart, ending with Enter. From the burst's fourth code key on, the keys are
-// held back from the field, so that a scan does not run the field's listeners. A burst that ends
-// without a scan (it pauses, another key comes, or its scan finds nothing) gives the held keys
-// back to the field as if typed, so fast typing loses nothing; a scan puts the field back as it
-// was before the burst.
+// held back from a field with a caret, so that a scan does not run the field's listeners. A burst
+// that ends without a scan (it pauses, another key comes, or its scan finds nothing) gives the
+// held keys back at the caret as if typed, so fast typing loses nothing; a scan puts the field
+// back as it was before the burst. A field without a caret (a number, date or list field) is
+// never held back from: a text given back to it could read otherwise than typed (a number field
+// reads "12." as "12"), so it takes every key as typed and only a scan that is used puts it back.
 // Defines: ScanBurst, window.ScanBurst.
 // Uses:    Utils (utils.js).
 
@@ -16,26 +18,26 @@ const SCAN_BURST_IDLE_MS = 500;
 // Keys that type nothing and leave a burst as it is (a scanner presses Shift for capitals).
 const SCAN_BURST_SILENT_KEYS = new Set(['Shift', 'CapsLock', 'Control', 'Alt', 'AltGraph', 'Meta', 'Dead', 'Process', 'Unidentified']);
 
-// Types TEXT into FIELD as a person would: at the caret, over the selection, within its
-// maxlength, with the input event that its listeners wait for. A field without a caret (a number
-// field) takes the text at its end, or not at all when the text would not be a number.
+// The field whose value a burst into TARGET changes, or null (a button, the page).
+function scanBurstField(target) {
+    return Boolean(target) && (Utils.isTextField(target) || target.tagName === 'SELECT') ? target : null;
+}
+
+// Whether keys held back from FIELD can be given back exactly: only at a caret.
+function scanBurstHasCaret(field) {
+    return typeof field.selectionStart === 'number';
+}
+
+// Types TEXT into FIELD, a field with a caret, as a person would: at the caret, over the
+// selection, within its maxlength, with the input event that its listeners wait for.
 function scanBurstType(field, text) {
     if (!field.isConnected || field.disabled || field.readOnly || text === '') return;
-    const previous = field.value;
     const start = field.selectionStart;
-    if (start === null) {
-        field.value = previous + text;
-        if (field.value !== previous + text) {
-            field.value = previous;
-            return;
-        }
-    } else {
-        const end = field.selectionEnd;
-        const room = field.maxLength >= 0 ? field.maxLength - (previous.length - (end - start)) : text.length;
-        const kept = text.slice(0, Math.max(0, room));
-        if (kept === '') return;
-        field.setRangeText(kept, start, end, 'end');
-    }
+    const end = field.selectionEnd;
+    const room = field.maxLength >= 0 ? field.maxLength - (field.value.length - (end - start)) : text.length;
+    const kept = text.slice(0, Math.max(0, room));
+    if (kept === '') return;
+    field.setRangeText(kept, start, end, 'end');
     field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
 }
 
@@ -93,23 +95,34 @@ class ScanBurst {
 
     start(target) {
         this.target = target;
-        this.holds = !this.passesThrough(target);
-        this.field = this.holds && Utils.isTextField(target) ? target : null;
+        this.field = this.passesThrough(target) ? null : scanBurstField(target);
+        this.holds = !this.passesThrough(target) && (!this.field || scanBurstHasCaret(this.field));
         this.before = this.field
             ? { value: this.field.value, start: this.field.selectionStart, end: this.field.selectionEnd } : null;
     }
 
-    // The burst as a scan: its field is put back as it was before the burst. Answers the code
-    // and giveBack(), which types the whole burst into the field after all, for a scan that
-    // turned out to name nothing.
+    // The burst as a scan. A field with a caret is put back at once as it was before the burst.
+    // Answers the code; putBack(), for a scan that was used, which puts back a field that took
+    // every key; and giveBack(), for a scan that named nothing, which leaves every key of the
+    // burst in the field after all.
     takeScan() {
-        const { code, typed, field, before } = this;
+        const { code, typed, field, before, holds } = this;
         this.reset();
-        if (field) {
+        if (field && holds) {
             field.value = before.value;
-            if (before.start !== null) field.setSelectionRange(before.start, before.end);
+            field.setSelectionRange(before.start, before.end);
         }
-        return { code, giveBack: () => { if (field) scanBurstType(field, typed); } };
+        return {
+            code,
+            // Written even when the value reads the same: a number field holding letters of a
+            // payload reads as empty.
+            putBack: () => {
+                if (!field || holds || !field.isConnected) return;
+                field.value = before.value;
+                field.dispatchEvent(new Event('input', { bubbles: true }));
+            },
+            giveBack: () => { if (field && holds) scanBurstType(field, typed); },
+        };
     }
 
     // The burst ends without a scan: the keys held back are typed into their field.

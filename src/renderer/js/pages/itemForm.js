@@ -94,9 +94,10 @@ Object.assign(ItemsPage, {
         }
         event.preventDefault();
         event.stopPropagation();
-        const { code } = burst.takeScan();
+        const scan = burst.takeScan();
+        scan.putBack();
         if (event.target && event.target.id === 'barcodeInput') event.target.value = '';
-        ItemsPage.handleScan(code);
+        ItemsPage.handleScan(scan.code);
     },
 
     installScanner() {

@@ -148,7 +148,8 @@ Object.assign(SalesPage.prototype, {
     // A scan that names no product was fast typing after all: its keys go back to the field.
     async takeScannedCode(scan) {
         const found = !this._isProcessing && await this.handleBarcodeScanned(scan.code);
-        if (!found) scan.giveBack();
+        if (found) scan.putBack();
+        else scan.giveBack();
     },
 
     onFunctionKey(name) {
