@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "db/cash_book_links.h"
 #include "services/report_values.h"
 #include "util/number_text.h"
 
@@ -131,7 +132,9 @@ PdfTableRows pdf_cash_rows(const std::vector<const ReportData*>& entries, double
         amount += value;
         rows.push_back({row_number(rows.size()), report_id(*entry, "id"),
                         report_time(*entry, "created_at"), report_text(*entry, "category", "Other"),
-                        report_text(*entry, "description"), report_money(value)});
+                        db::shown_cash_description(report_text(*entry, "category"),
+                                                   report_text(*entry, "description")),
+                        report_money(value)});
     }
     return rows;
 }
