@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
 #include "db/query.h"
+#include "util/money_text.h"
 #include "util/number_text.h"
 
 namespace tillora::db {
@@ -55,6 +58,26 @@ std::string partial_credit_payment_description(std::int64_t order_id, std::strin
                                                double remaining) {
     return fmt::format("Partial credit payment for {}: {} (Remaining: {})", order_label(order_id),
                        items, number_text(remaining));
+}
+
+std::string shown_cash_description(std::string_view category, std::string_view description) {
+    constexpr std::string_view k_mark = "(Remaining: ";
+    const size_t at = description.rfind(k_mark);
+    if (category != k_credit_payment_category || at == std::string_view::npos ||
+        !description.ends_with(')')) {
+        return std::string(description);
+    }
+    const size_t start = at + k_mark.size();
+    const std::string_view digits = description.substr(start, description.size() - 1 - start);
+    double remaining = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(),
+                                              remaining, std::chars_format::fixed);
+    // Only the plain decimal form the payment writes; "inf" or "nan" stay as they are.
+    if (digits.empty() || digits.find_first_not_of("-.0123456789") != std::string_view::npos ||
+        error != std::errc() || end != digits.data() + digits.size()) {
+        return std::string(description);
+    }
+    return fmt::format("{}{})", description.substr(0, start), money_text(remaining));
 }
 
 bool describes_order(std::string_view description, std::int64_t order_id) {

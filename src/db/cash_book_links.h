@@ -47,6 +47,11 @@ std::string full_credit_payment_description(std::int64_t order_id, std::string_v
 std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items,
                                                double remaining);
 
+// The description as a report shows it. A partial credit payment's row ends in "(Remaining: {})"
+// with the remainder as the payment left it (3.1900000000000004 after 7.19 owed and 4 paid); that
+// remainder is shown as money ("3.19"). Every other description is shown as stored.
+std::string shown_cash_description(std::string_view category, std::string_view description);
+
 // True when the description begins with "Order #" and the id, and the character after the id, if
 // any, is not a digit: order 1 never claims the rows of orders 10, 12 or 123.
 bool describes_order(std::string_view description, std::int64_t order_id);

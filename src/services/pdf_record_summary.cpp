@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "services/report_values.h"
+#include "util/money_text.h"
 #include "util/number_text.h"
 
 namespace tillora {
@@ -49,7 +50,7 @@ std::vector<PdfSummaryCard> pdf_summary_cards(const ReportData& report, std::str
     const CashSide in = cash_of_type(cash, "IN");
     const CashSide out = cash_of_type(cash, "OUT");
     const double net = in.amount - out.amount;
-    auto money = [&](double value) { return fmt::format("{} {}", currency, report_money(value)); };
+    auto money = [&](double value) { return money_text(currency, value); };
 
     std::vector<PdfSummaryCard> cards = {
         {"NET CASH FLOW", money(net), net >= 0 ? "POSITIVE" : "NEGATIVE"},

@@ -1,9 +1,6 @@
 #include "services/pdf_report_rows.h"
 
-#include <fmt/format.h>
-
-#include <cmath>
-
+#include "db/cash_book_links.h"
 #include "services/report_values.h"
 #include "util/number_text.h"
 
@@ -12,24 +9,18 @@ namespace {
 
 std::string row_number(size_t index) { return std::to_string(index + 1); }
 
-// The whole part of a number, towards zero ("12.75" shows 12).
-std::string whole_text(double value) {
-    const double whole = std::trunc(value);
-    return fmt::format("{:.0f}", whole == 0 ? 0.0 : whole);
-}
-
 }  // namespace
 
 PdfTableRows pdf_items_rows(const ReportData& items) {
     PdfTableRows rows;
     for (const ReportData& item : items) {
-        rows.push_back({row_number(rows.size()), report_text(item, "name"),
-                        report_text(item, "category"),
-                        report_money(report_number(item, "cost_price")),
-                        report_money(report_number(item, "selling_price")),
-                        report_text(item, "unit_type", "-"),
-                        std::to_string(report_integer(item, "low_stock_threshold")),
-                        whole_text(report_number(item, "stock")), report_time(item, "created_at")});
+        rows.push_back(
+            {row_number(rows.size()), report_text(item, "name"), report_text(item, "category"),
+             report_money(report_number(item, "cost_price")),
+             report_money(report_number(item, "selling_price")),
+             report_text(item, "unit_type", "-"),
+             std::to_string(report_integer(item, "low_stock_threshold")),
+             number_text(report_number(item, "stock")), report_time(item, "created_at")});
     }
     return rows;
 }
@@ -131,7 +122,9 @@ PdfTableRows pdf_cash_rows(const std::vector<const ReportData*>& entries, double
         amount += value;
         rows.push_back({row_number(rows.size()), report_id(*entry, "id"),
                         report_time(*entry, "created_at"), report_text(*entry, "category", "Other"),
-                        report_text(*entry, "description"), report_money(value)});
+                        db::shown_cash_description(report_text(*entry, "category"),
+                                                   report_text(*entry, "description")),
+                        report_money(value)});
     }
     return rows;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "util/escape_html.h"
+#include "util/money_text.h"
 #include "util/unicode_upper.h"
 
 namespace tillora {
@@ -91,20 +92,18 @@ std::string item_lines(const json& item, const std::string& currency) {
     const std::string suffix =
         discount > 0 ? fmt::format(" (-{}%)", receipt_number_text(discount)) : std::string();
     return fmt::format(
-        "<div class=\"item-line\">{}{}</div>\n<div class=\"item-calc\">{} x {} {} = {} {}</div>",
+        "<div class=\"item-line\">{}{}</div>\n<div class=\"item-calc\">{} x {} = {}</div>",
         escape_html(text_of(item, "name", "Unknown")), suffix,
-        receipt_number_text(number_of(item, "qty")), currency,
-        receipt_number_text(number_of(item, "price")), currency,
-        receipt_number_text(number_of(item, "total")));
+        receipt_number_text(number_of(item, "qty")), money_text(currency, number_of(item, "price")),
+        money_text(currency, number_of(item, "total")));
 }
 
 std::optional<std::string> tax_line(const json& tax, const std::string& currency) {
     const json& amount = member(tax, "amount");
     if (!amount.is_number() || !(amount.get<double>() > 0)) return std::nullopt;
-    return fmt::format("<div class=\"total-line\">{} ({}%): +{} {}</div>",
-                       escape_html(text_of(tax, "name", "Tax")),
-                       receipt_number_text(number_of(tax, "rate")), currency,
-                       receipt_number_text(amount.get<double>()));
+    return fmt::format(
+        "<div class=\"total-line\">{} ({}%): +{}</div>", escape_html(text_of(tax, "name", "Tax")),
+        receipt_number_text(number_of(tax, "rate")), money_text(currency, amount.get<double>()));
 }
 
 template <class Each>
@@ -160,10 +159,11 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
     const json& totals = member(data, "totals");
     const double discount_percent = number_of(totals, "discountPercent");
     const std::string discount_line =
-        discount_percent > 0 ? fmt::format("<div class=\"total-line\">Discount ({}%): -{} {}</div>",
-                                           receipt_number_text(discount_percent), currency,
-                                           receipt_number_text(number_of(totals, "discountAmount")))
-                             : std::string();
+        discount_percent > 0
+            ? fmt::format("<div class=\"total-line\">Discount ({}%): -{}</div>",
+                          receipt_number_text(discount_percent),
+                          money_text(currency, number_of(totals, "discountAmount")))
+            : std::string();
     const std::string tax_lines = joined_lines(
         member(totals, "taxes"), [&](const json& tax) { return tax_line(tax, currency); });
 
@@ -174,8 +174,8 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
         balance > 0
             ? fmt::format(
                   "{}<div class=\"credit-section\"><div class=\"credit-title\">** CREDIT BALANCE "
-                  "**</div><div class=\"credit-amount\">Due: {} {}</div></div>",
-                  k_hyphen_divider, currency, receipt_number_text(balance))
+                  "**</div><div class=\"credit-amount\">Due: {}</div></div>",
+                  k_hyphen_divider, money_text(currency, balance))
             : std::string();
     const std::string logo_block =
         logo ? fmt::format("<div class=\"logo-container\"><img src=\"{}\" alt=\"Logo\"></div>",
@@ -218,13 +218,13 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
     line("  ", k_hyphen_divider);
     line("  ", items_block);
     line("  ", k_hyphen_divider);
-    line("  ", fmt::format("<div class=\"total-line\">Subtotal: {} {}</div>", currency,
-                           receipt_number_text(number_of(totals, "subtotal"))));
+    line("  ", fmt::format("<div class=\"total-line\">Subtotal: {}</div>",
+                           money_text(currency, number_of(totals, "subtotal"))));
     line("  ", discount_line);
     line("  ", tax_lines);
     line("  ", k_equals_divider);
-    line("  ", fmt::format("<div class=\"grand-total\">TOTAL: {} {}</div>", currency,
-                           receipt_number_text(number_of(totals, "total"))));
+    line("  ", fmt::format("<div class=\"grand-total\">TOTAL: {}</div>",
+                           money_text(currency, number_of(totals, "total"))));
     line("  ", k_equals_divider);
     line("  ", fmt::format("<div class=\"payment-line\">Payment: {}</div>",
                            escape_html(unicode_upper(text_of(data, "payment", "cash")))));

@@ -26,8 +26,9 @@ struct ReceiptSettings {
 using LocalClock = std::function<std::tm()>;
 std::tm local_time_now();
 
-// A number as the receipt shows it: whole when within the double epsilon of a whole number
-// (truncated toward zero: 0.9999999999999999 is "0"), otherwise with two decimals ("12.50").
+// A quantity, rate or percentage as the receipt shows it: whole when within the double epsilon of
+// a whole number (truncated toward zero: 0.9999999999999999 is "0"), otherwise with two decimals
+// ("12.50"). Amounts are money texts (util/money_text.h): always two decimals.
 std::string receipt_number_text(double value);
 
 // `logo` is a data URL; absent, the document has no logo block.

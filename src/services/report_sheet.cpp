@@ -4,9 +4,11 @@
 
 #include <string_view>
 
+#include "db/cash_book_links.h"
 #include "db/records/settings_records.h"
 #include "services/report_values.h"
 #include "util/command_error.h"
+#include "util/money_text.h"
 #include "util/number_text.h"
 #include "util/utf8.h"
 
@@ -50,9 +52,7 @@ size_t count_method(const Json& sales, std::string_view method) {
     return count;
 }
 
-std::string money(std::string_view currency, double value) {
-    return fmt::format("{} {}", currency, report_money(value));
-}
+std::string money(std::string_view currency, double value) { return money_text(currency, value); }
 
 // Writes the cells top-down; every failure of the writer becomes the command's error.
 class Cells {
@@ -332,7 +332,9 @@ lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, const Json& cash, const c
         cells.text(r, 1, report_id(entry, "id"));
         cells.text(r, 2, report_time(entry, "created_at"));
         cells.text(r, 3, report_text(entry, "category", "Other"));
-        cells.text(r, 4, report_text(entry, "description"));
+        cells.text(r, 4,
+                   db::shown_cash_description(report_text(entry, "category"),
+                                              report_text(entry, "description")));
         cells.number(r, 5, amount);
         total += amount;
         ++r;

@@ -29,6 +29,32 @@ TEST(CashBookLinks, DescriptionTexts) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
 
+TEST(CashBookLinks, ReportsShowAPaymentsRemainderAsMoney) {
+    struct Case {
+        const char* category;
+        std::string description;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Credit Payment", partial_credit_payment_description(4, "Dough x1", 7.19 - 4),
+         "Partial credit payment for Order #4: Dough x1 (Remaining: 3.19)"},
+        {"Credit Payment", "Partial credit payment for Order #4:  (Remaining: 66.7)",
+         "Partial credit payment for Order #4:  (Remaining: 66.70)"},
+        {"Credit Payment", "x (Remaining: 5)", "x (Remaining: 5.00)"},
+        // Texts the payment does not write are shown as stored.
+        {"Sales", "x (Remaining: 3.1900000000000004)", "x (Remaining: 3.1900000000000004)"},
+        {"Credit Payment", "x (Remaining: inf)", "x (Remaining: inf)"},
+        {"Credit Payment", "x (Remaining: 1e5)", "x (Remaining: 1e5)"},
+        {"Credit Payment", "x (Remaining: )", "x (Remaining: )"},
+        {"Credit Payment", "x (Remaining: 3.19) later", "x (Remaining: 3.19) later"},
+        {"Credit Payment", "Credit payment for Order #4: Dough x1",
+         "Credit payment for Order #4: Dough x1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown_cash_description(c.category, c.description), c.shown) << c.description;
+    }
+}
+
 TEST(CashBookLinks, AnOrderClaimsOnlyItsOwnRows) {
     struct Case {
         const char* description;

@@ -140,11 +140,15 @@ describe('Calculations', () => {
     ['validateDiscountPercent', [101], { valid: false, value: 100, error: 'Discount cannot exceed 100%' }],
   ]));
 
-  test('formats a money value with the currency as a prefix', () => check([
-    ['formatCurrencyValue', [1234.5], 'PKR 1,234.5'],
-    ['formatCurrencyValue', [1234], 'PKR 1,234'],
+  test('formats a money value with the currency as a prefix and two decimals', () => check([
+    ['formatCurrencyValue', [1234.5], 'PKR 1,234.50'],
+    ['formatCurrencyValue', [1234], 'PKR 1,234.00'],
     ['formatCurrencyValue', [1234.567, 'USD', 'de-DE'], 'USD 1.234,57'],
     ['formatCurrencyValue', [1234.5, 'EUR', 'not a locale!'], 'EUR 1234.50'],
-    ['formatCurrencyValue', ['junk'], 'PKR 0'],
+    ['formatCurrencyValue', ['junk'], 'PKR 0.00'],
+    ['formatCurrencyValue', [3.1900000000000004], 'PKR 3.19'],
+    ['formatCurrencyValue', [-0.001], 'PKR 0.00'],
+    ['formatCurrencyValue', [-0.001, 'EUR', 'not a locale!'], 'EUR 0.00'],
+    ['formatCurrencyValue', [-3, 'EUR', 'not a locale!'], 'EUR -3.00'],
   ]));
 });

@@ -1,6 +1,7 @@
 // The cash-flow page on the real backend: the type filter against the day's cards, an OUT entry
-// without category, the locked automatic rows, editing from the loaded day, a double Add, amounts
-// typed at any speed, an answer for a date no longer shown, and the exact CSV.
+// without category, the locked automatic rows, a credit payment's remainder shown as money,
+// editing from the loaded day, a double Add, amounts typed at any speed, an answer for a date no
+// longer shown, and the exact CSV.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -11,7 +12,9 @@ import { afterQueuedWork } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectText } from './support/settled.mjs';
 import { typeNumber, typingCases } from './support/typed_numbers.mjs';
-import { addCash, apiCalls, cashRows, dialogClosed, recordApiCalls } from './support/ledger_pages.mjs';
+import {
+  addCash, addCustomer, addItem, apiCalls, cashRows, dialogClosed, placeOrder, recordApiCalls,
+} from './support/ledger_pages.mjs';
 
 const withCashPage = (host, body, options) => withBusinessPage(host, 'cash', '#cashDate', body, options);
 
@@ -45,7 +48,7 @@ describe('cash-flow page', () => {
       await page.click('[data-type-filter="OUT"]');
       await expectText(page, '#cashEntryCount', '2 entries');
       assert.deepEqual((await tableIds(page)).sort(), [ids.bare, ids.rent].sort());
-      assert.deepEqual(await dayLines(page), ['Today: +PKR 100', 'Today: -PKR 50', 'Net: +PKR 50 today']);
+      assert.deepEqual(await dayLines(page), ['Today: +PKR 100.00', 'Today: -PKR 50.00', 'Net: +PKR 50.00 today']);
       await page.click('[data-action="clear-filter"]');
       assert.equal((await tableIds(page)).length, 3);
     });
@@ -56,7 +59,7 @@ describe('cash-flow page', () => {
       await showDate(page, '2026-03-02', 'Mar 2, 2026');
       const expenses = await page.$$eval('.cash-expenses-card .low-stock-item', (lines) => lines.map((line) =>
         [line.querySelector('.low-stock-name').textContent, line.querySelector('.low-stock-qty').textContent]));
-      assert.deepEqual(expenses.sort(), [['Other', 'PKR 40'], ['Rent', 'PKR 10']]);
+      assert.deepEqual(expenses.sort(), [['Other', 'PKR 40.00'], ['Rent', 'PKR 10.00']]);
       const category = await page.textContent(`#cash-flow-table tr[data-entry-id="${ids.bare}"] td:nth-child(3)`);
       assert.equal(category, '-');
     });
@@ -91,6 +94,29 @@ describe('cash-flow page', () => {
         assert.equal(await row.locator('.cash-auto-badge').count(), actions.startsWith('🔒') ? 1 : 0, description);
       }
     });
+  });
+
+  test('a partial payment\'s remainder shows as money; the stored description keeps it as it was', async () => {
+    const customer = await addCustomer(host, 'Hina', '0300-7654321');
+    const item = await addItem(host, 'Dough', 7.19);
+    const order = await placeOrder(host, { customerId: customer, lines: [[item, 1, 7.19]] });
+    await invoke(host, 'credit_pay_partial', { orderId: order, amount: 4 });
+    const stored = `Partial credit payment for Order #${order}: Dough x1 (Remaining: 3.1900000000000004)`;
+    const row = (await cashRows(host)).find((entry) => entry.description === stored);
+    assert.ok(row, 'the payment\'s cash-book row');
+    const [year, month, day] = row.date.split('-').map(Number);
+    const title = new Date(year, month - 1, day).toLocaleDateString('en-US', { year: 'numeric', month: 'short', day: 'numeric' });
+    await withCashPage(host, async (page) => {
+      await showDate(page, row.date, title);
+      const cells = page.locator(`#cash-flow-table tr[data-entry-id="${row.id}"] td`);
+      assert.equal(await cells.nth(3).textContent(), '+PKR 4.00');
+      assert.equal(await cells.nth(4).textContent(),
+        `Partial credit payment for Order #${order}: Dough x1 (Remaining: PKR 3.19)`);
+      const summary = await page.evaluate(() => CashPage.instance.summaryDocument());
+      assert.match(summary, new RegExp(`Order #${order}: Dough x1 \\(Remaining: PKR 3\\.19\\)</td>`));
+      assert.match(summary, /<span>📥 Total Cash In:<\/span><span>PKR 4\.00<\/span>/);
+    }, { locale: 'en-US' });
+    assert.equal((await cashRows(host)).find((entry) => entry.id === row.id).description, stored);
   });
 
   test('editing takes the entry from the loaded day, without reading the whole cash book', async () => {

@@ -78,7 +78,7 @@ describe("a client terminal's ledgers", () => {
   test("the credits, cash-flow and sales-history pages show the server's rows", async () => {
     const { browser, page, errors } = await openBusinessPage(client, 'credits', '.credits-list');
     try {
-      await page.waitForSelector(`.credit-customer-card[data-customer-id="${ids.customer}"] .credit-amount-value:text-is("PKR 170")`);
+      await page.waitForSelector(`.credit-customer-card[data-customer-id="${ids.customer}"] .credit-amount-value:text-is("PKR 170.00")`);
       if (SHOTS) await page.screenshot({ path: `${SHOTS}/client-credits.png` });
 
       await page.evaluate(() => app.navigateTo('cash'));

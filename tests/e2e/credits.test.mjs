@@ -41,7 +41,7 @@ test('with nobody owing, the cards show 0 and the list its empty state without a
   const host = await creditHost();
   try {
     await withCreditsPage(host, async (page) => {
-      assert.deepEqual(await cardValues(page), [['PKR 0', '0 pending orders'], ['0', null], ['PKR 0', null]]);
+      assert.deepEqual(await cardValues(page), [['PKR 0.00', '0 pending orders'], ['0', null], ['PKR 0.00', null]]);
       assert.equal(await page.textContent('.credits-list .empty-state-text'), 'No outstanding credits!');
       assert.equal(await page.$('.credit-total-footer'), null);
     });
@@ -66,8 +66,8 @@ describe('credits list', () => {
 
   test('the cards hold the total, the pending orders, the customers and the average', async () => {
     await withCreditsPage(host, async (page) => {
-      assert.deepEqual(await cardValues(page), [['PKR 300.5', '3 pending orders'], ['2', null], ['PKR 150.25', null]]);
-      assert.equal(await page.textContent('.credit-total-footer strong'), 'PKR 300.5');
+      assert.deepEqual(await cardValues(page), [['PKR 300.50', '3 pending orders'], ['2', null], ['PKR 150.25', null]]);
+      assert.equal(await page.textContent('.credit-total-footer strong'), 'PKR 300.50');
     });
   });
 
@@ -146,7 +146,7 @@ describe('payments', () => {
         button.click();
       });
       await dialogClosed(page);
-      await balanceShown(page, customer, 'PKR 170');
+      await balanceShown(page, customer, 'PKR 170.00');
     });
     const stored = await invoke(host, 'orders_get_by_id', { id: order });
     assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 170]);
@@ -185,7 +185,7 @@ describe('payments', () => {
       await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
       await expectAttribute(page, '#partialAmountInput', 'max', '50.2');
       await page.fill('#partialAmountInput', '50.2');
-      await expectText(page, '#remainingAmount', 'PKR 0');
+      await expectText(page, '#remainingAmount', 'PKR 0.00');
       await page.click('#processPaymentBtn');
       await dialogClosed(page);
       await rowOf(page, customer).waitFor({ state: 'detached' });
@@ -214,12 +214,12 @@ describe('payments', () => {
       await page.click('#payAllCreditsBtn');
       await page.waitForSelector('#confirmBtn');
       assert.equal(await page.textContent('#modalBody .mb-2'),
-        'Are you sure you want to pay all outstanding credits (PKR 300) for this customer?');
+        'Are you sure you want to pay all outstanding credits (PKR 300.00) for this customer?');
       await page.click('#confirmBtn');
       await page.waitForFunction(() => (window.__toasts || []).length > 0);
       const owed = await invoke(host, 'credit_get_customer_orders', { customerId: customer });
       assert.equal(owed.length, 1);
-      await balanceShown(page, customer, `PKR ${owed[0].total_amount}`);
+      await balanceShown(page, customer, `PKR ${owed[0].total_amount.toFixed(2)}`);
       assert.deepEqual(await recordedToasts(page), ['Error: This order is not a credit order']);
     });
     const methods = await Promise.all(orders.map(async (id) => (await invoke(host, 'orders_get_by_id', { id })).payment_method));
@@ -258,7 +258,7 @@ describe('a payment on a client terminal whose answer is lost', () => {
       // The dialog stays open with its amount, and is pressed again.
       await page.click('#processPaymentBtn:enabled');
       await dialogClosed(page);
-      await balanceShown(page, customer, 'PKR 170');
+      await balanceShown(page, customer, 'PKR 170.00');
       assert.deepEqual(await recordedToasts(page), [
         `Error: Network error: error sending request for url (${proxy.url}/api/credit/orders/${order}/pay-partial)`,
         'Payment processed successfully!']);
@@ -282,7 +282,7 @@ describe('a payment on a client terminal whose answer is lost', () => {
       await page.click('#confirmCreditPayment:enabled');
       await modalClosed(page);
       await page.waitForFunction(() => window.__toasts.length === 2);
-      assert.equal((await recordedToasts(page)).at(-1), 'Partial payment of PKR 30 recorded. Remaining: PKR 170');
+      assert.equal((await recordedToasts(page)).at(-1), 'Partial payment of PKR 30.00 recorded. Remaining: PKR 170.00');
     });
     await paidOnce(order);
   });

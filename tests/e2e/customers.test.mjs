@@ -95,7 +95,7 @@ describe('customers page', () => {
             ['🔒', true, 'Cannot delete - customer has transactions'],
           ]);
           if (credit) {
-            assert.equal(await rowOf(page, ids.debtor).locator('.badge-danger').first().textContent(), 'PKR 250');
+            assert.equal(await rowOf(page, ids.debtor).locator('.badge-danger').first().textContent(), 'PKR 250.00');
           }
         });
       });

@@ -45,8 +45,8 @@ describe('dashboard page', () => {
     await withDashboard(host, async (page) => {
       await showDay(page, DAY, 'Mar 1, 2026 (Sun)');
       const shown = await cards(page);
-      assert.deepEqual(shown[0], ['Mar 1, 2026 Sales', 'PKR 80', '1 transactions']);
-      assert.deepEqual(shown[3], ["Today's Sales Profit", 'PKR 40', 'Revenue: PKR 80 - Cost: PKR 40']);
+      assert.deepEqual(shown[0], ['Mar 1, 2026 Sales', 'PKR 80.00', '1 transactions']);
+      assert.deepEqual(shown[3], ["Today's Sales Profit", 'PKR 40.00', 'Revenue: PKR 80.00 - Cost: PKR 40.00']);
       assert.equal(await page.$$eval('.stat-card-error', (nodes) => nodes.length), 0);
       const trend = await invoke(host, 'dashboard_get_weekly_trend');
       assert.equal(await page.$$eval('#dashboardTrendChart svg .trend-day', (nodes) => nodes.length), 7);
@@ -130,7 +130,7 @@ describe('dashboard reads that fail', () => {
         await expectSettled(page, () => document.querySelectorAll('.stat-card-error').length, null, 3);
         const shown = await cards(page);
         assert.deepEqual(shown.slice(0, 3).map(([, value, line]) => [value, line]), Array(3).fill(['—', '⚠️ Could not be read']));
-        assert.deepEqual(shown[3].slice(1), ['PKR 0', 'Revenue: PKR 0 - Cost: PKR 0']);
+        assert.deepEqual(shown[3].slice(1), ['PKR 0.00', 'Revenue: PKR 0.00 - Cost: PKR 0.00']);
         await expectText(page, '#dashboardSummaryCard .empty-state-text', 'Could not be read');
         assert.equal(await page.$$eval('#dashboardTrendChart .trend-day', (nodes) => nodes.length), 7);
       });

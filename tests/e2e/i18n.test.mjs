@@ -145,7 +145,7 @@ describe('i18n', () => {
   test('formats money in the locale of the current language', async () => {
     await stubApi(page, 'settings.updateLanguage', { resolve: { success: true } });
     await page.evaluate(() => i18n.setLanguage('de'));
-    assert.equal(await page.evaluate(() => Utils.formatCurrency(1234.5)), 'PKR 1.234,5');
+    assert.equal(await page.evaluate(() => Utils.formatCurrency(1234.5)), 'PKR 1.234,50');
     await page.evaluate(() => i18n.setLanguage('en'));
   });
 

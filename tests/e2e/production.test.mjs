@@ -88,7 +88,7 @@ describe('stock figures', () => {
 
   test('the stock value of 3 at cost 0.1 shows 0.3', async () => {
     await withStockPage(host, async (page) => {
-      assert.equal(await rowOf(page, ids.tenth).locator('td:nth-child(6)').textContent(), 'PKR 0.3');
+      assert.equal(await rowOf(page, ids.tenth).locator('td:nth-child(6)').textContent(), 'PKR 0.30');
     });
   });
 
@@ -164,7 +164,7 @@ describe('adding and removing stock', () => {
     await withStockPage(host, async (page) => {
       await rowOf(page, id).locator('button[title="Add Stock"]').click();
       await page.fill('#stockForm [name="quantity"]', '5');
-      await expectValue(page, '#stockTotalCost', 'PKR 20');
+      await expectValue(page, '#stockTotalCost', 'PKR 20.00');
       await page.click('#stockSubmitBtn');
       await dialogClosed(page);
       assert.equal(await lastToast(page), 'Stock added: +5 kg');
@@ -208,7 +208,7 @@ describe('adding and removing stock', () => {
       await page.click('.toolbar-right button:has-text("Add Stock")');
       await page.selectOption('#stockForm [name="item_id"]', String(id));
       await page.fill('#stockForm [name="quantity"]', '2');
-      await expectValue(page, '#stockTotalCost', 'PKR 8');
+      await expectValue(page, '#stockTotalCost', 'PKR 8.00');
       await page.click('#stockSubmitBtn');
       await dialogClosed(page);
     });
@@ -240,7 +240,7 @@ describe('bulk restock', () => {
       assert.match(await page.textContent('.stock-restock-banner'), /3 items need restocking/);
       assert.deepEqual([await quantityField(page, ids.three).inputValue(), await quantityField(page, ids.two).inputValue(),
         await quantityField(page, ids.none).inputValue()], ['17', '10', '20']);
-      assert.equal(await page.textContent('#bulkEstimatedCost'), 'PKR 470');
+      assert.equal(await page.textContent('#bulkEstimatedCost'), 'PKR 470.00');
       // A negative stock cannot be made through the commands; the rule still holds for it.
       assert.equal(await page.evaluate(() => ProductionPage.suggestedRestock({ stock: -5, low_stock_threshold: 10 })), 25);
     });
@@ -252,7 +252,7 @@ describe('bulk restock', () => {
       // Still, so that both warnings are on screen when they are counted.
       await stopClockAt(page, new Date('2026-04-27T09:00:00Z'));
       await page.uncheck('#bulkSelectAll');
-      await expectText(page, '#bulkEstimatedCost', 'PKR 0');
+      await expectText(page, '#bulkEstimatedCost', 'PKR 0.00');
       await page.click('#stockSubmitBtn');
       assert.equal(await lastToast(page), 'Please select at least one item to restock');
       await page.check('#bulkSelectAll');

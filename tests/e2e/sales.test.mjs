@@ -1,6 +1,7 @@
 // The point-of-sale page on the real backend with the sample data and a 16 % tax: its figures
-// and discount caps, the cost guard, the tax switch, checkout with its refusals, the receipt's
-// figures, held sales, the saved sale and the barcode scanner against a person typing.
+// and discount caps, a product card's price and stock, the cost guard, the tax switch, checkout
+// with its refusals, the receipt's figures, held sales, the saved sale and the barcode scanner
+// against a person typing.
 
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -54,7 +55,7 @@ describe('figures and discount caps', () => {
     await withSalesPage(host, { sale: sale([lineOf(item, 3, { itemDiscount: 10 })]) }, async (page) => {
       await typeDiscount(page, 5);
       const totals = await totalsText(page);
-      for (const part of ['PKR 270', 'Discount (5%):-PKR 13.5', 'GST (16%):+PKR 41.04', 'Total:PKR 297.54']) {
+      for (const part of ['PKR 270.00', 'Discount (5%):-PKR 13.50', 'GST (16%):+PKR 41.04', 'Total:PKR 297.54']) {
         assert.ok(totals.replace(/\s+/g, '').includes(part.replace(/\s+/g, '')), `${part} in ${totals}`);
       }
     });
@@ -110,6 +111,16 @@ describe('figures and discount caps', () => {
     });
   }
 
+  test('a product card shows its price as money with two decimals and its stock as a quantity', async () => {
+    const item = await product({ name: 'Flour', price: 90.5, stock: 12.5, unit: 'kg' });
+    await withSalesPage(host, {}, async (page) => {
+      await searchFor(page, item);
+      const card = page.locator(`.sale-item-card[data-item-id="${item.id}"]`);
+      assert.equal(await card.locator('.sale-item-price').textContent(), 'PKR 90.50');
+      assert.equal(await card.locator('.sale-item-stock').textContent(), 'Stock: 12.5 kg');
+    });
+  });
+
   test('quick add with a custom price below the cost is refused and adds nothing', async () => {
     const item = await product({ name: 'Kettle', price: 100, cost: 80 });
     await withSalesPage(host, {}, async (page) => {
@@ -118,7 +129,7 @@ describe('figures and discount caps', () => {
       await page.click('.pricing-tab[data-value="custom"]');
       await page.fill('#quickAddPrice', '79.5');
       await newToasts(page, () => page.click('[data-sales-action="confirmQuickAdd"]'));
-      assert.deepEqual(await toastsAfter(page), ['Price (PKR 79.5) cannot be less than cost price (PKR 80)']);
+      assert.deepEqual(await toastsAfter(page), ['Price (PKR 79.50) cannot be less than cost price (PKR 80.00)']);
       assert.deepEqual((await cartState(page)).cart, []);
     });
   });
@@ -294,7 +305,7 @@ describe('checkout', () => {
     const items = [];
     for (let index = 0; index < 10; index += 1) items.push(await product({ name: 'Saffron', price: 12.99, unit: 'g', stock: 5 }));
     await withSalesPage(host, { sale: sale(items.map((item) => lineOf(item, 0.3))) }, async (page) => {
-      assert.match(await totalsText(page), /Subtotal:\s*PKR 39(?![\d.])/);
+      assert.match(await totalsText(page), /Subtotal:\s*PKR 39.00(?![\d.])/);
       const earlier = await readFile(join(host.dataDir, 'temp', 'print_preview.html'), 'utf8').catch(() => null);
       await page.click('#completeBtn');
       await page.click('[data-sales-action="confirmPrint"]');

@@ -33,7 +33,7 @@ describe('summary figures', () => {
   test('orders of 100, 50 with 20 refunded and 30 fully returned give 2 orders and a revenue of 130', async () => {
     await withHistory(shop.host, dayOffset(-1), dayOffset(0), async (page) => {
       assert.equal(await text(page, '#historyTotalOrders'), '2 (1 returned, 1 partial)');
-      assert.equal(await text(page, '#historyRevenue'), 'PKR 130');
+      assert.equal(await text(page, '#historyRevenue'), 'PKR 130.00');
       assert.equal(await text(page, '#historyItemsSold'), '3');
       assert.equal(await text(page, '#historyMethods'), '2 Cash0 Online0 Credit');
     });
@@ -87,15 +87,15 @@ describe('filters', () => {
 
   test('every filter\'s revenue loses the range\'s refunds of the orders it counts, whichever day they were sold', async () => {
     const cases = [
-      ['no filter', async () => {}, '3', 'PKR 139', [ids.online, ids.credit, ids.walkIn]],
-      ['credit', (page) => page.click('[data-payment-filter="credit"]'), '1', 'PKR 40', [ids.credit]],
-      ['online', (page) => page.click('[data-payment-filter="online"]'), '1', 'PKR 9', [ids.online]],
-      ['cash', (page) => page.click('[data-payment-filter="cash"]'), '1', 'PKR 90', [ids.walkIn]],
+      ['no filter', async () => {}, '3', 'PKR 139.00', [ids.online, ids.credit, ids.walkIn]],
+      ['credit', (page) => page.click('[data-payment-filter="credit"]'), '1', 'PKR 40.00', [ids.credit]],
+      ['online', (page) => page.click('[data-payment-filter="online"]'), '1', 'PKR 9.00', [ids.online]],
+      ['cash', (page) => page.click('[data-payment-filter="cash"]'), '1', 'PKR 90.00', [ids.walkIn]],
       ['walk-in', async (page) => {
         await page.click('[data-payment-filter="all"]');
         await page.selectOption('#historyCustomerFilter', 'walk-in');
-      }, '1', 'PKR 90', [ids.walkIn]],
-      ["O'Brien", (page) => page.selectOption('#historyCustomerFilter', String(ids.obrien)), '1', 'PKR 40', [ids.credit]],
+      }, '1', 'PKR 90.00', [ids.walkIn]],
+      ["O'Brien", (page) => page.selectOption('#historyCustomerFilter', String(ids.obrien)), '1', 'PKR 40.00', [ids.credit]],
     ];
     await withHistory(shop.host, dayOffset(-1), dayOffset(0), async (page) => {
       const seen = new Set();
@@ -162,9 +162,9 @@ describe('revenue of each payment method', () => {
   test('the cash, online and credit revenues add up to the revenue of all, whichever range', async () => {
     // [range, revenue under all, cash, online, credit]: a refund counts on the day it was made.
     const cases = [
-      [[0, 0], 'PKR 90', 'PKR 40', 'PKR 10', 'PKR 40'],
-      [[-1, -1], 'PKR 120', 'PKR 120', 'PKR 0', 'PKR 0'],
-      [[-1, 0], 'PKR 210', 'PKR 160', 'PKR 10', 'PKR 40'],
+      [[0, 0], 'PKR 90.00', 'PKR 40.00', 'PKR 10.00', 'PKR 40.00'],
+      [[-1, -1], 'PKR 120.00', 'PKR 120.00', 'PKR 0.00', 'PKR 0.00'],
+      [[-1, 0], 'PKR 210.00', 'PKR 160.00', 'PKR 10.00', 'PKR 40.00'],
     ];
     await withHistory(shop.host, dayOffset(0), dayOffset(0), async (page) => {
       for (const [[from, to], ...expected] of cases) {
@@ -326,8 +326,8 @@ describe('printed summary', () => {
       await page.click('[data-history-action="print-summary"]');
       const html = await printedDocument(shop.host);
       assert.match(html, /<title>Orders Summary - [A-Z][a-z]{2} \d{1,2}, \d{4}<\/title>/);
-      assert.match(html, /<div class="value">PKR 90<\/div><div class="label">Net Revenue<\/div>/);
-      assert.match(html, /<div class="value">1<\/div><div class="label">Returns \(PKR 20 refunded\)<\/div>/);
+      assert.match(html, /<div class="value">PKR 90.00<\/div><div class="label">Net Revenue<\/div>/);
+      assert.match(html, /<div class="value">1<\/div><div class="label">Returns \(PKR 20.00 refunded\)<\/div>/);
       assert.match(html, /<td class="status-partial">Partial Return<\/td>/);
       await page.click('[data-payment-filter="credit"]');
       await page.click('[data-history-action="print-summary"]');

@@ -42,13 +42,13 @@ describe('return dialog', () => {
     {
       name: 'a line of 2 totalling 100 with 10 % off the order and 5 % tax refunds 94.5 at 45 a piece',
       order: (items) => ({ lines: [[items.cake, 2, 50]], discount: 10, taxes: [{ name: 'GST', rate: 5, amount: 4.5 }] }),
-      summary: ['Subtotal: PKR 100', 'Discount (10%): -PKR 10', 'GST (5%): +PKR 4.5', 'Refund Amount: PKR 94.5'],
+      summary: ['Subtotal: PKR 100.00', 'Discount (10%): -PKR 10.00', 'GST (5%): +PKR 4.50', 'Refund Amount: PKR 94.50'],
       sent: [[2, 45]],
     },
     {
       name: '2 at 60 with 10 % off the line and 5 % off the order are sent back at 51.3',
       order: (items) => ({ lines: [[items.cake, 2, 60, 10]], discount: 5 }),
-      summary: ['Subtotal: PKR 108', 'Discount (5%): -PKR 5.4', 'Refund Amount: PKR 102.6'],
+      summary: ['Subtotal: PKR 108.00', 'Discount (5%): -PKR 5.40', 'Refund Amount: PKR 102.60'],
       sent: [[2, 51.3]],
     },
   ];
@@ -64,7 +64,7 @@ describe('return dialog', () => {
         const [recorded] = await returnsOf(shop.host, order.id);
         assert.deepEqual(recorded.items.map((item) => [item.quantity, item.unit_price]), example.sent);
         assert.equal(recorded.return_type, 'full');
-        assert.deepEqual(await recordedToasts(page), [`Return processed successfully! PKR ${recorded.total_amount} refunded.`]);
+        assert.deepEqual(await recordedToasts(page), [`Return processed successfully! PKR ${recorded.total_amount.toFixed(2)} refunded.`]);
       });
     });
   }
@@ -113,15 +113,15 @@ describe('return dialog', () => {
     await returnLines(shop.host, order.id, 'partial', [[bread, 'Bread', 2, 10]]);
     await withToday(shop.host, async (page) => {
       await openReturn(page, order.id);
-      assert.deepEqual(await summaryRows(page), ['Refund Amount: PKR 10']);
+      assert.deepEqual(await summaryRows(page), ['Refund Amount: PKR 10.00']);
       await page.check('input[name="returnType"][value="partial"]');
       const quantity = page.locator('.return-item-row .return-qty-input');
       // [typed, preview]
       const cases = [
         ['2', ['The return quantity of Bread must be a whole number from 1 to 1']],
         ['-1', ['The return quantity of Bread must be a whole number from 1 to 1']],
-        ['1', ['Refund Amount: PKR 10']],
-        ['0', ['Refund Amount: PKR 0']],
+        ['1', ['Refund Amount: PKR 10.00']],
+        ['0', ['Refund Amount: PKR 0.00']],
       ];
       for (const [typed, preview] of cases) {
         await quantity.fill(typed);
@@ -158,7 +158,7 @@ describe('return dialog', () => {
       await modalClosed(page);
       await toastsSoFar(page, 1);
       assert.equal((await returnsOf(shop.host, order.id)).length, 1);
-      assert.deepEqual(await recordedToasts(page), ['Return processed successfully! PKR 30 refunded.']);
+      assert.deepEqual(await recordedToasts(page), ['Return processed successfully! PKR 30.00 refunded.']);
     });
   });
 });
@@ -187,9 +187,9 @@ describe('order details and printed documents', () => {
       const body = await modalText(page);
       assert.match(body, /Order Items \(2\)/i);
       assert.match(body, /↩️ Return Summary/);
-      assert.match(body, /VAT \(10%\)\s+-PKR 4\n/);
-      assert.match(body, /Total Refunded:\s+-PKR 44/);
-      assert.match(body, /Net Total:\s+PKR 66/);
+      assert.match(body, /VAT \(10%\)\s+-PKR 4.00\n/);
+      assert.match(body, /Total Refunded:\s+-PKR 44.00/);
+      assert.match(body, /Net Total:\s+PKR 66.00/);
       assert.equal(await page.locator('.order-item-row.order-item-returned').count(), 1);
       assert.match(await page.locator('.order-item-row').nth(1).innerText(), /<b>x<\/b>/);
     });
@@ -202,9 +202,9 @@ describe('order details and printed documents', () => {
       assert.match(receipt, /<title>Order #\d+<\/title>/);
       assert.match(receipt, /&lt;b&gt;x&lt;\/b&gt;/);
       assert.ok(!receipt.includes('<b>x</b>'));
-      assert.match(receipt, /Subtotal \(2\): PKR 100/);
-      assert.match(receipt, /VAT \(10%\): \+PKR 10/);
-      assert.match(receipt, /TOTAL: PKR 110/);
+      assert.match(receipt, /Subtotal \(2\): PKR 100.00/);
+      assert.match(receipt, /VAT \(10%\): \+PKR 10.00/);
+      assert.match(receipt, /TOTAL: PKR 110.00/);
       assert.match(receipt, /Customer: Walk-in/);
       assert.ok(!receipt.includes('CREDIT BALANCE'));
       await rowButton(page, ids.taxed, 'View Items').click();
@@ -212,9 +212,9 @@ describe('order details and printed documents', () => {
       await page.click('[data-details-action="return-receipt"]');
       const returned = await printedDocument(shop.host, receipt);
       assert.match(returned, /↩️ PARTIAL RETURN/);
-      assert.match(returned, /4 x PKR 10 = PKR 40/);
-      assert.match(returned, /VAT \(10%\): \+PKR 4/);
-      assert.match(returned, /REFUND: PKR 44/);
+      assert.match(returned, /4 x PKR 10.00 = PKR 40.00/);
+      assert.match(returned, /VAT \(10%\): \+PKR 4.00/);
+      assert.match(returned, /REFUND: PKR 44.00/);
       assert.match(returned, /Reason: customer request/);
     });
   });
@@ -264,18 +264,18 @@ describe('credit payment', () => {
     const order = await creditOrder([[shop.items.flour, 24.12, 2.5]]);
     await withToday(shop.host, async (page) => {
       await payPartly(page, order.id, '10.1');
-      assert.match(await page.innerText('#creditRemaining'), /Remaining after payment:\s+PKR 50.2/);
+      assert.match(await page.innerText('#creditRemaining'), /Remaining after payment:\s+PKR 50.20/);
       await page.click('#confirmCreditPayment');
       await modalClosed(page);
       await toastsSoFar(page, 1);
-      assert.deepEqual(await recordedToasts(page), ['Partial payment of PKR 10.1 recorded. Remaining: PKR 50.2']);
+      assert.deepEqual(await recordedToasts(page), ['Partial payment of PKR 10.10 recorded. Remaining: PKR 50.20']);
       const owed = (await invoke(shop.host, 'orders_get_with_items', { id: order.id })).total_amount;
       await page.waitForSelector(`#history-orders-table tr[data-order-id="${order.id}"] .partial-payment-badge`);
       await payPartly(page, order.id, '50.20');
       await page.click('#confirmCreditPayment');
       await modalClosed(page);
       await toastsSoFar(page, 2);
-      assert.equal((await recordedToasts(page)).at(-1), 'Full payment of PKR 50.2 recorded!', `owed ${owed}`);
+      assert.equal((await recordedToasts(page)).at(-1), 'Full payment of PKR 50.20 recorded!', `owed ${owed}`);
     });
   });
 

@@ -35,22 +35,30 @@ async function check(side, cases) {
 }
 
 describe('Utils', () => {
-  test('formats money with the currency as a plain prefix and rounds it to cents first', () => check('east', [
-    ['formatCurrency', [12], 'PKR 12'],
-    ['formatCurrency', [12, 'USD'], 'USD 12'],
-    ['formatCurrency', [1234.5], 'PKR 1,234.5'],
-    ['formatCurrency', [1234], 'PKR 1,234'],
+  test('formats money with the currency as a plain prefix and two decimals, rounded to cents first', () => check('east', [
+    ['formatCurrency', [3.1900000000000004], 'PKR 3.19'],
+    ['formatCurrency', [90.5], 'PKR 90.50'],
+    ['formatCurrency', [-3], 'PKR -3.00'],
+    ['formatCurrency', [0], 'PKR 0.00'],
+    ['formatCurrency', [-0.001], 'PKR 0.00'],
+    ['formatCurrency', [1234567890.5], 'PKR 1,234,567,890.50'],
+    ['formatCurrency', [1e15], 'PKR 1,000,000,000,000,000.00'],
+    ['formatCurrency', [1234.5, 'PKR', 'de-DE'], 'PKR 1.234,50'],
+    ['formatCurrency', [12], 'PKR 12.00'],
+    ['formatCurrency', [12, 'USD'], 'USD 12.00'],
+    ['formatCurrency', [1234.5], 'PKR 1,234.50'],
+    ['formatCurrency', [1234], 'PKR 1,234.00'],
     ['formatCurrency', [1.005], 'PKR 1.01'],
     ['formatCurrency', [2.675], 'PKR 2.68'],
     ['formatCurrency', [4.015], 'PKR 4.01'],
-    ['formatCurrency', [0.1 + 0.2], 'PKR 0.3'],
+    ['formatCurrency', [0.1 + 0.2], 'PKR 0.30'],
     ['formatCurrency', [2.55], 'PKR 2.55'],
-    ['formatCurrency', [' 7.5 '], 'PKR 7.5'],
-    ['formatCurrency', [-1234.5], 'PKR -1,234.5'],
-    ['formatCurrency', [null], 'PKR 0'],
-    ['formatCurrency', [undefined], 'PKR 0'],
-    ['formatCurrency', ['abc'], 'PKR 0'],
-    ['formatCurrency', [Infinity], 'PKR 0'],
+    ['formatCurrency', [' 7.5 '], 'PKR 7.50'],
+    ['formatCurrency', [-1234.5], 'PKR -1,234.50'],
+    ['formatCurrency', [null], 'PKR 0.00'],
+    ['formatCurrency', [undefined], 'PKR 0.00'],
+    ['formatCurrency', ['abc'], 'PKR 0.00'],
+    ['formatCurrency', [Infinity], 'PKR 0.00'],
   ]));
 
   test('formats counts with grouping and at most three decimals', () => check('west', [

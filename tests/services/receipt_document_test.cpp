@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/text_in_order.h"
+
 namespace tillora {
 namespace {
 
@@ -131,10 +133,37 @@ TEST(ReceiptNumberText, WholeWithinEpsilonElseTwoDecimals) {
     for (const Case& c : cases) EXPECT_EQ(receipt_number_text(c.value), c.text) << c.value;
 }
 
+// Every amount is money with two decimals; quantities and rates keep the receipt's number rule.
+TEST(BuildReceiptHtml, AmountsShowTwoDecimals) {
+    const json data = sale({{"items",
+                             {{{"name", "Flour"},
+                               {"qty", 2.5},
+                               {"price", 90.5},
+                               {"itemDiscount", 5},
+                               {"total", 214.94}},
+                              {{"name", "Salt"}, {"qty", 1}, {"price", 3}, {"total", 3}}}},
+                            {"totals",
+                             {{"subtotal", 217.94},
+                              {"discountPercent", 10},
+                              {"discountAmount", 21.8},
+                              {"taxes", {{{"name", "GST"}, {"rate", 17}, {"amount", 33.35}}}},
+                              {"total", 3.1900000000000004}}},
+                            {"customer", {{"name", "Ayesha"}, {"creditBalance", 1234.5}}}});
+    const std::string built = build_receipt_html(data, k_defaults, std::nullopt, fixed_time);
+    testing::expect_in_order(built, {"<div class=\"item-line\">Flour (-5%)</div>",
+                                     "<div class=\"item-calc\">2.50 x PKR 90.50 = PKR 214.94</div>",
+                                     "<div class=\"item-calc\">1 x PKR 3.00 = PKR 3.00</div>",
+                                     "<div class=\"total-line\">Subtotal: PKR 217.94</div>",
+                                     "<div class=\"total-line\">Discount (10%): -PKR 21.80</div>",
+                                     "<div class=\"total-line\">GST (17%): +PKR 33.35</div>",
+                                     "<div class=\"grand-total\">TOTAL: PKR 3.19</div>",
+                                     "<div class=\"credit-amount\">Due: PKR 1234.50</div>"});
+}
+
 TEST(BuildReceiptHtml, NullDataTakesEveryDefault) {
     const std::string built = build_receipt_html(nullptr, k_defaults, std::nullopt, fixed_time);
     for (const char* expected :
-         {"Receipt: #</div>", "Customer: Walk-in</div>", "Items (0)</div>", "TOTAL: PKR 0</div>",
+         {"Receipt: #</div>", "Customer: Walk-in</div>", "Items (0)</div>", "TOTAL: PKR 0.00</div>",
           "Payment: CASH</div>", "Time: 02:05:09 PM</div>",
           "Printed: 03/01/2026, 02:05:09 PM</div>"}) {
         EXPECT_NE(built.find(expected), std::string::npos) << expected;

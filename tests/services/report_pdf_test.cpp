@@ -6,15 +6,18 @@
 #include <fstream>
 #include <thread>
 
+#include "db/cash_book_links.h"
 #include "services/pdf_canvas.h"
 #include "support/pdf_tools.h"
 #include "support/temp_dir.h"
+#include "support/text_in_order.h"
 #include "util/command_error.h"
 
 namespace tillora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::expect_in_order;
 using testing::TempDir;
 
 ReportData fixture(const std::string& name) {
@@ -69,7 +72,7 @@ TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
         {"Corner Bakery", "DAILY BUSINESS REPORT",
          "Date: 2024-05-17 | Generated: ", "SECTION 1: ITEMS ADDED TODAY",
          "# Item Name Category Cost Selling Unit Low Stock Stock Time",
-         "1 Sourdough Loaf Bread 120.00 180.50 pcs 5 12 08:15", "Total New Items: 1",
+         "1 Sourdough Loaf Bread 120.00 180.50 pcs 5 12.75 08:15", "Total New Items: 1",
          "SECTION 2: CUSTOMERS ADDED TODAY", "1 Ayesha Khan 0300-1234567 - active 09:05",
          "Total New Customers: 1", "SECTION 3: PRODUCTION ENTRIES",
          "1 #7 06:00 Sourdough Loaf Bread 4 pcs 2.50 10.00 morning batch",
@@ -101,6 +104,39 @@ TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
          "Report Generated: "});
     // The lower-case "in" entry counts nowhere.
     EXPECT_EQ(pdf.text.find("999"), std::string::npos);
+}
+
+// Stock and sold quantities are quantities: the shortest digits that read back as the same number,
+// never cut to a whole number. A payment's remainder in a cash row is money.
+TEST(ReportPdf, QuantitiesKeepTheirFractionsAndMoneyItsTwoDecimals) {
+    REQUIRE_PDF_TOOLS();
+    ReportData report = fixture("empty_day");
+    report["itemsAdded"] = ReportData::parse(R"([
+        {"name": "Flour", "category": "Baking", "cost_price": 90, "selling_price": 90.5,
+         "unit_type": "kg", "low_stock_threshold": 5, "stock": 12.5,
+         "created_at": "2024-05-17 08:15:00"},
+        {"name": "Salt", "category": "Baking", "cost_price": 1, "selling_price": 2,
+         "unit_type": "kg", "low_stock_threshold": 5, "stock": 3.0,
+         "created_at": "2024-05-17 08:20:00"}])");
+    report["sales"] = ReportData::parse(R"([
+        {"id": 9, "item_name": "Flour", "category": "Baking", "quantity": 1.25,
+         "selling_price": 90.5, "total_amount": 113.125, "payment_method": "cash",
+         "created_at": "2024-05-17 10:30:00"}])");
+    report["cash"] = ReportData::parse(R"([
+        {"id": 4, "type": "IN", "amount": 4, "category": "Credit Payment",
+         "created_at": "2024-05-17 11:00:00"}])");
+    report["cash"][0]["description"] =
+        db::partial_credit_payment_description(2, "Pie x1", 7.19 - 4);
+    TempDir dir;
+    const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", report));
+    expect_in_order(
+        pdf.text,
+        {"1 Flour Baking 90.00 90.50 kg 5 12.5 08:15", "2 Salt Baking 1.00 2.00 kg 5 3 08:20",
+         "1 #9 10:30 Walk-in - Flour Baking 1.25 90.50 113.12 CASH",
+         "GRAND TOTAL: 1 transactions | Qty: 1.25 | Total: PKR 113.12",
+         "1 #4 11:00 Credit Payment Partial credit payment for Order #2: Pie x1 "
+         "(Remaining: 3.19) 4.00",
+         "1 transactions, 1.25 units"});
 }
 
 TEST(ReportPdf, ARangeHasItsOwnNameTitleAndHeading) {

@@ -115,18 +115,27 @@ function validateStockAvailability(items, stockMap) {
     return { valid: errors.length === 0, errors };
 }
 
+// Money as every page, printed document and toast shows it: the currency text, one space and the
+// amount with exactly two decimals in the locale's grouping (PKR 1,234.50). The stored amount is
+// never changed; an amount that only shows below a cent (-0.001) shows no minus sign. Building an
+// Intl formatter costs far more than using one, so each locale's is built once.
+const moneyFormatters = new Map();
+
 function formatCurrencyValue(amount, currency = 'PKR', locale = 'en-US') {
-    const value = safeNumber(amount);
-    try {
-        const formatted = new Intl.NumberFormat(locale, {
-            minimumFractionDigits: 0,
-            maximumFractionDigits: 2,
-        }).format(value);
-        return `${currency} ${formatted}`;
-    } catch (error) {
-        // A malformed locale tag: fall back to a plain, ungrouped form.
-        return `${currency} ${value.toFixed(2)}`;
+    const key = Array.isArray(locale) ? `[${locale.join(',')}]` : String(locale);
+    let formatter = moneyFormatters.get(key);
+    if (!formatter) {
+        try {
+            formatter = new Intl.NumberFormat(locale, {
+                minimumFractionDigits: 2, maximumFractionDigits: 2, signDisplay: 'negative',
+            });
+        } catch (error) {
+            // A malformed locale tag: a plain, ungrouped form.
+            formatter = { format: (number) => (Number(number.toFixed(2)) === 0 ? 0 : number).toFixed(2) };
+        }
+        moneyFormatters.set(key, formatter);
     }
+    return `${currency} ${formatter.format(safeNumber(amount))}`;
 }
 
 function calculateLineWithDiscount(price, quantity, discountPercent = 0) {

@@ -47,15 +47,12 @@ const Utils = {
     },
 
     // The currency is a plain prefix in every language; the locale's currency style is not used,
-    // so a right-to-left page still shows "PKR 1,234.5". The formatter therefore depends on the
-    // language alone.
-    formatCurrency(amount, currency = 'PKR') {
+    // so a right-to-left page still shows "PKR 1,234.50". The amount is rounded to the cent as the
+    // pages round money, then written by the one money format of the calculation rules. LOCALE is
+    // the program's language unless a printed document asks for the web view's own.
+    formatCurrency(amount, currency = 'PKR', locale = this.getLocale()) {
         const rounded = Calculations.safeRound(Utils.toFiniteNumber(amount), 2);
-        const formatter = utilsFormatter(Intl.NumberFormat, this.getLocale(), 'money', {
-            minimumFractionDigits: 0,
-            maximumFractionDigits: 2,
-        });
-        return `${currency} ${formatter.format(rounded)}`;
+        return Calculations.formatCurrencyValue(rounded, currency, locale);
     },
 
     formatNumber(num, locale = this.getLocale()) {

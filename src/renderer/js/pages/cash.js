@@ -1,8 +1,8 @@
 // The cash-flow page: the cash book of one business date beside the all-time balance, a type
 // filter, the entry form for manual entries, a printed summary and the CSV export of the shown
 // entries. Rows that orders, sales and credit payments wrote are locked here.
-// Defines: CashPage, CASH_CATEGORIES, CASH_CATEGORY_KEYS, cashEntryIsAutomatic, cashCategoryLabel,
-//          window.CashPage.
+// Defines: CashPage, CASH_CATEGORIES, CASH_CATEGORY_KEYS, CASH_REMAINING_END, cashEntryIsAutomatic,
+//          cashCategoryLabel, cashDescriptionText, cashCategoryOrOther, window.CashPage.
 // Uses:    window.api, t, Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations
 //          (toolkit scripts), LedgerPages (ledgerPages.js).
 
@@ -30,6 +30,17 @@ function cashEntryIsAutomatic(entry) {
     if (entry.category === 'Credit Payment') return true;
     const description = typeof entry.description === 'string' ? entry.description : '';
     return entry.category === 'Sales' && (description.startsWith('Sale:') || description.startsWith('Order #'));
+}
+
+// A partial credit payment's row ends in "(Remaining: {amount})", the amount as the payment left it
+// (3.1900000000000004 after 7.19 owed and 4 paid): the page shows that amount as money, through
+// MONEY, and leaves the stored text as it is.
+const CASH_REMAINING_END = /^(.*\(Remaining: )(-?\d+(?:\.\d+)?)\)$/s;
+
+function cashDescriptionText(entry, money) {
+    const description = typeof entry.description === 'string' ? entry.description : '';
+    const match = entry.category === 'Credit Payment' ? CASH_REMAINING_END.exec(description) : null;
+    return match ? `${match[1]}${money(Number(match[2]))})` : description;
 }
 
 function cashCategoryOrOther(entry) {
@@ -233,7 +244,7 @@ class CashPage {
             <td><span class="badge ${incoming ? 'badge-success' : 'badge-danger'}">${incoming ? '📥' : '📤'} ${esc(t(incoming ? 'cashFlow.cashIn' : 'cashFlow.cashOut'))}</span></td>
             <td>${entry.category ? esc(cashCategoryLabel(entry.category)) : '-'}${autoBadge}</td>
             <td class="number ${incoming ? 'text-success' : 'text-danger'}">${incoming ? '+' : '-'}${esc(LedgerPages.money(entry.amount))}</td>
-            <td>${entry.description ? esc(entry.description) : '-'}</td>
+            <td>${entry.description ? esc(cashDescriptionText(entry, LedgerPages.money)) : '-'}</td>
             <td>${esc(Utils.formatDateTime(entry.created_at))}</td>
             <td><div class="actions">${actions}</div></td>
         </tr>`;
@@ -362,12 +373,12 @@ class CashPage {
         LedgerPages.printDocument(this.summaryDocument());
     }
 
-    // Amounts are the raw sums in the system's default number format, unrounded.
+    // Amounts are the sums of the raw amounts, shown as money in the system's default number
+    // format.
     summaryDocument() {
         const esc = Utils.escapeHtml;
-        const currency = esc(LedgerPages.currency());
         const date = esc(Utils.formatDate(this.selectedDate));
-        const number = (value) => esc(Utils.formatNumber(value, Utils.WEB_VIEW_LOCALE));
+        const money = (value) => esc(LedgerPages.printedMoney(value));
         const sums = { IN: 0, OUT: 0 };
         const byCategory = { IN: new Map(), OUT: new Map() };
         for (const entry of this.filteredEntries) {
@@ -382,15 +393,15 @@ class CashPage {
             const rows = [...byCategory[type]].sort((a, b) => b[1] - a[1]);
             if (rows.length === 0) return '';
             return `<h3>${heading}</h3><table><thead><tr><th>Category</th><th>Amount</th></tr></thead><tbody>` +
-                rows.map(([category, amount]) => `<tr><td>${esc(category)}</td><td>${currency} ${number(amount)}</td></tr>`).join('') +
+                rows.map(([category, amount]) => `<tr><td>${esc(category)}</td><td>${money(amount)}</td></tr>`).join('') +
                 '</tbody></table>';
         };
         const entryRows = this.filteredEntries.map((entry, index) => {
             const incoming = entry.type === 'IN';
             return `<tr><td>${index + 1}</td><td>${incoming ? '📥 In' : '📤 Out'}</td>` +
                 `<td>${entry.category ? esc(entry.category) : '-'}</td>` +
-                `<td>${incoming ? '+' : '-'}${currency} ${number(entry.amount)}</td>` +
-                `<td>${entry.description ? esc(entry.description) : '-'}</td>` +
+                `<td>${incoming ? '+' : '-'}${money(entry.amount)}</td>` +
+                `<td>${entry.description ? esc(cashDescriptionText(entry, LedgerPages.printedMoney)) : '-'}</td>` +
                 `<td>${esc(Utils.formatDateTime(entry.created_at))}</td>` +
                 `<td>${cashEntryIsAutomatic(entry) ? '🔒 Auto' : 'Manual'}</td></tr>`;
         }).join('');
@@ -414,10 +425,10 @@ class CashPage {
             <p class="centre">${date}</p>
             ${filterLine}
             <div class="summary">
-                <div class="summary-row"><span>📥 Total Cash In:</span><span>${currency} ${number(sums.IN)}</span></div>
-                <div class="summary-row"><span>📤 Total Cash Out:</span><span>${currency} ${number(sums.OUT)}</span></div>
+                <div class="summary-row"><span>📥 Total Cash In:</span><span>${money(sums.IN)}</span></div>
+                <div class="summary-row"><span>📤 Total Cash Out:</span><span>${money(sums.OUT)}</span></div>
                 <div class="summary-row"><span>💵 Net Cash Flow:</span>` +
-                    `<span class="${net >= 0 ? 'positive' : 'negative'}">${currency} ${number(net)}</span></div>
+                    `<span class="${net >= 0 ? 'positive' : 'negative'}">${money(net)}</span></div>
                 <div class="summary-row"><span>📝 Total Entries:</span><span>${this.filteredEntries.length}</span></div>
             </div>
             ${categoryTable('IN', '📥 Cash In by Category')}

@@ -303,17 +303,17 @@ class CreditsPage {
         LedgerPages.printDocument(page.reportDocument());
     }
 
-    // Numbers and the time are written in the web view's own default format.
+    // Counts, money and the time are written in the web view's own default format.
     reportDocument() {
         const esc = Utils.escapeHtml;
         const name = esc(LedgerPages.businessName());
-        const currency = esc(LedgerPages.currency());
         const number = (value) => esc(Utils.formatNumber(value, Utils.WEB_VIEW_LOCALE));
+        const money = (value) => esc(LedgerPages.printedMoney(value));
         const total = this.summaryValue('total_credit');
         const rows = this.customersWithCredit.map((customer, index) => `<tr>
             <td>${index + 1}</td><td><strong>${esc(customer.name)}</strong></td><td>${esc(customer.phone)}</td>
             <td>${number(customer.credit_orders_count)}</td>
-            <td class="right red"><strong>${currency} ${number(customer.credit_balance)}</strong></td></tr>`).join('');
+            <td class="right red"><strong>${money(customer.credit_balance)}</strong></td></tr>`).join('');
         return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>Credit Report - ${name}</title><style>
             body { font-family: Arial, sans-serif; padding: 20px; max-width: 800px; margin: 0 auto; }
             h1, h2 { text-align: center; }
@@ -333,12 +333,12 @@ class CreditsPage {
             <h2>💳 Outstanding Credit Report</h2>
             <p class="generated">Generated on ${esc(new Date().toLocaleString())}</p>
             <div class="summary">
-                <div class="summary-row"><span>Total Outstanding Credit:</span><span class="red">${currency} ${number(total)}</span></div>
+                <div class="summary-row"><span>Total Outstanding Credit:</span><span class="red">${money(total)}</span></div>
                 <div class="summary-row"><span>Customers with Credit:</span><span>${this.customersWithCredit.length}</span></div>
                 <div class="summary-row"><span>Total Credit Orders:</span><span>${number(this.summaryValue('total_credit_orders'))}</span></div>
             </div>
             <table><thead><tr><th>#</th><th>Customer Name</th><th>Phone</th><th>Orders</th><th class="right">Credit Balance</th></tr></thead>
-            <tbody>${rows}<tr class="total-row"><td colspan="4">TOTAL</td><td class="right">${currency} ${number(total)}</td></tr></tbody></table>
+            <tbody>${rows}<tr class="total-row"><td colspan="4">TOTAL</td><td class="right">${money(total)}</td></tr></tbody></table>
         </body></html>`;
     }
 }

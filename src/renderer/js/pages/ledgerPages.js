@@ -34,6 +34,11 @@ const LedgerPages = {
         return Utils.formatCurrency(amount, LedgerPages.currency());
     },
 
+    // Money in the documents these pages print, which keep the web view's own number format.
+    printedMoney(amount) {
+        return Utils.formatCurrency(amount, LedgerPages.currency(), Utils.WEB_VIEW_LOCALE);
+    },
+
     // A figure card of the pages' summary row; SECOND is an optional line under the value. Texts
     // are plain and escaped here.
     statCard(kind, icon, label, value, second = null) {
