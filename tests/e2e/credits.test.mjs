@@ -148,7 +148,7 @@ describe('payments', () => {
       await balanceShown(page, customer, 'PKR 170');
     });
     const stored = await invoke(host, 'orders_get_by_id', { id: order });
-    assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 170]);
+    assert.deepEqual([stored.payment_method, stored.amount_owed, stored.total_amount], ['credit', 170, 200]);
   });
 
   test('what is owed, typed at the cent, pays the order in full', async () => {
@@ -265,7 +265,7 @@ describe('a payment on a client terminal whose answer is lost', () => {
   // The order owes 170 of its 200 and the cash book holds one payment row for it.
   async function paidOnce(order) {
     const paid = await invoke(lan.server, 'orders_get_by_id', { id: order });
-    assert.deepEqual([paid.payment_method, paid.total_amount], ['credit', 170]);
+    assert.deepEqual([paid.payment_method, paid.amount_owed, paid.total_amount], ['credit', 170, 200]);
     const booked = (await cashRows(lan.server)).filter((row) => row.description.includes(`Order #${order}:`));
     assert.equal(booked.length, 1, JSON.stringify(booked));
   }
