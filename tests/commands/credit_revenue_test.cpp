@@ -187,5 +187,100 @@ TEST(CreditRevenue, PaymentsOnLaterDaysLeaveTheDayOfTheSaleAsItWas) {
     EXPECT_NEAR(balance["total_in"].get<double>(), 3053.7, 1e-9);
 }
 
+// A credit order of 2 Bread at 30 and 1 Cake at 40 (100 in all), part of it paid, then goods
+// brought back: the refund first lowers what is owed, and only money paid beyond what the kept
+// goods cost goes back in cash.
+TEST(CreditRevenue, AReturnOfACreditOrderLowersTheDebtBeforeAnyCashGoesBack) {
+    struct Case {
+        const char* label;
+        double paid;          // paid before the return; the whole 100 settles the order
+        double bread_back;    // Bread brought back, at 30 each
+        bool cake_back;       // the Cake (40) brought back too
+        double refund;        // the return's value
+        double owed_after;    // what the order owes after the return
+        double cash_back;     // the cash book's refund row, 0 for none
+        std::int64_t credit_orders_after;
+    };
+    const Case cases[] = {
+        {"unpaid, one Bread", 0, 1, false, 30, 70, 0, 1},
+        {"half paid, one Bread", 50, 1, false, 30, 20, 0, 1},
+        {"80 paid, one Bread", 80, 1, false, 30, 0, 10, 1},
+        {"80 paid, both Bread", 80, 2, false, 60, 0, 40, 1},
+        {"paid in full, one Bread", 100, 1, false, 30, 0, 30, 0},
+        {"unpaid, everything", 0, 2, true, 100, 0, 0, 0},
+        {"half paid, everything", 50, 2, true, 100, 0, 50, 0},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const LocalZone zone(k_today);
+        run_sql(harness, "INSERT INTO customers (name, phone) VALUES ('Asma', '0300')");
+        const auto bread = testing::add_stocked_item(harness, "Bread", 10, 30, 100);
+        const auto cake = testing::add_stocked_item(harness, "Cake", 15, 40, 100);
+        const std::string sale_day = date_of(harness, local_date_today(), "-2 days");
+        const std::int64_t id = testing::place_order(
+            harness, {order_line(bread, 2, 30), order_line(cake, 1, 40)},
+            {{"date", sale_day}, {"customer_id", 1}, {"payment_method", "credit"}});
+        if (c.paid >= 100) {
+            harness.ok("credit_pay_full", {{"orderId", id}});
+        } else if (c.paid > 0) {
+            harness.ok("credit_pay_partial", {{"orderId", id}, {"amount", c.paid}});
+        }
+        const json sold = sold_on(harness, sale_day);
+
+        json items = json::array();
+        if (c.bread_back > 0) {
+            items.push_back({{"item_id", bread},
+                             {"item_name", "Bread"},
+                             {"quantity", c.bread_back},
+                             {"unit_price", 30}});
+        }
+        if (c.cake_back) {
+            items.push_back(
+                {{"item_id", cake}, {"item_name", "Cake"}, {"quantity", 1}, {"unit_price", 40}});
+        }
+        const bool everything = c.bread_back == 2 && c.cake_back;
+        const json created =
+            harness.ok("returns_create", {{"orderData",
+                                           {{"order_id", id},
+                                            {"return_type", everything ? "full" : "partial"},
+                                            {"items", items}}}});
+        EXPECT_EQ(created["total_amount"], c.refund) << c.label;
+
+        const Owed owed = owed_figures(harness);
+        EXPECT_NEAR(owed.customer_balance, c.owed_after, 1e-9) << c.label;
+        EXPECT_NEAR(owed.total_balance, c.owed_after, 1e-9) << c.label;
+        EXPECT_NEAR(owed.customer_list, c.owed_after, 1e-9) << c.label;
+        EXPECT_EQ(owed.credit_orders, c.credit_orders_after) << c.label;
+
+        const std::string today = local_date_today();
+        std::vector<double> refunds;
+        for (const json& row : harness.ok("cash_get_by_date", {{"date", today}})) {
+            if (row["type"] == "OUT") refunds.push_back(row["amount"]);
+        }
+        if (c.cash_back > 0) {
+            EXPECT_EQ(refunds, std::vector<double>{c.cash_back}) << c.label;
+        } else {
+            EXPECT_TRUE(refunds.empty()) << c.label;
+        }
+        const double paid_in = harness.ok("cash_get_balance")["total_in"];
+        EXPECT_NEAR(paid_in, c.paid, 1e-9) << c.label;
+
+        // The return's day shows the goods brought back and only the cash that went out; the
+        // day of the sale keeps its orders as sold.
+        const ReportData day = gather_day_report(harness.pool(), today);
+        ASSERT_EQ(day["returns"].size(), 1u) << c.label;
+        EXPECT_EQ(day["returns"][0]["total_amount"], c.refund) << c.label;
+        double out = 0;
+        for (const auto& row : day["cash"]) {
+            if (row["type"] == "OUT") out += row["amount"].get<double>();
+        }
+        EXPECT_NEAR(out, c.cash_back, 1e-9) << c.label;
+        const json summary =
+            harness.ok("returns_get_summary", {{"startDate", today}, {"endDate", today}});
+        EXPECT_EQ(summary["total_refunded"], c.refund) << c.label;
+        EXPECT_EQ(sold_on(harness, sale_day)["report_orders"], sold["report_orders"]) << c.label;
+    }
+}
+
 }  // namespace
 }  // namespace tillora
