@@ -3,7 +3,6 @@
 // figure uses the one definition of a credit order (credit_orders.h).
 
 #include "commands/families.h"
-#include "db/credit_orders.h"
 #include "db/credit_reads.h"
 #include "db/list_text.h"
 #include "db/query.h"
@@ -14,22 +13,22 @@ namespace tillora {
 namespace {
 
 Answer credit_get_customer_orders(CommandContext& context, const Arguments& args) {
-    static const std::string sql = db::with_condition(
+    static const std::string sql = db::credit_statement(
         "SELECT o.*, c.name as customer_name FROM orders o LEFT JOIN customers c ON o.customer_id "
         "= "
-        "c.id WHERE o.customer_id = ?1 AND ({}) ORDER BY o.created_at DESC",
-        db::k_credit_order_joined);
+        "c.id WHERE o.customer_id = ?1 AND ({credit}) ORDER BY o.created_at DESC",
+        db::OrdersAlias::o);
     auto connection = context.pool().acquire();
     return Answer::from_text(
         db::list_text(*connection, sql, {args.integer("customerId")}, db::customer_order_from_row));
 }
 
 Answer credit_get_customer_balance(CommandContext& context, const Arguments& args) {
-    static const std::string sql = db::with_condition(
-        "SELECT COALESCE(SUM(total_amount), 0.0) as total_credit, COUNT(*) as credit_count FROM "
+    static const std::string sql = db::credit_statement(
+        "SELECT COALESCE(SUM({owed}), 0.0) as total_credit, COUNT(*) as credit_count FROM "
         "orders "
-        "WHERE customer_id = ?1 AND {}",
-        db::k_credit_order);
+        "WHERE customer_id = ?1 AND {credit}",
+        db::OrdersAlias::none);
     return db::credit_balance_to_json(
         db::credit_balance_from_row(context.pool(), sql, {args.integer("customerId")}));
 }
@@ -40,15 +39,14 @@ Answer credit_get_total_balance(CommandContext& context, const Arguments&) {
 
 // The condition sits in the join, so every customer forms a group; inactive customers are listed.
 Answer credit_get_all_customers_with_credit(CommandContext& context, const Arguments&) {
-    static const std::string sql = db::with_condition(
-        "SELECT c.id, c.name, c.phone, c.address, c.status, COALESCE(SUM(o.total_amount), 0.0) as "
+    static const std::string sql = db::credit_statement(
+        "SELECT c.id, c.name, c.phone, c.address, c.status, COALESCE(SUM({owed}), 0.0) as "
         "credit_balance, "
         "COUNT(o.id) as credit_orders_count, MAX(o.created_at) as last_credit_date FROM customers "
         "c "
-        "LEFT JOIN orders o ON c.id = o.customer_id AND ({}) GROUP BY c.id HAVING credit_balance > "
-        "0 "
-        "ORDER BY credit_balance DESC",
-        db::k_credit_order_joined);
+        "LEFT JOIN orders o ON c.id = o.customer_id AND ({credit}) GROUP BY c.id HAVING "
+        "credit_balance > 0 ORDER BY credit_balance DESC",
+        db::OrdersAlias::o);
     auto connection = context.pool().acquire();
     return Answer::from_text(
         db::list_text(*connection, sql, {}, db::customer_with_credit_from_row));

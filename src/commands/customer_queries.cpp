@@ -1,10 +1,9 @@
 // The read side of customers: the whole and the active list, one customer, a short search, a
 // customer's order count, and the list with each customer's order count and unpaid credit.
 
-#include <fmt/format.h>
 
 #include "commands/families.h"
-#include "db/credit_orders.h"
+#include "db/credit_reads.h"
 #include "db/customer_reads.h"
 #include "db/list_text.h"
 #include "db/query.h"
@@ -53,15 +52,15 @@ Answer customers_get_order_count(CommandContext& context, const Arguments& args)
 // Both figures of every customer come from one statement: two grouped passes over the orders
 // joined to the customers, never a query per customer.
 Answer customers_get_all_with_stats(CommandContext& context, const Arguments&) {
-    static const std::string sql = fmt::format(
+    static const std::string sql = db::credit_statement(
         "SELECT c.*, COALESCE(total_orders.order_count, 0) as order_count, "
         "COALESCE(credit_orders.credit_balance, 0.0) as credit_balance FROM customers c "
         "LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) "
         "total_orders "
         "ON c.id = total_orders.customer_id "
-        "LEFT JOIN (SELECT customer_id, SUM(total_amount) as credit_balance FROM orders WHERE {} "
+        "LEFT JOIN (SELECT customer_id, SUM({owed}) as credit_balance FROM orders WHERE {credit} "
         "GROUP BY customer_id) credit_orders ON c.id = credit_orders.customer_id ORDER BY c.name",
-        db::k_credit_order);
+        db::OrdersAlias::none);
     auto connection = context.pool().acquire();
     return Answer::from_text(db::list_text(*connection, sql, {}, db::customer_with_stats_from_row));
 }

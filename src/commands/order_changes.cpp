@@ -56,7 +56,7 @@ Answer orders_update_payment(CommandContext& context, const Arguments& args) {
     const bool paid = db::is_paid_method(method);
     if (!was_paid && paid) {
         db::insert_cash_flow(*connection, order->date, "IN", db::k_sales_category,
-                             order->total_amount,
+                             order->amount_owed.value_or(order->total_amount),
                              db::payment_change_description(id, db::item_quantity_texts(lines)));
     } else if (was_paid && !paid && !cash_rows.empty()) {
         db::delete_cash_flow(*connection, cash_rows.front());

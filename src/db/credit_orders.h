@@ -1,7 +1,11 @@
 #pragma once
 // What a credit order is, for every credit figure: paid "credit" (exactly) and not returned in
-// full. What it still owes is its current `total_amount`, which each part payment lowers. The
-// condition is fixed SQL text spliced into the statements; values are always bound.
+// full. The conditions are fixed SQL text spliced into the statements; values are always bound.
+//
+// What a credit order still owes is its own figure: `amount_owed`, which part payments and
+// returns lower, and which stays NULL while the order owes its whole `total_amount`. The order's
+// `total_amount` and `subtotal` are what it sold and never change with a payment, so the revenue
+// of the day it was sold stays as it was.
 
 #include <string_view>
 
@@ -12,5 +16,9 @@ constexpr std::string_view k_credit_order = "payment_method = 'credit' AND statu
 // For statements over `orders o` joined with `customers c`, which has a `status` of its own.
 constexpr std::string_view k_credit_order_joined =
     "o.payment_method = 'credit' AND o.status != 'returned'";
+
+// What an order owes, as an expression over `orders` alone, and over `orders o`.
+constexpr std::string_view k_owed = "COALESCE(amount_owed, total_amount)";
+constexpr std::string_view k_owed_joined = "COALESCE(o.amount_owed, o.total_amount)";
 
 }  // namespace tillora::db

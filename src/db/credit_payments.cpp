@@ -25,19 +25,18 @@ double owed_on(Connection& connection, std::int64_t order_id) {
     struct Head {
         std::optional<std::string> payment_method;
         std::optional<std::string> status;
-        double total_amount;
+        double owed;
     };
-    const auto head = fetch_optional(
-        connection, "SELECT payment_method, status, total_amount FROM orders WHERE id = ?1",
-        {order_id}, [](const Row& row) {
-            return Head{row.opt_text("payment_method"), row.opt_text("status"),
-                        row.real("total_amount")};
-        });
+    static const std::string sql =
+        fmt::format("SELECT payment_method, status, {} as owed FROM orders WHERE id = ?1", k_owed);
+    const auto head = fetch_optional(connection, sql, {order_id}, [](const Row& row) {
+        return Head{row.opt_text("payment_method"), row.opt_text("status"), row.real("owed")};
+    });
     if (!head) throw CommandError("Order not found");
     if (head->payment_method != "credit" || head->status == "returned") {
         throw CommandError("This order is not a credit order");
     }
-    return head->total_amount;
+    return head->owed;
 }
 
 // Whole cents, as a double: exact for every amount a till handles, and free of overflow.
@@ -59,10 +58,10 @@ std::optional<CreditPayment> stored_payment(Connection& connection, std::string_
         "WHERE k.payment_key = ?1",
         {std::string(payment_key)}, [](const Row& row) { return row.real("amount"); });
     if (!amount) return std::nullopt;
-    const auto owed = fetch_optional(
-        connection,
-        fmt::format("SELECT total_amount FROM orders WHERE id = ?1 AND {}", k_credit_order),
-        {order_id}, [](const Row& row) { return row.real("total_amount"); });
+    static const std::string owed_sql =
+        fmt::format("SELECT {} as owed FROM orders WHERE id = ?1 AND {}", k_owed, k_credit_order);
+    const auto owed = fetch_optional(connection, owed_sql, {order_id},
+                                     [](const Row& row) { return row.real("owed"); });
     if (owed && cents(*owed) > 0) return CreditPayment{*amount, *owed};
     return CreditPayment{*amount, std::nullopt};
 }
@@ -114,7 +113,7 @@ CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, dou
 
     const std::string items = item_list(connection, order_id);
     const std::string today = local_date_today();
-    lower_credit_order(connection, order_id, remaining, remaining,
+    lower_credit_order(connection, order_id, remaining,
                        fmt::format("Partial payment of {} on {}", number_text(amount), today));
     book_payment(connection, today, amount,
                  partial_credit_payment_description(order_id, items, remaining), payment_key);

@@ -1,8 +1,9 @@
 #pragma once
 // Payments on credit orders, shared by the credit commands and the LAN server's credit routes.
-// There is no table of payments: a part payment lowers the order's total to what is still owed,
-// a payment of everything turns the order and its lines into a cash sale, and each payment books
-// one "Credit Payment" row in the cash book.
+// There is no table of payments: a part payment lowers what the order still owes (its own figure;
+// what the order sold stays as it was, so the day it was sold keeps its revenue), a payment of
+// everything turns the order and its lines into a cash sale, and each payment books one "Credit
+// Payment" row in the cash book, on the day it is paid.
 //
 // Precondition: the caller holds a write transaction (BEGIN IMMEDIATE) on `connection` and commits
 // only when the call returns. The order is read inside it, so two payments on one order are

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "db/pin_store.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/writes/order_writes.h"
 #include "db/writes/settings_writes.h"
 #include "util/command_error.h"
 
@@ -76,7 +78,7 @@ constexpr std::string_view k_upgrade_indexes[] = {
 constexpr std::string_view k_credit_order_indexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_orders_credit_date ON orders(date) WHERE {}",
     "CREATE INDEX IF NOT EXISTS idx_orders_credit_customer ON orders(customer_id, total_amount, "
-    "created_at, payment_method, status) WHERE {}",
+    "amount_owed, created_at, payment_method, status) WHERE {}",
 };
 
 // The wrong PINs that the PIN throttle counts (services/pin_throttle.h), kept in the file so that
@@ -181,6 +183,66 @@ void in_transaction(DbPool& pool, Step step) {
     transaction.commit();
 }
 
+// Older releases lowered a part-paid order's subtotal and total to what was still owed, so the
+// day it was sold lost revenue. Such an order is known by its part-payment note (the till's, or
+// the sample data's). What it sold is worked out again as the till priced it: each line's value
+// after its own discount, the subtotal, the order's stored discount, and its tax rows (or the
+// single tax of the oldest files), each rounded to the cent. What it owed moves to its own
+// column. An order without lines keeps its figures, as nothing tells what it sold.
+void restore_sold_figures_of_part_paid_orders(Connection& connection) {
+    struct PartPaid {
+        std::int64_t id;
+        double total_amount;
+        double discount_amount;
+        double tax_amount;
+    };
+    const auto orders = fetch_all(
+        connection,
+        "SELECT id, total_amount, discount_amount, tax_amount FROM orders WHERE notes LIKE "
+        "'%Partial payment of %' OR notes LIKE '%Credit partially paid%'",
+        {}, [](const Row& row) {
+            return PartPaid{row.integer("id"), row.real("total_amount"),
+                            row.opt_real("discount_amount").value_or(0.0),
+                            row.opt_real("tax_amount").value_or(0.0)};
+        });
+    const auto cents = [](double value) { return std::round(value * 100) / 100; };
+    for (const PartPaid& order : orders) {
+        const auto line_values = fetch_all(
+            connection,
+            "SELECT quantity, selling_price, item_discount FROM sales WHERE order_id = ?1 ORDER "
+            "BY id",
+            {order.id}, [](const Row& row) {
+                const double gross = row.real("quantity") * row.real("selling_price");
+                return gross - row.opt_real("item_discount").value_or(0.0) * gross / 100;
+            });
+        if (line_values.empty()) continue;
+        double lines = 0.0;
+        for (double value : line_values) lines += value;
+        const auto tax_rows = fetch_all(
+            connection, "SELECT tax_amount FROM order_taxes WHERE order_id = ?1 ORDER BY id",
+            {order.id}, [](const Row& row) { return row.real("tax_amount"); });
+        double taxes = 0.0;
+        for (double amount : tax_rows) taxes += amount;
+        const double tax = tax_rows.empty() ? order.tax_amount : cents(taxes);
+        const double subtotal = cents(lines);
+        const double total = cents(tax + (subtotal - order.discount_amount));
+        if (total <= cents(order.total_amount)) continue;
+        restore_sold_figures(connection, order.id, subtotal, total, order.total_amount);
+    }
+}
+
+// What a credit order owes became its own column. The column, the credit index that covers it
+// and the sold figures of the orders lowered before are brought in together and once: a file
+// that has the column has had them all.
+void add_amount_owed(DbPool& pool) {
+    if (column_exists(pool, "orders", "amount_owed")) return;
+    in_transaction(pool, [](Connection& connection) {
+        execute(connection, "ALTER TABLE orders ADD COLUMN amount_owed REAL DEFAULT NULL");
+        execute(connection, "DROP INDEX IF EXISTS idx_orders_credit_customer");
+        restore_sold_figures_of_part_paid_orders(connection);
+    });
+}
+
 }  // namespace
 
 bool column_exists(DbPool& pool, std::string_view table, std::string_view column) {
@@ -213,6 +275,7 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_pin_failures_table);
     execute(pool, k_create_order_keys_table);
     execute(pool, k_create_payment_keys_table);
+    add_amount_owed(pool);
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
     for (std::string_view sql : k_credit_order_indexes) {
         execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));

@@ -124,6 +124,7 @@ constexpr std::string_view k_create_other_tables[] = {
     tax_amount REAL DEFAULT 0,
     created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
     updated_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+    amount_owed REAL DEFAULT NULL,
     FOREIGN KEY (customer_id) REFERENCES customers(id)
 ))",
     R"(CREATE TABLE IF NOT EXISTS settings (

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "db/cash_book_links.h"
+#include "db/credit_orders.h"
 #include "db/query.h"
 #include "db/records/order_records.h"
 #include "db/records/return_records.h"
@@ -24,14 +26,18 @@ namespace {
 struct ReturnedOrder {
     std::optional<std::string> payment_method;  // NULL or a value that is not text counts as none
     double discount_percent = 0.0;              // NULL counts as 0
+    double owed = 0.0;                          // what a credit order still owes
 };
 
 std::optional<ReturnedOrder> returned_order(db::Connection& connection, std::int64_t order_id) {
+    static const std::string sql = fmt::format(
+        "SELECT o.id, o.payment_method, o.discount_percent, {} as owed FROM orders o WHERE o.id = "
+        "?1",
+        db::k_owed_joined);
     return db::fetch_optional(
-        connection,
-        "SELECT o.id, o.payment_method, o.discount_percent FROM orders o WHERE o.id = ?1",
-        {order_id}, [](const db::Row& row) {
-            ReturnedOrder order{std::nullopt, row.opt_real("discount_percent").value_or(0.0)};
+        connection, sql, {order_id}, [](const db::Row& row) {
+            ReturnedOrder order{std::nullopt, row.opt_real("discount_percent").value_or(0.0),
+                                row.opt_real("owed").value_or(0.0)};
             const int column = row.index_of("payment_method");
             if (row.storage_class(column) == SQLITE_TEXT)
                 order.payment_method = row.opt_text_at(column);
@@ -107,6 +113,21 @@ void check_returnable(db::Connection& connection, const db::CreateReturnInput& i
     }
 }
 
+// What of the refund goes back in cash. A paid order gets all of it. A credit order first owes
+// less by the refund, as the goods brought back need no paying; only what the customer paid
+// beyond what the kept goods cost goes back in cash. Compared at the cent, so the noise of part
+// payments neither leaves a debt of a fraction of a cent nor books one in the cash book.
+double settle_refund(db::Connection& connection, std::int64_t order_id, const ReturnedOrder& order,
+                     double refund) {
+    if (!order.payment_method) return 0.0;
+    if (db::is_paid_method(*order.payment_method)) return refund;
+    if (*order.payment_method != "credit") return 0.0;
+    const double owed_cents = std::round(order.owed * 100);
+    const double refund_cents = std::round(refund * 100);
+    db::set_amount_owed(connection, order_id, std::max(owed_cents - refund_cents, 0.0) / 100);
+    return std::max(refund_cents - owed_cents, 0.0) / 100;
+}
+
 }  // namespace
 
 CreatedReturn create_return(db::Connection& connection, const db::CreateReturnInput& input) {
@@ -135,9 +156,10 @@ CreatedReturn create_return(db::Connection& connection, const db::CreateReturnIn
     }
     db::set_order_status(connection, input.order_id,
                          input.return_type == "full" ? "returned" : "partial_return");
-    if (order->payment_method && db::is_paid_method(*order->payment_method) && total > 0) {
+    const double cash_refund = settle_refund(connection, input.order_id, *order, total);
+    if (cash_refund > 0) {
         db::insert_cash_flow(
-            connection, return_date, "OUT", db::k_sales_return_category, total,
+            connection, return_date, "OUT", db::k_sales_return_category, cash_refund,
             db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
     }
     transaction.commit();

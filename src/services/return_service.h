@@ -8,6 +8,9 @@
 // two prices could otherwise be refunded at the higher one throughout). So a return can neither
 // refund more than was paid nor mark an order returned with nothing returned. The lines, the
 // stock taken back, the order's status and the refund row are stored together or not at all.
+//
+// The return's `total_amount` is the value of the goods brought back. On a credit order it first
+// lowers what the order still owes; the cash book's refund row holds only what goes back in cash.
 
 #include <cstdint>
 #include <vector>

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/credit_orders.h"
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/category_writes.h"
@@ -334,30 +335,28 @@ class Seeder {
     void settle_credit_orders() {
         struct CreditOrder {
             std::int64_t id;
-            double total;
-            double subtotal;
+            double owed;
             std::string date;
         };
         // The newest credit orders of the whole table, older runs' included.
-        const std::vector<CreditOrder> credit_orders = db::fetch_all(
-            m_db,
-            "SELECT id, total_amount, subtotal, date FROM orders WHERE payment_method = 'credit' "
-            "ORDER BY id DESC LIMIT 20",
-            {}, [](const db::Row& row) {
-                return CreditOrder{row.integer("id"), row.real("total_amount"),
-                                   row.real("subtotal"), row.text("date")};
+        static const std::string sql = fmt::format(
+            "SELECT id, {} as owed, date FROM orders WHERE payment_method = 'credit' ORDER BY id "
+            "DESC LIMIT 20",
+            db::k_owed);
+        const std::vector<CreditOrder> credit_orders =
+            db::fetch_all(m_db, sql, {}, [](const db::Row& row) {
+                return CreditOrder{row.integer("id"), row.real("owed"), row.text("date")};
             });
         for (const CreditOrder& order : credit_orders) {
             if (m_random.even()) {
                 db::settle_credit_order(m_db, order.id, "Credit paid in full");
-                add_cash_entry(order.date, "IN", "Credit Payment", order.total,
+                add_cash_entry(order.date, "IN", "Credit Payment", order.owed,
                                fmt::format("Order #{} credit paid in full (Seeded)", order.id));
                 continue;
             }
-            const double paid = std::round(order.total / 2);
-            if (!(paid > 0 && paid < order.total)) continue;
-            db::lower_credit_order(m_db, order.id, std::max(order.subtotal - paid, 0.0),
-                                   std::max(order.total - paid, 0.0), "Credit partially paid");
+            const double paid = std::round(order.owed / 2);
+            if (!(paid > 0 && paid < order.owed)) continue;
+            db::lower_credit_order(m_db, order.id, order.owed - paid, "Credit partially paid");
             add_cash_entry(order.date, "IN", "Credit Payment", paid,
                            fmt::format("Order #{} credit partial payment (Seeded)", order.id));
         }

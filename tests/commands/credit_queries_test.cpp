@@ -92,7 +92,7 @@ TEST_F(CreditQueries, OneCustomersOrdersAndBalance) {
     EXPECT_EQ(ids_of(orders), (std::vector<std::int64_t>{2, 1}));
     EXPECT_EQ(orders[0]["customer_name"], "Ann");
     EXPECT_EQ(orders[0]["status"], "partial_return");
-    EXPECT_EQ(orders[0].size(), 17u);
+    EXPECT_EQ(orders[0].size(), 18u);
     EXPECT_EQ(harness.ok("credit_get_customer_balance", {{"customerId", 1}}),
               json({{"total_credit", 150.0}, {"credit_count", 2}}));
     EXPECT_EQ(harness.ok("credit_get_customer_balance", {{"customerId", 3}}),
@@ -123,7 +123,7 @@ TEST_F(CreditQueries, CustomersWhoOweHighestFirstAndEveryCreditOrder) {
     EXPECT_EQ(orders.back()["customer_name"], nullptr);
     EXPECT_EQ(orders.back()["customer_phone"], nullptr);
     EXPECT_EQ(orders[0]["customer_phone"], "1");
-    EXPECT_EQ(orders[0].size(), 18u);
+    EXPECT_EQ(orders[0].size(), 19u);
 }
 
 }  // namespace

@@ -114,8 +114,10 @@ TEST(CreditPayments, PartPaymentsChainTheirNotesAndAFullPaymentSettlesTheRest) {
               json({{"amount_paid", 30.0}, {"remaining", 70.0}, {"success", true}}));
     EXPECT_EQ(harness.ok("credit_pay_partial", pay(20.5)),
               json({{"amount_paid", 20.5}, {"remaining", 49.5}, {"success", true}}));
-    EXPECT_EQ(order_value(harness, "total_amount || ' ' || subtotal || ' ' || payment_method"),
-              "t:49.5 49.5 credit");
+    // What is owed is lowered; what the order sold stays.
+    EXPECT_EQ(order_value(harness, "amount_owed || ' ' || total_amount || ' ' || subtotal || ' ' || "
+                                   "payment_method"),
+              "t:49.5 100.0 100.0 credit");
     EXPECT_EQ(testing::rows_of(
                   harness.pool(),
                   "SELECT payment_method || ' ' || COALESCE(notes, '-') FROM sales ORDER BY id"),
@@ -126,7 +128,7 @@ TEST(CreditPayments, PartPaymentsChainTheirNotesAndAFullPaymentSettlesTheRest) {
     EXPECT_EQ(order_value(harness, "notes"), "t:VIP | Partial payment of 30 on " + today +
                                                  " | Partial payment of 20.5 on " + today +
                                                  " | Credit paid in full");
-    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 49.5");
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 100.0");
     EXPECT_EQ(testing::rows_of(harness.pool(),
                                "SELECT payment_method || ' ' || notes FROM sales ORDER BY id"),
               (std::vector<std::string>{"t:cash gift | Credit paid in full",
@@ -179,7 +181,7 @@ TEST(CreditPayments, AmountsAreComparedAtTheCent) {
         } else {
             EXPECT_EQ(last["remaining"], c.remaining) << c.label;
             EXPECT_EQ(order_value(harness, "payment_method"), "t:credit") << c.label;
-            EXPECT_EQ(order_value(harness, "total_amount"), fmt::format("r:{}", c.remaining))
+            EXPECT_EQ(order_value(harness, "amount_owed"), fmt::format("r:{}", c.remaining))
                 << c.label;
         }
     }
@@ -219,7 +221,8 @@ TEST(CreditPayments, PaymentsAtOnceNeverOverpayNorLoseAnUpdate) {
         }
     }
     EXPECT_EQ(accepted, 4);
-    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 25.0");
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount || ' ' || amount_owed"),
+              "t:cash 100.0 25.0");
     EXPECT_EQ(
         testing::value_of(harness.pool(), "SELECT SUM(amount) || ' ' || COUNT(*) FROM cash_flow"),
         "t:100.0 4");
@@ -246,7 +249,7 @@ TEST(CreditPayments, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
     }
     const auto stored = [&] {
         return testing::value_of(harness.pool(),
-                                 "SELECT (SELECT total_amount FROM orders) || ' ' || (SELECT "
+                                 "SELECT (SELECT amount_owed FROM orders) || ' ' || (SELECT "
                                  "COUNT(*) FROM cash_flow) || ' ' || (SELECT COUNT(*) FROM "
                                  "payment_keys)");
     };

@@ -1,43 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include "db/query.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
+#include "support/local_zone.h"
 #include "util/local_date.h"
 
 namespace tillora {
 namespace {
 
 using testing::AppHarness;
+using testing::LocalZone;
 using testing::run_sql;
-
-// The process's local time zone for one test, given as a POSIX TZ text ("<+05>-5" is UTC+5).
-class LocalZone {
-  public:
-    explicit LocalZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-  private:
-    std::optional<std::string> m_old;
-};
 
 // Bread (cost 2) and Milk (cost 5); Milk has no stock row. Order 1 on 03-01 sells 3 Bread for
 // 30; order 2 on 03-01 sells 1 Milk for 12 and is fully returned on 03-02 (refund 12); a single

@@ -402,13 +402,71 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndKeyTablesAndTheIndexesO
             "idx_orders_credit_date ON orders(date) WHERE payment_method = 'credit' AND status != "
             "'returned'",
             "t:index | t:idx_orders_credit_customer | t:orders | t:CREATE INDEX "
-            "idx_orders_credit_customer ON orders(customer_id, total_amount, created_at, "
-            "payment_method, status) WHERE payment_method = 'credit' AND status != 'returned'",
+            "idx_orders_credit_customer ON orders(customer_id, total_amount, amount_owed, "
+            "created_at, payment_method, status) WHERE payment_method = 'credit' AND status != "
+            "'returned'",
             "table pin_failures",
             "table order_keys",
             "table payment_keys",
         }));
     EXPECT_EQ(after.size(), before.size() + 13);
+}
+
+// Orders of a release whose part payments lowered the order's subtotal and total to what was
+// still owed, on the schema of that release (no amount_owed column, and the credit index without
+// it). Lines: order 1 sold 2 x 1200 and 1 x 500 less 10 % on the line (2850), less 10 % on the
+// order (285), GST 17 % (436.05): 3001.05, then 1000 paid; order 2 sold 100, 40 paid, then paid
+// off; order 3's note only reads like a payment; order 4 is a sample-data order of 200 with the
+// single tax of the oldest files (20), 110 paid; order 5 has no lines.
+const std::vector<const char*> k_part_paid_orders = {
+    "DROP INDEX idx_orders_credit_customer",
+    "ALTER TABLE orders DROP COLUMN amount_owed",
+    "INSERT INTO items (id, name, category) VALUES (1, 'Bread', 'G'), (2, 'Cake', 'G')",
+    "INSERT INTO orders (id, date, customer_id, payment_method, subtotal, total_amount, "
+    "item_count, notes, discount_percent, discount_amount, tax_amount) VALUES "
+    "(1, '2026-03-01', NULL, 'credit', 2001.05, 2001.05, 2, 'Partial payment of 1000 on "
+    "2026-03-02', 10, 285, 436.05), "
+    "(2, '2026-03-01', NULL, 'cash', 60, 60, 1, 'Partial payment of 40 on 2026-03-02 | Credit "
+    "paid in full', 0, 0, 0), "
+    "(3, '2026-03-01', NULL, 'credit', 50, 50, 1, 'Partial payment of rent', 0, 0, 0), "
+    "(4, '2026-03-01', NULL, 'credit', 90, 110, 1, 'Credit partially paid', 0, 0, 20), "
+    "(5, '2026-03-01', NULL, 'credit', 10, 10, 0, 'Partial payment of 5 on 2026-03-02', 0, 0, 0)",
+    "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, "
+    "order_id, item_discount) VALUES (1, '2026-03-01', 2, 1200, 2400, 'credit', 1, 0), "
+    "(2, '2026-03-01', 1, 500, 450, 'credit', 1, 10), (1, '2026-03-01', 1, 100, 100, 'cash', 2, "
+    "0), (1, '2026-03-01', 1, 50, 50, 'credit', 3, 0), (2, '2026-03-01', 1, 200, 200, 'credit', "
+    "4, 0)",
+    "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (1, 'GST', 17, "
+    "436.05)",
+};
+
+TEST_F(MigrationsTest, PartPaidOrdersGetWhatTheySoldBackAndKeepWhatTheyOwe) {
+    m_pool = init_database(url());
+    for (const char* sql : k_part_paid_orders) run(sql);
+    m_pool.reset();
+    start_twice();
+    EXPECT_EQ(rows_of(*m_pool,
+                      "SELECT id, payment_method, subtotal, total_amount, amount_owed FROM orders "
+                      "ORDER BY id"),
+              (std::vector<std::string>{
+                  "i:1 | t:credit | r:2850 | r:3001.05 | r:2001.05",
+                  "i:2 | t:cash | r:100 | r:100 | r:60",
+                  "i:3 | t:credit | r:50 | r:50 | null",
+                  "i:4 | t:credit | r:200 | r:220 | r:110",
+                  "i:5 | t:credit | r:10 | r:10 | null",
+              }));
+    // What is owed is read from its own column, by the credit figures and the index over them.
+    EXPECT_EQ(rows_of(*m_pool,
+                      "SELECT COALESCE(amount_owed, total_amount) FROM orders WHERE "
+                      "payment_method = 'credit' ORDER BY id"),
+              (std::vector<std::string>{"r:2001.05", "r:50", "r:110", "r:10"}));
+    EXPECT_NE(value_of(*m_pool,
+                       "SELECT sql FROM sqlite_master WHERE name = 'idx_orders_credit_customer'")
+                  .find("amount_owed"),
+              std::string::npos);
+    const auto after = full_dump(*m_pool);
+    run_migrations(*m_pool);
+    EXPECT_EQ(full_dump(*m_pool), after);
 }
 
 TEST(ColumnExists, AnswersByExactName) {

@@ -321,7 +321,7 @@ constexpr std::string_view k_order_columns =
     "discount_percent, "
     "0.0 AS discount_amount, NULL AS tax_name, 0.0 AS tax_rate, 16.0 AS tax_amount, "
     "'2024-05-01 10:00:00' AS created_at, NULL AS updated_at, NULL AS customer_name, NULL AS "
-    "customer_phone";
+    "amount_owed, NULL AS customer_phone";
 
 constexpr std::string_view k_sale_columns =
     "SELECT 11 AS id, 4 AS item_id, '2024-05-01' AS date, 2.0 AS quantity, 50.0 AS selling_price, "
@@ -341,7 +341,8 @@ TEST_F(RecordsTest, OrderWithItemsAddsItemsAndTaxesToTheSortedOrder) {
     const std::string text = write_json(order_with_items_to_json(order, items, taxes));
     EXPECT_EQ(
         text,
-        R"({"created_at":"2024-05-01 10:00:00","customer_id":null,"customer_name":null,"customer_phone":null,)"
+        R"({"amount_owed":null,"created_at":"2024-05-01 10:00:00","customer_id":null,)"
+        R"("customer_name":null,"customer_phone":null,)"
         R"("date":"2024-05-01","discount_amount":0.0,"discount_percent":0.0,"id":7,"item_count":1,)"
         R"("items":[{"category":"Bakery","cost_price":30.0,"created_at":null,"customer_id":null,)"
         R"("date":"2024-05-01","id":11,"item_discount":0.0,"item_id":4,"item_name":"Bread","notes":null,)"
@@ -359,11 +360,11 @@ TEST_F(RecordsTest, OrderSummaryAndCustomerOrderExtendAndShortenTheOrder) {
     const OrderSummary summary =
         one(std::string(k_order_columns) + ", 2 AS item_discounts_count", order_summary_from_row);
     const json object = order_summary_to_json(summary);
-    EXPECT_EQ(object.size(), 19u);
+    EXPECT_EQ(object.size(), 20u);
     EXPECT_EQ(object["item_discounts_count"], 2);
     const CustomerOrder order = one(k_order_columns, customer_order_from_row);
     const json customer_order = customer_order_to_json(order);
-    EXPECT_EQ(customer_order.size(), 17u);
+    EXPECT_EQ(customer_order.size(), 18u);
     EXPECT_FALSE(customer_order.contains("customer_phone"));
     EXPECT_TRUE(customer_order.contains("customer_name"));
 }

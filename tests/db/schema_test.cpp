@@ -131,6 +131,7 @@ const std::vector<TableShape> k_golden_tables = {
          "tax_amount REAL notnull=0 default=0 pk=0",
          "created_at DATETIME notnull=0 default=CURRENT_TIMESTAMP pk=0",
          "updated_at DATETIME notnull=0 default=CURRENT_TIMESTAMP pk=0",
+         "amount_owed REAL notnull=0 default=NULL pk=0",
      }},
     {"settings",
      {
@@ -259,7 +260,8 @@ const std::vector<std::string> k_golden_indexes = {
     "idx_items_barcode items(barcode) unique=1 partial=1",
     "idx_orders_credit_date orders(date) unique=0 partial=1",
     "idx_orders_credit_customer "
-    "orders(customer_id,total_amount,created_at,payment_method,status) unique=0 partial=1",
+    "orders(customer_id,total_amount,amount_owed,created_at,payment_method,status) unique=0 "
+    "partial=1",
 };
 
 // The indexes SQLite makes for UNIQUE column and table constraints.

@@ -149,7 +149,7 @@ describe('payments', () => {
       await balanceShown(page, customer, 'PKR 170.00');
     });
     const stored = await invoke(host, 'orders_get_by_id', { id: order });
-    assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 170]);
+    assert.deepEqual([stored.payment_method, stored.amount_owed, stored.total_amount], ['credit', 170, 200]);
   });
 
   test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; one below 1 is refused by the field', async () => {
@@ -290,7 +290,7 @@ describe('a payment on a client terminal whose answer is lost', () => {
   // The order owes 170 of its 200 and the cash book holds one payment row for it.
   async function paidOnce(order) {
     const paid = await invoke(lan.server, 'orders_get_by_id', { id: order });
-    assert.deepEqual([paid.payment_method, paid.total_amount], ['credit', 170]);
+    assert.deepEqual([paid.payment_method, paid.amount_owed, paid.total_amount], ['credit', 170, 200]);
     const booked = (await cashRows(lan.server)).filter((row) => row.description.includes(`Order #${order}:`));
     assert.equal(booked.length, 1, JSON.stringify(booked));
   }

@@ -334,7 +334,7 @@ describe('credit payment', () => {
         button.click();
       });
       await modalClosed(page);
-      assert.equal((await invoke(shop.host, 'orders_get_with_items', { id: once.id })).total_amount, 15);
+      assert.equal((await invoke(shop.host, 'orders_get_with_items', { id: once.id })).amount_owed, 15);
 
       await rowButton(page, refused.id, 'Pay Credit').click();
       await modalOpen(page);

@@ -13,7 +13,7 @@
 
 namespace tillora::db {
 
-// Fields 1 to 17 of `Order` (`id` to `customer_name`): the whole of `CustomerOrder`.
+// Fields 1 to 18 of `Order` (`id` to `amount_owed`): the whole of `CustomerOrder`.
 struct OrderBase {
     std::int64_t id = 0;
     std::string date;
@@ -32,6 +32,9 @@ struct OrderBase {
     std::optional<std::string> created_at;
     std::optional<std::string> updated_at;
     std::optional<std::string> customer_name;
+    // What a credit order still owes once a payment or a return lowered it; absent while it owes
+    // its whole `total_amount`, which stays what the order sold.
+    std::optional<double> amount_owed;
 };
 
 template <>
@@ -45,9 +48,10 @@ constexpr auto record_fields<OrderBase> = std::make_tuple(
     field("discount_amount", &OrderBase::discount_amount), field("tax_name", &OrderBase::tax_name),
     field("tax_rate", &OrderBase::tax_rate), field("tax_amount", &OrderBase::tax_amount),
     field("created_at", &OrderBase::created_at), field("updated_at", &OrderBase::updated_at),
-    field("customer_name", &OrderBase::customer_name));
+    field("customer_name", &OrderBase::customer_name),
+    field("amount_owed", &OrderBase::amount_owed));
 
-// An order of a customer's credit list: fields 1 to 17 of `Order`.
+// An order of a customer's credit list: fields 1 to 18 of `Order`.
 struct CustomerOrder : OrderBase {};
 
 template <>

@@ -130,14 +130,25 @@ void settle_credit_order(Connection& connection, std::int64_t order_id, std::str
             {note, order_id});
 }
 
-void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal,
-                        double total_amount, std::string_view note) {
-    require_storable({subtotal, total_amount});
+void lower_credit_order(Connection& connection, std::int64_t order_id, double owed,
+                        std::string_view note) {
+    require_storable({owed});
     execute(connection,
-            "UPDATE orders SET total_amount = ?1, subtotal = ?2, notes = CASE WHEN notes IS NULL "
-            "OR notes = '' "
-            "THEN ?3 ELSE notes || ' | ' || ?3 END, updated_at = CURRENT_TIMESTAMP WHERE id = ?4",
-            {total_amount, subtotal, note, order_id});
+            "UPDATE orders SET amount_owed = ?1, notes = CASE WHEN notes IS NULL OR notes = '' "
+            "THEN ?2 ELSE notes || ' | ' || ?2 END, updated_at = CURRENT_TIMESTAMP WHERE id = ?3",
+            {owed, note, order_id});
+}
+
+void set_amount_owed(Connection& connection, std::int64_t order_id, double owed) {
+    require_storable({owed});
+    execute(connection, "UPDATE orders SET amount_owed = ?1 WHERE id = ?2", {owed, order_id});
+}
+
+void restore_sold_figures(Connection& connection, std::int64_t order_id, double subtotal,
+                          double total_amount, double owed) {
+    execute(connection,
+            "UPDATE orders SET subtotal = ?1, total_amount = ?2, amount_owed = ?3 WHERE id = ?4",
+            {subtotal, total_amount, owed, order_id});
 }
 
 }  // namespace tillora::db

@@ -81,8 +81,17 @@ void delete_sale(Connection& connection, std::int64_t id);
 // The order and every one of its sale lines become "cash", each with the note on its own notes.
 void settle_credit_order(Connection& connection, std::int64_t order_id, std::string_view note);
 
-// The order keeps "credit" and now owes `total_amount`; its lines are not touched.
-void lower_credit_order(Connection& connection, std::int64_t order_id, double subtotal,
-                        double total_amount, std::string_view note);
+// The order keeps "credit" and now owes `owed`; what it sold and its lines are not touched.
+void lower_credit_order(Connection& connection, std::int64_t order_id, double owed,
+                        std::string_view note);
+
+// A return took goods back that were not paid for: the order now owes `owed`. Like the status a
+// return sets, `updated_at` keeps the order's own last change.
+void set_amount_owed(Connection& connection, std::int64_t order_id, double owed);
+
+// The upgrade of a file whose part payments lowered what the order sold: the order's sold
+// figures are put back and what it owed moves to its own column.
+void restore_sold_figures(Connection& connection, std::int64_t order_id, double subtotal,
+                          double total_amount, double owed);
 
 }  // namespace tillora::db

@@ -65,6 +65,13 @@ const Utils = {
         return Number.isFinite(number) ? number : 0;
     },
 
+    // What a credit order still owes: its own figure once a payment or a return lowered it, else
+    // its whole total, which always stays what the order sold.
+    amountOwed(order) {
+        const owed = order && order.amount_owed;
+        return owed === undefined || owed === null ? Utils.toFiniteNumber(order && order.total_amount) : Utils.toFiniteNumber(owed);
+    },
+
     // Database timestamps are UTC; business dates name a local calendar day. Both are read
     // through the ISO form, which also keeps years below 100 as written.
     parseDate(dateStr) {

@@ -171,7 +171,7 @@ class CreditsPage {
     static orderCardMarkup(order, lines) {
         const esc = Utils.escapeHtml;
         const id = Number(order.id);
-        const owed = Utils.toFiniteNumber(order.total_amount);
+        const owed = Utils.amountOwed(order);
         const itemText = (Array.isArray(lines) ? lines : [])
             .map((line) => `${line.item_name} x${line.quantity}`).join(', ');
         return `<div class="credit-order-card" data-order-id="${id}">

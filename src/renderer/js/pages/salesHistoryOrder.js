@@ -228,7 +228,7 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
         const esc = Utils.escapeHtml;
         const currency = SalesHistoryPage.getInstance() ? SalesHistoryPage.getInstance().currency() : 'PKR';
         const money = (amount) => esc(Utils.formatCurrency(amount, currency));
-        const owed = Utils.toFiniteNumber(order.total_amount);
+        const owed = Utils.amountOwed(order);
         const items = (Array.isArray(order.items) ? order.items : []).map((item) => `${item.item_name} x${item.quantity}`).join(', ');
         const option = (value, icon, labelKey, amountText, selected) => `<label class="payment-type-option${selected ? ' selected' : ''}">` +
             `<input type="radio" name="creditPaymentType" value="${value}"${selected ? ' checked' : ''}>` +

@@ -1,5 +1,6 @@
 #include "services/lan_server/routes/customer_credit_routes.h"
 
+#include "db/credit_reads.h"
 #include "db/query.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
@@ -7,24 +8,25 @@
 namespace tillora {
 
 LanAnswer customers_with_stats_route(const LanRequest& request) {
-    return rows_answer(
-        request,
+    static const std::string sql = db::credit_statement(
         "SELECT c.*, COALESCE(oc.cnt, 0) as order_count, COALESCE(cb.balance, 0) as "
         "credit_balance FROM customers c LEFT JOIN (SELECT customer_id, COUNT(*) as cnt FROM "
         "orders GROUP BY customer_id) oc ON c.id = oc.customer_id LEFT JOIN (SELECT customer_id, "
-        "SUM(total_amount) as balance FROM orders WHERE payment_method = 'credit' AND status != "
-        "'returned' GROUP BY customer_id) cb ON c.id = cb.customer_id ORDER BY c.name");
+        "SUM({owed}) as balance FROM orders WHERE {credit} GROUP BY customer_id) cb ON c.id = "
+        "cb.customer_id ORDER BY c.name",
+        db::OrdersAlias::none);
+    return rows_answer(request, sql);
 }
 
 LanAnswer customers_with_credit_route(const LanRequest& request) {
-    return rows_answer(
-        request,
+    static const std::string sql = db::credit_statement(
         "SELECT c.*, COALESCE(cb.balance, 0) as credit_balance, COALESCE(cb.order_count, 0) as "
         "credit_orders_count, cb.last_date as last_credit_date FROM customers c INNER JOIN "
-        "(SELECT customer_id, SUM(total_amount) as balance, COUNT(*) as order_count, "
-        "MAX(created_at) as last_date FROM orders WHERE payment_method = 'credit' AND status != "
-        "'returned' GROUP BY customer_id HAVING balance > 0) cb ON c.id = cb.customer_id ORDER "
-        "BY cb.balance DESC");
+        "(SELECT customer_id, SUM({owed}) as balance, COUNT(*) as order_count, "
+        "MAX(created_at) as last_date FROM orders WHERE {credit} GROUP BY customer_id HAVING "
+        "balance > 0) cb ON c.id = cb.customer_id ORDER BY cb.balance DESC",
+        db::OrdersAlias::none);
+    return rows_answer(request, sql);
 }
 
 LanAnswer customer_credit_balance_route(const LanRequest& request) {
@@ -34,11 +36,12 @@ LanAnswer customer_credit_balance_route(const LanRequest& request) {
         double total_credit = 0.0;
         std::int64_t credit_count = 0;
     };
+    static const std::string sql = db::credit_statement(
+        "SELECT COALESCE(SUM({owed}), 0) as total_credit, COUNT(*) as credit_count FROM "
+        "orders WHERE customer_id = ?1 AND {credit}",
+        db::OrdersAlias::none);
     const Balance balance = db::fetch_one(
-        *connection,
-        "SELECT COALESCE(SUM(total_amount), 0) as total_credit, COUNT(*) as credit_count FROM "
-        "orders WHERE customer_id = ?1 AND payment_method = 'credit' AND status != 'returned'",
-        {id}, [](const db::Row& row) {
+        *connection, sql, {id}, [](const db::Row& row) {
             Balance read;
             if (row.storage_class(0) == SQLITE_FLOAT) read.total_credit = row.real_value(0);
             if (row.storage_class(1) == SQLITE_INTEGER) read.credit_count = row.integer_value(1);
@@ -49,12 +52,11 @@ LanAnswer customer_credit_balance_route(const LanRequest& request) {
 }
 
 LanAnswer customer_credit_orders_route(const LanRequest& request) {
-    return rows_answer(
-        request,
+    static const std::string sql = db::credit_statement(
         "SELECT o.*, c.name as customer_name FROM orders o LEFT JOIN customers c ON "
-        "o.customer_id = c.id WHERE o.customer_id = ?1 AND o.payment_method = 'credit' AND "
-        "o.status != 'returned' ORDER BY o.created_at DESC",
-        {path_id(request)});
+        "o.customer_id = c.id WHERE o.customer_id = ?1 AND {credit} ORDER BY o.created_at DESC",
+        db::OrdersAlias::o);
+    return rows_answer(request, sql, {path_id(request)});
 }
 
 LanAnswer customer_order_count_route(const LanRequest& request) {
