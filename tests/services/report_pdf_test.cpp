@@ -50,16 +50,6 @@ Validated validate(const fs::path& file) {
     return result;
 }
 
-// Each line is found after the one before it.
-void expect_in_order(const std::string& text, std::initializer_list<std::string> lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line, at);
-        EXPECT_NE(found, std::string::npos) << "not found after offset " << at << ": " << line;
-        if (found != std::string::npos) at = found + line.size();
-    }
-}
-
 TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
     REQUIRE_PDF_TOOLS();
     TempDir dir;
