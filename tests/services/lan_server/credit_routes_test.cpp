@@ -98,7 +98,7 @@ TEST_F(CreditRoutes, PaymentsSettleAtTheCentAndRefuseWithTheTerminalsTexts) {
                          {{"error", "amount required"}}});
     }
     expect_cases(cases);
-    EXPECT_EQ(value("SELECT total_amount FROM orders WHERE id = " + owed), "r:50");
+    EXPECT_EQ(value("SELECT amount_owed FROM orders WHERE id = " + owed), "r:50");
     EXPECT_EQ(value("SELECT payment_method FROM orders WHERE id = " + tiny), "t:cash");
     EXPECT_EQ(value("SELECT COUNT(*) FROM sales WHERE payment_method = 'cash'"), "i:2");
     EXPECT_EQ(value("SELECT SUM(amount) FROM cash_flow WHERE category = 'Credit Payment'"),
@@ -127,7 +127,7 @@ TEST_F(CreditRoutes, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
     const std::string body = R"({"amount":30,"payment_key":"till-1-payment-7"})";
     const auto stored = [&] {
         return value(
-            "SELECT (SELECT total_amount FROM orders) || ' ' || (SELECT COUNT(*) FROM "
+            "SELECT (SELECT amount_owed FROM orders) || ' ' || (SELECT COUNT(*) FROM "
             "cash_flow) || ' ' || (SELECT COUNT(*) FROM payment_keys)");
     };
     const RouteAnswer first = request("POST", partial, body);
