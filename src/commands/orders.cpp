@@ -1,5 +1,6 @@
 // Order creation: the cart of `orderData` becomes an order through the order service, which the
-// LAN route shares; the answer gives the stored figures and echoes the cart's lines.
+// LAN route shares; the answer gives the stored figures and echoes the cart's lines. An order
+// answered again under its key gives the lines it was stored with instead.
 
 #include "commands/families.h"
 #include "services/order_service.h"
@@ -11,6 +12,14 @@ json tax_lines_json(const std::vector<TaxAmountLine>& taxes) {
     json list = json::array();
     for (const TaxAmountLine& tax : taxes)
         list.push_back({{"name", tax.name}, {"rate", tax.rate}, {"amount", tax.amount}});
+    return list;
+}
+
+json lines_json(const CreatedOrder& order, const json& input) {
+    if (!order.stored_lines) return input["items"];
+    json list = json::array();
+    for (const db::OrderItem& line : *order.stored_lines)
+        list.push_back(db::order_item_to_json(line));
     return list;
 }
 
@@ -29,7 +38,7 @@ Answer orders_create(CommandContext& context, const Arguments& args) {
                 {"taxes", tax_lines_json(order.taxes)},
                 {"total_amount", order.total_amount},
                 {"item_count", order.item_count},
-                {"items", input["items"]}};
+                {"items", lines_json(order, input)}};
 }
 
 }  // namespace

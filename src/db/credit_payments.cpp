@@ -49,37 +49,67 @@ std::string item_list(Connection& connection, std::int64_t order_id) {
     return item_quantity_texts(lines);
 }
 
-// What the payment stored under the key booked, and what its order still owes.
-std::optional<CreditPayment> stored_payment(Connection& connection, std::string_view payment_key,
-                                            std::int64_t order_id) {
-    const auto amount = fetch_optional(
-        connection,
-        "SELECT c.amount FROM payment_keys k JOIN cash_flow c ON c.id = k.payment_id "
-        "WHERE k.payment_key = ?1",
-        {std::string(payment_key)}, [](const Row& row) { return row.real("amount"); });
-    if (!amount) return std::nullopt;
-    static const std::string owed_sql =
-        fmt::format("SELECT {} as owed FROM orders WHERE id = ?1 AND {}", k_owed, k_credit_order);
-    const auto owed = fetch_optional(connection, owed_sql, {order_id},
-                                     [](const Row& row) { return row.real("owed"); });
-    if (owed && cents(*owed) > 0) return CreditPayment{*amount, *owed};
-    return CreditPayment{*amount, std::nullopt};
+// The request a payment key was filed with: the order and the amount asked (none: all it owed).
+struct PaymentAsked {
+    std::int64_t order_id = 0;
+    std::optional<double> amount;
+};
+
+struct FiledPayment {
+    double amount = 0.0;
+    std::optional<std::int64_t> order_id;  // none for a key filed before requests were kept
+    std::optional<double> asked_amount;
+};
+
+bool same_request(const FiledPayment& filed, const PaymentAsked& asked) {
+    if (filed.order_id != asked.order_id) return false;
+    if (!filed.asked_amount || !asked.amount) return !filed.asked_amount && !asked.amount;
+    return cents(*filed.asked_amount) == cents(*asked.amount);
 }
 
-// The payment's cash-book row, tied to the key it came with.
+// What the payment stored under the key booked, and what its order still owes. The same key with
+// another order or amount is refused, naming the payment it was filed with.
+std::optional<CreditPayment> stored_payment(Connection& connection, std::string_view payment_key,
+                                            const PaymentAsked& asked) {
+    const auto filed =
+        fetch_optional(connection,
+                       "SELECT c.amount, k.order_id, k.asked_amount FROM payment_keys k "
+                       "JOIN cash_flow c ON c.id = k.payment_id WHERE k.payment_key = ?1",
+                       {payment_key}, [](const Row& row) {
+                           return FiledPayment{row.real("amount"), row.opt_integer("order_id"),
+                                               row.opt_real("asked_amount")};
+                       });
+    if (!filed) return std::nullopt;
+    if (filed->order_id && !same_request(*filed, asked)) {
+        throw CommandError(fmt::format(
+            "This payment was already stored as a payment of {} on order #{}; its amount or "
+            "order has changed since",
+            number_text(filed->amount), *filed->order_id));
+    }
+    static const std::string owed_sql =
+        fmt::format("SELECT {} as owed FROM orders WHERE id = ?1 AND {}", k_owed, k_credit_order);
+    const auto owed = fetch_optional(connection, owed_sql, {asked.order_id},
+                                     [](const Row& row) { return row.real("owed"); });
+    if (owed && cents(*owed) > 0) return CreditPayment{filed->amount, *owed};
+    return CreditPayment{filed->amount, std::nullopt};
+}
+
+// The payment's cash-book row, tied to the key it came with and the request it answers.
 void book_payment(Connection& connection, std::string_view date, double amount,
-                  std::string_view description, std::optional<std::string_view> payment_key) {
+                  std::string_view description, std::optional<std::string_view> payment_key,
+                  const PaymentAsked& asked) {
     const std::int64_t row =
         insert_cash_flow(connection, date, "IN", k_credit_payment_category, amount, description);
-    if (payment_key) insert_payment_key(connection, *payment_key, row);
+    if (payment_key)
+        insert_payment_key(connection, *payment_key, row, asked.order_id, asked.amount);
 }
 
 CreditPayment settle(Connection& connection, std::int64_t order_id, double owed,
-                     std::optional<std::string_view> payment_key) {
+                     std::optional<std::string_view> payment_key, const PaymentAsked& asked) {
     const std::string items = item_list(connection, order_id);
     settle_credit_order(connection, order_id, k_paid_in_full);
     book_payment(connection, local_date_today(), owed,
-                 full_credit_payment_description(order_id, items), payment_key);
+                 full_credit_payment_description(order_id, items), payment_key, asked);
     return {owed, std::nullopt};
 }
 
@@ -93,30 +123,33 @@ json CreditPayment::to_json() const {
 
 CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id,
                                  std::optional<std::string_view> payment_key) {
+    const PaymentAsked asked{order_id, std::nullopt};
     if (payment_key) {
-        if (auto stored = stored_payment(connection, *payment_key, order_id)) return *stored;
+        if (auto stored = stored_payment(connection, *payment_key, asked)) return *stored;
     }
-    return settle(connection, order_id, owed_on(connection, order_id), payment_key);
+    return settle(connection, order_id, owed_on(connection, order_id), payment_key, asked);
 }
 
 CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount,
                               std::optional<std::string_view> payment_key) {
+    const PaymentAsked asked{order_id, amount};
     if (payment_key) {
-        if (auto stored = stored_payment(connection, *payment_key, order_id)) return *stored;
+        if (auto stored = stored_payment(connection, *payment_key, asked)) return *stored;
     }
     const double owed = owed_on(connection, order_id);
     if (!(cents(amount) > 0)) throw CommandError("Payment amount must be greater than 0");
     if (cents(amount) > cents(owed))
         throw CommandError("Payment amount cannot exceed credit amount");
     const double remaining = owed - amount;
-    if (cents(remaining) <= 0) return settle(connection, order_id, owed, payment_key);
+    if (cents(remaining) <= 0) return settle(connection, order_id, owed, payment_key, asked);
 
     const std::string items = item_list(connection, order_id);
     const std::string today = local_date_today();
     lower_credit_order(connection, order_id, remaining,
                        fmt::format("Partial payment of {} on {}", number_text(amount), today));
     book_payment(connection, today, amount,
-                 partial_credit_payment_description(order_id, items, remaining), payment_key);
+                 partial_credit_payment_description(order_id, items, remaining), payment_key,
+                 asked);
     return {amount, remaining};
 }
 

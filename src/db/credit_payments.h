@@ -16,7 +16,10 @@
 // A payment that carries a key is stored once. A till whose answer was lost sends the payment
 // again with the same key; that answers the payment stored the first time (what its cash-book row
 // booked, and what the order owes now) and writes nothing. The key is looked up before the order
-// is checked, as a settled order is no credit order any more.
+// is checked, as a settled order is no credit order any more. The same key sent with another
+// order or amount is refused, "This payment was already stored as a payment of {amount} on order
+// #{id}; its amount or order has changed since", and writes nothing. A key filed before the
+// request was kept answers its payment as stored: the answer tells what was booked.
 
 #include <cstdint>
 #include <optional>

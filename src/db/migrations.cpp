@@ -58,6 +58,9 @@ constexpr ColumnAddition k_column_additions[] = {
     {"sales", "item_discount", "REAL DEFAULT 0"},
     {"items", "barcode", "TEXT DEFAULT NULL"},
     {"items", "image_path", "TEXT DEFAULT NULL"},
+    {"order_keys", "sale_fingerprint", "TEXT DEFAULT NULL"},
+    {"payment_keys", "order_id", "INTEGER DEFAULT NULL"},
+    {"payment_keys", "asked_amount", "REAL DEFAULT NULL"},
 };
 
 // Built here rather than in the schema step: in an older file their columns exist only after the
@@ -90,19 +93,25 @@ constexpr std::string_view k_create_pin_failures_table =
 ))";
 
 // A till's checkout key and the order stored under it, apart from the order rows so that their
-// readers and restored backups keep their columns.
+// readers and restored backups keep their columns. The sale's fingerprint tells a repeat from a
+// changed cart; a key filed before it was kept has none, and is taken for a changed cart.
 constexpr std::string_view k_create_order_keys_table =
     R"(CREATE TABLE IF NOT EXISTS order_keys (
     order_key TEXT PRIMARY KEY,
-    order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE
+    order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE,
+    sale_fingerprint TEXT DEFAULT NULL
 ))";
 
 // A credit payment's key and the cash-book row that booked the payment, which is all that is
-// stored of a payment: a deleted row takes its key with it.
+// stored of a payment: a deleted row takes its key with it. The order paid and the amount asked
+// (none for all that was owed) tell a repeat from another payment; a key filed before they were
+// kept has neither, and answers its payment as stored.
 constexpr std::string_view k_create_payment_keys_table =
     R"(CREATE TABLE IF NOT EXISTS payment_keys (
     payment_key TEXT PRIMARY KEY,
-    payment_id INTEGER NOT NULL REFERENCES cash_flow(id) ON DELETE CASCADE
+    payment_id INTEGER NOT NULL REFERENCES cash_flow(id) ON DELETE CASCADE,
+    order_id INTEGER DEFAULT NULL,
+    asked_amount REAL DEFAULT NULL
 ))";
 
 bool is_plain_name(std::string_view name) {
@@ -276,6 +285,8 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_order_keys_table);
     execute(pool, k_create_payment_keys_table);
     add_amount_owed(pool);
+    add_columns_of(pool, "order_keys");
+    add_columns_of(pool, "payment_keys");
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
     for (std::string_view sql : k_credit_order_indexes) {
         execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));

@@ -25,10 +25,12 @@ std::vector<OrderTax> read_order_taxes(Connection& connection, std::int64_t orde
                      {order_id}, order_tax_from_row);
 }
 
-std::optional<std::int64_t> read_order_id_by_key(Connection& connection, std::string_view key) {
-    return fetch_optional(connection, "SELECT order_id FROM order_keys WHERE order_key = ?1",
-                          {std::string(key)},
-                          [](const Row& row) { return row.integer("order_id"); });
+std::optional<OrderKey> read_order_key(Connection& connection, std::string_view key) {
+    return fetch_optional(
+        connection, "SELECT order_id, sale_fingerprint FROM order_keys WHERE order_key = ?1", {key},
+        [](const Row& row) {
+            return OrderKey{row.integer("order_id"), row.opt_text("sale_fingerprint")};
+        });
 }
 
 json read_order_with_items(Connection& connection, std::int64_t order_id) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,13 @@ std::vector<OrderItem> read_order_items(Connection& connection, std::int64_t ord
 
 std::vector<OrderTax> read_order_taxes(Connection& connection, std::int64_t order_id);
 
-// The order stored under a till's checkout key, if any.
-std::optional<std::int64_t> read_order_id_by_key(Connection& connection, std::string_view key);
+// The order filed under a till's checkout key, and the fingerprint of the sale it was sent with
+// (none for a key filed before fingerprints were kept).
+struct OrderKey {
+    std::int64_t order_id = 0;
+    std::optional<std::string> sale_fingerprint;
+};
+std::optional<OrderKey> read_order_key(Connection& connection, std::string_view key);
 
 // The order with `items` and `taxes`, or null when there is no such order.
 json read_order_with_items(Connection& connection, std::int64_t order_id);

@@ -11,6 +11,7 @@
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sale_fingerprint.h"
 #include "util/calendar_date.h"
 #include "util/command_error.h"
 #include "util/number_text.h"
@@ -67,7 +68,7 @@ std::pair<std::vector<OrderLine>, double> checked_lines(
     return {std::move(lines), round_to_cents(total_cost)};
 }
 
-// The order first stored under a key, with its figures as they were stored.
+// The order first stored under a key, with its figures and lines as they were stored.
 CreatedOrder stored_order(db::Connection& connection, std::int64_t order_id) {
     const std::optional<db::Order> order = db::read_order(connection, order_id);
     if (!order) throw CommandError(fmt::format("Order not found: {}", order_id));
@@ -81,7 +82,8 @@ CreatedOrder stored_order(db::Connection& connection, std::int64_t order_id) {
                          order->tax_amount.value_or(0.0),
                          order->total_amount,
                          {},
-                         order->item_count};
+                         order->item_count,
+                         db::read_order_items(connection, order_id)};
     for (const db::OrderTax& tax : db::read_order_taxes(connection, order_id))
         created.taxes.push_back({tax.tax_name, tax.tax_rate, tax.tax_amount});
     return created;
@@ -102,11 +104,21 @@ CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head
     const double discount_percent = clamp_percent(head.discount_percent);
     const std::vector<db::OrderTaxInput> taxes = filter_taxes_with_rate(head.taxes);
 
+    const std::string fingerprint = sale_fingerprint(head);
+
     db::Transaction transaction(connection);
     // Looked up inside the write transaction, so that two sends of one key never both pass.
     if (head.order_key) {
-        if (const auto id = db::read_order_id_by_key(connection, *head.order_key))
-            return stored_order(connection, *id);
+        if (const auto filed = db::read_order_key(connection, *head.order_key)) {
+            // A key filed before fingerprints were kept cannot vouch for its cart: the till
+            // prints its own lines, so it is refused rather than taken for the same sale.
+            if (filed->sale_fingerprint != fingerprint) {
+                throw CommandError(fmt::format(
+                    "This sale was already stored as order #{}; its cart has changed since",
+                    filed->order_id));
+            }
+            return stored_order(connection, filed->order_id);
+        }
     }
     const auto [lines, total_cost] = checked_lines(connection, head.items);
     const OrderTotals totals = price_order(lines, discount_percent, taxes);
@@ -121,7 +133,7 @@ CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head
         db::insert_order(connection, {head.date, head.customer_id, head.payment_method,
                                       totals.subtotal, totals.total_amount, item_count, head.notes,
                                       discount_percent, totals.discount_amount, totals.tax_amount});
-    if (head.order_key) db::insert_order_key(connection, *head.order_key, order_id);
+    if (head.order_key) db::insert_order_key(connection, *head.order_key, order_id, fingerprint);
     for (const TaxAmountLine& tax : totals.taxes)
         db::insert_order_tax(connection, order_id, tax.name, tax.rate, tax.amount);
     std::vector<db::ItemQuantity> summaries;
@@ -149,7 +161,8 @@ CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head
             totals.tax_amount,
             totals.total_amount,
             totals.taxes,
-            item_count};
+            item_count,
+            std::nullopt};
 }
 
 }  // namespace tillora

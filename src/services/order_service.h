@@ -5,8 +5,10 @@
 // once, its cash-book row), all in one write transaction. Another till's order cannot slip in
 // between a stock check and its decrease, and a failure anywhere leaves nothing behind.
 //
-// An order that carries a key is stored once. A till whose answer was lost sends the same cart
-// with the same key again; that answers the order stored the first time and writes nothing.
+// An order that carries a key is stored once. A till whose answer was lost sends the same sale
+// with the same key again; that answers the order stored the first time, with its lines as they
+// were stored, and writes nothing. The same key with a changed sale (sale_fingerprint.h) is
+// refused: the till would otherwise take goods for sold that never were.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/records/order_records.h"
 #include "db/records/untyped_inputs.h"
 #include "services/order_pricing.h"
 
@@ -31,6 +34,9 @@ struct CreatedOrder {
     double total_amount = 0.0;
     std::vector<TaxAmountLine> taxes;
     std::int64_t item_count = 0;
+    // Only for an order answered again under its key: its lines as stored. A new order's lines
+    // are the ones it was sent with.
+    std::optional<std::vector<db::OrderItem>> stored_lines;
 };
 
 // What differs between the callers: the LAN route writes only "Order #{id}" in the cash book, the
@@ -39,9 +45,10 @@ struct OrderRules {
     bool short_cash_text = false;
 };
 
-// Refuses an invalid date ("Invalid date: ..."), a line that fails its checks, an unknown item
-// ("Item not found: {id}"), short stock ("Insufficient stock for {name}. Available: {n}"), a price
-// or a discount below cost, with nothing written.
+// Refuses an invalid date ("Invalid date: ..."), a key already filed with another sale ("This sale
+// was already stored as order #{id}; its cart has changed since"), a line that fails its checks,
+// an unknown item ("Item not found: {id}"), short stock ("Insufficient stock for {name}.
+// Available: {n}"), a price or a discount below cost, with nothing written.
 CreatedOrder create_order(db::Connection& connection, const db::OrderInput& order,
                           const OrderRules& rules = {});
 

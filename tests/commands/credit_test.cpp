@@ -270,5 +270,48 @@ TEST(CreditPayments, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
     EXPECT_EQ(stored(), "t:10.0 4 2");
 }
 
+// A key sent again with another amount, to another order or as the other kind of payment is
+// refused, naming the payment it was stored with, and writes nothing; the same payment within the
+// cent answers it.
+TEST(CreditPayments, AKeySentAgainWithAnotherAmountOrOrderIsRefusedAndWritesNothing) {
+    AppHarness harness;
+    credit_order(harness, 100);
+    testing::place_order(harness, {order_line(1, 1, 2)}, {{"payment_method", "credit"}});
+    const json first = harness.ok("credit_pay_partial", keyed(pay(30), "pay-1"));
+    const json full = harness.ok("credit_pay_full", keyed({{"orderId", 2}}, "pay-2"));
+    const auto before = testing::full_dump(harness.pool());
+    struct Case {
+        const char* command;
+        json args;
+        const char* error;
+    };
+    const char* k_first =
+        "This payment was already stored as a payment of 30 on order #1; its amount or order has "
+        "changed since";
+    const char* k_full =
+        "This payment was already stored as a payment of 2 on order #2; its amount or order has "
+        "changed since";
+    const Case cases[] = {
+        {"credit_pay_partial", keyed(pay(25), "pay-1"), k_first},
+        {"credit_pay_partial", keyed({{"orderId", 2}, {"amount", 30}}, "pay-1"), k_first},
+        {"credit_pay_full", keyed({{"orderId", 1}}, "pay-1"), k_first},
+        {"credit_pay_partial", keyed({{"orderId", 2}, {"amount", 2}}, "pay-2"), k_full},
+        {"credit_pay_full", keyed({{"orderId", 1}}, "pay-2"), k_full},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(harness.error(c.command, c.args), c.error) << c.args;
+        EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.args;
+    }
+    EXPECT_EQ(harness.ok("credit_pay_partial", keyed(pay(30.001), "pay-1")), first);
+    EXPECT_EQ(harness.ok("credit_pay_full", keyed({{"orderId", 2}}, "pay-2")), full);
+    EXPECT_EQ(testing::full_dump(harness.pool()), before);
+
+    // A key filed before its request was kept answers what it booked.
+    testing::run_sql(harness, "UPDATE payment_keys SET order_id = NULL, asked_amount = NULL");
+    const auto unvouched = testing::full_dump(harness.pool());
+    EXPECT_EQ(harness.ok("credit_pay_partial", keyed(pay(25), "pay-1"))["amount_paid"], 30.0);
+    EXPECT_EQ(testing::full_dump(harness.pool()), unvouched);
+}
+
 }  // namespace
 }  // namespace tillora

@@ -66,5 +66,32 @@ TEST(OrdersClientMode, ForwardsRefusesOrStaysLocal) {
     EXPECT_EQ(harness.ok("sales_get_last_id"), 1);
 }
 
+// A till whose answer was lost sends its checkout again to the server with the same key: the same
+// sale answers the stored order, a changed one is refused in the server's words, and neither
+// writes anything on the server or on the till.
+TEST(OrdersClientMode, AKeySentAgainWithAChangedSaleIsRefusedInTheServersWords) {
+    AppHarness server;
+    const auto bread = testing::add_stocked_item(server, "Bread", 0, 2, 10);
+    const std::string url = server.start_lan_server();
+    ASSERT_FALSE(url.empty());
+    AppHarness till;
+    till.ok("connection_set_mode",
+            {{"mode", "client"}, {"serverUrl", url}, {"pairingKey", server.lan_key()}});
+    const auto checkout = [&](double quantity) {
+        return json{{"orderData",
+                     {{"date", "2026-03-01"},
+                      {"order_key", "till-2-a"},
+                      {"items", json::array({testing::order_line(bread, quantity, 2)})}}}};
+    };
+    const json first = till.ok("orders_create", checkout(1));
+    const auto before = testing::full_dump(server.pool());
+    const auto till_before = testing::full_dump(till.pool());
+    EXPECT_EQ(till.error("orders_create", checkout(2)),
+              "This sale was already stored as order #1; its cart has changed since");
+    EXPECT_EQ(till.ok("orders_create", checkout(1)), first);
+    EXPECT_EQ(testing::full_dump(server.pool()), before);
+    EXPECT_EQ(testing::full_dump(till.pool()), till_before);
+}
+
 }  // namespace
 }  // namespace tillora

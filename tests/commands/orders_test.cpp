@@ -288,32 +288,31 @@ TEST(OrdersCreate, EightTillsRaceForTheLastThreeUnits) {
 }
 
 // A till whose answer was lost sends the same checkout again, however often and from however many
-// threads: one order, one stock move, one cash row, and every answer is that order's.
+// threads: one order, one stock move, one cash row, and every answer is that order's, with the
+// lines it was stored with.
 TEST(OrdersCreate, AnOrderKeySentAgainAnswersTheFirstOrderAndWritesNothing) {
     AppHarness harness;
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2.5, 20);
-    const auto checkout = [&](const std::string& key, double quantity) {
+    const auto checkout = [&](const std::string& key) {
         return json{{"orderData",
                      {{"date", "2026-03-01"},
                       {"order_key", key},
                       {"discount_percent", 10},
                       {"taxes", {{{"name", "VAT"}, {"rate", 5}}}},
-                      {"items", json::array({order_line(bread, quantity, 2.5)})}}}};
+                      {"items", json::array({order_line(bread, 2, 2.5)})}}}};
     };
-    const json first = harness.ok("orders_create", checkout("till-1-a", 2));
+    json expected = harness.ok("orders_create", checkout("till-1-a"));
+    expected["items"] = harness.ok("orders_get_items", {{"id", expected["id"]}});
     std::vector<CommandResult> again(8);
     std::vector<std::thread> tills;
     for (size_t i = 0; i < again.size(); ++i) {
-        // A changed cart under a stored key still answers the stored order.
         tills.emplace_back(
-            [&, i] { again[i] = harness.call("orders_create", checkout("till-1-a", 1 + i % 2)); });
+            [&, i] { again[i] = harness.call("orders_create", checkout("till-1-a")); });
     }
     for (std::thread& till : tills) till.join();
     for (const CommandResult& result : again) {
         ASSERT_TRUE(result.ok) << result.text;
-        json answer = json::parse(result.text);
-        answer["items"] = first["items"];
-        EXPECT_EQ(answer, first);
+        EXPECT_EQ(json::parse(result.text), expected);
     }
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM orders"), 1);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM sales"), 1);
@@ -324,17 +323,95 @@ TEST(OrdersCreate, AnOrderKeySentAgainAnswersTheFirstOrderAndWritesNothing) {
     tills.clear();
     for (size_t i = 0; i < again.size(); ++i) {
         tills.emplace_back([&, i] {
-            again[i] = harness.call("orders_create", checkout("till-2-" + std::to_string(i), 1));
+            again[i] = harness.call("orders_create", checkout("till-2-" + std::to_string(i)));
         });
     }
     for (std::thread& till : tills) till.join();
     for (const CommandResult& result : again) EXPECT_TRUE(result.ok) << result.text;
-    EXPECT_EQ(testing::stored_stock(harness, bread), 10.0);
+    EXPECT_EQ(testing::stored_stock(harness, bread), 2.0);
     testing::run_sql(harness, "DELETE FROM order_taxes WHERE order_id = 1");
     testing::run_sql(harness, "DELETE FROM sales WHERE order_id = 1");
     testing::run_sql(harness, "DELETE FROM orders WHERE id = 1");
-    EXPECT_NE(harness.ok("orders_create", checkout("till-1-a", 2))["id"], first["id"]);
+    EXPECT_NE(harness.ok("orders_create", checkout("till-1-a"))["id"], expected["id"]);
     EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM order_keys"), 9);
+}
+
+// The till keeps its key after a failed checkout while the cashier may still change the sale.
+// Sent again with anything of the sale changed, the key is refused and names the stored order;
+// only what the order would store alike (the date, a tax of rate 0, a percent above 100 as 100)
+// is the same sale.
+TEST(OrdersCreate, AKeySentAgainWithAChangedSaleIsRefusedAndWritesNothing) {
+    AppHarness harness;
+    const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2.5, 20);
+    const auto milk = testing::add_stocked_item(harness, "Milk", 0, 3, 20);
+    const auto customer = harness.ok(
+        "customers_create", {{"customer", {{"name", "Ann"}, {"phone", "0300 1234567"}}}})["id"];
+    const json sale = {{"date", "2026-03-01"},
+                       {"order_key", "till-1-a"},
+                       {"payment_method", "cash"},
+                       {"discount_percent", 10},
+                       {"taxes", {{{"name", "VAT"}, {"rate", 5}}}},
+                       {"items", json::array({order_line(bread, 2, 2.5)})}};
+    const auto changed = [&](const json& fields) {
+        json value = sale;
+        value.update(fields);
+        return value;
+    };
+    const auto line = [&](const json& fields) {
+        json value = order_line(bread, 2, 2.5);
+        value.update(fields);
+        return changed({{"items", json::array({value})}});
+    };
+    json stored = harness.ok("orders_create", {{"orderData", sale}});
+    stored["items"] = harness.ok("orders_get_items", {{"id", stored["id"]}});
+    const auto before = testing::full_dump(harness.pool());
+
+    struct Case {
+        const char* label;
+        json order;
+    };
+    const Case refused[] = {
+        {"one more line",
+         changed({{"items", json::array({order_line(bread, 2, 2.5), order_line(milk, 1, 3)})}})},
+        {"another item", line({{"item_id", milk}})},
+        {"another quantity", line({{"quantity", 3}})},
+        {"another price", line({{"selling_price", 2.6}})},
+        {"a line discount", line({{"itemDiscount", 5}})},
+        {"a custom price note", line({{"customPrice", true}, {"originalPrice", 3}})},
+        {"a customer", changed({{"customer_id", customer}})},
+        {"another payment method", changed({{"payment_method", "online"}})},
+        {"another order discount", changed({{"discount_percent", 5}})},
+        {"another tax rate", changed({{"taxes", {{{"name", "VAT"}, {"rate", 6}}}}})},
+        {"another tax name", changed({{"taxes", {{{"name", "GST"}, {"rate", 5}}}}})},
+        {"no taxes", changed({{"taxes", json::array()}})},
+        {"notes", changed({{"notes", "gift"}})},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(harness.error("orders_create", {{"orderData", c.order}}),
+                  "This sale was already stored as order #1; its cart has changed since")
+            << c.label;
+        EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
+    }
+
+    json zero_rate = sale["taxes"];
+    zero_rate.push_back({{"name", "Levy"}, {"rate", 0}});
+    const Case same[] = {
+        {"the same sale", sale},
+        {"another day", changed({{"date", "2026-03-02"}})},
+        {"a tax of rate 0", changed({{"taxes", zero_rate}})},
+        {"a custom mark without its price", line({{"customPrice", true}})},
+    };
+    for (const Case& c : same) {
+        EXPECT_EQ(harness.ok("orders_create", {{"orderData", c.order}}), stored) << c.label;
+        EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
+    }
+
+    // A key filed before fingerprints were kept cannot vouch for its cart.
+    testing::run_sql(harness, "UPDATE order_keys SET sale_fingerprint = NULL");
+    const auto unvouched = testing::full_dump(harness.pool());
+    EXPECT_EQ(harness.error("orders_create", {{"orderData", sale}}),
+              "This sale was already stored as order #1; its cart has changed since");
+    EXPECT_EQ(testing::full_dump(harness.pool()), unvouched);
 }
 
 TEST(OrdersCreate, AnItemWithoutStockRowSellsOnlyNothing) {

@@ -191,6 +191,30 @@ TEST_F(MigrationsTest, AnEarlyReleaseGetsTheNewTablesAndTheIndexesOverAddedColum
               "t:CREATE TABLE " + std::string(k_create_order_taxes_table.substr(prefix.size())));
 }
 
+// Keys filed before the sale and the payment they came with were kept stay, without either.
+TEST_F(MigrationsTest, KeyTablesOfAnEarlierReleaseGainTheirRequestColumns) {
+    std::vector<const char*> statements = k_early_release;
+    statements.push_back(
+        "CREATE TABLE order_keys (order_key TEXT PRIMARY KEY, order_id INTEGER NOT NULL "
+        "REFERENCES orders(id) ON DELETE CASCADE)");
+    statements.push_back("INSERT INTO order_keys VALUES ('till-1-a', 1)");
+    statements.push_back(
+        "CREATE TABLE payment_keys (payment_key TEXT PRIMARY KEY, payment_id INTEGER NOT NULL)");
+    statements.push_back("INSERT INTO payment_keys VALUES ('pay-1', 7)");
+    make_older_file(statements);
+    start_twice();
+    EXPECT_EQ(column_named(columns_of(*m_pool, "order_keys"), "sale_fingerprint"),
+              "sale_fingerprint TEXT notnull=0 default=NULL pk=0");
+    EXPECT_EQ(column_named(columns_of(*m_pool, "payment_keys"), "order_id"),
+              "order_id INTEGER notnull=0 default=NULL pk=0");
+    EXPECT_EQ(column_named(columns_of(*m_pool, "payment_keys"), "asked_amount"),
+              "asked_amount REAL notnull=0 default=NULL pk=0");
+    EXPECT_EQ(rows_of(*m_pool, "SELECT * FROM order_keys"),
+              (std::vector<std::string>{"t:till-1-a | i:1 | null"}));
+    EXPECT_EQ(rows_of(*m_pool, "SELECT * FROM payment_keys"),
+              (std::vector<std::string>{"t:pay-1 | i:7 | null | null"}));
+}
+
 TEST_F(MigrationsTest, ASecondStartChangesNothing) {
     make_older_file(k_early_release);
     init_database(url());
@@ -384,12 +408,15 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndKeyTablesAndTheIndexesO
             ")",
             "t:table | t:order_keys | t:order_keys | t:CREATE TABLE order_keys (\n"
             "    order_key TEXT PRIMARY KEY,\n"
-            "    order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE\n"
+            "    order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE,\n"
+            "    sale_fingerprint TEXT DEFAULT NULL\n"
             ")",
             "t:index | t:sqlite_autoindex_order_keys_1 | t:order_keys | null",
             "t:table | t:payment_keys | t:payment_keys | t:CREATE TABLE payment_keys (\n"
             "    payment_key TEXT PRIMARY KEY,\n"
-            "    payment_id INTEGER NOT NULL REFERENCES cash_flow(id) ON DELETE CASCADE\n"
+            "    payment_id INTEGER NOT NULL REFERENCES cash_flow(id) ON DELETE CASCADE,\n"
+            "    order_id INTEGER DEFAULT NULL,\n"
+            "    asked_amount REAL DEFAULT NULL\n"
             ")",
             "t:index | t:sqlite_autoindex_payment_keys_1 | t:payment_keys | null",
             "t:index | t:idx_sales_order | t:sales | t:CREATE INDEX idx_sales_order ON "

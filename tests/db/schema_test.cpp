@@ -227,11 +227,14 @@ const std::vector<TableShape> k_golden_tables = {
      {
          "order_key TEXT notnull=0 default=none pk=1",
          "order_id INTEGER notnull=1 default=none pk=0",
+         "sale_fingerprint TEXT notnull=0 default=NULL pk=0",
      }},
     {"payment_keys",
      {
          "payment_key TEXT notnull=0 default=none pk=1",
          "payment_id INTEGER notnull=1 default=none pk=0",
+         "order_id INTEGER notnull=0 default=NULL pk=0",
+         "asked_amount REAL notnull=0 default=NULL pk=0",
      }},
 };
 

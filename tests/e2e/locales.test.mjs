@@ -31,9 +31,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1293 keys in all', () => {
+  test('holds 1296 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1293);
+    assert.equal(count, 1296);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -105,6 +105,7 @@ describe('the English table', () => {
       inventory: ['errorLoadingInventory {message}'],
       sales: [
         'discountLabel {percent}', 'maxDiscountCapped {percent}', 'notInCatalogue {name}',
+        'openStoredOrder {id}',
         'costLine {amount}', 'availableStock {qty}', 'availableStock {unit}', 'percentOff {percent}',
         'priceBelowCostOf {cost}', 'priceBelowCostOf {price}', 'priceBelowCost {cost}',
         'discountBelowCost {percent}', 'addedWithCustomPrice {name}', 'addedWithDiscount {name}',

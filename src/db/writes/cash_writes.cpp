@@ -67,9 +67,12 @@ void delete_cash_flow(Connection& connection, std::int64_t id) {
 }
 
 void insert_payment_key(Connection& connection, std::string_view payment_key,
-                        std::int64_t cash_flow_id) {
-    execute(connection, "INSERT INTO payment_keys (payment_key, payment_id) VALUES (?1, ?2)",
-            {std::string(payment_key), cash_flow_id});
+                        std::int64_t cash_flow_id, std::int64_t order_id,
+                        std::optional<double> asked_amount) {
+    execute(connection,
+            "INSERT INTO payment_keys (payment_key, payment_id, order_id, asked_amount) "
+            "VALUES (?1, ?2, ?3, ?4)",
+            {payment_key, cash_flow_id, order_id, asked_amount});
 }
 
 }  // namespace tillora::db

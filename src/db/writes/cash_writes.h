@@ -28,8 +28,10 @@ void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_
 
 void delete_cash_flow(Connection& connection, std::int64_t id);
 
-// Ties a credit payment's key to the cash-book row that booked the payment.
+// Ties a credit payment's key to the cash-book row that booked the payment, with the order it
+// paid and the amount asked (none when all that was owed was asked).
 void insert_payment_key(Connection& connection, std::string_view payment_key,
-                        std::int64_t cash_flow_id);
+                        std::int64_t cash_flow_id, std::int64_t order_id,
+                        std::optional<double> asked_amount);
 
 }  // namespace tillora::db

@@ -63,9 +63,11 @@ std::int64_t insert_order(Connection& connection, const OrderRow& order) {
     return last_insert_id(connection);
 }
 
-void insert_order_key(Connection& connection, std::string_view order_key, std::int64_t order_id) {
-    execute(connection, "INSERT INTO order_keys (order_key, order_id) VALUES (?1, ?2)",
-            {std::string(order_key), order_id});
+void insert_order_key(Connection& connection, std::string_view order_key, std::int64_t order_id,
+                      std::string_view sale_fingerprint) {
+    execute(connection,
+            "INSERT INTO order_keys (order_key, order_id, sale_fingerprint) VALUES (?1, ?2, ?3)",
+            {order_key, order_id, sale_fingerprint});
 }
 
 void insert_order_tax(Connection& connection, std::int64_t order_id, std::string_view name,

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "services/lan_server/route_fixture.h"
+#include "support/sqlite_inspect.h"
 
 namespace tillora::testing {
 namespace {
@@ -158,6 +159,34 @@ TEST_F(CreditRoutes, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
     }
     EXPECT_EQ(value("SELECT payment_method FROM orders"), "t:cash");
     EXPECT_EQ(stored(), "t:10.0 4 2");
+}
+
+// A payment key sent again with another amount or to another order is refused with the
+// terminal's words, naming the payment it was stored with, and writes nothing.
+TEST_F(CreditRoutes, AKeySentAgainWithAnotherAmountOrOrderAnswers400AndWritesNothing) {
+    const std::string id = credit_order("100");
+    const std::string other = credit_order("50");
+    const auto path = [](const std::string& order, const char* kind) {
+        return "/api/credit/orders/" + order + "/" + kind;
+    };
+    const json first = ok("POST", path(id, "pay-partial"), R"({"amount":30,"payment_key":"k-1"})");
+    const auto before = full_dump(harness.pool());
+    const std::string refusal = "This payment was already stored as a payment of 30 on order #" +
+                                id + "; its amount or order has changed since";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {path(id, "pay-partial"), R"({"amount":25,"payment_key":"k-1"})"},
+        {path(other, "pay-partial"), R"({"amount":30,"payment_key":"k-1"})"},
+        {path(id, "pay-full"), R"({"payment_key":"k-1"})"},
+    };
+    for (const auto& [route, body] : cases) {
+        SCOPED_TRACE(route + " " + body);
+        const RouteAnswer answer = request("POST", route, body);
+        EXPECT_EQ(answer.status, 400) << answer.body;
+        EXPECT_EQ(answer.value(), json({{"error", refusal}}));
+        EXPECT_EQ(full_dump(harness.pool()), before);
+    }
+    EXPECT_EQ(ok("POST", path(id, "pay-partial"), R"({"amount":30,"payment_key":"k-1"})"), first);
+    EXPECT_EQ(full_dump(harness.pool()), before);
 }
 
 TEST_F(CreditRoutes, ReadsCountOutstandingCreditAndAnswer500WhenTheyFail) {

@@ -178,5 +178,29 @@ TEST_F(OrderRoutes, OneKeySentAgainOrByEightTillsAtOnceStoresOneOrder) {
     EXPECT_EQ(stored(), "t:2 2 1 2 2");
 }
 
+// The route reads a line's figures under either name, so a repeat that names them otherwise is
+// the same sale; any changed figure under the key is refused with the terminal's words.
+TEST_F(OrderRoutes, AKeySentAgainWithAChangedSaleAnswers400AndWritesNothing) {
+    const auto keyed = [&](const std::string& line) {
+        return order(R"([{"item_id":)" + salt + "," + line + "}]", R"(,"order_key":"till-3-a")");
+    };
+    const json first = ok("POST", "/api/orders", keyed(R"("quantity":2,"selling_price":3)"));
+    const std::string before = stored();
+    EXPECT_EQ(ok("POST", "/api/orders", keyed(R"("qty":2,"price":3)")), first);
+    for (const std::string line :
+         {R"("quantity":3,"selling_price":3)", R"("quantity":2,"selling_price":4)",
+          R"("qty":2,"price":3,"item_discount":5)"}) {
+        SCOPED_TRACE(line);
+        const RouteAnswer answer = request("POST", "/api/orders", keyed(line));
+        EXPECT_EQ(answer.status, 400) << answer.body;
+        EXPECT_EQ(answer.value(),
+                  json({{"error", fmt::format("This sale was already stored as order #{}; its "
+                                              "cart has changed since",
+                                              first["id"].get<std::int64_t>())}}));
+    }
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(stock(salt), "r:8");
+}
+
 }  // namespace
 }  // namespace tillora::testing

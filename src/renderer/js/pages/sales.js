@@ -41,6 +41,9 @@ class SalesPage {
         this._pendingItem = null;
         this._editingIndex = null;
         this._isProcessing = false;
+        // While the dialog of a sale stored earlier under this cart's key is open: that order's
+        // id and whether the cashier asked for a receipt.
+        this._storedSaleChoice = null;
         this.container = null;
         this.listeners = [];
         this.grid = null;

@@ -3,8 +3,8 @@
 // snapshot when the order is built, and the receipt and the overlay show the figures of the
 // stored order, which the customer's paper must share with the books.
 // Defines: the checkout methods of SalesPage and their page actions.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, crypto, t, Utils, Toast,
-//          Modal.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), SalesHistoryPage (its order
+//          details), app (navigateTo, hasPermission), window.api, crypto, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -25,6 +25,13 @@ function salesStoredFigures(created, figures) {
         taxAmount: number('tax_amount', figures.taxAmount),
         total: number('total_amount', figures.total),
     };
+}
+
+// The backend's refusal of a checkout key already filed with another cart: the order stored the
+// first time, whose number the text names, or null for any other failure.
+function salesStoredOrderOf(message) {
+    const match = /^This sale was already stored as order #(\d+); its cart has changed since$/.exec(message);
+    return match ? Number(match[1]) : null;
 }
 
 function salesReceiptNumber(orderId) {
@@ -120,7 +127,10 @@ Object.assign(SalesPage.prototype, {
         try {
             created = await window.api.orders.create(orderData);
         } catch (error) {
-            Toast.error(t('common.errorMessage', { message: salesErrorText(error) }), 5000);
+            const message = salesErrorText(error);
+            const storedOrder = salesStoredOrderOf(message);
+            if (storedOrder === null) Toast.error(t('common.errorMessage', { message }), 5000);
+            else this.showStoredSaleChoice(message, storedOrder, printReceipt);
             return;
         } finally {
             Toast.dismissMessage(t(SALES_PROCESSING_KEY));
@@ -138,6 +148,43 @@ Object.assign(SalesPage.prototype, {
             }
         }
         await this.startNextSale();
+    },
+
+    // The sale was stored by an earlier press whose answer was lost, and the cart has changed
+    // since: the till neither prints nor clears it, and the cashier chooses between the stored
+    // order and selling the cart as it now is under a key of its own.
+    showStoredSaleChoice(message, orderId, printReceipt) {
+        const esc = Utils.escapeHtml;
+        this._storedSaleChoice = { orderId, printReceipt };
+        const canOpen = app.hasPermission('salesHistory');
+        const open = canOpen
+            ? `<button type="button" class="btn btn-secondary" data-sales-action="openStoredOrder">${esc(t('sales.openStoredOrder', { id: orderId }))}</button>` : '';
+        Modal.open(t('sales.saleAlreadyStored'), `
+            <div class="checkout-stored-sale">
+                <p>${esc(message)}</p>
+                <div class="modal-footer">
+                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
+                    ${open}
+                    <button type="button" class="btn btn-primary" data-sales-action="sellAsNewSale">${esc(t('sales.sellAsNewSale'))}</button>
+                </div>
+            </div>`);
+    },
+
+    openStoredOrder() {
+        const choice = this._storedSaleChoice;
+        if (!choice) return;
+        Modal.close();
+        app.navigateTo('salesHistory');
+        SalesHistoryPage.showOrderDetails(choice.orderId);
+    },
+
+    // The changed cart goes to the checkout again as a sale of its own.
+    sellAsNewSale() {
+        const choice = this._storedSaleChoice;
+        if (!choice) return;
+        this._storedSaleChoice = null;
+        this.orderKey = null;
+        this.processSale(choice.printReceipt);
     },
 
     buildOrderData(sale) {
@@ -225,4 +272,6 @@ Object.assign(SalesPage.actions, {
     complete: (page) => page.completeSale(),
     confirmPrint: (page) => page.processSale(true),
     confirmNoPrint: (page) => page.processSale(false),
+    openStoredOrder: (page) => page.openStoredOrder(),
+    sellAsNewSale: (page) => page.sellAsNewSale(),
 });
