@@ -155,7 +155,10 @@ describe('payments', () => {
   test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; one below 1 is refused by the field', async () => {
     const customer = await addCustomer(host, 'Typing Tahira', '0300-2000009');
     const order = await placeOrder(host, { customerId: customer, lines: [[bread, 100, 50]] });
-    const owed = async () => Math.round((await invoke(host, 'orders_get_by_id', { id: order })).total_amount * 100);
+    const owed = async () => {
+      const stored = await invoke(host, 'orders_get_by_id', { id: order });
+      return Math.round((stored.amount_owed ?? stored.total_amount) * 100);
+    };
     await withCreditsPage(host, async (page) => {
       for (const { text, delay } of typingCases()) {
         const what = `${text} at ${delay} ms`;

@@ -281,7 +281,10 @@ describe('credit payment', () => {
 
   test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; a negative one is refused', async () => {
     const order = await creditOrder([[shop.items.cake, 100, 60]]);
-    const owed = async () => Math.round((await invoke(shop.host, 'orders_get_with_items', { id: order.id })).total_amount * 100);
+    const owed = async () => {
+      const stored = await invoke(shop.host, 'orders_get_with_items', { id: order.id });
+      return Math.round((stored.amount_owed ?? stored.total_amount) * 100);
+    };
     await withToday(shop.host, async (page) => {
       for (const { text, delay } of typingCases()) {
         const what = `${text} at ${delay} ms`;
