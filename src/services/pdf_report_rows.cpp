@@ -2,6 +2,7 @@
 
 #include "db/cash_book_links.h"
 #include "services/report_values.h"
+#include "util/money_text.h"
 #include "util/number_text.h"
 
 namespace tillora {
@@ -16,8 +17,8 @@ PdfTableRows pdf_items_rows(const ReportData& items) {
     for (const ReportData& item : items) {
         rows.push_back(
             {row_number(rows.size()), report_text(item, "name"), report_text(item, "category"),
-             report_money(report_number(item, "cost_price")),
-             report_money(report_number(item, "selling_price")),
+             money_text(report_number(item, "cost_price")),
+             money_text(report_number(item, "selling_price")),
              report_text(item, "unit_type", "-"),
              std::to_string(report_integer(item, "low_stock_threshold")),
              number_text(report_number(item, "stock")), report_time(item, "created_at")});
@@ -46,8 +47,8 @@ PdfTableRows pdf_production_rows(const ReportData& production, ProductionSums& s
         rows.push_back(
             {row_number(rows.size()), report_id(entry, "id"), report_time(entry, "created_at"),
              report_text(entry, "item_name"), report_text(entry, "category"), number_text(quantity),
-             report_text(entry, "unit_type", "-"), report_money(quantity > 0 ? cost / quantity : 0),
-             report_money(cost), report_text(entry, "notes")});
+             report_text(entry, "unit_type", "-"), money_text(quantity > 0 ? cost / quantity : 0),
+             money_text(cost), report_text(entry, "notes")});
     }
     return rows;
 }
@@ -68,7 +69,7 @@ PdfTableRows pdf_sales_rows(const ReportData& sales, SalesSums& sums) {
              report_text(sale, "customer_name", "Walk-in"),
              report_text(sale, "customer_phone", "-"), report_text(sale, "item_name"),
              report_text(sale, "category"), number_text(quantity),
-             report_money(report_number(sale, "selling_price")), report_money(amount),
+             money_text(report_number(sale, "selling_price")), money_text(amount),
              report_upper_text(sale, "payment_method", "cash"), report_text(sale, "notes")});
     }
     return rows;
@@ -89,8 +90,8 @@ PdfTableRows pdf_orders_rows(const ReportData& orders, OrderSums& sums) {
                         report_time(order, "created_at"),
                         report_text(order, "customer_name", "Walk-in"),
                         std::to_string(report_integer(order, "item_count")),
-                        report_upper_text(order, "payment_method", "cash"), report_money(subtotal),
-                        report_money(discount), report_money(tax), report_money(total),
+                        report_upper_text(order, "payment_method", "cash"), money_text(subtotal),
+                        money_text(discount), money_text(tax), money_text(total),
                         report_upper_text(order, "status", "completed")});
     }
     return rows;
@@ -109,8 +110,8 @@ PdfTableRows pdf_returns_rows(const ReportData& returns, ReturnSums& sums) {
             {row_number(rows.size()), report_id(item, "id"), report_id(item, "order_id"),
              report_time(item, "created_at"), report_text(item, "customer_name", "Walk-in"),
              report_upper_text(item, "return_type", "full"),
-             report_text(item, "items_summary", "-"), report_money(subtotal), report_money(tax),
-             report_money(refunded), report_text(item, "reason", "-")});
+             report_text(item, "items_summary", "-"), money_text(subtotal), money_text(tax),
+             money_text(refunded), report_text(item, "reason", "-")});
     }
     return rows;
 }
@@ -124,7 +125,7 @@ PdfTableRows pdf_cash_rows(const std::vector<const ReportData*>& entries, double
                         report_time(*entry, "created_at"), report_text(*entry, "category", "Other"),
                         db::shown_cash_description(report_text(*entry, "category"),
                                                    report_text(*entry, "description")),
-                        report_money(value)});
+                        money_text(value)});
     }
     return rows;
 }

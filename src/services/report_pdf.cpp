@@ -10,6 +10,7 @@
 #include "services/pdf_report_rows.h"
 #include "services/report_files.h"
 #include "services/report_values.h"
+#include "util/money_text.h"
 #include "util/number_text.h"
 #include "util/replace_file.h"
 
@@ -70,7 +71,7 @@ void production_section(PdfReportLayout& layout, const ReportData& production,
                        {5, 7, 8}},
                       rows,
                       fmt::format("Total: {} entries  |  Qty: {}  |  Cost: {} {}", rows.size(),
-                                  number_text(sums.quantity), currency, report_money(sums.cost)));
+                                  number_text(sums.quantity), currency, money_text(sums.cost)));
 }
 
 void sales_section(PdfReportLayout& layout, const ReportData& sales, std::string_view currency) {
@@ -90,11 +91,11 @@ void sales_section(PdfReportLayout& layout, const ReportData& sales, std::string
         rows);
     layout.subheading(fmt::format("GRAND TOTAL: {} transactions  |  Qty: {}  |  Total: {} {}",
                                   rows.size(), number_text(sums.quantity), currency,
-                                  report_money(sums.amount)));
+                                  money_text(sums.amount)));
     layout.heading("Payment Breakdown:");
     layout.note(fmt::format("  Cash: {} {}   |   Online: {} {}   |   Credit: {} {}", currency,
-                            report_money(sums.cash), currency, report_money(sums.online), currency,
-                            report_money(sums.credit)));
+                            money_text(sums.cash), currency, money_text(sums.online), currency,
+                            money_text(sums.credit)));
     layout.move_down(2);
     layout.rule();
 }
@@ -114,9 +115,9 @@ void orders_section(PdfReportLayout& layout, const ReportData& orders, std::stri
         rows,
         fmt::format("TOTALS: {} orders  |  Sub: {} {}  |  Disc: {} {}  |  Tax: {} {}  |  Total: "
                     "{} {}",
-                    rows.size(), currency, report_money(sums.subtotal), currency,
-                    report_money(sums.discount), currency, report_money(sums.tax), currency,
-                    report_money(sums.total)));
+                    rows.size(), currency, money_text(sums.subtotal), currency,
+                    money_text(sums.discount), currency, money_text(sums.tax), currency,
+                    money_text(sums.total)));
 }
 
 void returns_section(PdfReportLayout& layout, const ReportData& returns,
@@ -134,8 +135,8 @@ void returns_section(PdfReportLayout& layout, const ReportData& returns,
          {7, 8, 9}},
         rows,
         fmt::format("TOTALS: {} returns  |  Sub: {} {}  |  Tax: {} {}  |  Refunded: {} {}",
-                    rows.size(), currency, report_money(sums.subtotal), currency,
-                    report_money(sums.tax), currency, report_money(sums.refunded)));
+                    rows.size(), currency, money_text(sums.subtotal), currency,
+                    money_text(sums.tax), currency, money_text(sums.refunded)));
 }
 
 // The entries whose type is exactly the given one ("IN" or "OUT"), in list order.
@@ -168,7 +169,7 @@ double cash_side(PdfReportLayout& layout, const ReportData& cash, std::string_vi
          {8, 18, 20, 35, 110, 30},
          {5}},
         rows);
-    layout.subheading(fmt::format("SUBTOTAL CASH {}: {} {}", type, currency, report_money(sum)));
+    layout.subheading(fmt::format("SUBTOTAL CASH {}: {} {}", type, currency, money_text(sum)));
     return sum;
 }
 
@@ -178,7 +179,7 @@ void cash_section(PdfReportLayout& layout, const ReportData& cash, std::string_v
     layout.move_down(1);
     const double out = cash_side(layout, cash, "OUT", currency);
     const double net = in - out;
-    layout.subheading(fmt::format("NET CASH FLOW: {} {} ({})", currency, report_money(net),
+    layout.subheading(fmt::format("NET CASH FLOW: {} {} ({})", currency, money_text(net),
                                   net >= 0 ? "POSITIVE" : "NEGATIVE"));
     layout.move_down(2);
     layout.rule();

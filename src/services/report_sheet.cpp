@@ -52,8 +52,6 @@ size_t count_method(const Json& sales, std::string_view method) {
     return count;
 }
 
-std::string money(std::string_view currency, double value) { return money_text(currency, value); }
-
 // Writes the cells top-down; every failure of the writer becomes the command's error.
 class Cells {
   public:
@@ -387,34 +385,34 @@ void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_
     count_row(h + 2, "New Customers Added", report_list(report, "customersAdded").size(), "");
     count_row(h + 3, "Production Entries", production.size(),
               fmt::format("Qty: {}, Cost: {}", number_text(report_sum(production, "quantity")),
-                          money(currency, production_cost)));
+                          money_text(currency, production_cost)));
     count_row(h + 4, "Sales Transactions", sales.size(),
               fmt::format("Qty: {}, Revenue: {}", number_text(report_sum(sales, "quantity")),
-                          money(currency, sales_total)));
+                          money_text(currency, sales_total)));
     lxw_row_t q = h + 5;
     const double tax = report_lenient_sum(report_list(report, "orders"), "tax_amount");
     if (tax > 0) {
         cells.text(q, 0, "Tax Collected");
-        cells.text(q, 3, fmt::format("Total: {}", money(currency, tax)));
+        cells.text(q, 3, fmt::format("Total: {}", money_text(currency, tax)));
         ++q;
     }
     if (!returns.empty()) {
         count_row(q, "Returns/Refunds", returns.size(),
                   fmt::format("Refunded: {} (incl. Tax: {})",
-                              money(currency, report_lenient_sum(returns, "total_amount")),
-                              money(currency, report_lenient_sum(returns, "tax_amount"))));
+                              money_text(currency, report_lenient_sum(returns, "total_amount")),
+                              money_text(currency, report_lenient_sum(returns, "tax_amount"))));
         ++q;
     }
     count_row(q, "Cash In Entries", cash.in_count,
-              fmt::format("Total: {}", money(currency, cash.in)));
+              fmt::format("Total: {}", money_text(currency, cash.in)));
     count_row(q + 1, "Cash Out Entries", cash.out_count,
-              fmt::format("Total: {}", money(currency, cash.out)));
+              fmt::format("Total: {}", money_text(currency, cash.out)));
     cells.text(q + 2, 0, k_single_rule);
     const double net = cash.in - cash.out;
     cells.bold(q + 3, 0, "Net Cash Flow");
-    cells.text(q + 3, 3, fmt::format("{} ({})", money(currency, net), direction(net)));
+    cells.text(q + 3, 3, fmt::format("{} ({})", money_text(currency, net), direction(net)));
     cells.bold(q + 4, 0, "Gross Profit");
-    cells.text(q + 4, 3, money(currency, sales_total - production_cost));
+    cells.text(q + 4, 3, money_text(currency, sales_total - production_cost));
     cells.text(q + 6, 0, k_double_rule);
     cells.text(q + 7, 0, fmt::format("Report Generated: {}", generated));
     cells.text(q + 8, 0, k_double_rule);

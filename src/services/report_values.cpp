@@ -7,7 +7,6 @@
 #include <cmath>
 #include <optional>
 
-#include "util/money_text.h"
 #include "util/unicode_upper.h"
 #include "util/utf8.h"
 
@@ -88,8 +87,6 @@ std::string report_time(const ReportData& row, std::string_view key) {
     }
     return "";
 }
-
-std::string report_money(double value) { return money_text(value); }
 
 double report_sum(const ReportData& rows, std::string_view key) {
     double sum = 0;

@@ -38,10 +38,6 @@ std::string report_id(const ReportData& row, std::string_view key);
 // "HH:MM" of an ISO ("2024-05-17T09:30:00") or database ("2024-05-17 09:30:00") timestamp;
 // empty for anything else.
 std::string report_time(const ReportData& row, std::string_view key);
-// Money in the reports' cells and texts: the one money text of util/money_text.h ("1234.50",
-// "-3.00").
-std::string report_money(double value);
-
 double report_sum(const ReportData& rows, std::string_view key);
 double report_lenient_sum(const ReportData& rows, std::string_view key);
 
