@@ -229,6 +229,10 @@ TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
     const std::vector<Case> cases = {
         {"no manifest", {{"database.db", database}}, "Invalid backup file: manifest not found"},
         {"no database", {{"manifest.json", manifest}}, "Invalid backup file: database not found"},
+        {"manifest over 1 MiB",
+         {{"manifest.json", "\"" + std::string(1024 * 1024, 'm') + "\""},
+          {"database.db", database}},
+         "Invalid backup file: manifest too large"},
         {"manifest not JSON",
          {{"manifest.json", "{"}, {"database.db", database}},
          "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while "
