@@ -1,12 +1,12 @@
 // The picture commands of the items family. A page holds a picture as a data URL; the backend
-// keeps it as one file in the product images folder and only its path in `image_path`, which the
-// page stores afterwards through items_update.
+// keeps it as one file in the product images folder and only its path, relative to the
+// application data folder, in `image_path`, which the page stores afterwards through items_update.
 
 #include "commands/families.h"
 #include "db/query.h"
 #include "services/product_pictures.h"
 #include "util/command_error.h"
-#include "util/confined_path.h"
+#include "util/stored_path.h"
 
 namespace tillora {
 namespace {
@@ -36,9 +36,9 @@ Answer items_save_image(CommandContext& context, const Arguments& args) {
         remove_former_picture(folder, item_id, old_path);
         return save_result(nullptr);
     }
-    const fs::path target = write_product_picture(folder, item_id, decode_picture(*data_url));
-    remove_former_picture(folder, item_id, old_path, regular_file_in_folder(folder, target));
-    return save_result(target.string());
+    const std::string stored = write_product_picture(folder, item_id, decode_picture(*data_url));
+    remove_former_picture(folder, item_id, old_path, stored_file_in_folder(folder, stored));
+    return save_result(stored);
 }
 
 // Reads only a regular file in the product images folder; any other path counts as missing.

@@ -1,12 +1,12 @@
 // The two pictures of the business, kept as files under the application data folder with their
-// full paths in the settings row: the company logo as "logo/company_logo.{ext}" and the receipt
-// logo as "logos/receipt_logo_{ms}.{ext}". These commands always act on this terminal's own row
-// and files. A stored path is only followed when it names a regular file directly inside its
-// folder; anything else counts as no picture, so a tampered row can neither read nor remove a
-// file elsewhere. A new picture is written in full before the former one is removed, and the file
-// just written is never removed. A save or a removal holds the settings row's write transaction
-// from reading the former path until its files are settled, so saves that meet take turns and
-// leave exactly one file, the one the row names.
+// paths, relative to that folder, in the settings row: the company logo as
+// "logo/company_logo.{ext}" and the receipt logo as "logos/receipt_logo_{ms}.{ext}". These commands
+// always act on this terminal's own row and files. A stored path is only followed when it names a
+// regular file directly inside its folder; anything else counts as no picture, so a tampered row
+// can neither read nor remove a file elsewhere. A new picture is written in full before the former
+// one is removed, and the file just written is never removed. A save or a removal holds the
+// settings row's write transaction from reading the former path until its files are settled, so
+// saves that meet take turns and leave exactly one file, the one the row names.
 
 #include <fmt/format.h>
 
@@ -23,6 +23,7 @@
 #include "util/picture_files.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"
+#include "util/stored_path.h"
 
 namespace tillora {
 namespace {
@@ -98,8 +99,10 @@ void remove_former_company_logos(const fs::path& folder, const fs::path& kept) {
 
 // Writes the new picture as `target`, stores its path and removes the former pictures: for the
 // company logo every "company_logo" file but the new one, for the receipt logo the file the row
-// named. When storing fails, a file just written under a new name is removed again.
-void save_logo(CommandContext& context, Logo logo, const fs::path& target, std::string_view bytes) {
+// named. Answers the stored path. When storing fails, a file just written under a new name is
+// removed again.
+std::string save_logo(CommandContext& context, Logo logo, const fs::path& target,
+                      std::string_view bytes) {
     const fs::path folder = logo_folder(context, logo);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
@@ -107,8 +110,9 @@ void save_logo(CommandContext& context, Logo logo, const fs::path& target, std::
         stored_logo_file(context.paths, logo, stored_logo_path(*connection, logo));
     replace_file(target, bytes);
     const std::optional<fs::path> written = regular_file_in_folder(folder, target);
+    const std::string stored = stored_path_text(folder, target);
     try {
-        store_logo_path(*connection, logo, target.string());
+        store_logo_path(*connection, logo, stored);
         if (logo == Logo::company) {
             remove_former_company_logos(folder, target);
         } else if (former) {
@@ -119,6 +123,7 @@ void save_logo(CommandContext& context, Logo logo, const fs::path& target, std::
         if (written && written != former) remove_picture_in_folder(folder, written->string());
         throw;
     }
+    return stored;
 }
 
 std::string company_logo_extension(std::string_view subtype) {
@@ -162,8 +167,7 @@ Answer settings_save_receipt_logo(CommandContext& context, const Arguments& args
         parsed->subtype == "jpeg" ? std::string("jpg") : std::string(parsed->subtype);
     // Saves of one millisecond give one name; the later one replaces the earlier one's file.
     const fs::path target = folder / fmt::format("receipt_logo_{}.{}", unix_millis(), extension);
-    save_logo(context, Logo::receipt, target, bytes);
-    return json{{"path", target.string()}, {"success", true}};
+    return json{{"path", save_logo(context, Logo::receipt, target, bytes)}, {"success", true}};
 }
 
 Answer settings_get_receipt_logo(CommandContext& context, const Arguments&) {

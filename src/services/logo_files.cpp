@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "util/base64_encode.h"
-#include "util/confined_path.h"
 #include "util/picture_files.h"
+#include "util/stored_path.h"
 
 namespace tillora {
 namespace {
@@ -34,10 +34,8 @@ fs::path logo_folder(const AppPaths& paths, Logo logo) {
 
 std::optional<fs::path> stored_logo_file(const AppPaths& paths, Logo logo,
                                          const std::optional<std::string>& stored) {
-    if (!stored || stored->empty()) return std::nullopt;
-    const fs::path path(*stored);
-    return regular_file_in_folder(logo_folder(paths, logo),
-                                  path.is_absolute() ? path : paths.app_data / path);
+    if (!stored) return std::nullopt;
+    return stored_file_in_folder(logo_folder(paths, logo), *stored);
 }
 
 std::string logo_data_url(const fs::path& file, std::string_view bytes) {

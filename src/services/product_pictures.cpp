@@ -9,11 +9,11 @@
 #include "util/base64_decode.h"
 #include "util/base64_encode.h"
 #include "util/command_error.h"
-#include "util/confined_path.h"
 #include "util/data_url.h"
 #include "util/picture_files.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"
+#include "util/stored_path.h"
 
 namespace tillora {
 namespace {
@@ -58,8 +58,8 @@ DecodedPicture decode_picture(std::string_view data_url) {
     return picture;
 }
 
-fs::path write_product_picture(const fs::path& folder, std::int64_t item_id,
-                               const DecodedPicture& picture) {
+std::string write_product_picture(const fs::path& folder, std::int64_t item_id,
+                                  const DecodedPicture& picture) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) throw CommandError(error.message());
@@ -70,20 +70,19 @@ fs::path write_product_picture(const fs::path& folder, std::int64_t item_id,
         target = folder / fmt::format("product_{}_{}.{}", item_id, millis++, picture.extension);
     } while (fs::exists(fs::symlink_status(target, error)));
     replace_file(target, picture.bytes);
-    return target;
+    return stored_path_text(folder, target);
 }
 
 void remove_former_picture(const fs::path& folder, std::int64_t item_id,
                            const std::optional<std::string>& old_path,
                            const std::optional<fs::path>& kept) {
     if (!old_path) return;
-    auto file = regular_file_in_folder(folder, *old_path);
+    auto file = stored_file_in_folder(folder, *old_path);
     if (file && is_own_picture(*file, item_id)) remove_picture_in_folder(folder, old_path, kept);
 }
 
 std::optional<std::string> picture_data_url(const fs::path& folder, std::string_view stored_path) {
-    if (stored_path.empty()) return std::nullopt;
-    const std::optional<fs::path> file = regular_file_in_folder(folder, fs::path(stored_path));
+    const std::optional<fs::path> file = stored_file_in_folder(folder, stored_path);
     if (!file) return std::nullopt;
     return fmt::format("data:image/{};base64,{}",
                        subtype_of_extension(file_extension(fs::path(stored_path))),

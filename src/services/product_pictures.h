@@ -1,6 +1,7 @@
 #pragma once
 // Product pictures as files: one file per picture directly in the product images folder, named
-// "product_{id}_{millis}.{extension}", and only its path in the product's `image_path`. Shared by
+// "product_{id}_{millis}.{extension}", and only its stored path (util/stored_path.h), relative to
+// the application data folder, in the product's `image_path`. Shared by
 // the picture commands and the picture routes. Any thread.
 
 #include <cstdint>
@@ -21,10 +22,10 @@ struct DecodedPicture {
 DecodedPicture decode_picture(std::string_view data_url);
 
 // Writes the picture as a new file of the product (temporary file, then renamed) and answers its
-// path. Two writes never share a name, even in the same millisecond. Throws CommandError with the
-// system's text when the folder or the file cannot be written.
-std::filesystem::path write_product_picture(const std::filesystem::path& folder,
-                                            std::int64_t item_id, const DecodedPicture& picture);
+// stored path. Two writes never share a name, even in the same millisecond. Throws CommandError
+// with the system's text when the folder or the file cannot be written.
+std::string write_product_picture(const std::filesystem::path& folder, std::int64_t item_id,
+                                  const DecodedPicture& picture);
 
 // Removes a former picture of the product: only a file of this product's naming lying directly in
 // the folder (links followed), and never `kept`; a failed removal is ignored.

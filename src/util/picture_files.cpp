@@ -3,7 +3,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "util/confined_path.h"
+#include "util/stored_path.h"
 
 namespace tillora {
 
@@ -30,7 +30,7 @@ std::int64_t unix_millis() {
 void remove_picture_in_folder(const fs::path& folder, const std::optional<std::string>& stored_path,
                               const std::optional<fs::path>& kept) {
     if (!stored_path || stored_path->empty()) return;
-    auto file = regular_file_in_folder(folder, *stored_path);
+    auto file = stored_file_in_folder(folder, *stored_path);
     if (!file || (kept && *file == *kept)) return;
     std::error_code ignored;
     fs::remove(*file, ignored);

@@ -19,8 +19,9 @@ std::string file_extension(const std::filesystem::path& file);
 // Milliseconds since the Unix epoch, UTC, now.
 std::int64_t unix_millis();
 
-// Removes `stored_path` only when it names a regular file directly inside `folder` and is not
-// `kept` (the file just written); a failed removal is ignored.
+// Removes `stored_path` (absolute, or relative to the application data folder that holds
+// `folder`) only when it names a regular file directly inside `folder` and is not `kept` (the file
+// just written); a failed removal is ignored.
 void remove_picture_in_folder(const std::filesystem::path& folder,
                               const std::optional<std::string>& stored_path,
                               const std::optional<std::filesystem::path>& kept = std::nullopt);

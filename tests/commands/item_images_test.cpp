@@ -35,6 +35,11 @@ void write_file(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The file a stored path names: relative ones lie in the application data folder.
+fs::path file_of(AppHarness& harness, const std::string& stored) {
+    return harness.paths().app_data / stored;
+}
+
 size_t files_in(const fs::path& folder) {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
@@ -59,10 +64,10 @@ TEST(ItemImages, RoundTrip) {
         ASSERT_TRUE(answer["imagePath"].is_string()) << c.subtype;
         EXPECT_EQ(answer["success"], true);
         const fs::path path = answer["imagePath"].get<std::string>();
-        EXPECT_EQ(path.parent_path(), harness.paths().product_images) << c.subtype;
+        EXPECT_EQ(path.parent_path(), "product_images") << c.subtype;
         EXPECT_EQ(path.filename().string().rfind("product_3_", 0), 0u) << path;
         EXPECT_EQ(path.extension(), c.extension) << path;
-        EXPECT_EQ(read_whole_file(path), "\x89PNG\r\n\x1a\n") << c.subtype;
+        EXPECT_EQ(read_whole_file(file_of(harness, path)), "\x89PNG\r\n\x1a\n") << c.subtype;
         EXPECT_EQ(get_image(harness, path.string()), data_url(c.answered_subtype, k_png_payload))
             << c.subtype;
     }
@@ -90,7 +95,7 @@ TEST(ItemImages, RefusesBadDataUrlsAndKeepsTheOldPicture) {
         EXPECT_EQ(harness.error("items_save_image", {{"itemId", id}, {"imageDataUrl", url}}),
                   message)
             << url;
-        EXPECT_TRUE(fs::exists(old)) << url;
+        EXPECT_TRUE(fs::exists(file_of(harness, old))) << url;
         EXPECT_EQ(files_in(harness.paths().product_images), 1u) << url;
     }
 }
@@ -104,15 +109,15 @@ TEST(ItemImages, ANewPictureReplacesTheOldFile) {
     const std::string photo(2'400'000, '\x7f');
     const std::string second =
         save(harness, id, data_url("jpeg", encode_base64(photo)))["imagePath"];
-    EXPECT_FALSE(fs::exists(first));
-    EXPECT_EQ(read_whole_file(second), photo);
+    EXPECT_FALSE(fs::exists(file_of(harness, first)));
+    EXPECT_EQ(read_whole_file(file_of(harness, second)), photo);
     testing::run_sql(harness, "UPDATE items SET image_path = ?1", {second});
     EXPECT_EQ(get_image(harness, second), data_url("jpeg", encode_base64(photo)));
 
     for (const json& removal : {json(""), json(nullptr)}) {
         EXPECT_EQ(save(harness, id, removal), json({{"imagePath", nullptr}, {"success", true}}))
             << removal;
-        EXPECT_FALSE(fs::exists(second));
+        EXPECT_FALSE(fs::exists(file_of(harness, second)));
     }
     // No stored path: nothing to remove.
     EXPECT_EQ(harness.ok("items_save_image", {{"itemId", id}}),
@@ -148,13 +153,14 @@ TEST(ItemImages, OnlyTheProductsOwnPictureIsRemoved) {
         (folder / "logo.png").string(),
     };
     for (const std::string& other : others) {
-        if (other != cakes) write_file(other, "other");
+        if (other != cakes) write_file(file_of(harness, other), "other");
         for (const json& url : {json(nullptr), json(data_url("png", k_png_payload))}) {
             testing::run_sql(harness, "UPDATE items SET image_path = ?1 WHERE id = ?2",
                              {other, tea});
             const json saved = save(harness, tea, url);
-            EXPECT_TRUE(fs::exists(other)) << other << " " << url;
-            if (saved["imagePath"].is_string()) fs::remove(saved["imagePath"].get<std::string>());
+            EXPECT_TRUE(fs::exists(file_of(harness, other))) << other << " " << url;
+            if (saved["imagePath"].is_string())
+                fs::remove(file_of(harness, saved["imagePath"].get<std::string>()));
         }
     }
 }
@@ -194,7 +200,7 @@ TEST(ItemImages, PathsOutsideTheFolderAreLeftAlone) {
         testing::run_sql(harness, "UPDATE items SET image_path = ?1", {path});
         save(harness, id, nullptr);
         const std::string saved = save(harness, id, data_url("png", k_png_payload))["imagePath"];
-        fs::remove(saved);
+        fs::remove(file_of(harness, saved));
     }
     EXPECT_EQ(read_whole_file(outside), "secret");
     EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
@@ -240,7 +246,7 @@ TEST(ItemImages, AFailedWriteKeepsTheOldPicture) {
 
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.text.find("File too large"), std::string::npos) << result.text;
-    EXPECT_TRUE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(file_of(harness, old)));
     EXPECT_EQ(files_in(harness.paths().product_images), 1u);
 }
 

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -96,7 +97,7 @@ TEST(SettingsLogos, CompanyLogoFileNames) {
         EXPECT_EQ(harness.ok("settings_update_logo", {{"logoDataUrl", url}}),
                   json({{"success", true}}));
         const fs::path expected = harness.paths().app_data / "logo" / c.file;
-        EXPECT_EQ(stored_path(harness, "logo_path"), "t:" + expected.string()) << c.subtype;
+        EXPECT_EQ(stored_path(harness, "logo_path"), std::string("t:logo/") + c.file) << c.subtype;
         EXPECT_TRUE(fs::is_regular_file(expected)) << c.subtype;
         EXPECT_EQ(harness.ok("settings_get_logo"),
                   std::string("data:image/") + c.served + ";base64,QUJD");
@@ -128,19 +129,20 @@ TEST(SettingsLogos, ReceiptLogoSavesANewFileAndRemovesTheFormer) {
     AppHarness harness;
     const json first =
         harness.ok("settings_save_receipt_logo", {{"dataUrl", "data:image/jpeg;base64,QUJD"}});
-    const fs::path first_file = first["path"].get<std::string>();
-    EXPECT_EQ(first_file.parent_path(), harness.paths().app_data / "logos");
+    // The answered path is the stored one, relative to the application data folder.
+    const fs::path first_file = harness.paths().app_data / first["path"].get<std::string>();
+    EXPECT_EQ(fs::path(first["path"].get<std::string>()).parent_path(), "logos");
     EXPECT_EQ(first_file.extension(), ".jpg");
     EXPECT_EQ(first["success"], true);
     const json second =
         harness.ok("settings_save_receipt_logo", {{"dataUrl", "data:image/PNG;base64,REVG"}});
-    const fs::path second_file = second["path"].get<std::string>();
+    const fs::path second_file = harness.paths().app_data / second["path"].get<std::string>();
     EXPECT_EQ(second_file.extension(), ".PNG");
     EXPECT_TRUE(fs::exists(second_file));
     if (second_file != first_file) {
         EXPECT_FALSE(fs::exists(first_file));
     }
-    EXPECT_EQ(stored_path(harness, "receipt_logo_path"), "t:" + second_file.string());
+    EXPECT_EQ(stored_path(harness, "receipt_logo_path"), "t:" + second["path"].get<std::string>());
     EXPECT_EQ(harness.ok("settings_get_receipt_logo"), "data:image/png;base64,REVG");
     // Saves in one millisecond give one name; the file just written stays.
     for (int i = 0; i < 5; ++i) harness.ok("settings_save_receipt_logo", {{"dataUrl", k_png}});
@@ -254,7 +256,9 @@ TEST(SettingsLogos, SavesAtOnceLeaveOnlyTheStoredFile) {
         for (const auto& entry : fs::directory_iterator(harness.paths().app_data / c.folder))
             files.push_back(entry.path());
         ASSERT_EQ(files.size(), 1u) << c.command;
-        EXPECT_EQ(stored_path(harness, c.column), "t:" + files[0].string()) << c.command;
+        EXPECT_EQ(stored_path(harness, c.column),
+                  fmt::format("t:{}/{}", c.folder, files[0].filename().string()))
+            << c.command;
         EXPECT_TRUE(harness.ok(c.get).is_string()) << c.command;
     }
 }

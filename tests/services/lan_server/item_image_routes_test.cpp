@@ -54,6 +54,7 @@ TEST_F(ItemImageRoutes, APictureIsStoredServedAndRemovedOnlyInsideItsFolder) {
     EXPECT_TRUE(!fs::exists(folder) || files().empty());
     const json saved = json::parse(save("picture", "JPEG"));
     const std::string stored = saved["imagePath"];
+    EXPECT_TRUE(stored.starts_with("product_images/product_" + id + "_")) << stored;
     EXPECT_TRUE(stored.ends_with(".jpg")) << stored;
     EXPECT_EQ(value("SELECT image_path FROM items WHERE id = " + id), "t:" + stored);
     EXPECT_EQ(ok("GET", "/api/items/" + id + "/image"),
@@ -80,7 +81,8 @@ TEST_F(ItemImageRoutes, OfSavesAtOnceTheOneRecordedLastKeepsTheOnlyFile) {
         two.get();
         const std::vector<fs::path> left = files();
         ASSERT_EQ(left.size(), 1u) << round;
-        EXPECT_EQ(value("SELECT image_path FROM items WHERE id = " + id), "t:" + left[0].string());
+        EXPECT_EQ(value("SELECT image_path FROM items WHERE id = " + id),
+                  "t:product_images/" + left[0].filename().string());
     }
 }
 
@@ -88,7 +90,8 @@ TEST_F(ItemImageRoutes, APictureOfThreeMegabytesIsTakenFromAPeer) {
     const std::string picture(3 * 1000 * 1000, '\x7f');
     const json saved = json::parse(save(picture));
     ASSERT_EQ(saved["success"], true) << saved;
-    EXPECT_EQ(read_file_bytes(saved["imagePath"].get<std::string>()), picture);
+    EXPECT_EQ(read_file_bytes(harness.paths().app_data / saved["imagePath"].get<std::string>()),
+              picture);
     const std::string too_large(2 * 1024 * 1024, 'a');
     EXPECT_EQ(request("PUT", "/api/items/" + id, "\"" + too_large + "\"").status, 413);
 }

@@ -5,7 +5,7 @@
 #include "db/writes/item_writes.h"
 #include "services/lan_server/route_input.h"
 #include "services/product_pictures.h"
-#include "util/confined_path.h"
+#include "util/stored_path.h"
 
 namespace tillora {
 namespace {
@@ -51,7 +51,7 @@ LanAnswer item_image_post_route(const LanRequest& request) {
         } catch (const CommandError& error) {
             return error_response(400, error.what());
         }
-        new_path = write_product_picture(folder, item_id, *picture).string();
+        new_path = write_product_picture(folder, item_id, *picture);
     }
 
     auto connection = request.state.pool->acquire();
@@ -65,7 +65,7 @@ LanAnswer item_image_post_route(const LanRequest& request) {
     db::set_item_image_path(*connection, item_id, new_path);
     transaction.commit();
     const std::optional<fs::path> kept =
-        new_path ? regular_file_in_folder(folder, *new_path) : std::nullopt;
+        new_path ? stored_file_in_folder(folder, *new_path) : std::nullopt;
     remove_former_picture(folder, item_id, *old_path, kept);
     return saved(new_path);
 }
