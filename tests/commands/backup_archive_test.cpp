@@ -22,6 +22,7 @@
 #include "support/sqlite_inspect.h"
 #include "support/system_tools.h"
 #include "support/temp_dir.h"
+#include "util/base64_encode.h"
 
 namespace tillora {
 namespace {
@@ -34,7 +35,9 @@ using testing::first_difference;
 using testing::full_dump;
 using testing::names_in;
 using testing::read_bytes;
+using testing::rows_of;
 using testing::seed_shop;
+using testing::value_of;
 using testing::write_bytes;
 using testing::write_zip;
 using testing::ZipMember;
@@ -86,6 +89,34 @@ std::string random_bytes(size_t size) {
     return bytes;
 }
 
+std::string png_url(const std::string& bytes) {
+    return "data:image/png;base64," + encode_base64(bytes);
+}
+
+std::string picture_of(std::int64_t item_id) { return random_bytes(1000 * item_id); }
+
+// Gives the three products of seed_shop, the company logo and the receipt logo their pictures as
+// the pages save them. The first product and the company logo keep the absolute paths that
+// earlier releases stored.
+void add_pictures(AppHarness& harness) {
+    for (std::int64_t id = 1; id <= 3; ++id) {
+        const json saved = harness.ok("items_save_image",
+                                      {{"itemId", id}, {"imageDataUrl", png_url(picture_of(id))}});
+        testing::run_sql(harness, "UPDATE items SET image_path = ?1 WHERE id = ?2",
+                         {saved.at("imagePath").get<std::string>(), id});
+    }
+    harness.ok("settings_update_logo", {{"logoDataUrl", png_url("company logo")}});
+    harness.ok("settings_save_receipt_logo", {{"dataUrl", png_url("receipt logo")}});
+    const std::string folder = harness.paths().app_data.string() + "/";
+    testing::run_sql(harness, "UPDATE items SET image_path = ?1 || image_path WHERE id = 1",
+                     {folder});
+    testing::run_sql(harness, "UPDATE settings SET logo_path = ?1 || logo_path", {folder});
+}
+
+std::string stored(AppHarness& harness, const std::string& sql) {
+    return value_of(harness.pool(), sql);
+}
+
 TEST(BackupArchive, AnExportHoldsASnapshotTheLogosAndTheManifest) {
     ScriptedShop shop;
     seed_shop(shop.harness);
@@ -124,7 +155,8 @@ TEST(BackupArchive, AnExportHoldsASnapshotTheLogosAndTheManifest) {
 
     // The archive tools of the system read it as sound.
     REQUIRE_TOOLS({"unzip", "unzip"}, {"zipinfo", "unzip"});
-    const testing::ToolRun tested = testing::run_tool("unzip -tq " + testing::shell_quoted(archive));
+    const testing::ToolRun tested =
+        testing::run_tool("unzip -tq " + testing::shell_quoted(archive));
     EXPECT_EQ(tested.status, 0) << tested.output;
     const testing::ToolRun listed = testing::run_tool("zipinfo " + testing::shell_quoted(archive));
     EXPECT_EQ(listed.status, 0) << listed.output;
@@ -208,6 +240,150 @@ TEST(BackupArchive, AnImportIntoAFreshFolderServesTheDataAtOnce) {
     EXPECT_EQ(count_of(fresh.harness, "SELECT COUNT(*) FROM customers"), 2);
 }
 
+TEST(BackupArchive, AMoveToAnotherComputerBringsEveryPictureAndBothLogos) {
+    testing::TempDir elsewhere;
+    const fs::path archive = elsewhere.path() / "moving.zip";
+    {
+        ScriptedShop shop;
+        seed_shop(shop.harness);
+        add_pictures(shop.harness);
+        shop.export_to(archive);
+    }  // the first data folder is gone with its shop
+    std::vector<std::string> names;
+    json manifest;
+    for (const ArchiveEntry& entry : entries_of(archive)) {
+        names.push_back(entry.name);
+        if (entry.name == "manifest.json") manifest = json::parse(entry.bytes);
+    }
+    ASSERT_EQ(names.size(), 7u);
+    EXPECT_EQ(names[1], "logo/company_logo.png");
+    for (size_t i = 2; i < 5; ++i) {
+        EXPECT_TRUE(names[i].starts_with(fmt::format("product_images/product_{}_", i - 1)))
+            << names[i];
+    }
+    EXPECT_TRUE(names[5].starts_with("logos/receipt_logo_")) << names[5];
+    std::vector<std::string> types;
+    for (const json& file : manifest.at("files")) types.push_back(file.at("type"));
+    EXPECT_EQ(types, (std::vector<std::string>{"database", "logo", "product-image", "product-image",
+                                               "product-image", "receipt-logo"}));
+
+    ScriptedShop fresh;
+    const CommandResult result = fresh.import_from(archive);
+    ASSERT_TRUE(result.ok) << result.text;
+    const fs::path& home = fresh.harness.paths().app_data;
+    for (std::int64_t id = 1; id <= 3; ++id) {
+        const std::string path =
+            stored(fresh.harness, fmt::format("SELECT image_path FROM items WHERE id = {}", id))
+                .substr(2);  // past "t:"
+        EXPECT_TRUE(path.starts_with(fmt::format("product_images/product_{}_", id))) << path;
+        EXPECT_EQ(read_bytes(home / path), picture_of(id)) << path;
+        EXPECT_EQ(fresh.harness.ok("items_get_image", {{"imagePath", path}, {"itemId", id}}),
+                  png_url(picture_of(id)))
+            << path;
+    }
+    EXPECT_EQ(stored(fresh.harness, "SELECT logo_path FROM settings"), "t:logo/company_logo.png");
+    EXPECT_EQ(read_bytes(home / "logo" / "company_logo.png"), "company logo");
+    EXPECT_EQ(fresh.harness.ok("settings_get_logo"), png_url("company logo"));
+    const std::string receipt_logo =
+        stored(fresh.harness, "SELECT receipt_logo_path FROM settings").substr(2);
+    EXPECT_EQ(receipt_logo, names[5]);
+    EXPECT_EQ(read_bytes(home / receipt_logo), "receipt logo");
+    EXPECT_EQ(fresh.harness.ok("settings_get_receipt_logo"), png_url("receipt logo"));
+}
+
+TEST(BackupArchive, AnArchiveOfAnEarlierReleaseWithoutPicturesImports) {
+    testing::TempDir elsewhere;
+    const fs::path archive = elsewhere.path() / "earlier.zip";
+    std::string old_picture_path;
+    {
+        ScriptedShop shop;
+        seed_shop(shop.harness);
+        add_pictures(shop.harness);
+        old_picture_path = stored(shop.harness, "SELECT image_path FROM items WHERE id = 1");
+        const fs::path full = elsewhere.path() / "full.zip";
+        shop.export_to(full);
+        // An earlier release wrote the database, the company logo and the manifest only.
+        std::vector<ZipMember> members;
+        for (const ArchiveEntry& entry : entries_of(full)) {
+            if (entry.name == "database.db" || entry.name.starts_with("logo/"))
+                members.push_back({entry.name, entry.bytes});
+        }
+        members.push_back({"manifest.json", R"({"appName": "Tillora Manager"})"});
+        write_zip(archive, members);
+    }
+
+    ScriptedShop fresh;
+    const CommandResult result = fresh.import_from(archive);
+    ASSERT_TRUE(result.ok) << result.text;
+    EXPECT_EQ(count_of(fresh.harness, "SELECT COUNT(*) FROM items"), 3);
+    // The logo the archive carried is found where it now lies; the pictures it left out are
+    // missing, and their paths stay as they were.
+    EXPECT_EQ(stored(fresh.harness, "SELECT logo_path FROM settings"), "t:logo/company_logo.png");
+    EXPECT_EQ(fresh.harness.ok("settings_get_logo"), png_url("company logo"));
+    EXPECT_EQ(stored(fresh.harness, "SELECT image_path FROM items WHERE id = 1"), old_picture_path);
+    EXPECT_EQ(fresh.harness.ok("items_get_image", {{"imagePath", old_picture_path.substr(2)}}),
+              nullptr);
+    EXPECT_EQ(fresh.harness.ok("settings_get_receipt_logo"), nullptr);
+    EXPECT_EQ(names_in(fresh.harness.paths().product_images), std::vector<std::string>{});
+}
+
+TEST(BackupArchive, PictureEntriesLandInTheirFolderOrNowhere) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    const fs::path& home = shop.harness.paths().app_data;
+    // Paths an earlier release, another system or a tampered database may hold.
+    testing::run_sql(shop.harness, "UPDATE items SET image_path = ?1 WHERE id = 1",
+                     {"../../../climbed.png"});
+    testing::run_sql(shop.harness, "UPDATE items SET image_path = ?1 WHERE id = 2",
+                     {"C:\\Users\\shop\\product_images\\windows.png"});
+    testing::run_sql(shop.harness, "UPDATE items SET image_path = ?1 WHERE id = 3",
+                     {"/etc/passwd"});
+    testing::run_sql(shop.harness, "UPDATE settings SET receipt_logo_path = ?1",
+                     {"logos/link.png"});
+    const fs::path good = home / "good.zip";
+    shop.export_to(good);
+    EXPECT_EQ(entries_of(good).size(), 2u);  // none of those paths names a file of this folder
+    const std::string database = entries_of(good).at(0).bytes;
+    const fs::path archive = home / "names.zip";
+    write_zip(archive, {{"manifest.json", "{}"},
+                        {"database.db", database},
+                        {"product_images/climbed.png", "climbed"},
+                        {"product_images/windows.png", "windows"},
+                        {"product_images/passwd", "passwd"},
+                        {"product_images/unnamed.png", "named by no product"},
+                        {"product_images/../climbed.png", "up"},
+                        {"logos/link.png", "/etc/passwd", true}});
+    const CommandResult result = shop.import_from(archive);
+    ASSERT_TRUE(result.ok) << result.text;
+    EXPECT_EQ(names_in(shop.harness.paths().product_images),
+              (std::vector<std::string>{"climbed.png", "passwd", "windows.png"}));
+    EXPECT_EQ(read_bytes(shop.harness.paths().product_images / "climbed.png"), "climbed");
+    EXPECT_EQ(
+        rows_of(shop.harness.pool(), "SELECT image_path FROM items ORDER BY id"),
+        (std::vector<std::string>{"t:product_images/climbed.png", "t:product_images/windows.png",
+                                  "t:product_images/passwd"}));
+    EXPECT_EQ(stored(shop.harness, "SELECT receipt_logo_path FROM settings"), "t:logos/link.png");
+    EXPECT_EQ(names_in(home / "logos"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(home.parent_path() / "climbed.png"));
+    EXPECT_FALSE(fs::exists(home / "climbed.png"));
+
+    // A picture too large for any page is refused before anything changes.
+    testing::run_sql(shop.harness, "UPDATE items SET image_path = 'product_images/big.png'");
+    const fs::path big_archive = home / "big.zip";
+    shop.export_to(big_archive);
+    testing::run_sql(shop.harness, "UPDATE items SET image_path = NULL");
+    write_zip(big_archive, {{"manifest.json", "{}"},
+                            {"database.db", entries_of(big_archive).at(0).bytes},
+                            {"product_images/big.png", std::string(k_max_picture_bytes + 1, 'x')}});
+    const std::vector<std::string> before = full_dump(shop.harness.pool());
+    const size_t copies = names_in(shop.harness.paths().backups).size();
+    EXPECT_EQ(shop.import_from(big_archive).text,
+              "Invalid backup file: picture big.png is larger than 10 MB");
+    EXPECT_EQ(first_difference(full_dump(shop.harness.pool()), before), "");
+    EXPECT_EQ(names_in(shop.harness.paths().backups).size(), copies);
+    EXPECT_FALSE(fs::exists(shop.harness.paths().product_images / "big.png"));
+}
+
 TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
     ScriptedShop shop;
     seed_shop(shop.harness);
@@ -219,7 +395,7 @@ TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
     std::string damaged = database;
     for (size_t i = 4096; i < 4096 + 12; ++i) damaged[i] = '\xff';  // a page header
     const std::string manifest = "{}";
-    const std::string big_logo(k_max_logo_bytes + 1, 'x');
+    const std::string big_logo(k_max_picture_bytes + 1, 'x');
 
     struct Case {
         const char* name;

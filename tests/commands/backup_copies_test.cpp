@@ -207,5 +207,28 @@ TEST(BackupCopies, AnOlderReleaseIsUpgradedAndALaterOnesAdditionsKept) {
     EXPECT_EQ(testing::value_of(harness.pool(), "SELECT tier FROM customers"), "t:gold");
 }
 
+TEST(BackupCopies, ARestoreKeepsTheStoredPathsOfThisFolderRelative) {
+    AppHarness harness;
+    seed_shop(harness);
+    const fs::path& home = harness.paths().app_data;
+    write_bytes(home / "product_images" / "product_1_5.png", "bread");
+    write_bytes(home / "logos" / "receipt_logo_5.png", "receipt");
+    // Absolute paths as earlier releases stored them, one of them into a folder elsewhere.
+    run_sql(harness, "UPDATE items SET image_path = ?1 WHERE id = 1",
+            {(home / "product_images" / "product_1_5.png").string()});
+    run_sql(harness,
+            "UPDATE items SET image_path = '/elsewhere/product_images/x.png' WHERE id = 2");
+    run_sql(harness, "UPDATE settings SET receipt_logo_path = ?1",
+            {(home / "logos" / "receipt_logo_5.png").string()});
+    const fs::path copy = harness.ok("backup_create").at("path").get<std::string>();
+    harness.ok("backup_restore", {{"backupPath", copy.string()}});
+    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT image_path FROM items ORDER BY id"),
+              (std::vector<std::string>{"t:product_images/product_1_5.png",
+                                        "t:/elsewhere/product_images/x.png", "null"}));
+    EXPECT_EQ(testing::value_of(harness.pool(), "SELECT receipt_logo_path FROM settings"),
+              "t:logos/receipt_logo_5.png");
+    EXPECT_EQ(harness.ok("settings_get_receipt_logo"), "data:image/png;base64,cmVjZWlwdA==");
+}
+
 }  // namespace
 }  // namespace tillora

@@ -77,6 +77,10 @@ void set_item_image_path(Connection& connection, std::int64_t id,
     execute(connection, "UPDATE items SET image_path = ?1 WHERE id = ?2", {path, id});
 }
 
+void repoint_item_images(Connection& connection, const std::string& from, const std::string& to) {
+    execute(connection, "UPDATE items SET image_path = ?1 WHERE image_path = ?2", {to, from});
+}
+
 void toggle_item_status(Connection& connection, std::int64_t id) {
     execute(
         connection,

@@ -34,6 +34,10 @@ void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
 void set_item_image_path(Connection& connection, std::int64_t id,
                          const std::optional<std::string>& path);
 
+// Every product whose picture path is `from` now has `to` (an imported picture's new place);
+// `updated_at` stays.
+void repoint_item_images(Connection& connection, const std::string& from, const std::string& to);
+
 // "active" becomes "inactive"; any other status, whatever its text, becomes "active".
 void toggle_item_status(Connection& connection, std::int64_t id);
 

@@ -19,6 +19,7 @@
 #include "util/confined_path.h"
 #include "util/indented_json.h"
 #include "util/local_time_text.h"
+#include "util/stored_path.h"
 #include "util/untrusted_json.h"
 
 namespace tillora {
@@ -101,11 +102,12 @@ class ArchiveWriter {
 
 // ---- import ------------------------------------------------------------------------------------
 
-// A fresh folder for the logo files on their way in; removed with its content at the end.
+// A fresh folder for the logo files and pictures on their way in; removed with its content at the
+// end.
 class StagingFolder {
   public:
     explicit StagingFolder(const fs::path& parent) {
-        std::string name = (parent / ".logo-import-XXXXXX").string();
+        std::string name = (parent / ".files-import-XXXXXX").string();
         if (!::mkdtemp(name.data())) throw CommandError(std::generic_category().message(errno));
         m_path = name;
     }
@@ -127,11 +129,7 @@ class StagingFolder {
 std::optional<std::string> logo_file_name(std::string_view entry) {
     if (!entry.starts_with(k_logo_prefix) || entry.size() <= k_logo_prefix.size())
         return std::nullopt;
-    const size_t cut = entry.find_last_of("/\\");
-    const std::string_view name = entry.substr(cut + 1);
-    if (name.empty() || name == "." || name == ".." || name.find(':') != name.npos)
-        return std::nullopt;
-    return std::string(name);
+    return plain_file_name(entry);
 }
 
 struct LogoEntry {
@@ -146,7 +144,7 @@ std::vector<LogoEntry> logo_entries(const ZipFile& archive) {
         if (!entry || entry->is_link) continue;
         std::optional<std::string> name = logo_file_name(entry->name);
         if (!name) continue;
-        if (entry->size > k_max_logo_bytes) {
+        if (entry->size > k_max_picture_bytes) {
             throw CommandError(
                 fmt::format("Invalid backup file: logo {} is larger than 10 MB", *name));
         }
@@ -169,33 +167,59 @@ json read_manifest(const ZipFile& archive) {
     }
 }
 
+void require_free_space(const AppPaths& paths, std::uint64_t bytes) {
+    std::error_code error;
+    const fs::space_info space = fs::space(paths.data, error);
+    if (!error && bytes > space.available)
+        throw CommandError("Not enough free disk space to import the backup");
+}
+
 ZipEntry database_entry(const ZipFile& archive, const AppPaths& paths) {
     std::optional<ZipEntry> entry = archive.find(k_database_entry);
     if (!entry) throw CommandError("Invalid backup file: database not found");
     if (entry->is_link) throw CommandError("Invalid backup file: database is a link");
-    std::error_code error;
-    const fs::space_info space = fs::space(paths.data, error);
-    if (!error && entry->size > space.available)
-        throw CommandError("Not enough free disk space to import the backup");
+    require_free_space(paths, entry->size);
     return *entry;
 }
 
-// Empties the logo folder of files (sub-folders stay) and moves the staged files in. Renames in
-// one file system do not fail for want of space, so this runs after the data is replaced.
-void replace_logo_files(const AppPaths& paths, const StagingFolder& staged,
-                        const std::vector<LogoEntry>& logos) {
-    const fs::path folder = logo_folder(paths, Logo::company);
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw CommandError(error.message());
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        std::error_code ignored;
-        if (entry.is_regular_file(ignored) || entry.is_symlink(ignored)) fs::remove(entry, ignored);
+// An entry extracted into the staging folder, and the file it becomes.
+struct StagedFile {
+    fs::path staged;
+    fs::path target;
+};
+
+// Streams the entries into the staging folder under numbered names, so that a logo and a picture
+// of the same name stay apart.
+std::vector<StagedFile> stage_files(const ZipFile& zip, const StagingFolder& staging,
+                                    const std::vector<IncomingFile>& files) {
+    std::vector<StagedFile> staged;
+    for (const IncomingFile& file : files) {
+        staged.push_back({staging.path() / std::to_string(staged.size()), file.target});
+        extract_entry(zip, file.entry, staged.back().staged);
     }
-    for (const LogoEntry& logo : logos) {
-        fs::rename(staged.path() / logo.file_name, folder / logo.file_name, error);
-        if (error && error != std::errc::no_such_file_or_directory)
-            throw CommandError(error.message());
+    return staged;
+}
+
+// Empties the logo folder of files (sub-folders stay) when logos arrive, and moves every staged
+// file to its place. Renames in one file system do not fail for want of space, so this runs after
+// the data is replaced.
+void place_files(const AppPaths& paths, bool logos_arrive, const std::vector<StagedFile>& files) {
+    std::error_code error;
+    if (logos_arrive) {
+        const fs::path folder = logo_folder(paths, Logo::company);
+        fs::create_directories(folder, error);
+        if (error) throw CommandError(error.message());
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            std::error_code ignored;
+            if (entry.is_regular_file(ignored) || entry.is_symlink(ignored))
+                fs::remove(entry, ignored);
+        }
+    }
+    for (const StagedFile& file : files) {
+        fs::create_directories(file.target.parent_path(), error);
+        if (error) throw CommandError(error.message());
+        fs::rename(file.staged, file.target, error);
+        if (error) throw CommandError(error.message());
     }
 }
 
@@ -226,6 +250,10 @@ ExportedArchive export_backup_zip(db::DbPool& pool, const AppPaths& paths,
         writer.add_file(name, logo);
         files.push_back({{"name", name}, {"type", "logo"}});
     }
+    for (const DataFile& file : named_files(snapshot.path(), paths)) {
+        writer.add_file(file.entry, file.file);
+        files.push_back({{"name", file.entry}, {"type", file.type}});
+    }
     // The platform and version keep the values of the archive format, so that archives move
     // between this program's releases on any system.
     const std::string manifest = write_json_indented(ordered_json{{"appName", "Tillora Manager"},
@@ -253,17 +281,28 @@ json import_backup_zip(db::DbPool& pool, const AppPaths& paths, const fs::path& 
     // An archive of an older release may carry the database's write-ahead log.
     if (std::optional<ZipEntry> log = zip.find("database.db-wal"); log && !log->is_link)
         extract_entry(zip, *log, candidate.path().string() + "-wal");
-    std::optional<StagingFolder> staged;
-    if (!logos.empty()) {
-        staged.emplace(paths.app_data);
-        for (const LogoEntry& logo : logos)
-            extract_entry(zip, logo.entry, staged->path() / logo.file_name);
-    }
     check_and_upgrade(candidate.path(), pool);
+
+    // A later logo entry of the same name replaces an earlier one.
+    std::vector<IncomingFile> incoming;
+    for (const LogoEntry& logo : logos)
+        incoming.push_back({logo.entry, logo_folder(paths, Logo::company) / logo.file_name});
+    for (IncomingFile& file : incoming_files(zip, candidate.path(), paths))
+        incoming.push_back(std::move(file));
+    std::uint64_t incoming_bytes = 0;
+    std::vector<fs::path> arriving;
+    for (const IncomingFile& file : incoming) {
+        incoming_bytes += file.entry.size;
+        arriving.push_back(file.target);
+    }
+    require_free_space(paths, incoming_bytes);
+    const StagingFolder staging(paths.app_data);
+    const std::vector<StagedFile> staged = stage_files(zip, staging, incoming);
+    settle_stored_paths(candidate.path(), paths, arriving);
 
     make_safety_copy(pool, paths);
     replace_live_data(candidate.path(), pool);
-    if (staged) replace_logo_files(paths, *staged, logos);
+    place_files(paths, !logos.empty(), staged);
     return manifest;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The backup archive: one ZIP file holding a snapshot of the database ("database.db"), the company
-// logo files ("logo/company_logo*") and "manifest.json", for keeping the data elsewhere or moving
-// it to another computer. Export and import act on this terminal only.
+// logo files ("logo/company_logo*"), the other files the data names (the receipt logo and the
+// product pictures, data_files.h) and "manifest.json", for keeping the data elsewhere or moving
+// it whole to another computer. Export and import act on this terminal only.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "db/pool.h"
+#include "services/backup/data_files.h"
 #include "util/app_paths.h"
 #include "util/json_writer.h"
 
@@ -26,15 +28,14 @@ struct ExportedArchive {
 ExportedArchive export_backup_zip(db::DbPool& pool, const AppPaths& paths,
                                   const std::filesystem::path& archive);
 
-inline constexpr std::uint64_t k_max_logo_bytes = 10 * 1024 * 1024;
-
-// Puts the archive's database and logo files in place of this terminal's, and answers its
-// manifest (any JSON value). Everything is read, checked and upgraded before anything changes, a
+// Puts the archive's database, logo files and the pictures its data names in place of this
+// terminal's, points the data at them there, and answers its manifest (any JSON value). An archive
+// of an earlier release, without pictures, imports as it did. Everything is read, checked and upgraded before anything changes, a
 // safety copy of the current data is made, and the live data is then replaced in one transaction,
 // served at once without a restart. Entries are streamed within their declared sizes; a database
-// that is not SQLite, is damaged or is a link, a logo over 10 MiB, and a database larger than the
-// free disk are refused; logo entries land in the logo folder or nowhere. Throws CommandError; the
-// data and the logo files are then as they were.
+// that is not SQLite, is damaged or is a link, a logo or picture over 10 MiB, and files larger than
+// the free disk are refused; logo entries land in the logo folder or nowhere, pictures in their
+// own folder. Throws CommandError; the data and the files are then as they were.
 json import_backup_zip(db::DbPool& pool, const AppPaths& paths,
                        const std::filesystem::path& archive);
 

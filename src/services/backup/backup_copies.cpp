@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "services/backup/data_files.h"
 #include "services/backup/restore_candidate.h"
 #include "services/backup/scratch_database.h"
 #include "services/backup/sqlite_snapshot.h"
@@ -117,6 +118,7 @@ void restore_backup(db::DbPool& pool, const AppPaths& paths, const fs::path& cho
         if (error) throw CommandError(error.message());
     }
     check_and_upgrade(candidate.path(), pool);
+    settle_stored_paths(candidate.path(), paths, {});
     make_safety_copy(pool, paths, copy);
     replace_live_data(candidate.path(), pool);
 }

@@ -48,8 +48,9 @@ std::vector<BackupInfo> list_backups(const std::filesystem::path& backups);
 
 // Puts the copy's data in place of the live data. Only a regular file inside the backups folder,
 // after following links, is taken ("Backup file not found" otherwise). The copy is checked and
-// upgraded first and a safety copy of the current data is made; any failure leaves the data as it
-// was. Throws CommandError.
+// upgraded first, its stored paths of files in this data folder made relative (data_files.h), and
+// a safety copy of the current data is made; any failure leaves the data as it was. Throws
+// CommandError.
 void restore_backup(db::DbPool& pool, const AppPaths& paths, const std::filesystem::path& chosen);
 
 // "0 Bytes", "1023.00 Bytes", "1.12 KB", "1.00 MB", up to GB.
