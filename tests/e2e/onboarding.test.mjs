@@ -14,6 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText, expectValue } from './support/settled.mjs';
+import { importFromWizard } from './support/wizard_import.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
 
@@ -374,14 +375,7 @@ describe('importing an existing backup', () => {
     await copyFile(join(dir, 'shop.zip'), archive);
     const { browser, page, errors } = await openWizard(fresh);
     try {
-      await page.click('#obStandaloneBtn');
-      await page.waitForSelector('#obBusinessName');
-      const reloaded = page.waitForEvent('load');
-      await page.click('[data-ob-nav="import-backup"]');
-      await page.waitForFunction(() => window.__toasts.length >= 1);
-      assert.deepEqual(await recordedToasts(page), ['Backup imported! Restarting...']);
-      await reloaded;
-      await page.waitForFunction(() => window.app && app.isUnlocked === true);
+      assert.deepEqual(await importFromWizard(page), ['Backup imported! Restarting...']);
       assert.equal(await page.isVisible('#onboardingOverlay.active'), false);
       assert.equal((await invoke(fresh, 'settings_get')).business_name, 'Corner Shop');
       assert.deepEqual(errors, []);
