@@ -7,6 +7,7 @@
 #include "support/catalogue_fixture.h"
 #include "support/sqlite_inspect.h"
 #include "util/pin_hash.h"
+#include "util/pin_secret.h"
 
 namespace tillora {
 namespace {
@@ -165,8 +166,33 @@ TEST(Pin, StoresPinsSaltedAndSlow) {
     EXPECT_NE(stored, testing::value_of(second.pool(), "SELECT pin_hash FROM pins"));
 }
 
-// A row of an older database keeps the bare hash; it unlocks, and is sealed at that first check.
-TEST(Pin, BareHashUnlocksAndIsSealed) {
+// The salt part of a stored sealed text ("t:pbkdf2-sha256$n$salt$key" as value_of reads it).
+std::string salt_of(const std::string& stored) {
+    const size_t first = stored.find('$');
+    const size_t second = stored.find('$', first + 1);
+    const size_t third = stored.find('$', second + 1);
+    if (third == std::string::npos) return stored;
+    return stored.substr(second + 1, third - second - 1);
+}
+
+// Every PIN of a shop is sealed under the shop's one salt, so that finding one among all users
+// costs one derivation; another shop has another salt.
+TEST(Pin, AShopsPinsShareTheShopsSalt) {
+    AppHarness harness;
+    add_users(harness);
+    harness.ok("pins_change_pin", {{"id", 2}, {"newPin", "5670"}});
+    const std::string salt = testing::value_of(harness.pool(), "SELECT salt FROM pin_salt");
+    ASSERT_EQ(salt.size(), 2 + 32u) << salt;
+    for (const std::string& stored : rows_of(harness.pool(), "SELECT pin_hash FROM pins"))
+        EXPECT_EQ("t:" + salt_of(stored), salt) << stored;
+    AppHarness other;
+    other.ok("pin_create_admin", {{"name", "A"}, {"pin", "1234"}});
+    EXPECT_NE(testing::value_of(other.pool(), "SELECT salt FROM pin_salt"), salt);
+}
+
+// A row of an older database keeps its bare hash, or its text sealed under a salt of its own; it
+// unlocks, and is sealed under the shop's salt at that first check.
+TEST(Pin, OlderStoredPinsUnlockAndAreSealedUnderTheShopsSalt) {
     struct Case {
         const char* command;
         json args;
@@ -179,20 +205,30 @@ TEST(Pin, BareHashUnlocksAndIsSealed) {
           {"user", {{"id", 1}, {"isAdmin", true}, {"name", "Admin"}, {"permissions", {"sales"}}}}}},
         {"pin_change", {{"oldPin", "4321"}, {"newPin", "4321"}}, {{"success", true}}},
     };
-    for (const Case& c : cases) {
-        AppHarness harness;
-        run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', ?1, 1)",
-                {hash_pin("4321")});
-        run_sql(harness, "INSERT INTO pin_permissions (pin_id, permission) VALUES (1, 'sales')");
-        EXPECT_EQ(harness.ok("pins_create",
-                             {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}),
-                  refused("PIN already exists"));
-        EXPECT_EQ(harness.ok(c.command, c.args), c.answer) << c.command;
-        const std::string stored =
-            testing::value_of(harness.pool(), "SELECT pin_hash FROM pins WHERE id = 1");
-        EXPECT_EQ(stored.rfind("t:pbkdf2-sha256$", 0), 0u) << c.command << " " << stored;
-        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4321"}})["success"], true) << c.command;
-        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4322"}}), refused("Invalid PIN")) << c.command;
+    const std::string older_forms[] = {hash_pin("4321"),
+                                       seal_pin_hash(hash_pin("4321"), new_pin_salt())};
+    for (const std::string& older : older_forms) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(c.command) + " " + older.substr(0, 20);
+            AppHarness harness;
+            run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', ?1, 1)",
+                    {older});
+            run_sql(harness,
+                    "INSERT INTO pin_permissions (pin_id, permission) VALUES (1, 'sales')");
+            EXPECT_EQ(harness.ok("pins_create",
+                                 {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}),
+                      refused("PIN already exists"))
+                << label;
+            EXPECT_EQ(harness.ok(c.command, c.args), c.answer) << label;
+            const std::string stored =
+                testing::value_of(harness.pool(), "SELECT pin_hash FROM pins WHERE id = 1");
+            EXPECT_EQ(stored.rfind("t:pbkdf2-sha256$", 0), 0u) << label << " " << stored;
+            EXPECT_EQ("t:" + salt_of(stored),
+                      testing::value_of(harness.pool(), "SELECT salt FROM pin_salt"))
+                << label;
+            EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4321"}})["success"], true) << label;
+            EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4322"}}), refused("Invalid PIN")) << label;
+        }
     }
 }
 
