@@ -20,7 +20,8 @@ using testing::run_sql;
 json refused(const char* text) { return json{{"error", text}, {"success", false}}; }
 
 // The fixture: administrator "Boss" (1234, id 1), user "Ann" (5678, id 2, items and sales) and the
-// inactive user "Old" (9999, id 3).
+// inactive user "Old" (9999, id 3). Giving them their PINs took PIN tries; the tests start with
+// none.
 void add_users(AppHarness& harness) {
     harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
     harness.ok(
@@ -28,6 +29,7 @@ void add_users(AppHarness& harness) {
         {{"name", "Ann"}, {"pin", "5678"}, {"permissions", {"items", "sales"}}, {"createdBy", 1}});
     harness.ok("pins_create", {{"name", "Old"}, {"pin", "9999"}, {"permissions", json::array()}});
     harness.ok("pins_deactivate", {{"id", 3}});
+    run_sql(harness, "DELETE FROM pin_failures");
 }
 
 std::vector<std::string> pin_rows(AppHarness& harness) {
@@ -321,6 +323,51 @@ TEST(Pin, ARightPinInBetweenClearsNoWrongOne) {
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(30));
 }
 
+// Every answer that tells whether a PIN is in use is a PIN try: a guesser adding users, or giving
+// a probe user one PIN after another, gets the throttle's tries and then only the lock, even for
+// the administrator's PIN. A PIN found in use takes its try back, as a right PIN does.
+TEST(Pin, AnswersThatTellWhetherAPinIsInUseArePinTries) {
+    struct Case {
+        const char* command;
+        json (*args)(const std::string& current, const std::string& guess);
+    };
+    const Case cases[] = {
+        {"pins_create",
+         [](const std::string&, const std::string& guess) {
+             return json{{"name", "G"}, {"pin", guess}, {"permissions", json::array()}};
+         }},
+        {"pins_change_pin",
+         [](const std::string&, const std::string& guess) {
+             return json{{"id", 2}, {"newPin", guess}};
+         }},
+        {"pin_change",
+         [](const std::string& current, const std::string& guess) {
+             return json{{"oldPin", current}, {"newPin", guess}};
+         }},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        add_users(harness);
+        fake_clock(harness);
+        std::string current = "5678";
+        for (int i = 0; i < 2 * PinThrottle::k_free_attempts; ++i) {
+            EXPECT_EQ(harness.ok(c.command, c.args(current, "9999")), refused("PIN already exists"))
+                << c.command << " " << i;
+        }
+        for (int i = 0; i < PinThrottle::k_free_attempts; ++i) {
+            const std::string guess = std::to_string(2000 + i);
+            EXPECT_EQ(harness.ok(c.command, c.args(current, guess))["success"], true)
+                << c.command << " " << i;
+            current = guess;
+        }
+        const std::vector<std::string> before = pin_rows(harness);
+        EXPECT_EQ(harness.ok(c.command, c.args(current, "1234")), locked_for(30)) << c.command;
+        EXPECT_EQ(harness.ok(c.command, c.args(current, "3000")), locked_for(30)) << c.command;
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), locked_for(30)) << c.command;
+        EXPECT_EQ(pin_rows(harness), before) << c.command;
+    }
+}
+
 // The window slides: a wrong PIN counts for fifteen minutes after it was given.
 TEST(Pin, WrongPinsAreForgottenAfterFifteenMinutes) {
     AppHarness harness;
@@ -337,9 +384,11 @@ TEST(Pin, WrongPinsAreForgottenAfterFifteenMinutes) {
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_failures"), 10);
 }
 
-// While the checks are locked no PIN can be changed or removed, not even without the old one.
+// While the checks are locked no PIN can be given, changed or removed, not even without the old
+// one.
 TEST(Pin, ChangingOrRemovingAPinIsRefusedWhileLocked) {
     const std::pair<const char*, json> changes[] = {
+        {"pins_create", {{"name", "New"}, {"pin", "4444"}, {"permissions", {"sales"}}}},
         {"pins_change_pin", {{"id", 2}, {"newPin", "4444"}}},
         {"pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}}},
         {"pin_disable", {{"pin", "5678"}}},
