@@ -1,12 +1,14 @@
 // The pin family: the lock status, unlocking by PIN, the first administrator PIN, and changing or
 // removing a PIN by its code. Every PIN argument becomes its PIN hash at once and is used nowhere
-// else; no answer carries a PIN or anything stored of one. Checks by PIN go through the
-// terminal's throttle. Each check and its write run in one transaction.
+// else; no answer carries a PIN or anything stored of one. Checks by PIN, and every answer that
+// tells whether a PIN is in use, go through the terminal's throttle. Each check and its write run
+// in one transaction.
 
 #include "commands/families.h"
 #include "db/permissions.h"
 #include "db/pin_store.h"
 #include "db/query.h"
+#include "services/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {
@@ -51,16 +53,16 @@ Answer pin_has_admin(CommandContext& context, const Arguments&) {
 // Creates an administrator with every permission unless `blocking_count` finds rows.
 Answer create_admin_unless(CommandContext& context, std::string_view blocking_count,
                            std::string_view refusal, std::string_view name, std::string_view pin) {
-    const std::string pin_hash = hash_pin(pin);
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const auto blocking = db::fetch_one(*connection, blocking_count, {},
-                                        [](const db::Row& row) { return row.integer("count"); });
-    if (blocking > 0) return db::refusal(refusal);
-    json answer =
-        db::create_pin(*connection, name, pin_hash, true, std::nullopt, every_permission());
-    transaction.commit();
-    return answer;
+    const auto blocked = [&](db::Connection& connection) -> std::optional<std::string> {
+        const auto count = db::fetch_one(connection, blocking_count, {},
+                                         [](const db::Row& row) { return row.integer("count"); });
+        if (count > 0) return std::string(refusal);
+        return std::nullopt;
+    };
+    return create_pin_user(
+               context.pool(), context.state.pin_throttle,
+               {std::string(name), hash_pin(pin), true, std::nullopt, every_permission()}, blocked)
+        .answer;
 }
 
 Answer pin_set(CommandContext& context, const Arguments& args) {
@@ -88,19 +90,12 @@ Answer pin_disable(CommandContext& context, const Arguments& args) {
     return answer;
 }
 
+// One PIN try for both PINs: a wrong current PIN stays booked, and so does a new PIN not in use.
 Answer pin_change(CommandContext& context, const Arguments& args) {
-    const std::string old_hash = hash_pin(args.text("oldPin"));
-    const std::string new_hash = hash_pin(args.text("newPin"));
-    const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
-    if (check.refusal) return db::refusal(*check.refusal);
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const auto user = db::find_active_pin(*connection, old_hash, args.opt_integer("pinId"));
-    if (!user) return db::refusal("Current PIN is incorrect");
-    context.state.pin_throttle.success(*connection, check);
-    json answer = db::change_pin_hash(*connection, user->id, new_hash);
-    transaction.commit();
-    return answer;
+    const PinOwner owner{args.opt_integer("pinId"), hash_pin(args.text("oldPin"))};
+    return change_user_pin(context.pool(), context.state.pin_throttle, owner,
+                           hash_pin(args.text("newPin")))
+        .answer;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The pins family: the PIN users as the settings page administers them. No answer carries a PIN
-// or anything stored of one. Every write that checks first, or takes several statements, runs in
-// one transaction: a refused or failed command leaves the tables as they were, and two requests
-// at once cannot both pass the last-administrator rule.
+// or anything stored of one. Creating a user and changing a PIN are PIN tries of the terminal's
+// throttle (services/pin_user_service.h). Every write that checks first, or takes several
+// statements, runs in one transaction: a refused or failed command leaves the tables as they were,
+// and two requests at once cannot both pass the last-administrator rule.
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "db/pin_store.h"
 #include "db/query.h"
 #include "db/records/settings_records.h"
+#include "services/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {
@@ -47,13 +49,9 @@ Answer pins_get_count(CommandContext& context, const Arguments&) {
 }
 
 Answer pins_create(CommandContext& context, const Arguments& args) {
-    const std::string pin_hash = hash_pin(args.text("pin"));
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    json answer = db::create_pin(*connection, args.text("name"), pin_hash, false,
-                                 args.opt_integer("createdBy"), args.text_list("permissions"));
-    transaction.commit();
-    return answer;
+    const NewPinUser user{args.text("name"), hash_pin(args.text("pin")), false,
+                          args.opt_integer("createdBy"), args.text_list("permissions")};
+    return create_pin_user(context.pool(), context.state.pin_throttle, user).answer;
 }
 
 Answer pins_update(CommandContext& context, const Arguments& args) {
@@ -82,17 +80,10 @@ Answer pins_deactivate(CommandContext& context, const Arguments& args) {
     return answer;
 }
 
-// Refused while wrong PINs lock the checks: otherwise a guesser locked out of the checks could
-// still give a user a PIN of their own choosing.
 Answer pins_change_pin(CommandContext& context, const Arguments& args) {
-    const std::string pin_hash = hash_pin(args.text("newPin"));
-    if (auto refused = context.state.pin_throttle.refusal(context.pool()))
-        return db::refusal(*refused);
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    json answer = db::change_pin_hash(*connection, args.integer("id"), pin_hash);
-    transaction.commit();
-    return answer;
+    return change_user_pin(context.pool(), context.state.pin_throttle, {args.integer("id"), {}},
+                           hash_pin(args.text("newPin")))
+        .answer;
 }
 
 Answer pins_delete(CommandContext& context, const Arguments& args) {
@@ -121,11 +112,11 @@ const CommandFamily& pins_family() {
          {arg::text("name"), arg::text("pin"), arg::text_list("permissions"),
           arg::opt_integer("createdBy")},
          pins_create,
-         route::send_fields(M::post, "/api/pins",
-                            {{"name", "name"},
-                             {"pinHash", "pin", FieldValue::pin_hash},
-                             {"permissions", "permissions"},
-                             {"createdBy", "createdBy"}})},
+         route::held_by_pin_lock(route::send_fields(M::post, "/api/pins",
+                                                    {{"name", "name"},
+                                                     {"pinHash", "pin", FieldValue::pin_hash},
+                                                     {"permissions", "permissions"},
+                                                     {"createdBy", "createdBy"}}))},
         {"pins_deactivate",
          {arg::integer("id")},
          pins_deactivate,

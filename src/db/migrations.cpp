@@ -92,6 +92,14 @@ constexpr std::string_view k_create_pin_failures_table =
     failed_at_ms INTEGER NOT NULL
 ))";
 
+// The shop's PIN salt (db/writes/pin_salt_writes.h): one row, made at the first PIN sealed. A
+// table of this program's own; an earlier release ignores it.
+constexpr std::string_view k_create_pin_salt_table =
+    R"(CREATE TABLE IF NOT EXISTS pin_salt (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    salt TEXT NOT NULL
+))";
+
 // A till's checkout key and the order stored under it, apart from the order rows so that their
 // readers and restored backups keep their columns. The sale's fingerprint tells a repeat from a
 // changed cart; a key filed before it was kept has none, and is taken for a changed cart.
@@ -282,6 +290,7 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_taxes_table);
     execute(pool, k_create_order_taxes_table);
     execute(pool, k_create_pin_failures_table);
+    execute(pool, k_create_pin_salt_table);
     execute(pool, k_create_order_keys_table);
     execute(pool, k_create_payment_keys_table);
     add_amount_owed(pool);

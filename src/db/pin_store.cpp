@@ -1,6 +1,7 @@
 #include "db/pin_store.h"
 
 #include "db/query.h"
+#include "db/writes/pin_salt_writes.h"
 #include "util/pin_hash.h"
 #include "util/pin_secret.h"
 
@@ -27,11 +28,13 @@ std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view
             return StoredPin{{row.integer("id"), row.text("name"), row.integer("is_admin")},
                              row.text("pin_hash")};
         });
+    PinHashMatcher matcher(pin_hash);
     for (const StoredPin& row : rows) {
-        if (!sealed_pin_matches(row.stored, pin_hash)) continue;
-        if (is_bare_pin_hash(row.stored)) {
+        if (!matcher.matches(row.stored)) continue;
+        const std::string salt = shop_pin_salt(connection);
+        if (needs_resealing(row.stored, salt)) {
             execute(connection, "UPDATE pins SET pin_hash = ?1 WHERE id = ?2 AND pin_hash = ?3",
-                    {seal_pin_hash(pin_hash), row.user.id, row.stored});
+                    {seal_pin_hash(pin_hash, salt), row.user.id, row.stored});
         }
         return row.user;
     }
@@ -44,8 +47,9 @@ bool pin_hash_exists(Connection& connection, std::string_view pin_hash,
     const auto stored =
         fetch_all(connection, "SELECT pin_hash FROM pins WHERE ?1 IS NULL OR id != ?1", {excluded},
                   [](const Row& row) { return row.text("pin_hash"); });
+    PinHashMatcher matcher(pin_hash);
     for (const std::string& text : stored) {
-        if (sealed_pin_matches(text, pin_hash)) return true;
+        if (matcher.matches(text)) return true;
     }
     return false;
 }
@@ -65,8 +69,8 @@ json create_pin(Connection& connection, std::string_view name, std::string_view 
                 bool is_admin, std::optional<std::int64_t> created_by,
                 const std::vector<std::string>& permissions) {
     if (pin_hash_exists(connection, pin_hash)) return refusal("PIN already exists");
-    const std::int64_t id =
-        insert_pin_row(connection, name, seal_pin_hash(pin_hash), is_admin, created_by);
+    const std::int64_t id = insert_pin_row(
+        connection, name, seal_pin_hash(pin_hash, shop_pin_salt(connection)), is_admin, created_by);
     if (!permissions.empty()) set_pin_permissions(connection, id, permissions);
     return json{{"id", id}, {"success", true}};
 }
@@ -75,7 +79,7 @@ json change_pin_hash(Connection& connection, std::int64_t id, std::string_view p
     if (pin_hash_exists(connection, pin_hash, id)) return refusal("PIN already exists");
     execute(connection,
             "UPDATE pins SET pin_hash = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
-            {seal_pin_hash(pin_hash), id});
+            {seal_pin_hash(pin_hash, shop_pin_salt(connection)), id});
     return json{{"success", true}};
 }
 

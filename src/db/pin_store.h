@@ -1,7 +1,8 @@
 #pragma once
 // The PIN users and their page permissions. Every function takes the PIN hash (SHA-256 hex, as
 // pages and peers send it), never the PIN, and never gives the stored text back: rows hold only
-// the sealed form of pin_secret.h, so finding a PIN means checking it against the rows one by one.
+// the sealed form of pin_secret.h, so finding a PIN means checking it against the rows, which
+// costs one derivation for all the rows sealed under the shop's salt.
 // Functions that check and then write expect the caller to hold a db::Transaction on
 // `connection`, so that the check still holds when the write lands (two creations with one PIN,
 // two removals of the last two administrators).
@@ -25,7 +26,8 @@ struct PinMatch {
 };
 
 // The active PIN (only the one with `only_id` when given) made from `pin_hash`, or nothing. A
-// matching row still holding a bare hash is sealed on the way, unless it changed meanwhile.
+// matching row still holding a bare hash, or sealed under another salt than the shop's, is sealed
+// under the shop's on the way, unless it changed meanwhile.
 std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view pin_hash,
                                         std::optional<std::int64_t> only_id = std::nullopt);
 
@@ -45,8 +47,8 @@ json create_pin(Connection& connection, std::string_view name, std::string_view 
                 bool is_admin, std::optional<std::int64_t> created_by,
                 const std::vector<std::string>& permissions);
 
-// Gives the PIN `id` the PIN `pin_hash`, freshly sealed; refuses with "PIN already exists" when
-// another PIN is made from it. An id without a PIN changes nothing. In a transaction.
+// Gives the PIN `id` the PIN `pin_hash`, sealed under the shop's salt; refuses with "PIN already
+// exists" when another PIN is made from it. An id without a PIN changes nothing. In a transaction.
 json change_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash);
 
 // Gives the PIN user a new name; an unknown id changes nothing.

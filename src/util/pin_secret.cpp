@@ -97,26 +97,37 @@ bool equal_in_constant_time(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string seal_pin_hash(std::string_view pin_hash) {
+std::string new_pin_salt() {
     std::array<unsigned char, k_salt_bytes> salt{};
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
         throw CommandError("Failed to generate a random salt");
     }
-    const std::string_view salt_text(reinterpret_cast<const char*>(salt.data()), salt.size());
-    const auto key = derive(pin_hash, salt_text, k_pin_seal_iterations);
-    return fmt::format("{}${}${}${}", k_scheme, k_pin_seal_iterations,
-                       to_hex(salt.data(), salt.size()), to_hex(key.data(), key.size()));
+    return to_hex(salt.data(), salt.size());
 }
 
-bool sealed_pin_matches(std::string_view stored, std::string_view pin_hash) {
-    if (is_bare_pin_hash(stored)) return equal_in_constant_time(stored, pin_hash);
+std::string seal_pin_hash(std::string_view pin_hash, std::string_view salt) {
+    const std::optional<std::string> salt_bytes = from_hex(salt, k_salt_bytes);
+    if (!salt_bytes) throw CommandError("Failed to seal the PIN: the shop's salt is unreadable");
+    const auto key = derive(pin_hash, *salt_bytes, k_pin_seal_iterations);
+    return fmt::format("{}${}${}${}", k_scheme, k_pin_seal_iterations, salt,
+                       to_hex(key.data(), key.size()));
+}
+
+bool needs_resealing(std::string_view stored, std::string_view salt) {
+    const std::optional<SealedParts> parts = split_sealed(stored);
+    return !parts || parts->iterations != k_pin_seal_iterations ||
+           from_hex(salt, k_salt_bytes) != parts->salt;
+}
+
+bool PinHashMatcher::matches(std::string_view stored) {
+    if (is_pin_hash(stored)) return equal_in_constant_time(stored, m_pin_hash);
     const std::optional<SealedParts> parts = split_sealed(stored);
     if (!parts) return false;
-    const auto key = derive(pin_hash, parts->salt, parts->iterations);
+    auto [slot, fresh] = m_keys.try_emplace({parts->iterations, parts->salt});
+    if (fresh) slot->second = derive(m_pin_hash, parts->salt, parts->iterations);
+    const auto& key = slot->second;
     return equal_in_constant_time(
         parts->key, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
 }
-
-bool is_bare_pin_hash(std::string_view stored) { return is_pin_hash(stored); }
 
 }  // namespace tillora

@@ -7,6 +7,7 @@
 #include "support/catalogue_fixture.h"
 #include "support/sqlite_inspect.h"
 #include "util/pin_hash.h"
+#include "util/pin_secret.h"
 
 namespace tillora {
 namespace {
@@ -19,7 +20,8 @@ using testing::run_sql;
 json refused(const char* text) { return json{{"error", text}, {"success", false}}; }
 
 // The fixture: administrator "Boss" (1234, id 1), user "Ann" (5678, id 2, items and sales) and the
-// inactive user "Old" (9999, id 3).
+// inactive user "Old" (9999, id 3). Giving them their PINs took PIN tries; the tests start with
+// none.
 void add_users(AppHarness& harness) {
     harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
     harness.ok(
@@ -27,6 +29,7 @@ void add_users(AppHarness& harness) {
         {{"name", "Ann"}, {"pin", "5678"}, {"permissions", {"items", "sales"}}, {"createdBy", 1}});
     harness.ok("pins_create", {{"name", "Old"}, {"pin", "9999"}, {"permissions", json::array()}});
     harness.ok("pins_deactivate", {{"id", 3}});
+    run_sql(harness, "DELETE FROM pin_failures");
 }
 
 std::vector<std::string> pin_rows(AppHarness& harness) {
@@ -165,8 +168,33 @@ TEST(Pin, StoresPinsSaltedAndSlow) {
     EXPECT_NE(stored, testing::value_of(second.pool(), "SELECT pin_hash FROM pins"));
 }
 
-// A row of an older database keeps the bare hash; it unlocks, and is sealed at that first check.
-TEST(Pin, BareHashUnlocksAndIsSealed) {
+// The salt part of a stored sealed text ("t:pbkdf2-sha256$n$salt$key" as value_of reads it).
+std::string salt_of(const std::string& stored) {
+    const size_t first = stored.find('$');
+    const size_t second = stored.find('$', first + 1);
+    const size_t third = stored.find('$', second + 1);
+    if (third == std::string::npos) return stored;
+    return stored.substr(second + 1, third - second - 1);
+}
+
+// Every PIN of a shop is sealed under the shop's one salt, so that finding one among all users
+// costs one derivation; another shop has another salt.
+TEST(Pin, AShopsPinsShareTheShopsSalt) {
+    AppHarness harness;
+    add_users(harness);
+    harness.ok("pins_change_pin", {{"id", 2}, {"newPin", "5670"}});
+    const std::string salt = testing::value_of(harness.pool(), "SELECT salt FROM pin_salt");
+    ASSERT_EQ(salt.size(), 2 + 32u) << salt;
+    for (const std::string& stored : rows_of(harness.pool(), "SELECT pin_hash FROM pins"))
+        EXPECT_EQ("t:" + salt_of(stored), salt) << stored;
+    AppHarness other;
+    other.ok("pin_create_admin", {{"name", "A"}, {"pin", "1234"}});
+    EXPECT_NE(testing::value_of(other.pool(), "SELECT salt FROM pin_salt"), salt);
+}
+
+// A row of an older database keeps its bare hash, or its text sealed under a salt of its own; it
+// unlocks, and is sealed under the shop's salt at that first check.
+TEST(Pin, OlderStoredPinsUnlockAndAreSealedUnderTheShopsSalt) {
     struct Case {
         const char* command;
         json args;
@@ -179,20 +207,30 @@ TEST(Pin, BareHashUnlocksAndIsSealed) {
           {"user", {{"id", 1}, {"isAdmin", true}, {"name", "Admin"}, {"permissions", {"sales"}}}}}},
         {"pin_change", {{"oldPin", "4321"}, {"newPin", "4321"}}, {{"success", true}}},
     };
-    for (const Case& c : cases) {
-        AppHarness harness;
-        run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', ?1, 1)",
-                {hash_pin("4321")});
-        run_sql(harness, "INSERT INTO pin_permissions (pin_id, permission) VALUES (1, 'sales')");
-        EXPECT_EQ(harness.ok("pins_create",
-                             {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}),
-                  refused("PIN already exists"));
-        EXPECT_EQ(harness.ok(c.command, c.args), c.answer) << c.command;
-        const std::string stored =
-            testing::value_of(harness.pool(), "SELECT pin_hash FROM pins WHERE id = 1");
-        EXPECT_EQ(stored.rfind("t:pbkdf2-sha256$", 0), 0u) << c.command << " " << stored;
-        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4321"}})["success"], true) << c.command;
-        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4322"}}), refused("Invalid PIN")) << c.command;
+    const std::string older_forms[] = {hash_pin("4321"),
+                                       seal_pin_hash(hash_pin("4321"), new_pin_salt())};
+    for (const std::string& older : older_forms) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(c.command) + " " + older.substr(0, 20);
+            AppHarness harness;
+            run_sql(harness, "INSERT INTO pins (name, pin_hash, is_admin) VALUES ('Admin', ?1, 1)",
+                    {older});
+            run_sql(harness,
+                    "INSERT INTO pin_permissions (pin_id, permission) VALUES (1, 'sales')");
+            EXPECT_EQ(harness.ok("pins_create",
+                                 {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}),
+                      refused("PIN already exists"))
+                << label;
+            EXPECT_EQ(harness.ok(c.command, c.args), c.answer) << label;
+            const std::string stored =
+                testing::value_of(harness.pool(), "SELECT pin_hash FROM pins WHERE id = 1");
+            EXPECT_EQ(stored.rfind("t:pbkdf2-sha256$", 0), 0u) << label << " " << stored;
+            EXPECT_EQ("t:" + salt_of(stored),
+                      testing::value_of(harness.pool(), "SELECT salt FROM pin_salt"))
+                << label;
+            EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4321"}})["success"], true) << label;
+            EXPECT_EQ(harness.ok("pin_verify", {{"pin", "4322"}}), refused("Invalid PIN")) << label;
+        }
     }
 }
 
@@ -285,6 +323,51 @@ TEST(Pin, ARightPinInBetweenClearsNoWrongOne) {
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "5678"}}), locked_for(30));
 }
 
+// Every answer that tells whether a PIN is in use is a PIN try: a guesser adding users, or giving
+// a probe user one PIN after another, gets the throttle's tries and then only the lock, even for
+// the administrator's PIN. A PIN found in use takes its try back, as a right PIN does.
+TEST(Pin, AnswersThatTellWhetherAPinIsInUseArePinTries) {
+    struct Case {
+        const char* command;
+        json (*args)(const std::string& current, const std::string& guess);
+    };
+    const Case cases[] = {
+        {"pins_create",
+         [](const std::string&, const std::string& guess) {
+             return json{{"name", "G"}, {"pin", guess}, {"permissions", json::array()}};
+         }},
+        {"pins_change_pin",
+         [](const std::string&, const std::string& guess) {
+             return json{{"id", 2}, {"newPin", guess}};
+         }},
+        {"pin_change",
+         [](const std::string& current, const std::string& guess) {
+             return json{{"oldPin", current}, {"newPin", guess}};
+         }},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        add_users(harness);
+        fake_clock(harness);
+        std::string current = "5678";
+        for (int i = 0; i < 2 * PinThrottle::k_free_attempts; ++i) {
+            EXPECT_EQ(harness.ok(c.command, c.args(current, "9999")), refused("PIN already exists"))
+                << c.command << " " << i;
+        }
+        for (int i = 0; i < PinThrottle::k_free_attempts; ++i) {
+            const std::string guess = std::to_string(2000 + i);
+            EXPECT_EQ(harness.ok(c.command, c.args(current, guess))["success"], true)
+                << c.command << " " << i;
+            current = guess;
+        }
+        const std::vector<std::string> before = pin_rows(harness);
+        EXPECT_EQ(harness.ok(c.command, c.args(current, "1234")), locked_for(30)) << c.command;
+        EXPECT_EQ(harness.ok(c.command, c.args(current, "3000")), locked_for(30)) << c.command;
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), locked_for(30)) << c.command;
+        EXPECT_EQ(pin_rows(harness), before) << c.command;
+    }
+}
+
 // The window slides: a wrong PIN counts for fifteen minutes after it was given.
 TEST(Pin, WrongPinsAreForgottenAfterFifteenMinutes) {
     AppHarness harness;
@@ -301,9 +384,11 @@ TEST(Pin, WrongPinsAreForgottenAfterFifteenMinutes) {
     EXPECT_EQ(count_of(harness, "SELECT COUNT(*) FROM pin_failures"), 10);
 }
 
-// While the checks are locked no PIN can be changed or removed, not even without the old one.
+// While the checks are locked no PIN can be given, changed or removed, not even without the old
+// one.
 TEST(Pin, ChangingOrRemovingAPinIsRefusedWhileLocked) {
     const std::pair<const char*, json> changes[] = {
+        {"pins_create", {{"name", "New"}, {"pin", "4444"}, {"permissions", {"sales"}}}},
         {"pins_change_pin", {{"id", 2}, {"newPin", "4444"}}},
         {"pin_change", {{"oldPin", "5678"}, {"newPin", "4444"}}},
         {"pin_disable", {{"pin", "5678"}}},

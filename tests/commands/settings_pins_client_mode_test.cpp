@@ -70,6 +70,7 @@ TEST(SettingsPinsClientMode, ALockedTerminalSendsNoPinCommand) {
     const auto now = PinThrottle::Clock::now();
     harness.app().state().pin_throttle.set_clock([now] { return now; });
     harness.ok("pin_create_admin", {{"name", "Boss"}, {"pin", "1234"}});
+    testing::run_sql(harness, "DELETE FROM pin_failures");  // the administrator's PIN took a try
     for (int i = 0; i < 10; ++i) harness.ok("pin_disable", {{"pin", "0000"}});
     FakeHttpServer server(testing::answer_with(200, R"({"success":true,"user":{"id":1}})"));
     harness.set_connection_mode("client", server.url());
@@ -77,6 +78,7 @@ TEST(SettingsPinsClientMode, ALockedTerminalSendsNoPinCommand) {
         {"pin_verify", {{"pin", "1234"}}},
         {"pin_change", {{"oldPin", "1234"}, {"newPin", "4321"}}},
         {"pins_change_pin", {{"id", 1}, {"newPin", "4321"}}},
+        {"pins_create", {{"name", "X"}, {"pin", "4321"}, {"permissions", json::array()}}},
     };
     for (const auto& [command, args] : calls) {
         EXPECT_EQ(harness.ok(command, args),

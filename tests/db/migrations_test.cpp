@@ -389,7 +389,7 @@ TEST_F(MigrationsTest, OnboardingSetBackIsRaisedAgainWhileTheFileHoldsData) {
     EXPECT_EQ(value_of(*m_pool, "SELECT onboarding_completed FROM settings"), "i:1");
 }
 
-TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndKeyTablesAndTheIndexesOverAddedColumns) {
+TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAddedColumns) {
     m_pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
     create_tables(*m_pool);
     const auto before = full_dump(*m_pool);
@@ -405,6 +405,10 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndKeyTablesAndTheIndexesO
             "t:table | t:pin_failures | t:pin_failures | t:CREATE TABLE pin_failures (\n"
             "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
             "    failed_at_ms INTEGER NOT NULL\n"
+            ")",
+            "t:table | t:pin_salt | t:pin_salt | t:CREATE TABLE pin_salt (\n"
+            "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
+            "    salt TEXT NOT NULL\n"
             ")",
             "t:table | t:order_keys | t:order_keys | t:CREATE TABLE order_keys (\n"
             "    order_key TEXT PRIMARY KEY,\n"
@@ -433,10 +437,11 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinFailuresAndKeyTablesAndTheIndexesO
             "created_at, payment_method, status) WHERE payment_method = 'credit' AND status != "
             "'returned'",
             "table pin_failures",
+            "table pin_salt",
             "table order_keys",
             "table payment_keys",
         }));
-    EXPECT_EQ(after.size(), before.size() + 13);
+    EXPECT_EQ(after.size(), before.size() + 15);
 }
 
 // Orders of a release whose part payments lowered the order's subtotal and total to what was

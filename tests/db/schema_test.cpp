@@ -223,6 +223,11 @@ const std::vector<TableShape> k_golden_tables = {
          "id INTEGER notnull=0 default=none pk=1",
          "failed_at_ms INTEGER notnull=1 default=none pk=0",
      }},
+    {"pin_salt",
+     {
+         "id INTEGER notnull=0 default=none pk=1",
+         "salt TEXT notnull=1 default=none pk=0",
+     }},
     {"order_keys",
      {
          "order_key TEXT notnull=0 default=none pk=1",
@@ -346,7 +351,7 @@ class SchemaTest : public ::testing::Test {
     std::shared_ptr<DbPool> m_pool;
 };
 
-TEST_F(SchemaTest, ANewFileHasTheNineteenTablesWithTheirColumnsInOrder) {
+TEST_F(SchemaTest, ANewFileHasTheTwentyTablesWithTheirColumnsInOrder) {
     std::vector<std::string> expected_names;
     for (const auto& table : k_golden_tables) expected_names.push_back(table.name);
     EXPECT_EQ(tables_of(*m_pool), expected_names);
@@ -364,9 +369,10 @@ TEST_F(SchemaTest, EveryKeyButTheSettingsOneIsNeverGivenOutAgain) {
     for (const auto& [name, sql] : tables) {
         const bool autoincrement =
             sql.find("id INTEGER PRIMARY KEY AUTOINCREMENT") != std::string::npos;
-        // The settings row is always row 1; a checkout or payment key is the till's own text.
-        EXPECT_EQ(autoincrement,
-                  name != "settings" && name != "order_keys" && name != "payment_keys")
+        // The settings row and the PIN salt row are always row 1; a checkout or payment key is
+        // the till's own text.
+        EXPECT_EQ(autoincrement, name != "settings" && name != "pin_salt" &&
+                                     name != "order_keys" && name != "payment_keys")
             << name;
     }
     execute(*connection, "DELETE FROM categories WHERE name = 'Other'");

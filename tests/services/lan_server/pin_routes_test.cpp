@@ -1,6 +1,7 @@
 #include <future>
 
 #include "services/lan_server/route_fixture.h"
+#include "services/pin_throttle.h"
 #include "util/pin_hash.h"
 
 namespace tillora::testing {
@@ -106,6 +107,7 @@ TEST_F(PinRoutes, OnlyPinHashesAreTakenAndNoAnswerCarriesOne) {
 
 TEST_F(PinRoutes, WrongHashesFromPeersCountInTheTerminalsThrottle) {
     add_admin("1234");
+    sql("DELETE FROM pin_failures");  // the administrator's PIN took a try
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(request("POST", "/api/pins/verify", body_with("000" + std::to_string(i))).status,
                   401);
@@ -120,6 +122,40 @@ TEST_F(PinRoutes, WrongHashesFromPeersCountInTheTerminalsThrottle) {
             << locked.body;
     }
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}})["success"], false);
+}
+
+// Every answer that tells a peer whether a PIN is in use is a PIN try: a peer adding users or
+// changing a probe user's PIN gets the throttle's tries, then 429 even for the administrator's
+// PIN. A PIN found in use takes its try back.
+TEST_F(PinRoutes, PeersGivingPinsGetOnlyTheThrottlesTries) {
+    for (const std::string kind : {"users", "administrators", "change"}) {
+        SCOPED_TRACE(kind);
+        sql("DELETE FROM pin_permissions");
+        sql("DELETE FROM pins");
+        sql("DELETE FROM pin_failures");
+        add_admin("1234");
+        const std::string probe = ok("POST", "/api/pins", body_with("5678"))["id"].dump();
+        sql("DELETE FROM pin_failures");  // the set-up's PINs took tries
+        const std::string path = kind == "users"            ? "/api/pins"
+                                 : kind == "administrators" ? "/api/pins/admin"
+                                                            : "/api/pins/" + probe + "/change-pin";
+        for (int i = 0; i < 2 * PinThrottle::k_free_attempts; ++i) {
+            const RouteAnswer taken = request("POST", path, body_with("1234"));
+            EXPECT_EQ(taken.status, 400) << i;
+            EXPECT_EQ(taken.value(), json({{"error", "PIN already in use"}})) << i;
+        }
+        for (int i = 0; i < PinThrottle::k_free_attempts; ++i)
+            EXPECT_EQ(ok("POST", path, body_with(std::to_string(2000 + i)))["success"], true) << i;
+        const std::string pins = value("SELECT COUNT(*) FROM pins");
+        for (const std::string& target : {path, std::string("/api/pins/verify")}) {
+            const RouteAnswer locked = request("POST", target, body_with("1234"));
+            EXPECT_EQ(locked.status, 429) << target;
+            EXPECT_TRUE(locked.value()["error"].get<std::string>().starts_with(
+                "Too many wrong PIN attempts. Try again in "))
+                << locked.body;
+        }
+        EXPECT_EQ(value("SELECT COUNT(*) FROM pins"), pins);
+    }
 }
 
 TEST_F(PinRoutes, TheLastActiveAdministratorStaysWhateverArrivesAtOnce) {

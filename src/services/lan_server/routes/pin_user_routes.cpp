@@ -8,6 +8,7 @@
 #include "db/records/json_keys.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {
@@ -40,22 +41,27 @@ std::vector<std::string> permissions_of(const json& body, bool absent_is_none) {
     return names;
 }
 
-// The shared store refuses only a hash in use; its refusal becomes the peers' 400.
-LanAnswer created(const json& answer) {
-    if (answer.value("success", false)) return json_answer(answer);
-    return error_response(400, "PIN already in use");
+// The peers' form of a PIN write's answer: a PIN in use is their 400, the throttle's lock their
+// 429.
+LanAnswer pin_write_answer(const PinWrite& write) {
+    switch (write.outcome) {
+        case PinWriteOutcome::in_use:
+            return error_response(400, "PIN already in use");
+        case PinWriteOutcome::locked:
+            return error_response(429, write.answer.at("error").get<std::string>());
+        case PinWriteOutcome::written:
+        case PinWriteOutcome::refused:
+            break;
+    }
+    return json_answer(write.answer);
 }
 
-LanAnswer add_pin(const LanRequest& request, std::string_view name, bool is_admin,
-                  std::optional<std::int64_t> created_by,
-                  const std::vector<std::string>& permissions) {
-    const std::string pin_hash = pin_hash_of(request.body);
-    auto connection = request.state.pool->acquire();
-    db::Transaction transaction(*connection);
-    const json answer =
-        db::create_pin(*connection, name, pin_hash, is_admin, created_by, permissions);
-    transaction.commit();
-    return created(answer);
+LanAnswer add_pin(const LanRequest& request, std::string name, bool is_admin,
+                  std::optional<std::int64_t> created_by, std::vector<std::string> permissions) {
+    NewPinUser user{std::move(name), pin_hash_of(request.body), is_admin, created_by,
+                    std::move(permissions)};
+    return pin_write_answer(
+        create_pin_user(*request.state.pool, *request.state.pin_throttle, user));
 }
 
 bool pin_exists(db::Connection& connection, std::int64_t id) {
@@ -99,8 +105,7 @@ LanAnswer pins_post_route(const LanRequest& request) {
 LanAnswer pins_admin_route(const LanRequest& request) {
     const std::string name = db::get_text(request.body, "name").value_or("Admin");
     const auto& every = db::all_permission_names();
-    return add_pin(request, name, true, std::nullopt,
-                   std::vector<std::string>(every.begin(), every.end()));
+    return add_pin(request, name, true, std::nullopt, {every.begin(), every.end()});
 }
 
 LanAnswer pin_rename_route(const LanRequest& request) {
@@ -112,14 +117,8 @@ LanAnswer pin_rename_route(const LanRequest& request) {
 
 LanAnswer pin_change_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
-    const std::string pin_hash = pin_hash_of(request.body);
-    if (auto refused = request.state.pin_throttle->refusal(*request.state.pool))
-        return error_response(429, *refused);
-    auto connection = request.state.pool->acquire();
-    db::Transaction transaction(*connection);
-    const json answer = db::change_pin_hash(*connection, id, pin_hash);
-    transaction.commit();
-    return created(answer);
+    return pin_write_answer(change_user_pin(*request.state.pool, *request.state.pin_throttle,
+                                            {id, {}}, pin_hash_of(request.body)));
 }
 
 LanAnswer pin_permissions_route(const LanRequest& request) {
