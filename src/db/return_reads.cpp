@@ -18,9 +18,11 @@ std::vector<ReturnedItemTotal> read_returned_item_totals(Connection& connection,
 std::vector<SoldLine> read_sold_lines(Connection& connection, std::int64_t order_id) {
     return fetch_all(
         connection,
-        "SELECT item_id, quantity, total_amount FROM sales WHERE order_id = ?1 ORDER BY id",
+        "SELECT s.item_id, i.name AS item_name, s.quantity, s.total_amount FROM sales s LEFT JOIN "
+        "items i ON i.id = s.item_id WHERE s.order_id = ?1 ORDER BY s.id",
         {order_id}, [](const Row& row) {
-            return SoldLine{row.integer("item_id"), row.real("quantity"), row.real("total_amount")};
+            return SoldLine{row.integer("item_id"), row.opt_text("item_name"),
+                            row.real("quantity"), row.real("total_amount")};
         });
 }
 

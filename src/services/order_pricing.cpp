@@ -24,8 +24,7 @@ double clamp_percent(double percent) { return std::clamp(percent, 0.0, 100.0); }
 
 OrderLine checked_order_line(const db::OrderLineInput& input) {
     if (!input.item_id) throw CommandError("Invalid item_id");
-    // A negative figure would raise the stock or pay the customer: never a sale.
-    if (input.quantity < 0) throw CommandError("Invalid quantity");
+    // A negative price would pay the customer: never a sale.
     if (input.selling_price < 0) throw CommandError("Invalid price");
     return {*input.item_id,      input.quantity,
             input.selling_price, clamp_percent(input.item_discount),

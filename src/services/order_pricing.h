@@ -23,7 +23,8 @@ struct OrderLine {
     std::optional<double> original_price;
 };
 
-// Refuses "Invalid item_id", then "Invalid quantity" or "Invalid price" for a negative figure.
+// Refuses "Invalid item_id", then "Invalid price" for a negative price. The quantity is judged
+// with its item, whose name the refusal gives (order_service.h).
 OrderLine checked_order_line(const db::OrderLineInput& input);
 
 double clamp_percent(double percent);

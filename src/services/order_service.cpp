@@ -11,6 +11,7 @@
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sale_checks.h"
 #include "services/sale_fingerprint.h"
 #include "util/calendar_date.h"
 #include "util/command_error.h"
@@ -32,8 +33,8 @@ std::optional<std::string> line_notes(const OrderLine& line) {
     return pieces.size() == 1 ? pieces[0] : pieces[0] + ", " + pieces[1];
 }
 
-// Checks every line against its item, its stock (lines of one item together) and its cost price;
-// answers the lines and the order's total cost, rounded.
+// Checks every line against its item (a quantity above 0), its stock (lines of one item together)
+// and its cost price; answers the lines and the order's total cost, rounded.
 std::pair<std::vector<OrderLine>, double> checked_lines(
     db::Connection& connection, const std::vector<db::OrderLineInput>& items) {
     std::vector<OrderLine> lines;
@@ -43,6 +44,10 @@ std::pair<std::vector<OrderLine>, double> checked_lines(
         const OrderLine line = checked_order_line(input);
         const std::optional<db::ItemStock> item = db::read_item_stock(connection, line.item_id);
         if (!item) throw CommandError(fmt::format("Item not found: {}", line.item_id));
+        if (!is_positive_quantity(line.quantity)) {
+            throw CommandError(
+                fmt::format("Quantity for {} must be a valid positive number", item->name));
+        }
         double& earlier = taken[line.item_id];
         if (earlier + line.quantity > item->stock) {
             throw CommandError(fmt::format("Insufficient stock for {}. Available: {}", item->name,
@@ -101,6 +106,7 @@ std::string cash_text(std::int64_t order_id, const std::vector<db::ItemQuantity>
 CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head,
                           const OrderRules& rules) {
     require_calendar_date(head.date);
+    require_payment_method(head.payment_method);
     const double discount_percent = clamp_percent(head.discount_percent);
     const std::vector<db::OrderTaxInput> taxes = filter_taxes_with_rate(head.taxes);
 

@@ -45,9 +45,11 @@ struct OrderRules {
     bool short_cash_text = false;
 };
 
-// Refuses an invalid date ("Invalid date: ..."), a key already filed with another sale ("This sale
-// was already stored as order #{id}; its cart has changed since"), a line that fails its checks,
-// an unknown item ("Item not found: {id}"), short stock ("Insufficient stock for {name}.
+// Refuses an invalid date ("Invalid date: ..."), a payment method other than cash, online and
+// credit (sale_checks.h), a key already filed with another sale ("This sale was already stored as
+// order #{id}; its cart has changed since"), a line that fails its checks, an unknown item ("Item
+// not found: {id}"), a quantity that is not above 0, missing or not a number included ("Quantity
+// for {name} must be a valid positive number"), short stock ("Insufficient stock for {name}.
 // Available: {n}"), a price or a discount below cost, with nothing written.
 CreatedOrder create_order(db::Connection& connection, const db::OrderInput& order,
                           const OrderRules& rules = {});

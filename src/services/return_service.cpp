@@ -8,6 +8,7 @@
 
 #include "db/cash_book_links.h"
 #include "db/credit_orders.h"
+#include "db/item_stock.h"
 #include "db/query.h"
 #include "db/records/order_records.h"
 #include "db/records/return_records.h"
@@ -47,7 +48,8 @@ std::optional<ReturnedOrder> returned_order(db::Connection& connection, std::int
 
 // What a return may take back of one product of the order.
 struct SoldProduct {
-    double quantity = 0.0;    // over all its lines, less what was returned before
+    std::optional<std::string> name;  // the product's name, none once it is gone
+    double quantity = 0.0;            // over all its lines, less what was returned before
     double unit_price = 0.0;  // the highest a unit of it was paid on any of its lines
     double paid = 0.0;      // the goods (quantity x unit price) of its lines, after their discounts
     double refunded = 0.0;  // the goods that earlier returns took back
@@ -58,6 +60,7 @@ std::map<std::int64_t, SoldProduct> sold_products(db::Connection& connection, st
     std::map<std::int64_t, SoldProduct> products;
     for (const db::SoldLine& line : db::read_sold_lines(connection, order_id)) {
         SoldProduct& product = products[line.item_id];
+        product.name = line.item_name;
         product.quantity += line.quantity;
         if (!(line.quantity > 0)) continue;
         const double unit_price =
@@ -74,6 +77,18 @@ std::map<std::int64_t, SoldProduct> sold_products(db::Connection& connection, st
     return products;
 }
 
+// The name a refusal gives the returned line: its product's, as the order and the catalogue know
+// it, since a peer may send no name or another one; the sent name only when the product is gone,
+// and its id when that is empty too.
+std::string line_name(db::Connection& connection, const db::ReturnItemInput& line,
+                      const SoldProduct* product) {
+    std::optional<std::string> name =
+        product ? product->name : db::read_item_name(connection, line.item_id);
+    if (name && !name->empty()) return *name;
+    if (!line.item_name.empty()) return line.item_name;
+    return fmt::format("Item #{}", line.item_id);
+}
+
 // Refuses a return that takes back more than the order still holds or refunds more than it
 // took; nothing is written yet. Goods are compared at the cent, as the refund is booked.
 void check_returnable(db::Connection& connection, const db::CreateReturnInput& input,
@@ -86,18 +101,19 @@ void check_returnable(db::Connection& connection, const db::CreateReturnInput& i
         if (line.unit_price < 0) throw CommandError("Invalid price");
         const auto found = sold.find(line.item_id);
         if (found == sold.end()) {
-            throw CommandError(
-                fmt::format("{} is not part of Order #{}", line.item_name, input.order_id));
+            throw CommandError(fmt::format("{} is not part of Order #{}",
+                                           line_name(connection, line, nullptr), input.order_id));
         }
         SoldProduct& product = found->second;
+        const std::string name = line_name(connection, line, &product);
         if (line.quantity > product.quantity) {
             throw CommandError(fmt::format("Cannot return {} of {}. Returnable: {}",
-                                           number_text(line.quantity), line.item_name,
+                                           number_text(line.quantity), name,
                                            number_text(std::max(product.quantity, 0.0))));
         }
         if (line.unit_price > product.unit_price) {
             throw CommandError(fmt::format("Cannot refund {} at {} per unit. Paid per unit: {}",
-                                           line.item_name, number_text(line.unit_price),
+                                           name, number_text(line.unit_price),
                                            number_text(round_refund_cents(product.unit_price))));
         }
         const double goods = line.quantity * line.unit_price;
@@ -106,7 +122,7 @@ void check_returnable(db::Connection& connection, const db::CreateReturnInput& i
             throw CommandError(
                 fmt::format("Cannot refund {} for more than Order #{} took. Left to refund before "
                             "tax: {}",
-                            line.item_name, input.order_id, number_text(left)));
+                            name, input.order_id, number_text(left)));
         }
         product.quantity -= line.quantity;
         product.refunded += goods;

@@ -2,15 +2,15 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-
 #include "db/cash_book_links.h"
 #include "db/item_stock.h"
 #include "db/query.h"
+#include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sale_checks.h"
 #include "util/calendar_date.h"
 #include "util/command_error.h"
 #include "util/number_text.h"
@@ -68,8 +68,15 @@ struct SaleEdit {
     std::string date;
 };
 
+constexpr const char* k_invalid_quantity = "Quantity must be a valid positive number";
+
 SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
     db::SaleEditInput input = db::sale_edit_input_from_json(entry);
+    // An absent quantity keeps the stored one; one that is there but no number is a typing slip,
+    // not a wish to keep it.
+    const json* quantity = db::find_key(entry, "quantity");
+    if (quantity && !quantity->is_null() && !quantity->is_number())
+        throw CommandError(k_invalid_quantity);
     if (input.date) require_calendar_date(*input.date);
     SaleEdit edit{input.item_id.value_or(stored.item_id),
                   input.quantity.value_or(stored.quantity),
@@ -78,8 +85,9 @@ SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
                   std::move(input.notes),
                   input.customer_id,
                   input.date.value_or(stored.date)};
-    if (edit.quantity < 0) throw CommandError("Invalid quantity");
+    if (!is_positive_quantity(edit.quantity)) throw CommandError(k_invalid_quantity);
     if (edit.selling_price && *edit.selling_price < 0) throw CommandError("Invalid price");
+    require_payment_method(edit.payment_method);
     return edit;
 }
 
@@ -88,10 +96,9 @@ SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
 SaleEntry create_sale_entry(db::Connection& connection, const json& value) {
     const db::SaleInput entry = db::sale_input_from_json(value);
     require_calendar_date(entry.date);
-    if (!std::isfinite(entry.quantity) || entry.quantity <= 0) {
-        throw CommandError("Quantity must be a valid positive number");
-    }
+    if (!is_positive_quantity(entry.quantity)) throw CommandError(k_invalid_quantity);
     if (entry.selling_price && *entry.selling_price < 0) throw CommandError("Invalid price");
+    require_payment_method(entry.payment_method);
     db::Transaction transaction(connection);
     const std::optional<db::ItemStock> item = db::read_item_stock(connection, entry.item_id);
     if (!item) throw CommandError("Item not found");

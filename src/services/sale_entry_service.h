@@ -30,14 +30,15 @@ struct SaleEntry {
 };
 
 // Reads `entry` as sales_create's key of that name. Refuses a missing item, a date that is not a
-// real date, a quantity that is not a positive number, a negative price, an unknown item ("Item
-// not found") and short stock ("Insufficient stock. Available: {n} {unit}").
+// real date, a quantity that is not a positive number, a negative price, a payment method other
+// than cash, online and credit (sale_checks.h), an unknown item ("Item not found") and short stock
+// ("Insufficient stock. Available: {n} {unit}").
 SaleEntry create_sale_entry(db::Connection& connection, const json& entry);
 
 // Replaces the entry's values; an item, quantity or date that `entry` does not give keep the
 // stored ones. The old quantity goes back to the old item before the new one is checked and
 // taken, and the cash-book row follows the payment methods. Refuses "Sale entry not found", an
-// order's line, and the checks of a new entry.
+// order's line, a quantity given as anything but a number, and the checks of a new entry.
 SaleEntry update_sale_entry(db::Connection& connection, std::int64_t id, const json& entry);
 
 // Removes the entry, puts its quantity back on stock and removes its cash-book row. Refuses

@@ -101,9 +101,16 @@ TEST(OrdersUpdatePayment, CashBookFollowsTheChange) {
         const std::string label = std::string(c.from) + " -> " + c.to;
         AppHarness harness;
         const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
-        testing::place_order(
-            harness, {order_line(bread, 2, 2)},
-            {{"payment_method", c.from}, {"taxes", {{{"name", "VAT"}, {"rate", 5}}}}});
+        // An order is no longer taken as "Cash"; one stored so before is an unpaid order, as a
+        // credit order without its method's name.
+        const bool stored_before = std::string_view(c.from) == "Cash";
+        testing::place_order(harness, {order_line(bread, 2, 2)},
+                             {{"payment_method", stored_before ? "credit" : c.from},
+                              {"taxes", {{{"name", "VAT"}, {"rate", 5}}}}});
+        if (stored_before) {
+            testing::run_sql(harness, "UPDATE orders SET payment_method = 'Cash'");
+            testing::run_sql(harness, "UPDATE sales SET payment_method = 'Cash'");
+        }
         testing::add_cash_row(harness, "Sales", "Order #10: Bread x1");
         testing::add_cash_row(harness, "Credit Payment", "Credit payment for Order #1: Bread x2");
         const json answer = harness.ok("orders_update_payment", {{"id", 1}, {"method", c.to}});

@@ -105,7 +105,20 @@ TEST(OrdersCreate, RefusalsChangeNothing) {
         {"fractional id", order(json::array({{{"item_id", 5.5}, {"quantity", 1}}})),
          "Invalid item_id"},
         {"line not an object", order(json::array({"bread"})), "Invalid item_id"},
-        {"negative quantity", order(json::array({order_line(1, -1, 2)})), "Invalid quantity"},
+        {"negative quantity", order(json::array({order_line(1, -1, 2)})),
+         "Quantity for Bread must be a valid positive number"},
+        {"zero quantity", order(json::array({bread, order_line(2, 0, 6)})),
+         "Quantity for Cake must be a valid positive number"},
+        {"text quantity", order(json::array({{{"item_id", 1}, {"quantity", "abc"}}})),
+         "Quantity for Bread must be a valid positive number"},
+        {"no quantity", order(json::array({{{"item_id", 1}, {"selling_price", 2}}})),
+         "Quantity for Bread must be a valid positive number"},
+        {"unknown payment method", order(json::array({bread}), {{"payment_method", "bitcoin"}}),
+         "Payment method must be cash, online or credit"},
+        {"capital Cash", order(json::array({bread}), {{"payment_method", "Cash"}}),
+         "Payment method must be cash, online or credit"},
+        {"empty payment method", order(json::array({bread}), {{"payment_method", ""}}),
+         "Payment method must be cash, online or credit"},
         {"negative price", order(json::array({order_line(1, 1, -2)})), "Invalid price"},
         {"unknown item", order(json::array({order_line(99, 1, 2), {{"item_id", "x"}}})),
          "Item not found: 99"},
@@ -141,7 +154,6 @@ TEST(OrdersCreate, LenientKeysAndPaymentMethods) {
     struct Case {
         const char* label;
         json fields;
-        json line_fields;
         const char* stored;  // orders: payment_method | customer_id | discount_percent |
                              // total_amount | date
         size_t cash_rows;
@@ -149,52 +161,33 @@ TEST(OrdersCreate, LenientKeysAndPaymentMethods) {
     const Case cases[] = {
         {"credit",
          {{"payment_method", "credit"}},
-         {},
          "t:credit | null | r:0 | r:20 | t:2026-03-01",
-         0},
-        {"capital Cash",
-         {{"payment_method", "Cash"}},
-         {},
-         "t:Cash | null | r:0 | r:20 | t:2026-03-01",
          0},
         {"online",
          {{"payment_method", "online"}},
-         {},
          "t:online | null | r:0 | r:20 | t:2026-03-01",
          1},
         {"method not a text",
          {{"payment_method", 5}},
-         {},
          "t:cash | null | r:0 | r:20 | t:2026-03-01",
          1},
         {"whole discount",
          {{"discount_percent", 150}},
-         {},
          "t:cash | null | r:100 | r:0 | t:2026-03-01",
          1},
         {"negative discount",
          {{"discount_percent", -5}},
-         {},
          "t:cash | null | r:0 | r:20 | t:2026-03-01",
          1},
         {"customer 7.0",
          {{"customer_id", 7.0}},
-         {},
          "t:cash | null | r:0 | r:20 | t:2026-03-01",
          1},
-        {"no quantity", {}, {{"quantity", nullptr}}, "t:cash | null | r:0 | r:0 | t:2026-03-01", 1},
     };
     for (const Case& c : cases) {
         AppHarness harness;
         const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
-        json line = order_line(bread, 10, 2);
-        for (const auto& [key, value] : c.line_fields.items()) {
-            if (value.is_null())
-                line.erase(key);
-            else
-                line[key] = value;
-        }
-        testing::place_order(harness, {line}, c.fields);
+        testing::place_order(harness, {order_line(bread, 10, 2)}, c.fields);
         EXPECT_EQ(testing::rows_of(harness.pool(),
                                    "SELECT payment_method, customer_id, discount_percent, "
                                    "total_amount, date FROM orders"),
@@ -414,19 +407,20 @@ TEST(OrdersCreate, AKeySentAgainWithAChangedSaleIsRefusedAndWritesNothing) {
     EXPECT_EQ(testing::full_dump(harness.pool()), unvouched);
 }
 
-TEST(OrdersCreate, AnItemWithoutStockRowSellsOnlyNothing) {
+// Not even a line of nothing: a quantity of 0 is no sale.
+TEST(OrdersCreate, AnItemWithoutStockRowCannotBeSold) {
     AppHarness harness;
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 0);
     testing::run_sql(harness, "DELETE FROM stock");
-    EXPECT_EQ(harness.error(
-                  "orders_create",
-                  {{"orderData",
-                    {{"date", "2026-03-01"}, {"items", json::array({order_line(bread, 1, 2)})}}}}),
-              "Insufficient stock for Bread. Available: 0");
-    testing::place_order(harness, {json{{"item_id", bread}}});
+    const auto error = [&](json line) {
+        return harness.error("orders_create",
+                             {{"orderData", {{"date", "2026-03-01"}, {"items", {line}}}}});
+    };
+    EXPECT_EQ(error(order_line(bread, 1, 2)), "Insufficient stock for Bread. Available: 0");
+    EXPECT_EQ(error({{"item_id", bread}}), "Quantity for Bread must be a valid positive number");
     EXPECT_EQ(testing::stored_stock(harness, bread), std::nullopt);
-    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT quantity, total_amount FROM sales"),
-              (std::vector<std::string>{"r:0 | r:0"}));
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM sales"), 0);
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM orders"), 0);
 }
 
 }  // namespace

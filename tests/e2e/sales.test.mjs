@@ -13,7 +13,7 @@ import { seededHost } from './support/catalogue_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { printedDocument } from './support/sales_history.mjs';
-import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
+import { addProduct, cartState, lineOf, ordersToday, reopenSalesPage, withSalesPage } from './support/sales_page.mjs';
 
 let host;
 let counter = 0;
@@ -375,10 +375,7 @@ describe('held sales and the saved sale', () => {
     await withSalesPage(host, {}, async (page) => {
       const start = new Date('2026-05-04T09:00:00Z').getTime();
       const reopen = async () => {
-        await page.reload();
-        await page.waitForFunction(() => window.app && app.isUnlocked === true);
-        await page.evaluate(() => app.navigateTo('sales'));
-        await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.getInstance().deviceId !== null);
+        await reopenSalesPage(page);
         return cartState(page);
       };
       await stopClockAt(page, start);

@@ -6,6 +6,8 @@
 //     Opens the point-of-sale page through the shell. SALE (a saved sale snapshot, given a fresh
 //     timestamp) and DRAFTS (held sales) are put in the terminal's storage first.
 //   withSalesPage(host, options, body) -> Promise   body(page), then no page errors, then closed
+//   reopenSalesPage(page) -> Promise   reloads the shell and opens the point-of-sale page again,
+//     resolving once it has read the saved sale and the held sales
 //   cartState(page) -> Promise<{ cart, discountPercent, paymentMethod, taxApplied }>
 //   ordersToday(host) -> Promise<Order[]>
 //   today() -> "YYYY-MM-DD", the local date
@@ -46,6 +48,13 @@ export async function withSalesPage(host, options, body) {
   } finally {
     await browser.close();
   }
+}
+
+export async function reopenSalesPage(page) {
+  await page.reload();
+  await page.waitForFunction(() => window.app && app.isUnlocked === true);
+  await page.evaluate(() => app.navigateTo('sales'));
+  await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.getInstance().deviceId !== null);
 }
 
 export function cartState(page) {

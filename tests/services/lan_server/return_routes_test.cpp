@@ -25,6 +25,11 @@ class ReturnRoutes : public LanRouteTest {
         return R"({"order_id":)" + order + R"(,"items":[{"item_id":)" + item +
                R"(,"item_name":"Salt",)" + figures + "}]" + more + "}";
     }
+    // A line without `item_name`, as another client program may send it.
+    std::string unnamed(const std::string& item, const std::string& figures) const {
+        return R"({"order_id":)" + order + R"(,"items":[{"item_id":)" + item + "," + figures +
+               "}]}";
+    }
     std::string stored() {
         return value(
             "SELECT (SELECT COUNT(*) FROM returns) || ' ' || (SELECT COUNT(*) FROM return_items) "
@@ -45,8 +50,15 @@ TEST_F(ReturnRoutes, AReturnTheOrderCannotTakeBackAnswers400AndWritesNothing) {
         {R"({"order_id":)" + order + R"(,"items":[]})", "items required"},
         {R"({"order_id":999,"items":[{"item_id":1,"quantity":1,"unit_price":1}]})",
          "Order not found"},
-        {body(flour, R"("quantity":1,"unit_price":5)"), "Salt is not part of Order #" + order},
+        // The refusals name the product as the catalogue does, whatever name a peer sends.
+        {body(flour, R"("quantity":1,"unit_price":5)"), "Flour is not part of Order #" + order},
         {body(salt, R"("quantity":3,"unit_price":5)"), "Cannot return 3 of Salt. Returnable: 2"},
+        {unnamed(salt, R"("quantity":50,"unit_price":5)"),
+         "Cannot return 50 of Salt. Returnable: 2"},
+        {unnamed(salt, R"("quantity":1,"unit_price":6)"),
+         "Cannot refund Salt at 6 per unit. Paid per unit: 5"},
+        {unnamed(flour, R"("quantity":1,"unit_price":5)"), "Flour is not part of Order #" + order},
+        {unnamed("999", R"("quantity":1,"unit_price":5)"), "Item #999 is not part of Order #" + order},
         {body(salt, R"("quantity":0,"unit_price":5)"), "Invalid quantity"},
         {body(salt, R"("quantity":1,"unit_price":6)"),
          "Cannot refund Salt at 6 per unit. Paid per unit: 5"},

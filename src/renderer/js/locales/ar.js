@@ -621,6 +621,7 @@ const translations_ar = {
         errorProcessingQr: "خطأ في معالجة رمز QR: {message}",
         holdStoreFailed: "تعذّر تعليق البيع: لم يتمكن هذا الجهاز من حفظه. السلة باقية كما هي.",
         resumeStoreFailed: "تعذّر استئناف البيع المعلّق: لم يتمكن هذا الجهاز من حفظه. يبقى معلّقًا.",
+        cartLinesDropped: "أُزيل من البيع لأن المنتج تغيّر أو لم يعد يُباع: {names}",
     },
     salesHistory: {
         title: "سجل المبيعات",

@@ -602,6 +602,7 @@ const translations_de = {
         errorProcessingQr: "Fehler beim Lesen des QR-Codes: {message}",
         holdStoreFailed: "Verkauf nicht geparkt: diese Kasse konnte ihn nicht speichern. Der Warenkorb bleibt erhalten.",
         resumeStoreFailed: "Verkauf nicht fortgesetzt: diese Kasse konnte ihn nicht speichern. Er bleibt geparkt.",
+        cartLinesDropped: "Aus dem Verkauf entfernt, da sich das Produkt geändert hat oder nicht mehr verkauft wird: {names}",
     },
     salesHistory: {
         title: "Verkäufe",

@@ -621,6 +621,7 @@ const translations_en = {
         errorProcessingQr: "Error processing QR code: {message}",
         holdStoreFailed: "The sale could not be held: this terminal could not store it. The cart is kept.",
         resumeStoreFailed: "The held sale could not be resumed: this terminal could not store it. It stays held.",
+        cartLinesDropped: "Removed from the sale, as the product has changed or is no longer sold: {names}",
     },
     salesHistory: {
         title: "Sales History",

@@ -603,6 +603,7 @@ const translations_es = {
         errorProcessingQr: "Error al procesar el código QR: {message}",
         holdStoreFailed: "No se pudo aparcar la venta: este terminal no pudo guardarla. El carrito se mantiene.",
         resumeStoreFailed: "No se pudo recuperar la venta aparcada: este terminal no pudo guardarla. Sigue aparcada.",
+        cartLinesDropped: "Quitado de la venta porque el producto ha cambiado o ya no se vende: {names}",
     },
     salesHistory: {
         title: "Historial de ventas",

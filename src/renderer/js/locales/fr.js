@@ -620,6 +620,7 @@ const translations_fr = {
         errorProcessingQr: "Erreur de traitement du code QR : {message}",
         holdStoreFailed: "La vente n'a pas pu être suspendue : ce poste n'a pas pu l'enregistrer. Le panier est conservé.",
         resumeStoreFailed: "La vente en attente n'a pas pu être reprise : ce poste n'a pas pu l'enregistrer. Elle reste en attente.",
+        cartLinesDropped: "Retiré de la vente, car le produit a changé ou n'est plus vendu : {names}",
     },
     salesHistory: {
         title: "Historique des ventes",

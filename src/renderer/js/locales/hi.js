@@ -602,6 +602,7 @@ const translations_hi = {
         errorProcessingQr: "QR कोड पढ़ने में त्रुटि: {message}",
         holdStoreFailed: "बिक्री होल्ड नहीं हो सकी: यह कंप्यूटर इसे सेव नहीं कर सका। कार्ट जैसा था वैसा है।",
         resumeStoreFailed: "होल्ड बिक्री फिर शुरू नहीं हो सकी: यह कंप्यूटर इसे सेव नहीं कर सका। यह होल्ड में ही है।",
+        cartLinesDropped: "बिक्री से हटाया गया, क्योंकि उत्पाद बदल गया है या अब बिकता नहीं: {names}",
     },
     salesHistory: {
         title: "बिक्री इतिहास",

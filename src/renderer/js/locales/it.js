@@ -620,6 +620,7 @@ const translations_it = {
         errorProcessingQr: "Errore nel leggere il codice QR: {message}",
         holdStoreFailed: "Impossibile sospendere la vendita: questa cassa non è riuscita a salvarla. Il carrello resta.",
         resumeStoreFailed: "Impossibile riprendere la vendita sospesa: questa cassa non è riuscita a salvarla. Resta sospesa.",
+        cartLinesDropped: "Rimosso dalla vendita perché il prodotto è cambiato o non è più in vendita: {names}",
     },
     salesHistory: {
         title: "Storico vendite",

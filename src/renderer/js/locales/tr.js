@@ -620,6 +620,7 @@ const translations_tr = {
         errorProcessingQr: "QR kod işlenemedi: {message}",
         holdStoreFailed: "Satış bekletilemedi: bu kasa onu saklayamadı. Sepet korunuyor.",
         resumeStoreFailed: "Bekleyen satışa devam edilemedi: bu kasa onu saklayamadı. Satış beklemede kalıyor.",
+        cartLinesDropped: "Ürün değiştiği ya da artık satılmadığı için satıştan çıkarıldı: {names}",
     },
     salesHistory: {
         title: "Satış Geçmişi",

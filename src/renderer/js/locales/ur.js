@@ -604,6 +604,7 @@ const translations_ur = {
         errorProcessingQr: "QR کوڈ پڑھنے میں خرابی: {message}",
         holdStoreFailed: "فروخت ہولڈ نہیں ہو سکی: یہ کمپیوٹر اسے محفوظ نہیں کر سکا۔ کارٹ جوں کی توں ہے۔",
         resumeStoreFailed: "ہولڈ فروخت دوبارہ نہیں کھل سکی: یہ کمپیوٹر اسے محفوظ نہیں کر سکا۔ وہ ہولڈ ہی رہے گی۔",
+        cartLinesDropped: "فروخت سے ہٹا دیا گیا، کیونکہ پروڈکٹ بدل گئی ہے یا اب فروخت نہیں ہوتی: {names}",
     },
     salesHistory: {
         title: "فروخت کا ریکارڈ",

@@ -37,7 +37,11 @@ class SalesPage {
         this.searchQuery = '';
         this.selectedCategory = 'all';
         this.deviceId = null;
+        // The data this till sells from (setDataSource); held sales of other data are kept
+        // aside in otherDrafts, never offered here.
+        this.dataSource = null;
         this.drafts = [];
+        this.otherDrafts = [];
         this._pendingItem = null;
         this._editingIndex = null;
         this._isProcessing = false;
@@ -84,10 +88,12 @@ class SalesPage {
         this.container.innerHTML = '<div class="loading-spinner"><div class="spinner"></div></div>';
         try {
             if (SalesPage.runningCheckout) await SalesPage.runningCheckout;
-            const [items, categories, customers] = await Promise.all([
+            const [items, categories, customers, connection] = await Promise.all([
                 window.api.items.getActive(), window.api.items.getCategories(), window.api.customers.getActive(),
+                window.api.connection.getConfig(),
             ]);
             if (!this.isShown()) return;
+            this.setDataSource(connection);
             this.setItems(items);
             this.categories = Array.isArray(categories) ? categories : [];
             this.customers = Array.isArray(customers) ? customers : [];

@@ -1,7 +1,9 @@
 // The point-of-sale sale in progress and the held sales, both kept in this terminal's local
 // storage under its device id for 24 hours; holding, resuming and deleting held sales; clearing
 // the sale; and the check of a restored cart against the catalogue and its stock. A sale leaves
-// the till only once the storage holds it elsewhere, so a failed write never loses one.
+// the till only once the storage holds it elsewhere, so a failed write never loses one. A held
+// sale belongs to the data it was made on (the LAN server's or this terminal's own): its product
+// ids and prices mean nothing elsewhere, so it is offered only there.
 // Defines: the saved-sale and held-sale methods of SalesPage and their page actions.
 // Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), localStorage, i18n, t, Utils,
 //          Toast, Modal.
@@ -49,7 +51,22 @@ function salesIsFresh(time) {
     return Boolean(time) && Date.now() - Number(time) < SALES_SAVED_FOR_MS;
 }
 
+// A cart line still names its product when the catalogue gives that id the same name and the
+// same selling price as the line was made with; otherwise the id now means another product.
+function salesSameProduct(line, item) {
+    const price = line.originalPrice === undefined ? line.price : line.originalPrice;
+    return line.name === item.name && Number(price) === Number(item.selling_price);
+}
+
 Object.assign(SalesPage.prototype, {
+    // The data the till sells from, after the connection settings: "server {address}" for a
+    // client of a LAN server, "local" for a terminal on its own database (standalone or serving).
+    setDataSource(config) {
+        const url = config && config.mode === 'client' && typeof config.serverUrl === 'string'
+            ? config.serverUrl.replace(/\/+$/, '') : '';
+        this.dataSource = url ? `server ${url}` : 'local';
+    },
+
     getDeviceId() {
         if (this.deviceId) return this.deviceId;
         let id = null;
@@ -121,20 +138,33 @@ Object.assign(SalesPage.prototype, {
         salesRemoveStorage(this.getCartStorageKey());
     },
 
+    // Offers the held sales of this till's data; the others are kept, unchanged, for when the
+    // till works on their data again.
     loadDrafts() {
         const list = salesReadStorage(this.getDraftsStorageKey());
-        this.drafts = Array.isArray(list) ? list : [];
+        const all = (Array.isArray(list) ? list : []).filter((draft) => draft && typeof draft === 'object');
+        // A sale held before held sales named their data was, all but always, made on the data
+        // the till still uses.
+        const unnamed = all.filter((draft) => typeof draft.source !== 'string');
+        for (const draft of unnamed) draft.source = this.dataSource;
+        this.drafts = all.filter((draft) => draft.source === this.dataSource);
+        this.otherDrafts = all.filter((draft) => draft.source !== this.dataSource);
+        if (unnamed.length > 0) this.saveDrafts(this.drafts);
         this.purgeExpiredDrafts();
     },
 
+    // LIST: this data's held sales; the others are written with them.
     saveDrafts(list) {
-        return salesWriteStorage(this.getDraftsStorageKey(), list);
+        return salesWriteStorage(this.getDraftsStorageKey(), [...list, ...this.otherDrafts]);
     },
 
     purgeExpiredDrafts() {
-        const kept = this.drafts.filter((draft) => draft && salesIsFresh(draft.createdAt));
-        if (kept.length === this.drafts.length) return;
+        const fresh = (draft) => salesIsFresh(draft.createdAt);
+        const kept = this.drafts.filter(fresh);
+        const others = this.otherDrafts.filter(fresh);
+        if (kept.length === this.drafts.length && others.length === this.otherDrafts.length) return;
         this.drafts = kept;
+        this.otherDrafts = others;
         this.saveDrafts(kept);
         this.updateDraftsBadge();
     },
@@ -174,7 +204,10 @@ Object.assign(SalesPage.prototype, {
             Toast.error(t('sales.draftsFull'));
             return false;
         }
-        const held = { id: this.generateDraftId(), createdAt: Date.now(), label: this.buildDraftLabel(), ...this.serializeActiveSale() };
+        const held = {
+            id: this.generateDraftId(), createdAt: Date.now(), label: this.buildDraftLabel(), source: this.dataSource,
+            ...this.serializeActiveSale(),
+        };
         const list = [held, ...this.drafts];
         if (!this.saveDrafts(list)) {
             Toast.error(t('sales.holdStoreFailed'));
@@ -305,16 +338,22 @@ Object.assign(SalesPage.prototype, {
         return true;
     },
 
-    // Lines of products no longer sold are dropped, and every other line takes the product's
-    // current stock and cost, its quantity cut to the stock; a customer no longer active is
-    // dropped. The cashier is told when lines changed.
+    // Lines of products no longer sold, or whose product now has another name or price, are
+    // dropped and named to the cashier; every other line takes the product's current stock and
+    // cost, its quantity cut to the stock, and is dropped when none is left; a customer no longer
+    // active is dropped. The cashier is told when lines changed.
     validateCartItems() {
         let changed = false;
+        const dropped = [];
         const kept = [];
         for (const line of this.cart) {
             const item = Number.isInteger(line.id) ? this.itemsById.get(line.id) : undefined;
-            const stock = item ? Number(item.stock) || 0 : 0;
-            if (!item || stock <= 0) {
+            if (!item || !salesSameProduct(line, item)) {
+                dropped.push(String(line.name));
+                continue;
+            }
+            const stock = Number(item.stock) || 0;
+            if (stock <= 0) {
                 changed = true;
                 continue;
             }
@@ -333,7 +372,8 @@ Object.assign(SalesPage.prototype, {
             this.selectedCustomer = current ? { ...current } : null;
             customerDropped = !current;
         }
-        if (changed || customerDropped) this.saveCart();
+        if (changed || dropped.length > 0 || customerDropped) this.saveCart();
+        if (dropped.length > 0) Toast.warning(t('sales.cartLinesDropped', { names: dropped.join(', ') }));
         if (changed && kept.length > 0) Toast.info(t('sales.draftStockAdjusted'));
     },
 });
