@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <system_error>
 #include <thread>
 
 #include "app/command_table.h"
 #include "db/init_database.h"
 #include "util/app_identity.h"
 #include "util/command_error.h"
+#include "util/private_files.h"
 #include "util/xdg_folders.h"
 
 namespace tillora {
@@ -42,6 +42,20 @@ fs::path default_app_data_folder() {
         "no home folder to hold the application data");
 }
 
+namespace {
+
+// The data folder is the shop, and only its user may read it: the folders are made 0700 and the
+// database with its side files 0600, also where an earlier release left them open to everyone.
+// SQLite gives the side files it creates the rights of the database file.
+void make_data_private(const AppPaths& paths) {
+    make_private_folder(paths.app_data);
+    make_private_folder(paths.data);
+    create_private_file(paths.database);
+    for (const char* suffix : {"-wal", "-shm"}) make_file_private(paths.database.string() + suffix);
+}
+
+}  // namespace
+
 DeveloperTools developer_tools_from_arguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == k_developer_tools_option) return DeveloperTools::on;
@@ -52,11 +66,11 @@ DeveloperTools developer_tools_from_arguments(int argc, char** argv) {
 std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platform,
                                DeveloperTools developer_tools) {
     auto app = std::make_unique<App>(app_data, platform);
-    std::error_code error;
-    fs::create_directories(app->paths().data, error);
-    if (error) {
+    try {
+        make_data_private(app->paths());
+    } catch (const CommandError& error) {
         throw CommandError(fmt::format(
-            "Failed to setup app: error encountered during setup hook: {}", error.message()));
+            "Failed to setup app: error encountered during setup hook: {}", error.what()));
     }
     SharedState& state = app->state();
     state.developer_tools = developer_tools;

@@ -1,13 +1,15 @@
 // Backups of this terminal's data: copies in the backups folder, a restore from one of them, and
 // the archive a user exports to keep elsewhere or imports on another computer. They never leave
-// the computer, so none is forwarded to a LAN server in client mode. A restore or an import
-// replaces the live data at once, so the answer's request to restart is only a courtesy now.
+// the computer, so none is forwarded to a LAN server in client mode; a client's own database is not
+// the shop's, so there they are refused. A restore or an import replaces the live data at once, so
+// the answer's request to restart is only a courtesy now.
 
 #include <chrono>
 
 #include "commands/families.h"
 #include "services/backup/backup_archive.h"
 #include "services/backup/backup_copies.h"
+#include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 #include "util/local_time_text.h"
 
@@ -20,7 +22,18 @@ const std::vector<FileFilter> k_archive_filters = {{"Backup Files", {"zip"}}};
 
 json cancelled() { return json{{"success", false}, {"cancelled", true}}; }
 
+// A client works on the server's data; its own database holds nothing of the shop, and a copy or
+// a restore of it would only mislead.
+void refuse_on_client(const CommandContext& context) {
+    if (stored_client_server_url(context.paths.app_data)) {
+        throw CommandError(
+            "This computer uses the shop's data on the server computer: make and restore backups "
+            "there");
+    }
+}
+
 Answer backup_create(CommandContext& context, const Arguments&) {
+    refuse_on_client(context);
     const CreatedBackup created = create_backup(context.pool(), context.paths);
     return json{
         {"success", true}, {"path", created.path.string()}, {"timestamp", created.timestamp}};
@@ -34,6 +47,7 @@ Answer backup_get_list(CommandContext& context, const Arguments&) {
 }
 
 Answer backup_restore(CommandContext& context, const Arguments& args) {
+    refuse_on_client(context);
     restore_backup(context.pool(), context.paths, fs::path(args.text("backupPath")));
     return json{{"success", true},
                 {"message", "Database restored successfully. Please restart the application."}};
@@ -41,6 +55,7 @@ Answer backup_restore(CommandContext& context, const Arguments& args) {
 
 // Runs on a worker thread: the dialog blocks it until the user closes it.
 Answer backup_export(CommandContext& context, const Arguments&) {
+    refuse_on_client(context);
     const std::string stamp = local_file_stamp(std::chrono::system_clock::now());
     const auto path = context.platform.save_file(
         {"Export Backup", "Tillora_Backup_" + stamp + ".zip", k_archive_filters});
@@ -56,6 +71,7 @@ Answer backup_export(CommandContext& context, const Arguments&) {
 
 // Runs on a worker thread: the dialog blocks it until the user closes it.
 Answer backup_import(CommandContext& context, const Arguments&) {
+    refuse_on_client(context);
     const auto path = context.platform.open_file({"Import Backup", "", k_archive_filters});
     if (!path) return cancelled();
     if (path->empty()) throw CommandError("Invalid file path");

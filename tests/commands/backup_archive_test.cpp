@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,18 @@ std::vector<ArchiveEntry> entries_of(const fs::path& path) {
     }
     zip_discard(zip);
     return entries;
+}
+
+// The bytes of the archive's entry of that name, or "" when it has none.
+std::string entry_bytes(const fs::path& archive, std::string_view name) {
+    for (const ArchiveEntry& entry : entries_of(archive))
+        if (entry.name == name) return entry.bytes;
+    return "";
+}
+
+std::vector<std::string> sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 std::string random_bytes(size_t size) {
@@ -395,6 +408,14 @@ TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
     std::string damaged = database;
     for (size_t i = 4096; i < 4096 + 12; ++i) damaged[i] = '\xff';  // a page header
     const std::string manifest = "{}";
+    const fs::path contacts = folder / "contacts.db";
+    testing::run_on_file(contacts, {"CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT)",
+                                    "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)",
+                                    "INSERT INTO contacts (name) VALUES ('Zara')"});
+    const fs::path no_orders = folder / "no_orders.db";
+    write_bytes(no_orders, database);
+    testing::run_on_file(no_orders, {"DROP TABLE orders"});
+    const std::string real_manifest = entry_bytes(good, "manifest.json");
     const std::string big_logo(k_max_picture_bytes + 1, 'x');
 
     struct Case {
@@ -422,6 +443,12 @@ TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
         {"damaged pages",
          {{"manifest.json", manifest}, {"database.db", damaged}},
          "Invalid backup file: the database is damaged"},
+        {"another program's database",
+         {{"manifest.json", real_manifest}, {"database.db", read_bytes(contacts)}},
+         "This backup does not hold this program's data"},
+        {"no orders table",
+         {{"manifest.json", real_manifest}, {"database.db", read_bytes(no_orders)}},
+         "This backup does not hold this program's data"},
         {"database is a link",
          {{"manifest.json", manifest}, {"database.db", "/etc/passwd", true}},
          "Invalid backup file: database is a link"},
@@ -491,6 +518,96 @@ TEST(BackupArchive, LogoEntriesLandInTheLogoFolderOrNowhere) {
     EXPECT_FALSE(fs::exists(shop.harness.paths().app_data.parent_path() / "x.png"));
     EXPECT_FALSE(fs::exists(shop.harness.paths().app_data / "x.png"));
     EXPECT_FALSE(fs::exists(shop.harness.paths().app_data.parent_path() / "up.png"));
+}
+
+TEST(BackupArchive, AClientTerminalMakesAndRestoresNoBackupOfItsOwnData) {
+    ScriptedShop shop;
+    seed_shop(shop.harness);
+    const fs::path copy = shop.harness.ok("backup_create").at("path").get<std::string>();
+    const fs::path archive = shop.harness.paths().app_data / "standalone.zip";
+    shop.export_to(archive);
+    shop.harness.set_connection_mode("client", "http://127.0.0.1:9");
+    const std::pair<const char*, json> cases[] = {
+        {"backup_create", json::object()},
+        {"backup_export", json::object()},
+        {"backup_import", json::object()},
+        {"backup_restore", {{"backupPath", copy.string()}}},
+    };
+    const std::vector<std::string> before = full_dump(shop.harness.pool());
+    const std::vector<std::string> copies = names_in(shop.harness.paths().backups);
+    const size_t dialogs = shop.platform.dialogs().size();
+    for (const auto& [name, args] : cases) {
+        shop.platform.script_dialogs({archive});
+        EXPECT_EQ(shop.harness.error(name, args),
+                  "This computer uses the shop's data on the server computer: make and restore "
+                  "backups there")
+            << name;
+        EXPECT_EQ(first_difference(full_dump(shop.harness.pool()), before), "") << name;
+        EXPECT_EQ(names_in(shop.harness.paths().backups), copies) << name;
+        EXPECT_EQ(shop.platform.dialogs().size(), dialogs) << name;  // no dialog was opened
+    }
+}
+
+// A database in write-ahead-log mode takes no pages of another size: a copy or an archive made with
+// another page size is rebuilt before it replaces the live data.
+TEST(BackupArchive, ADatabaseWithAnotherPageSizeReplacesTheLiveData) {
+    constexpr int k_other_page_size = 8192;
+    struct Case {
+        const char* name;
+        // Makes a copy or an archive of the shop's data with the other page size.
+        fs::path (*make)(ScriptedShop& shop);
+        CommandResult (*restore)(ScriptedShop& shop, const fs::path& made);
+    };
+    const Case cases[] = {
+        {"a backup copy",
+         [](ScriptedShop& shop) {
+             const fs::path copy = shop.harness.ok("backup_create").at("path").get<std::string>();
+             testing::run_on_file(copy, testing::page_size_statements(k_other_page_size));
+             return copy;
+         },
+         [](ScriptedShop& shop, const fs::path& copy) {
+             return shop.harness.call("backup_restore", {{"backupPath", copy.string()}});
+         }},
+        {"an archive",
+         [](ScriptedShop& shop) {
+             const fs::path exported = shop.harness.paths().app_data / "exported.zip";
+             shop.export_to(exported);
+             const fs::path database = shop.harness.paths().app_data / "rebuilt.db";
+             write_bytes(database, entry_bytes(exported, "database.db"));
+             testing::run_on_file(database, testing::page_size_statements(k_other_page_size));
+             const fs::path archive = shop.harness.paths().app_data / "rebuilt.zip";
+             write_zip(archive, {{"manifest.json", entry_bytes(exported, "manifest.json")},
+                                 {"database.db", read_bytes(database)}});
+             return archive;
+         },
+         [](ScriptedShop& shop, const fs::path& archive) { return shop.import_from(archive); }},
+    };
+    for (const Case& c : cases) {
+        ScriptedShop shop;
+        seed_shop(shop.harness);
+        db::DbPool& pool = shop.harness.pool();
+        const std::string live_page_size = testing::value_of(pool, "PRAGMA page_size");
+        ASSERT_NE(live_page_size, fmt::format("i:{}", k_other_page_size));
+        const std::vector<std::string> saved = full_dump(pool);
+        const fs::path made = c.make(shop);
+        testing::run_sql(shop.harness, "DELETE FROM customers");
+
+        const CommandResult result = c.restore(shop, made);
+        if (!result.ok) {
+            ADD_FAILURE() << c.name << ": " << result.text;
+            continue;
+        }
+        // The rebuild lists the schema's tables before its indexes; what they hold is the same.
+        EXPECT_EQ(first_difference(sorted(full_dump(pool)), sorted(saved)), "") << c.name;
+        EXPECT_EQ(testing::value_of(pool, "PRAGMA page_size"), live_page_size) << c.name;
+        EXPECT_EQ(testing::value_of(pool, "PRAGMA journal_mode"), "t:wal") << c.name;
+        // A write answered after the replacement is in the file the next start opens.
+        shop.harness.ok("customers_create",
+                        {{"customer", {{"name", "Bilal"}, {"phone", "03007654321"}}}});
+        EXPECT_EQ(first_difference(dump_of_file(shop.harness.paths().database), full_dump(pool)),
+                  "")
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -106,6 +106,12 @@ TEST(BackupCopies, RestoreRefusesAnythingButACopyInTheFolder) {
     std::string damaged = read_bytes(copy);
     for (size_t i = 4096; i < 4096 + 12; ++i) damaged[i] = '\xff';  // a page header
     write_bytes(backups / "business_backup_damaged.db", damaged);
+    testing::run_on_file(backups / "business_backup_contacts.db",
+                         {"CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT)",
+                          "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)",
+                          "INSERT INTO contacts (name) VALUES ('Zara')"});
+    fs::copy_file(copy, backups / "business_backup_no_orders.db");
+    testing::run_on_file(backups / "business_backup_no_orders.db", {"DROP TABLE orders"});
     run_sql(harness, "UPDATE settings SET currency = 'EUR'");  // differs from every copy
 
     const std::pair<fs::path, const char*> cases[] = {
@@ -116,6 +122,8 @@ TEST(BackupCopies, RestoreRefusesAnythingButACopyInTheFolder) {
         {backups / ".." / "elsewhere.db", "Backup file not found"},
         {backups / "business_backup_text.db", "Invalid backup file: not a database"},
         {backups / "business_backup_damaged.db", "Invalid backup file: the database is damaged"},
+        {backups / "business_backup_contacts.db", "This backup does not hold this program's data"},
+        {backups / "business_backup_no_orders.db", "This backup does not hold this program's data"},
     };
     const std::vector<std::string> before = full_dump(harness.pool());
     const std::vector<std::string> files = names_in(backups);
@@ -180,12 +188,25 @@ TEST(BackupCopies, AnOlderReleaseIsUpgradedAndALaterOnesAdditionsKept) {
     const fs::path backups = harness.paths().backups;
     fs::create_directories(backups);
     {
-        // An early release's file: settings with its first columns only.
+        // An early release's file: settings, items and orders with their first columns only.
         auto older = db::DbPool::connect({.file = backups / "bakery_backup_early.db"});
         auto connection = older->acquire();
         db::execute(*connection,
                     "CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), "
                     "bakery_name TEXT DEFAULT 'My Bakery', currency TEXT DEFAULT 'PKR')");
+        db::execute(*connection,
+                    "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
+                    "UNIQUE, category TEXT NOT NULL, cost_price REAL NOT NULL DEFAULT 0, "
+                    "selling_price REAL NOT NULL DEFAULT 0, unit_type TEXT NOT NULL DEFAULT "
+                    "'piece', status TEXT NOT NULL DEFAULT 'active', low_stock_threshold INTEGER "
+                    "DEFAULT 10, created_at DATETIME DEFAULT CURRENT_TIMESTAMP, updated_at "
+                    "DATETIME DEFAULT CURRENT_TIMESTAMP)");
+        db::execute(*connection,
+                    "CREATE TABLE orders (id INTEGER PRIMARY KEY AUTOINCREMENT, date DATE NOT NULL, "
+                    "customer_id INTEGER, payment_method TEXT NOT NULL DEFAULT 'cash', subtotal "
+                    "REAL NOT NULL DEFAULT 0, total_amount REAL NOT NULL DEFAULT 0, item_count "
+                    "INTEGER NOT NULL DEFAULT 0, notes TEXT, created_at DATETIME DEFAULT "
+                    "CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP)");
         db::execute(*connection, "INSERT INTO settings (id, bakery_name) VALUES (1, 'Crumbs')");
     }
     harness.ok("backup_restore", {{"backupPath", (backups / "bakery_backup_early.db").string()}});

@@ -1,7 +1,8 @@
 // The Backup & Restore card of the settings page on the real backend, whose dialogs answer the
 // test's archive path: an export names its size in the toast and the dialog; an import asks for
-// the PIN first when PIN users exist, shows the archive's date, and the running program answers
-// the imported data at once; a refused archive shows the backend's text after the prefix.
+// the PIN first when PIN users exist, shows the archive's date, says that the imported data is in
+// use, and the running program and the page answer it at once; a refused archive shows the
+// backend's text after the prefix.
 
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
@@ -48,6 +49,7 @@ describe('the backup card', () => {
     log = join(dir, 'platform.log');
     host = await startHost({ env: { TILLORA_TEST_DIALOG_PATH: archive, TILLORA_TEST_PLATFORM_LOG: log } });
     await invoke(host, 'onboarding_complete');
+    await invoke(host, 'settings_update', { settings: { business_name: 'Amina Bakery', currency: 'PKR' } });
     await invoke(host, 'customers_create', { customer: { name: 'Amina', phone: '03001234567' } });
   });
   after(async () => {
@@ -77,18 +79,26 @@ describe('the backup card', () => {
     }
   });
 
-  test('imports an archive, shows its date, and the program answers the imported data at once', async () => {
+  test('imports an archive, says that its data is in use, and the program and the page show it at once', async () => {
     await invoke(host, 'customers_create', { customer: { name: 'Later', phone: '03007654321' } });
+    await invoke(host, 'settings_update', { settings: { business_name: 'Later Name', currency: 'PKR' } });
     const { browser, page, errors } = await openSettings(host);
     try {
       await enterSettings(page);
+      assert.equal(await page.inputValue('#business_name'), 'Later Name');
       await page.click('[data-settings-action="import-backup"]');
-      await dialogTitle(page, 'Restart Required');
+      await dialogTitle(page, 'Backup Imported');
       const date = await page.textContent('#modalBody strong');
       assert.notEqual(date, 'Unknown');
-      assert.match(await page.textContent('#modalBody'), /Original backup date: .*Please restart the application/s);
+      assert.match(await page.textContent('#modalBody'),
+        /^\s*✅\s*Backup imported successfully!\s*Original backup date: .+This computer now works with the backup's data\.\s*OK\s*$/s);
+      assert.doesNotMatch(await page.textContent('#modalOverlay'), /restart/i);
       assert.deepEqual(await recordedToasts(page), ['Select a backup file to import...', 'Backup imported successfully!']);
       assert.deepEqual((await invoke(host, 'customers_get_all')).map((c) => c.name), ['Amina']);
+      // The page and the shell are drawn again from the imported data, so a save keeps it.
+      await page.waitForFunction(() => document.getElementById('business_name')?.value === 'Amina Bakery');
+      await page.waitForFunction(() => document.querySelector('.logo-text').textContent === 'Amina Bakery');
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, 'settings-backup-imported.png') });
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();
@@ -114,7 +124,7 @@ describe('the backup card', () => {
       await dialogTitle(page, '🔐 Verify PIN to Import Backup');
       await page.fill('#verifyPinInput', '2580');
       await page.click('#verifyPinBtn');
-      await dialogTitle(page, 'Restart Required');
+      await dialogTitle(page, 'Backup Imported');
       assert.equal((await dialogLog(log)).length, dialogsBefore + 1);
       assert.deepEqual(errors, []);
     } finally {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "services/backup/sqlite_snapshot.h"
 #include "support/sqlite_inspect.h"
 
 namespace tillora::testing {
@@ -184,6 +185,16 @@ void write_zip_declaring(const fs::path& path, const std::string& name, std::uin
     append(out, central_at);
     append<std::uint16_t>(out, 0);
     write_bytes(path, out);
+}
+
+void run_on_file(const fs::path& database, const std::vector<std::string>& statements) {
+    SqliteFile file(database);
+    for (const std::string& statement : statements) file.first_column(statement);
+}
+
+std::vector<std::string> page_size_statements(int page_size) {
+    return {"PRAGMA journal_mode = DELETE", "PRAGMA page_size = " + std::to_string(page_size),
+            "VACUUM"};
 }
 
 }  // namespace tillora::testing

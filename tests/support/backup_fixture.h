@@ -46,4 +46,11 @@ void patch_declared_size(const std::filesystem::path& path, const std::string& n
 void write_zip_declaring(const std::filesystem::path& path, const std::string& name,
                          std::uint64_t declared);
 
+// Runs the statements in order on the database file through a connection of its own, creating the
+// file when missing: another program's database, a copy rebuilt with another page size.
+void run_on_file(const std::filesystem::path& database, const std::vector<std::string>& statements);
+
+// The statements that give a database in rollback-journal mode pages of `page_size` bytes.
+std::vector<std::string> page_size_statements(int page_size);
+
 }  // namespace tillora::testing

@@ -32,6 +32,14 @@ int page_size_of(db::DbPool& pool) {
                          [](const db::Row& row) { return static_cast<int>(row.integer_at(0)); });
 }
 
+// The tables every release of this program has had. Another program's database lacks them, and the
+// upgrade steps would make an empty shop of it, so it is refused before anything changes.
+bool holds_core_tables(const SqliteFile& file) {
+    return file.first_column("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name COLLATE NOCASE IN ('settings', 'items', 'orders')") ==
+           std::vector<std::string>{"3"};
+}
+
 // A database in write-ahead-log mode cannot take pages of another size, so a candidate written
 // with a different page size is rebuilt with the live one first.
 void check_file(const fs::path& candidate, int live_page_size) {
@@ -41,6 +49,7 @@ void check_file(const fs::path& candidate, int live_page_size) {
         if (file.first_column("PRAGMA integrity_check") != std::vector<std::string>{"ok"}) {
             throw CommandError(k_damaged_database_text);
         }
+        if (!holds_core_tables(file)) throw CommandError(k_foreign_database_text);
         if (file.first_column("PRAGMA page_size").at(0) != std::to_string(live_page_size)) {
             file.first_column("PRAGMA journal_mode = DELETE");
             file.first_column(fmt::format("PRAGMA page_size = {}", live_page_size));

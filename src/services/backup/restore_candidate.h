@@ -13,11 +13,13 @@ namespace tillora {
 inline constexpr const char* k_not_a_database_text = "Invalid backup file: not a database";
 inline constexpr const char* k_damaged_database_text =
     "Invalid backup file: the database is damaged";
+inline constexpr const char* k_foreign_database_text =
+    "This backup does not hold this program's data";
 
-// Checks that `candidate` is an SQLite database that passes its integrity check, gives it the live
-// database's page size, and runs this release's table creation and upgrade steps on it (tables and
-// columns of a later release stay as they are). Throws CommandError with one of the two texts
-// above, or the upgrade's failure.
+// Checks that `candidate` is an SQLite database that passes its integrity check and holds this
+// program's core tables, gives it the live database's page size, and runs this release's table
+// creation and upgrade steps on it (tables and columns of a later release stay as they are).
+// Throws CommandError with one of the three texts above, or the upgrade's failure.
 void check_and_upgrade(const std::filesystem::path& candidate, db::DbPool& live);
 
 // Copies the checked candidate over the live database. Throws DbError; the data is then unchanged.

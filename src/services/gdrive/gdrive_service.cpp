@@ -1,10 +1,8 @@
 #include "services/gdrive/gdrive_service.h"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
 
 #include <array>
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -12,6 +10,7 @@
 #include "util/command_error.h"
 #include "util/indented_json.h"
 #include "util/json_describe.h"
+#include "util/private_files.h"
 #include "util/replace_file.h"
 #include "util/untrusted_json.h"
 #include "util/utf8.h"
@@ -161,22 +160,6 @@ void load_token(GdriveService& service) {
         service.token = oauth_token_from_json(*text);
     } catch (const CommandError&) {
         // A bad token file leaves the token held before, or none.
-    }
-}
-
-// The credentials folder exists and only its owner may enter it, whoever made it before.
-void make_private_folder(const fs::path& folder) {
-    std::error_code error;
-    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
-    if (error) throw CommandError(error.message());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw CommandError(std::generic_category().message(errno));
-    }
-    if (!fs::is_directory(folder, error)) {
-        throw CommandError(std::generic_category().message(ENOTDIR));
-    }
-    if (::chmod(folder.c_str(), 0700) != 0) {
-        throw CommandError(std::generic_category().message(errno));
     }
 }
 

@@ -1255,6 +1255,9 @@ const translations_ar = {
         errorReadingFile: "خطأ في قراءة الملف",
         errorUploadingLogo: "خطأ في رفع الشعار: {message}",
         errorRemovingLogo: "خطأ في إزالة الشعار: {message}",
+        backupImportedTitle: "تم استيراد النسخة الاحتياطية",
+        backupDataInUse: "يعمل هذا الجهاز الآن ببيانات النسخة الاحتياطية.",
+        backupOnServer: "بيانات المتجر موجودة على جهاز الخادم وتُنسخ احتياطيًا هناك: صدّر النسخ الاحتياطية واستوردها من إعدادات جهاز الخادم.",
     },
     toast: {
         error: "خطأ",

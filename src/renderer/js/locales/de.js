@@ -1195,6 +1195,9 @@ const translations_de = {
         errorReadingFile: "Fehler beim Lesen der Datei",
         errorUploadingLogo: "Fehler beim Hochladen des Logos: {message}",
         errorRemovingLogo: "Fehler beim Entfernen des Logos: {message}",
+        backupImportedTitle: "Sicherung eingespielt",
+        backupDataInUse: "Dieser Computer arbeitet jetzt mit den Daten der Sicherung.",
+        backupOnServer: "Die Daten des Geschäfts liegen auf dem Server-Computer und werden dort gesichert: Sicherungen werden in den Einstellungen des Server-Computers exportiert und eingespielt.",
     },
     toast: {
         error: "Fehler",

@@ -1255,6 +1255,9 @@ const translations_en = {
         errorReadingFile: "Error reading file",
         errorUploadingLogo: "Error uploading logo: {message}",
         errorRemovingLogo: "Error removing logo: {message}",
+        backupImportedTitle: "Backup Imported",
+        backupDataInUse: "This computer now works with the backup's data.",
+        backupOnServer: "The shop's data lives on the server computer and is backed up there: export and import backups in Settings on the server computer.",
     },
     toast: {
         error: "Error",

@@ -1196,6 +1196,9 @@ const translations_es = {
         errorReadingFile: "Error al leer el archivo",
         errorUploadingLogo: "Error al subir el logotipo: {message}",
         errorRemovingLogo: "Error al quitar el logotipo: {message}",
+        backupImportedTitle: "Copia importada",
+        backupDataInUse: "Este ordenador trabaja ahora con los datos de la copia.",
+        backupOnServer: "Los datos de la tienda están en el ordenador servidor y sus copias se hacen allí: exporta e importa copias en los ajustes del ordenador servidor.",
     },
     toast: {
         error: "Error",

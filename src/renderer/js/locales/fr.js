@@ -1254,6 +1254,9 @@ const translations_fr = {
         errorReadingFile: "Erreur de lecture du fichier",
         errorUploadingLogo: "Erreur lors de l'import du logo : {message}",
         errorRemovingLogo: "Erreur lors du retrait du logo : {message}",
+        backupImportedTitle: "Sauvegarde importée",
+        backupDataInUse: "Cet ordinateur travaille désormais avec les données de la sauvegarde.",
+        backupOnServer: "Les données de la boutique se trouvent sur l'ordinateur serveur et y sont sauvegardées : exportez et importez les sauvegardes dans les paramètres de l'ordinateur serveur.",
     },
     toast: {
         error: "Erreur",

@@ -1195,6 +1195,9 @@ const translations_hi = {
         errorReadingFile: "फ़ाइल पढ़ने में त्रुटि",
         errorUploadingLogo: "लोगो अपलोड करने में त्रुटि: {message}",
         errorRemovingLogo: "लोगो हटाने में त्रुटि: {message}",
+        backupImportedTitle: "बैकअप इंपोर्ट हुआ",
+        backupDataInUse: "यह कंप्यूटर अब बैकअप के डेटा से काम कर रहा है।",
+        backupOnServer: "दुकान का डेटा सर्वर कंप्यूटर पर है और उसका बैकअप वहीं बनता है: बैकअप का एक्सपोर्ट और इंपोर्ट सर्वर कंप्यूटर की सेटिंग्स में करें।",
     },
     toast: {
         error: "त्रुटि",

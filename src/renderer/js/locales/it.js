@@ -1254,6 +1254,9 @@ const translations_it = {
         errorReadingFile: "Errore nella lettura del file",
         errorUploadingLogo: "Errore nel caricare il logo: {message}",
         errorRemovingLogo: "Errore nel rimuovere il logo: {message}",
+        backupImportedTitle: "Backup importato",
+        backupDataInUse: "Questo computer ora lavora con i dati del backup.",
+        backupOnServer: "I dati del negozio si trovano sul computer server e lì ne viene fatto il backup: esporta e importa i backup nelle impostazioni del computer server.",
     },
     toast: {
         error: "Errore",

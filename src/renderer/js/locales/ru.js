@@ -1254,6 +1254,9 @@ const translations_ru = {
         errorReadingFile: "Ошибка чтения файла",
         errorUploadingLogo: "Ошибка загрузки логотипа: {message}",
         errorRemovingLogo: "Ошибка удаления логотипа: {message}",
+        backupImportedTitle: "Резервная копия загружена",
+        backupDataInUse: "Теперь этот компьютер работает с данными резервной копии.",
+        backupOnServer: "Данные магазина хранятся на компьютере-сервере, и резервные копии делаются там: сохраняйте и загружайте копии в настройках компьютера-сервера.",
     },
     toast: {
         error: "Ошибка",

@@ -1254,6 +1254,9 @@ const translations_tr = {
         errorReadingFile: "Dosya okunamadı",
         errorUploadingLogo: "Logo yüklenemedi: {message}",
         errorRemovingLogo: "Logo kaldırılamadı: {message}",
+        backupImportedTitle: "Yedek İçe Aktarıldı",
+        backupDataInUse: "Bu bilgisayar artık yedeğin verileriyle çalışıyor.",
+        backupOnServer: "Dükkânın verileri sunucu bilgisayarda durur ve orada yedeklenir: yedekleri sunucu bilgisayarın ayarlarından dışa ve içe aktarın.",
     },
     toast: {
         error: "Hata",

@@ -1197,6 +1197,9 @@ const translations_ur = {
         errorReadingFile: "فائل پڑھنے میں خرابی",
         errorUploadingLogo: "لوگو اپ لوڈ کرنے میں خرابی: {message}",
         errorRemovingLogo: "لوگو ہٹانے میں خرابی: {message}",
+        backupImportedTitle: "بیک اپ امپورٹ ہو گیا",
+        backupDataInUse: "یہ کمپیوٹر اب بیک اپ کے ڈیٹا کے ساتھ کام کر رہا ہے۔",
+        backupOnServer: "دکان کا ڈیٹا سرور کمپیوٹر پر ہے اور اس کا بیک اپ وہیں بنتا ہے: بیک اپ ایکسپورٹ اور امپورٹ سرور کمپیوٹر کی ترتیبات میں کریں۔",
     },
     toast: {
         error: "خرابی",

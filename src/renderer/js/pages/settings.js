@@ -64,6 +64,8 @@ class SettingsPage {
         this.userPins = [];
         this.adminPinExists = false;
         this.isDev = false;
+        // True on a client terminal, whose data commands go to its server.
+        this.usesServerData = false;
     }
 
     // Only the settings themselves are needed to draw the page; without them it shows why.
@@ -72,7 +74,7 @@ class SettingsPage {
         this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
         const side = [
             () => window.api.gdrive.isConnected(), () => window.api.pin.isEnabled(), () => window.api.pins.getAll(),
-            () => window.api.pin.hasAdmin(), () => window.api.app.isDev(),
+            () => window.api.pin.hasAdmin(), () => window.api.app.isDev(), () => window.api.connection.getConfig(),
         ].map(settingsSideRead);
         let answers;
         try {
@@ -90,7 +92,7 @@ class SettingsPage {
             return;
         }
         if (window.app && !app.isCurrentPage(this)) return;
-        const [settings, gdrive, pinEnabled, pins, hasAdmin, isDev] = answers;
+        const [settings, gdrive, pinEnabled, pins, hasAdmin, isDev, connection] = answers;
         const orUnavailable = (value, read) => (value === SETTINGS_UNAVAILABLE ? value : read(value));
         this.settings = settings && typeof settings === 'object' ? settings : {};
         this.gdriveConnected = orUnavailable(gdrive, (value) => value === true);
@@ -99,6 +101,7 @@ class SettingsPage {
         this.adminPinExists = orUnavailable(hasAdmin, (value) => value === true);
         // Without the answer the developer's wizard button is simply left out.
         this.isDev = isDev === true;
+        this.usesServerData = Boolean(connection && connection.mode === 'client' && connection.serverUrl);
         this.renderContent();
     }
 

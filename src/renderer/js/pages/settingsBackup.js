@@ -1,18 +1,25 @@
 // The Backup & Restore card of the settings page: export this terminal's data as an archive the
 // user keeps elsewhere, and, after the PIN check, import one in place of the current data. The
-// backend replaces the data at once; the dialog's restart request only lets the pages catch up.
+// backend puts the imported data in use at once, so the page then draws itself and the shell's
+// settings afresh from it. A client terminal's own database is not the shop's: there the card only
+// says that the shop's data is backed up on the server computer.
 // Defines: the prototype method renderBackupCard and the static methods exportBackup and
 //          importBackup of SettingsPage.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, t, Utils,
-//          Toast, Modal, PinVerify (toolkit scripts).
+// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, app
+//          (loadSettings), t, Utils, Toast, Modal, PinVerify (toolkit scripts).
 
 'use strict';
 
 Object.assign(SettingsPage.prototype, {
     renderBackupCard() {
         const esc = Utils.escapeHtml;
-        return `<div class="card settings-card" id="backupCard">
-            <div class="card-header"><h3 class="card-title">💾 ${esc(t('settings.backupRestore'))}</h3></div>
+        const header = `<div class="card-header"><h3 class="card-title">💾 ${esc(t('settings.backupRestore'))}</h3></div>`;
+        if (this.usesServerData) {
+            return `<div class="card settings-card" id="backupCard">${header}
+                <p class="text-muted" id="backupOnServer">${esc(t('settings.backupOnServer'))}</p>
+            </div>`;
+        }
+        return `<div class="card settings-card" id="backupCard">${header}
             <p class="text-muted">${esc(t('settings.backupDesc'))}</p>
             <div class="backup-actions">
                 <button type="button" class="btn btn-success" data-settings-action="export-backup">📥 ${esc(t('settings.exportBackup'))}</button>
@@ -78,9 +85,14 @@ Object.assign(SettingsPage, {
                     return;
                 }
                 Toast.success(t('settings.backupImported'));
-                SettingsPage.showBackupDone(t('settings.restartRequired'),
+                // The page still shows the replaced data, which a save would write back.
+                if (window.app) {
+                    await app.loadSettings();
+                    if (app.currentPage === 'settings') SettingsPage.redraw();
+                }
+                SettingsPage.showBackupDone(t('settings.backupImportedTitle'),
                     `<p>${esc(t('settings.backupImported'))}</p>
-                    <p class="text-muted">${esc(t('settings.originalBackupDateIs'))}<strong>${esc(SettingsPage.backupDateText(result.manifest))}</strong><br><br>${esc(t('settings.restartForChanges'))}</p>`,
+                    <p class="text-muted">${esc(t('settings.originalBackupDateIs'))}<strong>${esc(SettingsPage.backupDateText(result.manifest))}</strong><br><br>${esc(t('settings.backupDataInUse'))}</p>`,
                     t('common.ok'));
             } catch (error) {
                 Toast.error(t('settings.importError') + settingsErrorText(error));
