@@ -87,7 +87,7 @@ Answer pins_deactivate(CommandContext& context, const Arguments& args) {
 Answer pins_change_pin(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("newPin"));
     if (auto refused = context.state.pin_throttle.refusal(context.pool()))
-        return db::refusal(*refused);
+        return db::lock_refusal(*refused);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     json answer = db::change_pin_hash(*connection, args.integer("id"), pin_hash);
