@@ -50,7 +50,7 @@ async function refusedAtTheLockScreen(terminal) {
   await enterPin(page, SERVER_PIN);
   await expectText(page, '#pinError', NOT_PAIRED);
   assert.equal(await optionsButtonShown(page), true);
-  assert.equal(await page.textContent('#lockConnectionBtn'), '⚙️ Connection Options');
+  assert.equal(await page.textContent('#lockConnectionBtn'), '🔑 Connection Options');
   assert.equal(await page.evaluate(() => app.isUnlocked), false);
   return opened;
 }

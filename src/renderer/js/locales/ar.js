@@ -122,7 +122,7 @@ const translations_ar = {
         pinVerification: "🔐 التحقق من رمز PIN",
         verifyToDelete: "🔐 أدخل رمز PIN للحذف",
         lockSwitchUser: "قفل / تبديل المستخدم",
-        connectionOptions: "⚙️ خيارات الاتصال",
+        connectionOptions: "🔑 خيارات الاتصال",
     },
     dashboard: {
         title: "لوحة التحكم",

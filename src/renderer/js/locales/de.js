@@ -119,7 +119,7 @@ const translations_de = {
         welcomeBack: "Willkommen zurück!",
         pinVerification: "🔐 PIN-Prüfung",
         verifyToDelete: "🔐 PIN zum Löschen prüfen",
-        connectionOptions: "⚙️ Verbindungsoptionen",
+        connectionOptions: "🔑 Verbindungsoptionen",
     },
     dashboard: {
         title: "Übersicht",

@@ -122,7 +122,7 @@ const translations_en = {
         pinVerification: "🔐 PIN Verification",
         verifyToDelete: "🔐 Verify PIN to Delete",
         lockSwitchUser: "Lock / Switch User",
-        connectionOptions: "⚙️ Connection Options",
+        connectionOptions: "🔑 Connection Options",
     },
     dashboard: {
         title: "Dashboard",

@@ -120,7 +120,7 @@ const translations_es = {
         welcomeBack: "¡Hola de nuevo!",
         pinVerification: "🔐 Verificación de PIN",
         verifyToDelete: "🔐 Verifica el PIN para eliminar",
-        connectionOptions: "⚙️ Opciones de conexión",
+        connectionOptions: "🔑 Opciones de conexión",
     },
     dashboard: {
         title: "Panel",

@@ -121,7 +121,7 @@ const translations_fr = {
         pinVerification: "🔐 Vérification du PIN",
         verifyToDelete: "🔐 Vérifier le PIN pour supprimer",
         lockSwitchUser: "Verrouiller / Changer d'utilisateur",
-        connectionOptions: "⚙️ Options de connexion",
+        connectionOptions: "🔑 Options de connexion",
     },
     dashboard: {
         title: "Tableau de bord",

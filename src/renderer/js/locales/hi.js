@@ -119,7 +119,7 @@ const translations_hi = {
         welcomeBack: "फिर से स्वागत है!",
         pinVerification: "🔐 पिन जाँच",
         verifyToDelete: "🔐 हटाने के लिए पिन जाँचें",
-        connectionOptions: "⚙️ कनेक्शन विकल्प",
+        connectionOptions: "🔑 कनेक्शन विकल्प",
     },
     dashboard: {
         title: "डैशबोर्ड",

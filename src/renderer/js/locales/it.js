@@ -121,7 +121,7 @@ const translations_it = {
         pinVerification: "🔐 Verifica PIN",
         verifyToDelete: "🔐 Verifica PIN per eliminare",
         lockSwitchUser: "Blocca / Cambia utente",
-        connectionOptions: "⚙️ Opzioni di connessione",
+        connectionOptions: "🔑 Opzioni di connessione",
     },
     dashboard: {
         title: "Panoramica",

@@ -121,7 +121,7 @@ const translations_ru = {
         pinVerification: "🔐 Проверка PIN",
         verifyToDelete: "🔐 Введите PIN для удаления",
         lockSwitchUser: "Блокировка / смена пользователя",
-        connectionOptions: "⚙️ Параметры подключения",
+        connectionOptions: "🔑 Параметры подключения",
     },
     dashboard: {
         title: "Сводка",

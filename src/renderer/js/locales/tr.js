@@ -121,7 +121,7 @@ const translations_tr = {
         pinVerification: "🔐 PIN Doğrulama",
         verifyToDelete: "🔐 Silmek için PIN doğrulayın",
         lockSwitchUser: "Kilitle / Kullanıcı değiştir",
-        connectionOptions: "⚙️ Bağlantı seçenekleri",
+        connectionOptions: "🔑 Bağlantı seçenekleri",
     },
     dashboard: {
         title: "Özet",

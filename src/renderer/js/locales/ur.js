@@ -121,7 +121,7 @@ const translations_ur = {
         welcomeBack: "خوش آمدید!",
         pinVerification: "🔐 پن کی تصدیق",
         verifyToDelete: "🔐 حذف کرنے کے لیے پن درج کریں",
-        connectionOptions: "⚙️ کنکشن کے اختیارات",
+        connectionOptions: "🔑 کنکشن کے اختیارات",
     },
     dashboard: {
         title: "ڈیش بورڈ",
