@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "db/pin_store.h"
+#include "services/pin_throttle.h"
 #include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 #include "util/percent_encode.h"
@@ -86,6 +88,8 @@ json pin_verify(const ForwardRoute& route, const Arguments& args, const ApiClien
         // The server let nobody in: no PIN is wrong, the terminal lacks the key.
         if (refusal.needs_pairing_key())
             return json{{"success", false}, {"error", refusal.what()}, {"notPaired", true}};
+        // The server's wrong-PIN lock: its text says how long to wait.
+        if (refusal.status() == PinThrottle::k_locked_status) return db::lock_refusal(refusal.what());
         return invalid_pin();
     } catch (const CommandError&) {
         // An unreachable server reads like a wrong PIN; the lock screen offers nothing else.

@@ -28,7 +28,7 @@ std::vector<std::string> every_permission() {
 Answer pin_verify(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("pin"));
     const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
-    if (check.refusal) return db::refusal(*check.refusal);
+    if (check.refusal) return db::lock_refusal(*check.refusal);
     auto connection = context.pool().acquire();
     const auto user = db::find_active_pin(*connection, pin_hash, args.opt_integer("userId"));
     if (!user) return db::refusal("Invalid PIN");
@@ -79,7 +79,7 @@ Answer pin_create_admin(CommandContext& context, const Arguments& args) {
 Answer pin_disable(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("pin"));
     const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
-    if (check.refusal) return db::refusal(*check.refusal);
+    if (check.refusal) return db::lock_refusal(*check.refusal);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const auto user = db::find_active_pin(*connection, pin_hash);

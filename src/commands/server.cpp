@@ -25,8 +25,10 @@ json server_urls(CommandContext& context, std::uint16_t port) {
 // With state.mutex held.
 bool is_running(const LanServerState& state) { return state.server && state.server->serving(); }
 
-// The name peers see; the computer's name, or a fixed one when the system gives none.
-std::string served_name() {
+// The name peers see: the one the state names, else the computer's name, or a fixed one when the
+// system gives none. With state.mutex held.
+std::string served_name(const LanServerState& state) {
+    if (!state.served_name.empty()) return state.served_name;
     const std::string name = get_computer_name();
     return name == "Unknown" ? "Tillora Server" : name;
 }
@@ -47,7 +49,7 @@ Answer server_start(CommandContext& context, const Arguments&) {
     state.server.reset();
     state.server =
         LanServer::start({state.bind_address, state.port, key,
-                          LanRouterState{served_name(), context.paths.product_images,
+                          LanRouterState{served_name(state), context.paths.product_images,
                                          context.state.pool, &context.state.pin_throttle}});
     state.port = state.server->port();
     if (state.on_started) state.on_started(key);

@@ -17,6 +17,12 @@ struct StoredPin {
 
 json refusal(std::string_view text) { return json{{"error", text}, {"success", false}}; }
 
+json lock_refusal(std::string_view text) {
+    json answer = refusal(text);
+    answer["locked"] = true;
+    return answer;
+}
+
 std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view pin_hash,
                                         std::optional<std::int64_t> only_id) {
     if (!is_pin_hash(pin_hash)) return std::nullopt;

@@ -83,4 +83,8 @@ void set_pin_permissions(Connection& connection, std::int64_t id,
 // {"success": false, "error": text}
 json refusal(std::string_view text);
 
+// {"success": false, "error": text, "locked": true}: the wrong-PIN lock refused the check before
+// any PIN was looked at, so the lock screen shows the wait instead of a wrong PIN.
+json lock_refusal(std::string_view text);
+
 }  // namespace tillora::db

@@ -35,6 +35,9 @@ class PinThrottle {
     static constexpr std::chrono::seconds k_window{15 * 60};
     static constexpr std::chrono::seconds k_first_lock{30};
     static constexpr std::chrono::seconds k_longest_lock{5 * 60};
+    // The HTTP status of a LAN server's refusal while its lock holds; its clients tell a wait
+    // from a wrong PIN by it.
+    static constexpr int k_locked_status = 429;
 
     // A check under way: the refusal text while checks are locked, else the booking it counts
     // as until success().

@@ -10,7 +10,7 @@ namespace {
 template <class Write>
 PinWrite as_pin_try(db::DbPool& pool, PinThrottle& throttle, Write write) {
     const PinThrottle::Check check = throttle.begin_check(pool);
-    if (check.refusal) return {PinWriteOutcome::locked, db::refusal(*check.refusal)};
+    if (check.refusal) return {PinWriteOutcome::locked, db::lock_refusal(*check.refusal)};
     auto connection = pool.acquire();
     db::Transaction transaction(*connection);
     PinWrite result = write(*connection);

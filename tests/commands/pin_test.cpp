@@ -275,7 +275,7 @@ std::shared_ptr<PinThrottle::Clock::time_point> fake_clock(AppHarness& harness) 
 json locked_for(int seconds) {
     const std::string text =
         "Too many wrong PIN attempts. Try again in " + std::to_string(seconds) + " seconds.";
-    return json{{"error", text}, {"success", false}};
+    return json{{"error", text}, {"locked", true}, {"success", false}};
 }
 
 // Wrong PINs are counted by every command that checks one; the check after the tenth is refused

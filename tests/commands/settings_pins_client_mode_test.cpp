@@ -63,6 +63,27 @@ TEST(SettingsPinsClientMode, UnreachableServerIsNoGuess) {
     EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}})["success"], true);
 }
 
+// While the server's own count locks its checks, the lock screen is told to wait, not that the PIN
+// was wrong; other refusals still read as a wrong PIN.
+TEST(SettingsPinsClientMode, TheServersLockIsPassedOnAsItsWait) {
+    const std::string wait = "Too many wrong PIN attempts. Try again in 42 seconds.";
+    struct Case {
+        int status;
+        json answer;
+    } cases[] = {
+        {429, json({{"error", wait}, {"locked", true}, {"success", false}})},
+        {401, json({{"error", "Invalid PIN"}, {"success", false}})},
+        {500, json({{"error", "Invalid PIN"}, {"success", false}})},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        FakeHttpServer server(
+            testing::answer_with(c.status, json({{"error", wait}}).dump()));
+        harness.set_connection_mode("client", server.url());
+        EXPECT_EQ(harness.ok("pin_verify", {{"pin", "1234"}}), c.answer) << c.status;
+    }
+}
+
 // The server counts the wrong PINs it is sent; while this terminal's own count locks the checks,
 // no PIN command is sent at all.
 TEST(SettingsPinsClientMode, ALockedTerminalSendsNoPinCommand) {
@@ -83,6 +104,7 @@ TEST(SettingsPinsClientMode, ALockedTerminalSendsNoPinCommand) {
     for (const auto& [command, args] : calls) {
         EXPECT_EQ(harness.ok(command, args),
                   json({{"error", "Too many wrong PIN attempts. Try again in 30 seconds."},
+                        {"locked", true},
                         {"success", false}}))
             << command;
     }

@@ -31,9 +31,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1300 keys in all', () => {
+  test('holds 1301 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1300);
+    assert.equal(count, 1301);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {

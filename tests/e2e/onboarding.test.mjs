@@ -1,9 +1,9 @@
 // The first-run wizard on the real backend: the standalone path stores everything and the
-// program opens behind the new PIN; the client path joins a second test host acting as the LAN
-// server, whose hostile name stays text; a reset with PIN users shows the lock screen first; a
-// retry after a failed finishing step makes no second administrator; "Import existing backup" on
-// the business step loads another shop's archive and reloads into it, and a refused archive leaves
-// the step as it was.
+// program opens behind the new PIN; the client path joins a second test host's LAN server, whose
+// hostile name stays text, only with the pairing key that server accepts; a reset with PIN users
+// shows the lock screen first; a retry after a failed finishing step makes no second
+// administrator; "Import existing backup" on the business step loads another shop's archive and
+// reloads into it, and a refused archive leaves the step as it was.
 
 import assert from 'node:assert/strict';
 import { copyFile, mkdtemp, rm, writeFile } from 'node:fs/promises';
@@ -217,15 +217,20 @@ describe('finishing again after a failure', () => {
 describe('joining a LAN server', () => {
   const hostileName = '<img src=x onerror="window.__hacked = 1">Main Till';
   let server;
+  let serverUrl;
+  let pairingKey;
   let client;
   before(async () => {
-    server = await startHost({ serverName: hostileName });
+    server = await startHost({ serverName: hostileName, lanAddress: '127.0.0.1' });
+    await invoke(server, 'server_start');
+    serverUrl = `http://127.0.0.1:${(await invoke(server, 'server_status')).port}`;
+    pairingKey = await invoke(server, 'server_get_pairing_key');
     client = await startHost({ lanAddress: '127.0.0.1' });
     // The server this terminal last used comes first in the scan, so the scan finds it on
     // loopback without probing any other network.
     await writeFile(join(client.dataDir, 'connection-config.json'), JSON.stringify({
       mode: 'standalone', serverUrl: null, terminalId: 'terminal-1', terminalName: 'Till 2',
-      lastConnectedServer: server.url, discoveredServers: [],
+      lastConnectedServer: serverUrl, discoveredServers: [],
     }));
   });
   after(async () => {
@@ -233,7 +238,14 @@ describe('joining a LAN server', () => {
     await server.stop();
   });
 
-  test('finds the server, shows its name as text and stores client mode only', async () => {
+  async function typeKey(page, key) {
+    await page.click('#obPairingKey', { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(key, { delay: 5 });
+    await expectValue(page, '#obPairingKey', key);
+  }
+
+  test('finds the server, shows its name as text and joins only with the key the server accepts', async () => {
     const { browser, page, errors } = await openWizard(client);
     try {
       await page.click('.setup-type-card[data-mode="client"]');
@@ -242,12 +254,30 @@ describe('joining a LAN server', () => {
       await page.click('#obScanBtn');
       await page.waitForSelector('.found-server');
       assert.equal(await page.textContent('.found-server-name'), hostileName);
-      assert.equal(await page.textContent('.found-server-url'), server.url);
+      assert.equal(await page.textContent('.found-server-url'), serverUrl);
       assert.equal(await page.locator('#onboardingOverlay img').count(), 0);
       await page.click('.found-server');
       await expectText(page, '.found-server-pick', '✓ Selected');
       await shot(page, 'wizard-1-client-found-1400x900');
 
+      // An empty or wrong key is the server's to refuse; the terminal stays as it was.
+      const refused = [['no key', ''], ['a wrong key', pairingKey.slice(1)]];
+      for (const [name, key] of refused) {
+        await typeKey(page, key);
+        await recordToasts(page);
+        await page.click('#obConnectBtn');
+        await page.waitForFunction(() => window.__toasts.length > 0);
+        assert.deepEqual(await recordedToasts(page), ['Connection failed: Pairing key refused by the server'], name);
+        await expectText(page, '#obConnectBtn', 'Connect & Continue →');
+        assert.equal(await page.isDisabled('#obConnectBtn'), false, name);
+        assert.equal(await heading(page), 'Setup Type', name);
+        assert.equal(await page.locator('.success-screen').count(), 0, name);
+        const config = await invoke(client, 'connection_get_config');
+        assert.deepEqual([config.mode, config.serverUrl, config.paired], ['standalone', null, false], name);
+        assert.equal(await invoke(client, 'onboarding_is_completed'), false, name);
+      }
+
+      await typeKey(page, pairingKey);
       await page.click('#obConnectBtn');
       await page.waitForSelector('.success-screen h1');
       assert.equal(await page.textContent('.success-screen h1'), 'Connected Successfully!');
@@ -257,7 +287,8 @@ describe('joining a LAN server', () => {
       await shot(page, 'wizard-success-client-1400x900');
 
       const config = await invoke(client, 'connection_get_config');
-      assert.deepEqual([config.mode, config.serverUrl, config.lastConnectedServer], ['client', server.url, server.url]);
+      assert.deepEqual([config.mode, config.serverUrl, config.lastConnectedServer, config.paired],
+        ['client', serverUrl, serverUrl, true]);
       assert.equal(await invoke(client, 'onboarding_is_completed'), true);
       // A client works with the server's users and settings: the wizard made none of its own.
       assert.deepEqual(await invoke(server, 'pins_get_all'), []);

@@ -14,6 +14,7 @@
 //
 // GET /api/health answers as a LAN server's health route does ({"status": "ok", "serverName": NAME,
 // "version": "2.0.0"}), so that a second host can stand in for the server of a client terminal.
+// NAME is also the name its own LAN server answers with.
 //
 // server_start binds its LAN server to 127.0.0.1 on the port of --lan-port (0, a free port, when
 // not given) and prints "lan key: KEY" on standard output at every successful start, so that a
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
         std::lock_guard lock(lan.mutex);
         lan.bind_address = "127.0.0.1";
         lan.port = static_cast<std::uint16_t>(options.lan_port);
+        lan.served_name = options.server_name;
         lan.on_started = [](const std::string& key) {
             std::printf("lan key: %s\n", key.c_str());
             std::fflush(stdout);

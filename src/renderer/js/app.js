@@ -85,6 +85,8 @@ class App {
         // Start-up connection screens.
         this.retryCountdownInterval = undefined;
         this._foundServers = [];
+        // Set once the server has refused this terminal's pairing key at the lock screen.
+        this._pairingRefused = false;
 
         // Live connection monitoring.
         this._serverConnected = true;
@@ -169,6 +171,7 @@ class App {
         const texts = [
             ['#sidebarToggle', 'title', 'nav.toggleSidebar'],
             ['#lockBtn', 'title', 'lock.lockSwitchUser'],
+            ['#lockConnectionBtn', 'textContent', 'lock.connectionOptions'],
             ['.sale-success-text', 'textContent', 'sales.saleComplete'],
         ];
         for (const [selector, property, key] of texts) {

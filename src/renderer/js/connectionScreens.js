@@ -7,9 +7,12 @@
  * `data-action` naming an App method; one click handler on the overlay dispatches them, so
  * values from the network (URLs, server names) only ever appear as escaped text.
  *
+ * The same options open from the lock screen when the server refuses this terminal's pairing
+ * key; there they offer the key's field instead of waiting.
+ *
  * Defines: ConnectionScreens (methods of App), RETRY_COUNTDOWN_SECONDS.
- * Uses: window.api (command bridge), Toast and Utils (toolkit); on App: _foundServers,
- *       retryCountdownInterval.
+ * Uses: window.api (command bridge), Toast, Utils and t (toolkit); on App: _foundServers,
+ *       retryCountdownInterval, _pairingRefused.
  */
 
 const STARTUP_TRIES = 3;
@@ -72,6 +75,8 @@ const ConnectionScreens = {
             showDisconnectOptions: () => this.showDisconnectOptions(),
             scanForNewServer: () => this.scanForNewServer(),
             confirmDisconnect: () => this.confirmDisconnect(),
+            savePairingKey: () => this.savePairingKey(),
+            closeConnectionOptions: () => this.closeConnectionOptions(),
             executeDisconnect: () => this.executeDisconnect(),
             connectToNewServer: () => {
                 const server = this._foundServers[Number(target.dataset.index)];
@@ -194,14 +199,37 @@ const ConnectionScreens = {
         }
     },
 
+    // From the lock screen of a terminal whose server refuses its pairing key: the connection
+    // options with the key's field in place of waiting, over the lock screen.
+    showPairingOptions() {
+        this._pairingRefused = true;
+        this.showDisconnectOptions();
+    },
+
+    _pairingKeyOptionHtml() {
+        const esc = Utils.escapeHtml;
+        return '<div class="connection-option">'
+            + `<label for="connectionPairingKey"><strong>🔑 ${esc(t('settings.pairingKey'))}</strong></label>`
+            + `<p>${esc(t('settings.clientKeyHint'))}</p>`
+            + '<input type="text" class="connection-key-input" id="connectionPairingKey" autocomplete="off" spellcheck="false"'
+            + ` placeholder="${esc(t('settings.pairingKeyPlaceholder'))}">`
+            + `<button class="btn-retry" data-action="savePairingKey">${esc(t('settings.saveKey'))}</button></div>`;
+    },
+
     showDisconnectOptions() {
         this._stopRetryCountdown();
+        const first = this._pairingRefused
+            ? this._pairingKeyOptionHtml()
+            : '<div class="connection-option"><strong>🔄 Keep Waiting</strong>'
+                + '<p>Continue trying to connect to the server. Best option if the server is starting up.</p>'
+                + '<button class="btn-retry" data-action="retryConnection">Continue Waiting</button></div>';
+        const back = this._pairingRefused
+            ? '<div class="connection-buttons"><button class="btn-offline" data-action="closeConnectionOptions">← Back</button></div>'
+            : '';
         this._showConnectionScreen(
             '<div class="connection-failed-icon">⚙️</div><h2>Connection Options</h2>'
             + '<div class="connection-options">'
-            + '<div class="connection-option"><strong>🔄 Keep Waiting</strong>'
-            + '<p>Continue trying to connect to the server. Best option if the server is starting up.</p>'
-            + '<button class="btn-retry" data-action="retryConnection">Continue Waiting</button></div>'
+            + first
             + '<div class="connection-option"><strong>🔍 Connect to Different Server</strong>'
             + '<p>Scan for a different server on the network.</p>'
             + '<button class="btn-offline" data-action="scanForNewServer">Scan Network</button></div>'
@@ -210,8 +238,41 @@ const ConnectionScreens = {
             + '<p>Remove server connection and run as standalone. '
             + '<strong>Warning:</strong> This computer won\'t have any of the server\'s data.</p>'
             + '<button class="btn-disconnect" data-action="confirmDisconnect">Disconnect from Server</button></div>'
-            + '</div>',
-            { width: 'wide' });
+            + '</div>'
+            + back,
+            { width: 'wide', create: this._pairingRefused });
+        const field = document.getElementById('connectionPairingKey');
+        if (!field) return;
+        field.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter') this.savePairingKey();
+        });
+        field.focus();
+    },
+
+    // The key is stored only once the server has accepted it; the page then starts again with it.
+    async savePairingKey() {
+        const field = document.getElementById('connectionPairingKey');
+        const key = field ? field.value.trim() : '';
+        if (!key) {
+            Toast.error(t('settings.pairingKeyMissing'));
+            return;
+        }
+        const button = document.querySelector('#connectionOverlay [data-action="savePairingKey"]');
+        if (button) button.disabled = true;
+        try {
+            await window.api.connection.setMode('client', null, key);
+        } catch (error) {
+            Toast.error(error && error.message ? error.message : String(error));
+            if (button) button.disabled = false;
+            return;
+        }
+        location.reload();
+    },
+
+    closeConnectionOptions() {
+        this.hideConnectingScreen();
+        const input = document.getElementById('pinInput');
+        if (input) input.focus();
     },
 
     async scanForNewServer() {

@@ -5,7 +5,8 @@
  * Defines: LockScreen (methods of App).
  * Uses: window.api (command bridge), t (translations), Toast (toolkit); on App: isUnlocked,
  *       currentUser, currentPageInstance, currentPage, _firstSettingsLoad, navigateTo,
- *       getFirstPermittedPage, updateNavigationVisibility, wizardAfterUnlock, startWizard.
+ *       getFirstPermittedPage, updateNavigationVisibility, wizardAfterUnlock, startWizard,
+ *       showPairingOptions (connectionScreens.js).
  */
 
 const PIN_FOCUS_DELAY_MS = 100;
@@ -80,6 +81,8 @@ const LockScreen = {
         }
         const lockButton = document.getElementById('lockBtn');
         if (lockButton) lockButton.addEventListener('click', () => this.lock());
+        const connectionButton = document.getElementById('lockConnectionBtn');
+        if (connectionButton) connectionButton.addEventListener('click', () => this.showPairingOptions());
     },
 
     _pressKey(key) {
@@ -131,7 +134,11 @@ const LockScreen = {
             return;
         }
         if (!result || result.success !== true) {
-            this._setPinError(t(result && result.notPaired ? 'lock.notPaired' : 'lock.invalidPin'));
+            this._setPinError(this._refusalText(result));
+            // A server that refuses this terminal's key refuses every PIN: the way out is the
+            // connection options, where the key is entered or the terminal leaves client mode.
+            const connectionButton = document.getElementById('lockConnectionBtn');
+            if (connectionButton && result && result.notPaired) connectionButton.hidden = false;
             if (input) input.value = '';
             this._updatePinDots();
             if (input) input.focus();
@@ -155,6 +162,13 @@ const LockScreen = {
         this.updateSidebarUser();
         const name = this.currentUser && this.currentUser.name;
         Toast.success(name ? `${t('lock.welcomeBack')}, ${name}!` : t('lock.welcomeBack'));
+    },
+
+    // While wrong PINs lock the checks every PIN is refused, the right one too: the backend's
+    // wait text tells the clerk that waiting is all it takes.
+    _refusalText(result) {
+        if (result && result.locked === true && typeof result.error === 'string') return result.error;
+        return t(result && result.notPaired ? 'lock.notPaired' : 'lock.invalidPin');
     },
 
     lock() {

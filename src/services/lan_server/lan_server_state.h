@@ -21,6 +21,8 @@ struct LanServerState {
     std::uint16_t port TILLORA_GUARDED_BY(mutex) = k_default_port;
     // Every interface in the shop; a test program keeps the server on loopback.
     std::string bind_address TILLORA_GUARDED_BY(mutex) = "0.0.0.0";
+    // The name peers see; empty for this computer's name. A test program names its server.
+    std::string served_name TILLORA_GUARDED_BY(mutex);
     // Told the pairing key at each start. The desktop program leaves it empty and never logs the
     // key; the test host prints it for its tests.
     std::function<void(const std::string& key)> on_started TILLORA_GUARDED_BY(mutex);

@@ -117,11 +117,12 @@ const translations_ar = {
         pinError: "يجب أن يتكون رمز PIN من 4 أرقام على الأقل",
         invalidPin: "رمز PIN غير صحيح",
         verifyError: "خطأ في التحقق من رمز PIN",
-        notPaired: "هذا الجهاز غير مقترن بالخادم. أدخل مفتاح الاقتران الخاص بالخادم في الإعدادات.",
+        notPaired: "رفض الخادم مفتاح الاقتران لهذا الجهاز. أدخل مفتاح الخادم في خيارات الاتصال.",
         welcomeBack: "أهلًا بعودتك!",
         pinVerification: "🔐 التحقق من رمز PIN",
         verifyToDelete: "🔐 أدخل رمز PIN للحذف",
         lockSwitchUser: "قفل / تبديل المستخدم",
+        connectionOptions: "🔑 خيارات الاتصال",
     },
     dashboard: {
         title: "لوحة التحكم",

@@ -115,10 +115,11 @@ const translations_de = {
         pinError: "Die PIN muss mindestens 4 Ziffern haben",
         invalidPin: "Falsche PIN",
         verifyError: "Fehler beim Prüfen der PIN",
-        notPaired: "Diese Kasse ist nicht mit dem Server gekoppelt. Kopplungsschlüssel des Servers in den Einstellungen eingeben.",
+        notPaired: "Der Server hat den Kopplungsschlüssel dieser Kasse abgelehnt. Schlüssel des Servers unter Verbindungsoptionen eingeben.",
         welcomeBack: "Willkommen zurück!",
         pinVerification: "🔐 PIN-Prüfung",
         verifyToDelete: "🔐 PIN zum Löschen prüfen",
+        connectionOptions: "🔑 Verbindungsoptionen",
     },
     dashboard: {
         title: "Übersicht",

@@ -117,11 +117,12 @@ const translations_en = {
         pinError: "PIN must be at least 4 digits",
         invalidPin: "Invalid PIN",
         verifyError: "Error verifying PIN",
-        notPaired: "This terminal is not paired with the server. Enter the server's pairing key in Settings.",
+        notPaired: "The server refused this terminal's pairing key. Enter the server's key under Connection Options.",
         welcomeBack: "Welcome back!",
         pinVerification: "🔐 PIN Verification",
         verifyToDelete: "🔐 Verify PIN to Delete",
         lockSwitchUser: "Lock / Switch User",
+        connectionOptions: "🔑 Connection Options",
     },
     dashboard: {
         title: "Dashboard",

@@ -116,10 +116,11 @@ const translations_es = {
         pinError: "El PIN debe tener al menos 4 dígitos",
         invalidPin: "PIN incorrecto",
         verifyError: "Error al verificar el PIN",
-        notPaired: "Este terminal no está vinculado al servidor. Introduce la clave de vinculación del servidor en Ajustes.",
+        notPaired: "El servidor rechazó la clave de vinculación de este terminal. Introduce la clave del servidor en Opciones de conexión.",
         welcomeBack: "¡Hola de nuevo!",
         pinVerification: "🔐 Verificación de PIN",
         verifyToDelete: "🔐 Verifica el PIN para eliminar",
+        connectionOptions: "🔑 Opciones de conexión",
     },
     dashboard: {
         title: "Panel",

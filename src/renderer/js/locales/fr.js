@@ -116,11 +116,12 @@ const translations_fr = {
         pinError: "Le PIN doit comporter au moins 4 chiffres",
         invalidPin: "PIN incorrect",
         verifyError: "Erreur lors de la vérification du PIN",
-        notPaired: "Ce poste n'est pas appairé au serveur. Saisissez la clé d'appairage du serveur dans Paramètres.",
+        notPaired: "Le serveur a refusé la clé d'appairage de ce poste. Saisissez la clé du serveur dans Options de connexion.",
         welcomeBack: "Bon retour !",
         pinVerification: "🔐 Vérification du PIN",
         verifyToDelete: "🔐 Vérifier le PIN pour supprimer",
         lockSwitchUser: "Verrouiller / Changer d'utilisateur",
+        connectionOptions: "🔑 Options de connexion",
     },
     dashboard: {
         title: "Tableau de bord",

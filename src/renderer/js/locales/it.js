@@ -116,11 +116,12 @@ const translations_it = {
         pinError: "Il PIN deve avere almeno 4 cifre",
         invalidPin: "PIN errato",
         verifyError: "Errore durante la verifica del PIN",
-        notPaired: "Questa cassa non è associata al server. Inserisci la chiave del server in Impostazioni.",
+        notPaired: "Il server ha rifiutato la chiave di questa cassa. Inserisci la chiave del server in Opzioni di connessione.",
         welcomeBack: "Bentornato!",
         pinVerification: "🔐 Verifica PIN",
         verifyToDelete: "🔐 Verifica PIN per eliminare",
         lockSwitchUser: "Blocca / Cambia utente",
+        connectionOptions: "🔑 Opzioni di connessione",
     },
     dashboard: {
         title: "Panoramica",

@@ -116,11 +116,12 @@ const translations_ru = {
         pinError: "PIN должен содержать не менее 4 цифр",
         invalidPin: "Неверный PIN",
         verifyError: "Ошибка проверки PIN",
-        notPaired: "Эта касса не связана с сервером. Введите ключ связи сервера в Настройках.",
+        notPaired: "Сервер отклонил ключ связи этой кассы. Введите ключ сервера в разделе «Параметры подключения».",
         welcomeBack: "С возвращением!",
         pinVerification: "🔐 Проверка PIN",
         verifyToDelete: "🔐 Введите PIN для удаления",
         lockSwitchUser: "Блокировка / смена пользователя",
+        connectionOptions: "🔑 Параметры подключения",
     },
     dashboard: {
         title: "Сводка",

@@ -116,11 +116,12 @@ const translations_tr = {
         pinError: "PIN en az 4 haneli olmalı",
         invalidPin: "PIN hatalı",
         verifyError: "PIN doğrulanırken hata oluştu",
-        notPaired: "Bu kasa sunucuyla eşleştirilmemiş. Sunucunun eşleştirme anahtarını Ayarlar'a girin.",
+        notPaired: "Sunucu bu kasanın eşleştirme anahtarını reddetti. Sunucunun anahtarını Bağlantı seçenekleri'ne girin.",
         welcomeBack: "Tekrar hoş geldiniz!",
         pinVerification: "🔐 PIN Doğrulama",
         verifyToDelete: "🔐 Silmek için PIN doğrulayın",
         lockSwitchUser: "Kilitle / Kullanıcı değiştir",
+        connectionOptions: "🔑 Bağlantı seçenekleri",
     },
     dashboard: {
         title: "Özet",

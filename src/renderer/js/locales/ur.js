@@ -117,10 +117,11 @@ const translations_ur = {
         pinError: "پن کم از کم 4 ہندسوں کا ہونا چاہیے",
         invalidPin: "غلط پن",
         verifyError: "پن کی تصدیق میں خرابی",
-        notPaired: "یہ کمپیوٹر سرور سے جوڑا نہیں گیا۔ ترتیبات میں سرور کی جوڑنے کی کلید درج کریں۔",
+        notPaired: "سرور نے اس کمپیوٹر کی جوڑنے کی کلید قبول نہیں کی۔ کنکشن کے اختیارات میں سرور کی کلید درج کریں۔",
         welcomeBack: "خوش آمدید!",
         pinVerification: "🔐 پن کی تصدیق",
         verifyToDelete: "🔐 حذف کرنے کے لیے پن درج کریں",
+        connectionOptions: "🔑 کنکشن کے اختیارات",
     },
     dashboard: {
         title: "ڈیش بورڈ",

@@ -346,8 +346,9 @@ class OnboardingWizard {
             button.textContent = 'Connecting...';
         }
         const url = this.data.serverUrl;
-        // Without a key the terminal joins unpaired; its lock screen and settings then ask for it.
-        const pairingKey = this.data.pairingKey.trim() || undefined;
+        // The key goes to the server even when empty: the terminal joins only once the server
+        // has accepted it, since an unpaired terminal could read nothing from its server.
+        const pairingKey = this.data.pairingKey;
         try {
             const test = await window.api.connection.testServer(url);
             if (!test || test.success !== true) {

@@ -10,8 +10,6 @@
 namespace tillora {
 namespace {
 
-constexpr int k_too_many_attempts = 429;
-
 std::string pin_hash_of(const json& body) { return db::get_text(body, "pinHash").value_or(""); }
 
 // A check by hash, booked in the throttle first: refused with 429 while it locks. `check` answers
@@ -20,7 +18,7 @@ template <class Check>
 LanAnswer throttled(const LanRequest& request, Check check) {
     PinThrottle& throttle = *request.state.pin_throttle;
     const PinThrottle::Check booking = throttle.begin_check(*request.state.pool);
-    if (booking.refusal) return error_response(k_too_many_attempts, *booking.refusal);
+    if (booking.refusal) return error_response(PinThrottle::k_locked_status, *booking.refusal);
     auto connection = request.state.pool->acquire();
     auto [right, answer] = check(*connection);
     if (right) throttle.success(*connection, booking);
