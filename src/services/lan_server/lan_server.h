@@ -5,6 +5,7 @@
 // refuses bodies over 2 MiB (4 MiB for a product picture). The commands own it through
 // LanServerState; its members may be called from any thread.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@
 #include "services/lan_server/lan_route.h"
 
 namespace tillora {
+
+inline constexpr std::chrono::seconds k_request_head_time{3};
+inline constexpr size_t k_connections_per_address = 100;
 
 struct LanServerConfig {
     std::string bind_address;  // "0.0.0.0"; tests give "127.0.0.1"
