@@ -32,10 +32,6 @@ constexpr std::chrono::seconds k_read_timeout{2};
 constexpr std::chrono::seconds k_write_timeout{5};
 // Far above any head a terminal sends, and above cpp-httplib's own limits, which answer first.
 constexpr size_t k_max_head_bytes = 64 * 1024;
-// A request's head must arrive within k_request_head_time of its connection's accept (or of the
-// first byte of a later request on it), which no till on a shop's network comes near; and one
-// address holds at most k_connections_per_address connections, enough for the tills of a shop
-// behind one router (both in lan_server.h, where the tests read them).
 // A stop waits this long for the requests under way, whose bodies may still be arriving.
 constexpr std::chrono::milliseconds k_stop_wait{2500};
 
