@@ -23,7 +23,7 @@ test: build
 
 # The concurrency tests under ThreadSanitizer, in a build folder of their own; not part of `make test`.
 TSAN_DIR ?= build-tsan
-TSAN_TESTS = DbPool.*:OrdersCreate.*:CreditPayments.*:Pin.*:ClientForwardingTest.*:DispatcherTest.*:SettingsLogos.*:LanServerTest.*:ConnectionCommands.*:BackupUnderWrites.*:GdriveCommands.*:GdriveServiceTest.*:TillLoad.*
+TSAN_TESTS = DbPool.*:OrdersCreate.*:CreditPayments.*:Pin.*:ClientForwardingTest.*:DispatcherTest.*:SettingsLogos.*:LanServerTest.*:LanConnectionLimits.*:ConnectionCommands.*:BackupUnderWrites.*:GdriveCommands.*:GdriveServiceTest.*:TillLoad.*
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_TSAN=ON
 	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target tillora-tests

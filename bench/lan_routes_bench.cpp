@@ -1,14 +1,21 @@
 // The LAN routes against the terminal's own commands and a bare HTTP server. Goals: GET
 // /api/items over 100,000 products at most 1.5 times `items_get_all` on the server itself; GET
 // /api/items/{id} from 8 keep-alive clients at most 3 times a bare cpp-httplib server answering a
-// fixed 200-byte JSON the same way; and the 99th percentile of one such request with 32 clients at
-// once, reported as a counter.
+// fixed 200-byte JSON the same way; the 99th percentile of one such request with 32 clients at
+// once, reported as a counter; and the median and 99th percentile of a client till's GET
+// /api/items/{id} while 1,000 unpaired connections trickle their heads beside it (goal: p99 under
+// 50 ms).
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -149,17 +156,122 @@ void BM_LanItemByIdP99At32Clients(benchmark::State& state) {
     }
 }
 
+// Unpaired connections that send a request line and then one header line a second without ever
+// ending their head, as any device on the shop's network can; one the server closes is opened
+// anew, so that `count` stay open. They come from several loopback addresses, `per_address`
+// each, so that the server's bound per address leaves them all in.
+class SlowConnections {
+  public:
+    SlowConnections(int port, int count, int per_address)
+        : m_port(port), m_per_address(per_address), m_fds(count, -1) {
+        for (size_t i = 0; i < m_fds.size(); ++i) open(i);
+        m_thread = std::thread([this] { trickle(); });
+    }
+    ~SlowConnections() {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_fds) ::close(fd);
+    }
+    SlowConnections(const SlowConnections&) = delete;
+    SlowConnections& operator=(const SlowConnections&) = delete;
+
+    int reopened() const { return m_reopened; }
+
+  private:
+    void open(size_t i) {
+        if (m_fds[i] >= 0) ::close(m_fds[i]);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + static_cast<int>(i) / m_per_address);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        (void)::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+        (void)::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+        send(fd, "GET /api/items HTTP/1.1\r\nHost: till\r\n");
+        m_fds[i] = fd;
+    }
+    static bool send(int fd, std::string_view bytes) {
+        return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
+    }
+    static bool closed_by_server(int fd) {
+        char byte;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    void trickle() {
+        while (!m_stop) {
+            for (size_t i = 0; i < m_fds.size(); ++i) {
+                if (closed_by_server(m_fds[i]) || !send(m_fds[i], "X-Slow: 1\r\n")) {
+                    open(i);
+                    ++m_reopened;
+                }
+            }
+            for (int tick = 0; tick < 20 && !m_stop; ++tick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    const int m_port;
+    const int m_per_address;
+    std::vector<int> m_fds;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_reopened{0};
+    std::thread m_thread;
+};
+
+// A client till asks with a new connection per request, as its forwarded commands do; the
+// requests are spread over a few seconds, so that they meet the slow connections' turnover too.
+void BM_LanItemByIdBesideSlowConnections(benchmark::State& state) {
+    constexpr int k_slow = 1000;
+    constexpr int k_requests = 200;
+    const auto k_budget = std::chrono::seconds(30);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SlowConnections slow(fixture().port, k_slow, 20);
+        // Long enough for every slow connection to have been accepted and read from.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        state.ResumeTiming();
+        std::vector<double> latencies;
+        int failed = 0;
+        const auto end = std::chrono::steady_clock::now() + k_budget;
+        for (int i = 0; i < k_requests && std::chrono::steady_clock::now() < end; ++i) {
+            httplib::Client client("127.0.0.1", fixture().port);
+            client.set_read_timeout(std::chrono::seconds(10));
+            const auto start = std::chrono::steady_clock::now();
+            auto answer = client.Get("/api/items/" + std::to_string(1 + i * 97), fixture().headers);
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            if (!answer || answer->status != 200) ++failed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::sort(latencies.begin(), latencies.end());
+        state.counters["p50_ms"] = latencies[latencies.size() / 2];
+        state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
+        state.counters["answered"] = static_cast<double>(latencies.size() - failed);
+        state.counters["failed"] = failed;
+        state.counters["slow_reopened"] = slow.reopened();
+    }
+}
+
 BENCHMARK(BM_LanItemsGetAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsGetAllCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LanItemById)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareServerFixedAnswer)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LanItemByIdP99At32Clients)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanItemByIdBesideSlowConnections)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool k_ratios_registered =
     bench::add_ratio(
         {"BM_LanItemsGetAll", "BM_ItemsGetAllCommand", "GET /api/items / items_get_all", 1.5}) &&
     bench::add_ratio({"BM_LanItemById/real_time/threads:8",
                       "BM_BareServerFixedAnswer/real_time/threads:8",
-                      "GET /api/items/{id} / bare server, 8 clients", 3.0});
+                      "GET /api/items/{id} / bare server, 8 clients", 3.0}) &&
+    bench::add_ratio({"BM_LanItemByIdBesideSlowConnections/iterations:1", "",
+                      "GET /api/items/{id} p99 ms beside 1,000 slow unpaired connections", 50.0,
+                      "p99_ms"});
 
 }  // namespace

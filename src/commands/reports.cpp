@@ -102,8 +102,9 @@ Answer reports_generate_range_pdf(CommandContext& context, const Arguments& args
 
 Answer reports_get_history(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return Answer::from_text(
-        db::list_text(*connection, db::k_report_history, {}, db::report_entry_from_row));
+    return Answer::from_text(db::list_text(*connection, db::k_report_history,
+                                           {db::k_report_history_shown},
+                                           db::report_entry_from_row));
 }
 
 // Only a regular file below the reports folder, after following links: a page cannot have any

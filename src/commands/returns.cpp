@@ -29,8 +29,8 @@ Answer returns_get_by_order_id(CommandContext& context, const Arguments& args) {
 Answer returns_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     return Answer::from_text(db::list_text<db::JsonForm::text>(
-        *connection, db::k_returns_in_range, {args.text("startDate"), args.text("endDate")},
-        db::return_with_order_from_row));
+        *connection, db::returns_in_range_sql(db::ReturnsOrder::newest_entered),
+        {args.text("startDate"), args.text("endDate")}, db::return_with_order_from_row));
 }
 
 Answer returns_get_returned_items(CommandContext& context, const Arguments& args) {

@@ -5,6 +5,15 @@
 
 namespace tillora::db {
 
+std::string returns_in_range_sql(ReturnsOrder order) {
+    return std::string(
+               "SELECT r.*, o.id as original_order_id, c.name as customer_name FROM returns r "
+               "JOIN orders o ON r.order_id = o.id LEFT JOIN customers c ON o.customer_id = c.id "
+               "WHERE r.return_date BETWEEN ?1 AND ?2 ORDER BY ") +
+           (order == ReturnsOrder::latest_date ? "r.return_date DESC, r.created_at DESC"
+                                               : "r.created_at DESC");
+}
+
 json return_summary(Connection& connection, std::string_view start, std::string_view end) {
     return return_stats_to_json(fetch_one(
         connection,

@@ -2,6 +2,8 @@
 // The reads behind the reports shared by the terminal's commands and the LAN routes: the returns
 // of a range of business dates with their figures, and the history of the day reports.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "db/connection.h"
@@ -9,16 +11,20 @@
 
 namespace tillora::db {
 
-// The returns dated in ?1..?2 (inclusive), newest first, each with its order's id and customer.
-inline constexpr std::string_view k_returns_in_range =
-    "SELECT r.*, o.id as original_order_id, c.name as customer_name FROM returns r JOIN orders o "
-    "ON r.order_id = o.id LEFT JOIN customers c ON o.customer_id = c.id WHERE r.return_date "
-    "BETWEEN ?1 AND ?2 ORDER BY r.created_at DESC";
+// How a list of the returns of a range comes: the terminal's own list newest entered first, the
+// LAN server's latest business date first (a return entered later may be of an earlier day).
+enum class ReturnsOrder { newest_entered, latest_date };
 
-// The last hundred day reports, latest date first.
+// The returns dated in ?1..?2 (inclusive), each with its order's id and customer, in that order.
+std::string returns_in_range_sql(ReturnsOrder order);
+
+// The day reports, latest date first, at most ?1 of them: the history page shows the last
+// hundred, while the LAN server answers every row.
 inline constexpr std::string_view k_report_history =
     "SELECT id, date, file_path, uploaded_to_drive, created_at FROM reports ORDER BY date DESC "
-    "LIMIT 100";
+    "LIMIT ?1";
+inline constexpr std::int64_t k_report_history_shown = 100;
+inline constexpr std::int64_t k_every_row = -1;  // SQLite reads a negative LIMIT as none
 
 // {full_returns, partial_returns, total_refunded, total_returns} of the returns dated in the range.
 json return_summary(Connection& connection, std::string_view start, std::string_view end);

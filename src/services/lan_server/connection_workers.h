@@ -1,11 +1,9 @@
 #pragma once
-// The LAN server's connection workers. cpp-httplib gives every accepted connection one worker for
-// as long as the connection lives, idle keep-alive time included; with a fixed pool, clients that
-// sit idle would keep new ones waiting. This queue starts a worker whenever none is free, up to a
-// generous cap, and keeps it until shutdown; so idle connections cost threads (their number bounded
-// by the keep-alive time-out), never the answers of other clients. Called by the accept thread.
-
-#include <httplib.h>
+// The LAN server's request workers. Each job serves one request whose head has arrived (see
+// connection_gate.h); a request may then wait for its body or for a slow database, so this queue
+// starts a worker whenever none is free, up to a generous cap, and keeps it until shutdown, rather
+// than letting a fixed pool keep other tills' requests waiting. Jobs come from the gate's watcher
+// and from the workers themselves.
 
 #include <condition_variable>
 #include <deque>
@@ -18,14 +16,16 @@
 
 namespace tillora {
 
-class ConnectionWorkers final : public httplib::TaskQueue {
+class ConnectionWorkers final {
   public:
     explicit ConnectionWorkers(size_t max_workers) : m_max_workers(max_workers) {}
-    ~ConnectionWorkers() override;
+    ~ConnectionWorkers();
+    ConnectionWorkers(const ConnectionWorkers&) = delete;
+    ConnectionWorkers& operator=(const ConnectionWorkers&) = delete;
 
-    void enqueue(std::function<void()> job) override;
-    // Lets the queued and running jobs finish and joins every worker.
-    void shutdown() override;
+    void enqueue(std::function<void()> job);
+    // Lets the queued and running jobs finish and joins every worker; no job is enqueued after.
+    void shutdown();
 
   private:
     void work();

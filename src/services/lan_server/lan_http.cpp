@@ -45,6 +45,12 @@ HandlerResponse refuse(const httplib::Request& request, httplib::Response& respo
     return HandlerResponse::Handled;
 }
 
+bool carries_body(const httplib::Request& request) {
+    return request.has_header("Transfer-Encoding") ||
+           (request.has_header("Content-Length") &&
+            request.get_header_value("Content-Length") != "0");
+}
+
 bool is_json_content_type(const std::string& value) {
     const std::string_view type = std::string_view(value).substr(0, value.find(';'));
     return type == "application/json" ||
@@ -112,8 +118,15 @@ void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouter
             }
             const RouteMatch match = match_route(request.method, raw_path);
             const bool open = match.route && match.route->access == RouteAccess::anyone;
-            if (open) return HandlerResponse::Unhandled;
-            if (!authorization_matches(request.get_header_value("Authorization"), key)) {
+            const bool paired =
+                authorization_matches(request.get_header_value("Authorization"), key);
+            if (open && !(carries_body(request) && !paired)) return HandlerResponse::Unhandled;
+            if (open) {
+                // The open routes read no body, and a stranger's is never waited for.
+                send_text(response, 413, std::string(k_body_too_large_text));
+                return refuse(request, response);
+            }
+            if (!paired) {
                 send(response, error_response(401, "Pairing key required"));
                 // Tells a client that the key is missing or wrong, unlike a route's own 401.
                 response.set_header("WWW-Authenticate", "Bearer");

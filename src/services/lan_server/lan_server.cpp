@@ -11,7 +11,8 @@
 #include <future>
 #include <thread>
 
-#include "services/lan_server/connection_workers.h"
+#include "services/lan_server/connection_gate.h"
+#include "services/lan_server/connection_stream.h"
 #include "services/lan_server/lan_http.h"
 #include "util/command_error.h"
 #include "util/reuse_address.h"
@@ -21,18 +22,57 @@ namespace {
 
 // cpp-httplib listens with a backlog of 5; a burst of tills connecting at once needs more.
 constexpr int k_listen_backlog = 128;
-// Enough workers for every till of a shop with many idle connections each.
+// Enough workers for the requests of every till of a shop at once.
 constexpr size_t k_max_workers = 256;
-// Idle keep-alive connections end after this, and a stop waits for them no longer than that.
-constexpr time_t k_keep_alive_seconds = 2;
+// Idle keep-alive connections end after this.
+constexpr std::chrono::seconds k_keep_alive_time{2};
 constexpr size_t k_keep_alive_requests = 1000;
-constexpr time_t k_read_timeout_seconds = 2;
+// A request's body, and an answer's reading by its client, may pause this long.
+constexpr std::chrono::seconds k_read_timeout{2};
+constexpr std::chrono::seconds k_write_timeout{5};
+// Far above any head a terminal sends, and above cpp-httplib's own limits, which answer first.
+constexpr size_t k_max_head_bytes = 64 * 1024;
+// A stop waits this long for the requests under way, whose bodies may still be arriving.
 constexpr std::chrono::milliseconds k_stop_wait{2500};
 
-// Gives the listening socket, which cpp-httplib keeps to its subclasses.
+// The accept thread hands each new connection to the gate itself, which takes no worker.
+class OnAcceptThread final : public httplib::TaskQueue {
+  public:
+    void enqueue(std::function<void()> job) override { job(); }
+    void shutdown() override {}
+};
+
+// cpp-httplib's server, whose accepted connections wait in the gate until their head is in
+// rather than each holding a worker from its accept on.
 class ListeningServer final : public httplib::Server {
   public:
+    ListeningServer()
+        : m_gate({k_request_head_time, k_keep_alive_time, k_connections_per_address,
+                  k_max_head_bytes, k_max_workers},
+                 [this](LanConnection& connection) { return serve(connection); }) {
+        new_task_queue = [] { return new OnAcceptThread; };
+    }
+    // Gives the listening socket, which cpp-httplib keeps to its subclasses.
     socket_t listening_socket() const { return svr_sock_; }
+    // Once accepting has ended: the requests under way finish, every connection is closed.
+    void close_connections() { m_gate.shutdown(); }
+
+  private:
+    // Called by cpp-httplib's accept loop for each accepted connection.
+    bool process_and_close_socket(socket_t sock) override {
+        m_gate.admit(sock);
+        return true;
+    }
+
+    bool serve(LanConnection& connection) {
+        ConnectionStream stream(connection, k_read_timeout, k_write_timeout);
+        const bool last = ++connection.requests >= k_keep_alive_requests;
+        bool closed = false;
+        const bool answered = process_request(stream, last, closed, {});
+        return answered && !closed && !last;
+    }
+
+    ConnectionGate m_gate;
 };
 
 }  // namespace
@@ -50,10 +90,11 @@ std::unique_ptr<LanServer> LanServer::start(LanServerConfig config) {
     ListeningServer& http = impl->http;
     http.set_tcp_nodelay(true);
     http.set_socket_options(reuse_address_only);
-    http.set_keep_alive_timeout(k_keep_alive_seconds);
+    // Told to the clients in the answers' Keep-Alive header; the gate keeps to them.
+    http.set_keep_alive_timeout(k_keep_alive_time.count());
     http.set_keep_alive_max_count(k_keep_alive_requests);
-    http.set_read_timeout(k_read_timeout_seconds);
-    http.new_task_queue = [] { return new ConnectionWorkers(k_max_workers); };
+    http.set_read_timeout(k_read_timeout);
+    http.set_write_timeout(k_write_timeout);
     install_lan_routes(http, std::make_shared<const LanRouterState>(std::move(config.state)),
                        std::move(config.pairing_key));
 
@@ -78,6 +119,7 @@ std::unique_ptr<LanServer> LanServer::start(LanServerConfig config) {
     // The thread holds the server too, so that a stop that stops waiting leaves it a live object.
     impl->thread = std::thread([impl] {
         impl->http.listen_after_bind();
+        impl->http.close_connections();
         impl->serving = false;
         impl->ended.set_value();
     });

@@ -2,9 +2,13 @@
 // One running LAN server: the router served over HTTP on its own accept thread. It holds its
 // listening port alone (SO_REUSEADDR only, so no second server can share it), queues up to
 // k_listen_backlog new connections, ends idle keep-alive connections after a short time and
-// refuses bodies over 2 MiB (4 MiB for a product picture). The commands own it through
+// refuses bodies over 2 MiB (4 MiB for a product picture). A connection holds a worker only while
+// one of its requests is served, once that request's whole head is in (connection_gate.h), so slow,
+// idle or unpaired devices never keep a paired till waiting. The commands own it through
 // LanServerState; its members may be called from any thread.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +16,13 @@
 #include "services/lan_server/lan_route.h"
 
 namespace tillora {
+
+// A request's line and headers must have arrived this long after its connection was accepted, or
+// after the first byte of a later request on it; no till on a shop's network comes near it.
+inline constexpr std::chrono::seconds k_request_head_time{3};
+// The connections one address may hold open at once: the tills of a shop behind one router, each
+// with the requests of several commands under way, stay well within it.
+inline constexpr size_t k_connections_per_address = 100;
 
 struct LanServerConfig {
     std::string bind_address;  // "0.0.0.0"; tests give "127.0.0.1"

@@ -5,23 +5,34 @@ namespace {
 
 using CategoryRoutes = LanRouteTest;
 
-TEST_F(CategoryRoutes, NamesAreTakenAsSentAndTheDatabaseRefusesATakenOne) {
+TEST_F(CategoryRoutes, ANameIsCheckedAsTheTerminalChecksItAndARefusalWritesNothing) {
     expect_cases({
         {"POST", "/api/categories", R"({"name":"bread"})", 200, {{"name", "bread"}}, true},
+        {"POST", "/api/categories", R"("Cakes")", 200, {{"name", "Cakes"}}, true},
+        {"POST", "/api/categories", R"({"name":" Rolls "})", 200, {{"name", "Rolls"}}, true},
+    });
+    const json required = {{"error", "Category name is required"}};
+    expect_cases({
+        {"POST", "/api/categories", "", 400, required},
+        {"POST", "/api/categories", "{}", 400, required},
+        {"POST", "/api/categories", R"({"name":""})", 400, required},
+        {"POST", "/api/categories", R"({"name":" \t"})", 400, required},
+        {"POST", "/api/categories", R"({"name":5})", 400, required},
+        {"POST", "/api/categories", R"("")", 400, required},
         {"POST",
          "/api/categories",
          R"({"name":"bread"})",
-         500,
-         {{"error",
-           "error returned from database: (code: 2067) UNIQUE constraint failed: "
-           "categories.name"}}},
-        {"POST", "/api/categories", R"({"name":"Bread"})", 200, {{"name", "Bread"}}, true},
-        {"POST", "/api/categories", R"("Cakes")", 200, {{"name", "Cakes"}}, true},
-        {"POST", "/api/categories", R"({"name":5})", 200, {{"name", ""}}, true},
+         400,
+         {{"error", "A category with the name \"bread\" already exists"}}},
+        {"POST",
+         "/api/categories",
+         R"({"name":"Bread"})",
+         400,
+         {{"error", "A category with the name \"Bread\" already exists"}}},
     });
     std::vector<std::string> names;
     for (const json& row : ok("GET", "/api/categories")) names.push_back(row["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"", "Bread", "Cakes", "General", "Other", "bread"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Cakes", "General", "Other", "Rolls", "bread"}));
 }
 
 TEST_F(CategoryRoutes, ARenameCarriesExactlyTheProductsOfTheOldName) {

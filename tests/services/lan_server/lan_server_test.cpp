@@ -14,6 +14,7 @@
 
 #include "services/lan_server/lan_router.h"
 #include "services/lan_server/pairing_key.h"
+#include "services/lan_server/raw_connection.h"
 #include "support/app_harness.h"
 #include "util/read_file.h"
 
@@ -21,6 +22,7 @@ namespace tillora {
 namespace {
 
 using std::chrono::steady_clock;
+using testing::RawConnection;
 
 // A terminal whose LAN server runs on a free loopback port.
 class LanServerTest : public ::testing::Test {
@@ -191,42 +193,6 @@ TEST_F(LanServerTest, IdleKeepAliveClientsNeverDelayNewOnes) {
     }
     for (auto& seconds : fresh) EXPECT_LT(seconds.get(), 1.0);
 }
-
-// A raw loopback connection, for requests sent in pieces.
-class RawConnection {
-  public:
-    explicit RawConnection(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(m_fd); }
-    bool connected() const { return m_connected; }
-    void write(std::string_view bytes) { (void)::send(m_fd, bytes.data(), bytes.size(), 0); }
-    // Reads until the text holds `end`, or the connection ends.
-    std::string read_until(std::string_view end) {
-        std::string text;
-        char buffer[4096];
-        while (text.find(end) == std::string::npos) {
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            text.append(buffer, n);
-        }
-        return text;
-    }
-    std::string read_all() {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0;) text.append(buffer, n);
-        return text;
-    }
-
-  private:
-    int m_fd;
-    bool m_connected = false;
-};
 
 TEST_F(LanServerTest, AStopLetsTheRequestUnderWayFinishAndFreesThePort) {
     httplib::Client idle = client();

@@ -4,8 +4,10 @@
 #include "db/records/json_keys.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/item_writes.h"
+#include "services/category_service.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/lan_server/service_refusals.h"
 
 namespace tillora {
 
@@ -13,12 +15,15 @@ LanAnswer categories_get_route(const LanRequest& request) {
     return rows_answer(request, "SELECT * FROM categories ORDER BY name");
 }
 
+// The name is the body's `name`, or the body itself when it is a text; the terminal's checks
+// refuse a missing or empty one with 400.
 LanAnswer categories_post_route(const LanRequest& request) {
     std::string name = db::get_text(request.body, "name").value_or("");
     if (request.body.is_string()) name = request.body.get<std::string>();
-    auto connection = request.state.pool->acquire();
-    db::insert_category(*connection, name);
-    return json_answer(json{{"id", db::last_insert_id(*connection)}, {"name", name}});
+    return answer_refusals([&] {
+        const AddedCategory added = add_category(*request.state.pool->acquire(), name);
+        return json_answer(json{{"id", added.id}, {"name", added.name}});
+    });
 }
 
 LanAnswer category_put_route(const LanRequest& request) {

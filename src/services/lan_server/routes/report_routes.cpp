@@ -4,47 +4,43 @@
 #include "db/report_reads.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/lan_server/service_refusals.h"
 #include "services/report_data.h"
-#include "util/command_error.h"
 
 namespace tillora {
-namespace {
 
-// The gatherers check their dates first, with the terminal's text.
-template <class Gather>
-LanAnswer report_answer(Gather gather) {
-    try {
-        return LanAnswer{200, gather().dump()};
-    } catch (const CommandError& refused) {
-        return error_response(400, refused.what());
-    }
-}
-
-}  // namespace
-
+// The gatherers refuse a bad date with the terminal's text (400); a failing read answers 500.
 LanAnswer report_day_data_route(const LanRequest& request) {
-    return report_answer(
-        [&] { return gather_day_report(*request.state.pool, request.captures.at(0)); });
+    return answer_refusals([&] {
+        return LanAnswer{200,
+                         gather_day_report(*request.state.pool, request.captures.at(0)).dump()};
+    });
 }
 
 LanAnswer report_range_data_route(const LanRequest& request) {
     const DateRange range = date_range_query(request);
-    return report_answer(
-        [&] { return gather_range_report(*request.state.pool, range.start, range.end); });
+    return answer_refusals([&] {
+        return LanAnswer{200,
+                         gather_range_report(*request.state.pool, range.start, range.end).dump()};
+    });
 }
 
 LanAnswer returns_in_range_route(const LanRequest& request) {
     const DateRange range = checked_date_range(request);
-    return rows_answer(request, db::k_returns_in_range, {range.start, range.end});
+    return rows_answer(request, db::returns_in_range_sql(db::ReturnsOrder::latest_date),
+                       {range.start, range.end});
 }
 
+// A range without returns has refunded 0 here, where the terminal's own command answers null.
 LanAnswer return_summary_route(const LanRequest& request) {
     const DateRange range = checked_date_range(request);
-    return json_answer(db::return_summary(*request.state.pool->acquire(), range.start, range.end));
+    json summary = db::return_summary(*request.state.pool->acquire(), range.start, range.end);
+    if (summary["total_refunded"].is_null()) summary["total_refunded"] = 0.0;
+    return json_answer(summary);
 }
 
 LanAnswer report_history_route(const LanRequest& request) {
-    return rows_answer(request, db::k_report_history);
+    return rows_answer(request, db::k_report_history, {db::k_every_row});
 }
 
 LanAnswer report_last_date_route(const LanRequest& request) {

@@ -1,0 +1,204 @@
+#include "services/lan_server/connection_gate.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tillora {
+namespace {
+
+// The blank line that ends a head; cpp-httplib ends header lines at their line feed.
+bool holds_whole_head(std::string_view bytes) { return bytes.find("\n\r\n") != bytes.npos; }
+
+}  // namespace
+
+ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
+    : m_limits(limits),
+      m_serve(std::move(serve)),
+      m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
+      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_workers(limits.max_workers) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = m_wake;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &event);
+    m_watcher = std::thread([this] { watch(); });
+}
+
+ConnectionGate::~ConnectionGate() {
+    shutdown();
+    ::close(m_wake);
+    ::close(m_epoll);
+}
+
+void ConnectionGate::admit(int fd) {
+    LanConnection connection;
+    connection.fd = fd;
+    socket_address(fd, SocketSide::peer, connection.address, connection.port);
+    std::lock_guard lock(m_mutex);
+    size_t& held = m_per_address[connection.address];
+    if (m_stopping || held >= m_limits.per_address) {
+        if (held == 0) m_per_address.erase(connection.address);
+        ::close(fd);
+        return;
+    }
+    ++held;
+    auto entry = std::make_unique<Entry>();
+    entry->connection = std::move(connection);
+    Entry& admitted = *entry;
+    m_entries.emplace(fd, std::move(entry));
+    wait_locked(admitted, Clock::now() + m_limits.head_time);
+}
+
+void ConnectionGate::shutdown() {
+    std::call_once(m_shutdown, [this] {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        wake();
+        m_watcher.join();
+        // The watcher has handed on or closed every waiting connection; the rest are served.
+        m_workers.shutdown();
+        std::lock_guard lock(m_mutex);
+        while (!m_entries.empty()) close_locked(*m_entries.begin()->second);
+    });
+}
+
+void ConnectionGate::watch() {
+    std::vector<epoll_event> events(64);
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        int timeout = -1;
+        if (!m_deadlines.empty()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                m_deadlines.begin()->first - Clock::now());
+            timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+        }
+        lock.unlock();
+        const int ready =
+            ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), timeout);
+        lock.lock();
+        for (int i = 0; i < ready; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == m_wake) {
+                std::uint64_t count;
+                (void)::read(m_wake, &count, sizeof count);
+                continue;
+            }
+            // The socket may have been closed, and its number reused, since the wait ended.
+            const auto found = m_entries.find(fd);
+            if (found != m_entries.end() && found->second->waiting) read_locked(*found->second);
+        }
+        const Clock::time_point now = Clock::now();
+        while (!m_deadlines.empty() && m_deadlines.begin()->first <= now)
+            close_locked(*m_entries.at(m_deadlines.begin()->second));
+    }
+    // A head already sent is a request under way: it is served; the others end here.
+    std::vector<Entry*> waiting;
+    for (const auto& [fd, entry] : m_entries)
+        if (entry->waiting) waiting.push_back(entry.get());
+    for (Entry* entry : waiting) {
+        read_locked(*entry);
+        if (entry->waiting) close_locked(*entry);
+    }
+}
+
+void ConnectionGate::wait_locked(Entry& entry, Clock::time_point deadline) {
+    entry.waiting = true;
+    entry.deadline = deadline;
+    m_deadlines.emplace(deadline, entry.connection.fd);
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.fd = entry.connection.fd;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, entry.connection.fd, &event);
+    if (m_deadlines.begin()->second == entry.connection.fd) wake();
+}
+
+void ConnectionGate::read_locked(Entry& entry) {
+    LanConnection& connection = entry.connection;
+    const bool was_empty = connection.read_ahead.empty();
+    bool ended = false;
+    char buffer[4096];
+    while (!holds_whole_head(connection.read_ahead) &&
+           connection.read_ahead.size() < m_limits.max_head_bytes) {
+        const size_t room =
+            std::min(sizeof buffer, m_limits.max_head_bytes - connection.read_ahead.size());
+        const ssize_t n = ::recv(connection.fd, buffer, room, MSG_DONTWAIT);
+        if (n > 0) {
+            connection.read_ahead.append(buffer, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+    }
+    if (holds_whole_head(connection.read_ahead)) {
+        hand_to_worker_locked(entry);
+    } else if (ended || connection.read_ahead.size() >= m_limits.max_head_bytes) {
+        close_locked(entry);
+    } else if (entry.idle && was_empty && !connection.read_ahead.empty()) {
+        // A later request has begun: from now on its head has the time of a first one.
+        m_deadlines.erase({entry.deadline, connection.fd});
+        entry.idle = false;
+        entry.deadline = Clock::now() + m_limits.head_time;
+        m_deadlines.emplace(entry.deadline, connection.fd);
+    }
+}
+
+void ConnectionGate::hand_to_worker_locked(Entry& entry) {
+    stop_waiting_locked(entry);
+    m_workers.enqueue([this, &entry] {
+        bool keep = false;
+        try {
+            keep = m_serve(entry.connection);
+        } catch (...) {
+            // A request that cannot be served ends its connection, never the server.
+        }
+        served(entry, keep);
+    });
+}
+
+void ConnectionGate::served(Entry& entry, bool keep) {
+    std::lock_guard lock(m_mutex);
+    if (!keep || m_stopping) {
+        close_locked(entry);
+    } else if (holds_whole_head(entry.connection.read_ahead)) {
+        hand_to_worker_locked(entry);
+    } else {
+        entry.idle = entry.connection.read_ahead.empty();
+        wait_locked(entry, Clock::now() + (entry.idle ? m_limits.idle_time : m_limits.head_time));
+    }
+}
+
+void ConnectionGate::stop_waiting_locked(Entry& entry) {
+    if (!entry.waiting) return;
+    entry.waiting = false;
+    m_deadlines.erase({entry.deadline, entry.connection.fd});
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, entry.connection.fd, nullptr);
+}
+
+void ConnectionGate::close_locked(Entry& entry) {
+    stop_waiting_locked(entry);
+    const int fd = entry.connection.fd;
+    const auto held = m_per_address.find(entry.connection.address);
+    if (held != m_per_address.end() && --held->second == 0) m_per_address.erase(held);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    m_entries.erase(fd);
+}
+
+void ConnectionGate::wake() const {
+    const std::uint64_t one = 1;
+    (void)::write(m_wake, &one, sizeof one);
+}
+
+}  // namespace tillora

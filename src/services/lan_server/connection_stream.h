@@ -1,0 +1,42 @@
+#pragma once
+// A request's view of its connection, for cpp-httplib's request parser and answer writer: first
+// the bytes the gate has read ahead, then the socket, each wait bounded by the server's read or
+// write time-out. What it reads past the request stays with the connection for the next one. Used
+// by one worker for one request.
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "services/lan_server/lan_connection.h"
+
+namespace tillora {
+
+class ConnectionStream final : public httplib::Stream {
+  public:
+    ConnectionStream(LanConnection& connection, std::chrono::milliseconds read_timeout,
+                     std::chrono::milliseconds write_timeout)
+        : m_connection(connection), m_read_timeout(read_timeout), m_write_timeout(write_timeout) {}
+    // Drops the bytes the request took from the read-ahead.
+    ~ConnectionStream() override;
+    ConnectionStream(const ConnectionStream&) = delete;
+    ConnectionStream& operator=(const ConnectionStream&) = delete;
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override { return m_connection.fd; }
+
+  private:
+    size_t unread() const { return m_connection.read_ahead.size() - m_taken; }
+
+    LanConnection& m_connection;
+    const std::chrono::milliseconds m_read_timeout;
+    const std::chrono::milliseconds m_write_timeout;
+    size_t m_taken = 0;  // bytes of read_ahead already handed to the parser
+};
+
+}  // namespace tillora

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "services/lan_server/lan_server.h"
+#include "services/lan_server/raw_connection.h"
+#include "support/app_harness.h"
+
+namespace tillora {
+namespace {
+
+using std::chrono::steady_clock;
+using testing::RawConnection;
+
+// The start of a request whose head never ends, as a slow or hostile device sends it.
+constexpr std::string_view k_slow_start = "GET /api/items HTTP/1.1\r\nHost: till\r\n";
+constexpr std::string_view k_health = "GET /health HTTP/1.1\r\nHost: till\r\n\r\n";
+
+// A terminal whose LAN server runs on a free loopback port, met by devices that hold connections.
+class LanConnectionLimits : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(harness.start_lan_server().empty());
+        port = harness.ok("server_status")["port"].get<int>();
+        key = harness.lan_key();
+    }
+
+    // Whether a paired till, on a fresh connection as its commands make them, gets the catalogue.
+    bool paired_till_answered() const {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(std::chrono::seconds(30));
+        auto answer = client.Get("/api/items", {{"Authorization", "Bearer " + key}});
+        return answer && answer->status == 200;
+    }
+
+    testing::AppHarness harness;
+    int port = 0;
+    std::string key;
+};
+
+TEST_F(LanConnectionLimits, AHeadStillArrivingAfterTheTimeLimitIsClosedUnanswered) {
+    RawConnection slow(port);
+    ASSERT_TRUE(slow.connected());
+    slow.write(k_slow_start);
+    // A header line every half second: a wait per read alone would never end the connection.
+    bool closed = false;
+    const auto give_up = steady_clock::now() + 5 * k_request_head_time;
+    while (!closed && steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        closed = slow.answered_or_closed();
+        slow.write("X-Slow: 1\r\n");
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(slow.read_all(), "");
+    EXPECT_TRUE(paired_till_answered());
+}
+
+TEST_F(LanConnectionLimits, APairedTillIsAnsweredWhileManySlowConnectionsWait) {
+    constexpr int k_slow = 300;  // more than the server has workers
+    constexpr int k_per_address = 20;
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < k_slow; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port, 2 + i / k_per_address));
+        ASSERT_TRUE(slow.back()->connected()) << i;
+        slow.back()->write(k_slow_start);
+    }
+    EXPECT_TRUE(paired_till_answered());
+    // Answered before the slow connections' time ran out: every one still waits for its head.
+    int waiting = 0;
+    for (const auto& connection : slow) waiting += connection->answered_or_closed() ? 0 : 1;
+    EXPECT_EQ(waiting, k_slow);
+}
+
+TEST_F(LanConnectionLimits, AConnectionOverTheBoundOfItsAddressIsClosed) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (size_t i = 0; i < k_connections_per_address; ++i) {
+        held.push_back(std::make_unique<RawConnection>(port, 9));
+        ASSERT_TRUE(held.back()->connected()) << i;
+    }
+    RawConnection over(port, 9);
+    ASSERT_TRUE(over.connected());
+    over.write(k_health);
+    EXPECT_EQ(over.read_all(), "");
+    int open = 0;
+    for (const auto& connection : held) open += connection->answered_or_closed() ? 0 : 1;
+    EXPECT_EQ(open, static_cast<int>(k_connections_per_address));
+    // Another device is not held back by it, nor is one of the held connections.
+    RawConnection other(port, 10);
+    other.write(k_health);
+    EXPECT_NE(other.read_until("\"2.0.0\"}").find("200 OK"), std::string::npos);
+    held.front()->write(k_health);
+    EXPECT_NE(held.front()->read_until("\"2.0.0\"}").find("200 OK"), std::string::npos);
+}
+
+TEST_F(LanConnectionLimits, AStrangersBodyForAnOpenRouteIsRefusedUnread) {
+    RawConnection device(port);
+    device.write("GET /health HTTP/1.1\r\nHost: till\r\nContent-Length: 1000\r\n\r\n");
+    const std::string answer = device.read_all();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413 ")) << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("length limit exceeded"), std::string::npos) << answer;
+}
+
+}  // namespace
+}  // namespace tillora
