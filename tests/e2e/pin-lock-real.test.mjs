@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { invoke, openPage, startHost } from './support/host.mjs';
+import { invoke, openPage, runSql, startHost } from './support/host.mjs';
 import { startClient, startLanServer } from './support/paired_terminals.mjs';
 
 let host;
@@ -78,6 +78,9 @@ for (const { name, start } of waitCases) {
   test(`after ten wrong PINs shows the backend's wait, for the right PIN too: ${name}`, async () => {
     const { terminal, counting, hosts } = await start();
     await invoke(counting, 'pins_create', { name: 'Sara', pin: '2580', permissions: ['items'], createdBy: null });
+    // Giving Sara a free PIN was booked as a try, as any answer that tells a PIN is free; the
+    // count starts from none here.
+    runSql(counting, 'DELETE FROM pin_failures;');
     const { browser, page } = await openPage(terminal);
     try {
       await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
