@@ -257,3 +257,19 @@ test('in de the pending credit count shows the number within the German text', s
   assert.notEqual(german, english.dashboard.pendingCreditSales);
   assert.match(german, /\{count\}/);
 });
+
+test('switching the language on the settings page retitles the page at once, and back', skipAbsent('de'), async () => {
+  await withLanguage('en', 'settings', '#languageSelect', async (page) => {
+    await recordToasts(page);
+    const switches = [['de', loadTable('de').declared.settings.title], ['en', english.settings.title]];
+    for (const [index, [code, title]] of switches.entries()) {
+      await page.selectOption('#languageSelect', code);
+      // The switch is done when it says so.
+      await page.waitForFunction((count) => window.__toasts.length === count, index + 1);
+      assert.equal(await page.textContent('#pageTitle'), title, code);
+      assert.equal(await page.textContent('.nav-item[data-page="settings"] .nav-label'), code === 'de'
+        ? loadTable('de').declared.nav.settings : english.nav.settings, code);
+    }
+    assert.notEqual(loadTable('de').declared.settings.title, english.settings.title);
+  });
+});

@@ -199,10 +199,19 @@ class App {
     // destroy(), which the page contract allows. Nothing is created while the program is locked.
     _recreateCurrentPage() {
         if (!this.isUnlocked) return;
+        this.showPageTitle(this.currentPage);
         const PageClass = this.pages[this.currentPage];
         if (!PageClass) return;
         this.currentPageInstance = new PageClass();
         this.currentPageInstance.render();
+    }
+
+    // The header's title of PAGE, in the current language.
+    showPageTitle(page) {
+        const title = document.getElementById('pageTitle');
+        if (!title) return;
+        const keys = PAGE_TEXT_KEYS[page];
+        title.textContent = keys ? t(keys[0]) : page;
     }
 
     async loadSettings() {
@@ -401,11 +410,7 @@ class App {
         document.querySelectorAll('.nav-item').forEach((item) => {
             item.classList.toggle('active', item.dataset.page === page);
         });
-        const title = document.getElementById('pageTitle');
-        if (title) {
-            const keys = PAGE_TEXT_KEYS[page];
-            title.textContent = keys ? t(keys[0]) : page;
-        }
+        this.showPageTitle(page);
         this.currentPage = page;
         const PageClass = this.pages[page];
         this.currentPageInstance = PageClass ? new PageClass() : null;
