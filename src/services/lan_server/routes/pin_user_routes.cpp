@@ -8,6 +8,7 @@
 #include "db/records/json_keys.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/pin_throttle.h"
 #include "services/pin_user_service.h"
 #include "util/pin_hash.h"
 
@@ -48,7 +49,8 @@ LanAnswer pin_write_answer(const PinWrite& write) {
         case PinWriteOutcome::in_use:
             return error_response(400, "PIN already in use");
         case PinWriteOutcome::locked:
-            return error_response(429, write.answer.at("error").get<std::string>());
+            return error_response(PinThrottle::k_locked_status,
+                                  write.answer.at("error").get<std::string>());
         case PinWriteOutcome::written:
         case PinWriteOutcome::refused:
             break;
