@@ -23,9 +23,9 @@
 #include "db/query.h"
 #include "ratio_report.h"
 #include "seeded_orders.h"
-#include "services/report_data.h"
-#include "services/report_pdf.h"
-#include "services/report_workbook.h"
+#include "services/reports/report_data.h"
+#include "services/reports/report_pdf.h"
+#include "services/reports/report_workbook.h"
 #include "support/peak_memory.h"
 
 namespace {

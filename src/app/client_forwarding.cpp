@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "db/pin_store.h"
-#include "services/pin_throttle.h"
+#include "services/pins/pin_throttle.h"
 #include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 #include "util/percent_encode.h"

@@ -12,7 +12,7 @@
 
 #include "app/command_table.h"
 #include "commands/arguments.h"
-#include "services/api_client.h"
+#include "services/http/api_client.h"
 
 namespace tillora {
 

@@ -10,7 +10,7 @@
 #include "db/records/customer_records.h"
 #include "db/records/input_records.h"
 #include "db/writes/cash_writes.h"
-#include "services/cash_entry_check.h"
+#include "services/sales/cash_entry_check.h"
 #include "util/command_error.h"
 
 namespace tillora {

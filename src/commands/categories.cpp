@@ -1,5 +1,5 @@
 // The categories family: a flat list of unique names. Products bear their category by name, so a
-// rename carries the new name to every product with the old one (services/category_service.h),
+// rename carries the new name to every product with the old one (services/catalogue/category_service.h),
 // and a category still borne by a product cannot be deleted.
 
 #include <fmt/format.h>
@@ -7,7 +7,7 @@
 #include "commands/families.h"
 #include "db/query.h"
 #include "db/writes/category_writes.h"
-#include "services/category_service.h"
+#include "services/catalogue/category_service.h"
 #include "util/command_error.h"
 
 namespace tillora {

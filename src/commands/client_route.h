@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/api_client.h"
+#include "services/http/api_client.h"
 
 namespace tillora {
 
@@ -77,7 +77,7 @@ struct ForwardRoute {
     // there is nothing the server could find for it.
     std::string_view empty_arg;
     std::string_view empty_answer;  // JSON text
-    // A PIN command that this terminal's own PIN lock holds back (services/pin_throttle.h): while
+    // A PIN command that this terminal's own PIN lock holds back (services/pins/pin_throttle.h): while
     // the wrong PINs checked here lock the checks, it answers the lock's refusal instead of being
     // sent. The server counts the wrong PINs it is sent by itself.
     bool held_by_pin_lock = false;

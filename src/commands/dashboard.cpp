@@ -1,9 +1,9 @@
 // The dashboard's figures of one business day and the revenue, cost and profit of the last seven
-// local days (services/day_figures.h), each read in one read transaction.
+// local days (services/reports/day_figures.h), each read in one read transaction.
 
 #include "commands/families.h"
 #include "db/read_transaction.h"
-#include "services/day_figures.h"
+#include "services/reports/day_figures.h"
 #include "util/local_date.h"
 
 namespace tillora {

@@ -4,7 +4,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
-#include "services/product_pictures.h"
+#include "services/catalogue/product_pictures.h"
 #include "util/command_error.h"
 #include "util/stored_path.h"
 

@@ -3,7 +3,7 @@
 // answered again under its key gives the lines it was stored with instead.
 
 #include "commands/families.h"
-#include "services/order_service.h"
+#include "services/sales/order_service.h"
 
 namespace tillora {
 namespace {

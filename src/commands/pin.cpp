@@ -8,7 +8,7 @@
 #include "db/permissions.h"
 #include "db/pin_store.h"
 #include "db/query.h"
-#include "services/pin_user_service.h"
+#include "services/pins/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {

@@ -1,6 +1,6 @@
 // The pins family: the PIN users as the settings page administers them. No answer carries a PIN
 // or anything stored of one. Creating a user and changing a PIN are PIN tries of the terminal's
-// throttle (services/pin_user_service.h). Every write that checks first, or takes several
+// throttle (services/pins/pin_user_service.h). Every write that checks first, or takes several
 // statements, runs in one transaction: a refused or failed command leaves the tables as they were,
 // and two requests at once cannot both pass the last-administrator rule.
 
@@ -11,7 +11,7 @@
 #include "db/pin_store.h"
 #include "db/query.h"
 #include "db/records/settings_records.h"
-#include "services/pin_user_service.h"
+#include "services/pins/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {

@@ -9,9 +9,9 @@
 
 #include "commands/families.h"
 #include "db/query.h"
-#include "services/logo_files.h"
-#include "services/print_paper.h"
-#include "services/receipt_document.h"
+#include "services/printing/logo_files.h"
+#include "services/printing/print_paper.h"
+#include "services/printing/receipt_document.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"
 

@@ -5,7 +5,7 @@
 // Dates are checked before anything else, so a bad date never reaches a LAN path, a folder name,
 // a file name or a history row. On a client terminal only the data come from the LAN server: the
 // file and its history row are made here, and the history and the opening commands never forward.
-// A report file is replaced whole (services/report_workbook.h, services/report_pdf.h), so reports
+// A report file is replaced whole (services/reports/report_workbook.h, services/reports/report_pdf.h), so reports
 // of the same day written at once leave one whole file and, by the history's unique date, one row.
 
 #include <fmt/format.h>
@@ -19,10 +19,10 @@
 #include "db/records/settings_records.h"
 #include "db/report_reads.h"
 #include "db/writes/report_writes.h"
-#include "services/api_client.h"
-#include "services/report_data.h"
-#include "services/report_pdf.h"
-#include "services/report_workbook.h"
+#include "services/http/api_client.h"
+#include "services/reports/report_data.h"
+#include "services/reports/report_pdf.h"
+#include "services/reports/report_workbook.h"
 #include "services/terminal/connection_config.h"
 #include "services/terminal/paired_client.h"
 #include "util/command_error.h"

@@ -9,7 +9,7 @@
 #include "db/records/return_records.h"
 #include "db/report_reads.h"
 #include "db/return_reads.h"
-#include "services/return_service.h"
+#include "services/sales/return_service.h"
 
 namespace tillora {
 namespace {

@@ -6,7 +6,7 @@
 #include "db/query.h"
 #include "db/read_transaction.h"
 #include "db/records/order_records.h"
-#include "services/day_figures.h"
+#include "services/reports/day_figures.h"
 
 namespace tillora {
 namespace {

@@ -2,7 +2,7 @@
 // The answers give the stored entry back to the page.
 
 #include "commands/families.h"
-#include "services/sale_entry_service.h"
+#include "services/sales/sale_entry_service.h"
 
 namespace tillora {
 namespace {

@@ -15,7 +15,7 @@
 #include "commands/families.h"
 #include "db/query.h"
 #include "db/writes/settings_writes.h"
-#include "services/logo_files.h"
+#include "services/printing/logo_files.h"
 #include "util/base64_decode.h"
 #include "util/command_error.h"
 #include "util/confined_path.h"

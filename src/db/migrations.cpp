@@ -84,7 +84,7 @@ constexpr std::string_view k_credit_order_indexes[] = {
     "amount_owed, created_at, payment_method, status) WHERE {}",
 };
 
-// The wrong PINs that the PIN throttle counts (services/pin_throttle.h), kept in the file so that
+// The wrong PINs that the PIN throttle counts (services/pins/pin_throttle.h), kept in the file so that
 // a restart does not clear them. A table of this program's own, which no earlier release had.
 constexpr std::string_view k_create_pin_failures_table =
     R"(CREATE TABLE IF NOT EXISTS pin_failures (

@@ -7,8 +7,8 @@
 #include "db/pool.h"
 #include "services/gdrive/gdrive_service.h"
 #include "services/lan_server/lan_server_state.h"
-#include "services/pin_throttle.h"
-#include "services/print_store.h"
+#include "services/pins/pin_throttle.h"
+#include "services/printing/print_store.h"
 
 namespace tillora {
 

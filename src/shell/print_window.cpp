@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "services/print_paper.h"
+#include "services/printing/print_paper.h"
 #include "shell/bridge.h"
 #include "shell/glib_ptr.h"
 #include "shell/page_origin.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "db/query.h"
-#include "services/report_data.h"
+#include "services/reports/report_data.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/local_zone.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The row records of the report data, one per section, read by name from the section statements
-// of services/report_data.cpp, and their compact JSON form. Integer fields take only stored
+// of services/reports/report_data.cpp, and their compact JSON form. Integer fields take only stored
 // integers, number fields only stored reals (a fraction in an integer column fails its statement);
 // "opt" fields give null for NULL.
 

@@ -32,7 +32,7 @@ struct OrderRow {
 std::int64_t insert_order(Connection& connection, const OrderRow& order);
 
 // Files the order under the till's checkout key, with the fingerprint of the sale it was sent
-// with (services/sale_fingerprint.h).
+// with (services/sales/sale_fingerprint.h).
 void insert_order_key(Connection& connection, std::string_view order_key, std::int64_t order_id,
                       std::string_view sale_fingerprint);
 

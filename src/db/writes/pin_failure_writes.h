@@ -1,5 +1,5 @@
 #pragma once
-// The writes of the wrong PINs that the PIN throttle counts (services/pin_throttle.h). Times are
+// The writes of the wrong PINs that the PIN throttle counts (services/pins/pin_throttle.h). Times are
 // milliseconds since 1970 by the wall clock, so that they keep their meaning across a restart.
 // Each is one statement; the caller holds the transaction where one is needed.
 

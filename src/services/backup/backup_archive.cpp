@@ -14,7 +14,7 @@
 #include "services/backup/scratch_database.h"
 #include "services/backup/sqlite_snapshot.h"
 #include "services/backup/zip_file.h"
-#include "services/logo_files.h"
+#include "services/printing/logo_files.h"
 #include "util/command_error.h"
 #include "util/confined_path.h"
 #include "util/indented_json.h"

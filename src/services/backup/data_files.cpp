@@ -10,7 +10,7 @@
 #include "db/query.h"
 #include "db/writes/item_writes.h"
 #include "db/writes/settings_writes.h"
-#include "services/logo_files.h"
+#include "services/printing/logo_files.h"
 #include "util/command_error.h"
 #include "util/stored_path.h"
 

@@ -1,6 +1,6 @@
 #include "services/gdrive/google_http.h"
 
-#include "services/curl_easy.h"
+#include "services/http/curl_easy.h"
 #include "util/command_error.h"
 #include "util/percent_encode.h"
 

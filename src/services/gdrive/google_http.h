@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/curl_easy.h"
+#include "services/http/curl_easy.h"
 #include "services/gdrive/google_endpoints.h"
 
 namespace tillora {

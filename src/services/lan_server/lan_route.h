@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "db/pool.h"
-#include "services/pin_throttle.h"
+#include "services/pins/pin_throttle.h"
 #include "util/json_writer.h"
 
 namespace tillora {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "services/api_client.h"
+#include "services/http/api_client.h"
 
 namespace tillora {
 

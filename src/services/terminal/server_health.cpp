@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "services/api_client.h"
+#include "services/http/api_client.h"
 #include "util/untrusted_json.h"
 #include "util/utf8.h"
 

@@ -1,7 +1,7 @@
 #include <future>
 
 #include "services/lan_server/route_fixture.h"
-#include "services/pin_throttle.h"
+#include "services/pins/pin_throttle.h"
 #include "util/pin_hash.h"
 
 namespace tillora::testing {

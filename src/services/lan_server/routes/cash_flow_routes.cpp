@@ -2,7 +2,7 @@
 
 #include "db/cash_reads.h"
 #include "db/writes/cash_writes.h"
-#include "services/cash_entry_check.h"
+#include "services/sales/cash_entry_check.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "util/command_error.h"

@@ -4,7 +4,7 @@
 #include "db/records/json_keys.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/item_writes.h"
-#include "services/category_service.h"
+#include "services/catalogue/category_service.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/service_refusals.h"

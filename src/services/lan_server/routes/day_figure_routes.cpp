@@ -1,7 +1,7 @@
 #include "services/lan_server/routes/day_figure_routes.h"
 
 #include "db/read_transaction.h"
-#include "services/day_figures.h"
+#include "services/reports/day_figures.h"
 #include "services/lan_server/route_input.h"
 #include "util/local_date.h"
 

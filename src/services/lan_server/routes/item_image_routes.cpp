@@ -4,7 +4,7 @@
 #include "db/records/json_keys.h"
 #include "db/writes/item_writes.h"
 #include "services/lan_server/route_input.h"
-#include "services/product_pictures.h"
+#include "services/catalogue/product_pictures.h"
 #include "util/stored_path.h"
 
 namespace tillora {

@@ -8,8 +8,8 @@
 #include "db/records/json_keys.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
-#include "services/pin_throttle.h"
-#include "services/pin_user_service.h"
+#include "services/pins/pin_throttle.h"
+#include "services/pins/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {

@@ -5,7 +5,7 @@
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/service_refusals.h"
-#include "services/report_data.h"
+#include "services/reports/report_data.h"
 
 namespace tillora {
 

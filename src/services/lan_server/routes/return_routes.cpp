@@ -2,7 +2,7 @@
 
 #include "db/records/json_keys.h"
 #include "services/lan_server/service_refusals.h"
-#include "services/return_service.h"
+#include "services/sales/return_service.h"
 
 namespace tillora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/service_refusals.h"
-#include "services/sale_entry_service.h"
+#include "services/sales/sale_entry_service.h"
 
 namespace tillora {
 

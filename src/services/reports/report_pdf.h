@@ -1,0 +1,26 @@
+#pragma once
+// The PDF report files: a day's or a date range's report data drawn on A4 landscape pages (the
+// header, the sections items, customers, production, sales, orders, returns, cash flow, the record
+// summary, and the footer) under the reports folder, in the folders of the report's year and month
+// (a range by its start date): Business_Report_{date}.pdf, Business_Report_{start}_to_{end}.pdf.
+//
+// The report data are read leniently (services/reports/report_values.h), so data from a LAN server can
+// never fail a report. The file is replaced whole: it is written to a temporary file beside it
+// and renamed. Any thread; calls share nothing.
+
+#include <filesystem>
+#include <string_view>
+
+#include "services/reports/report_data.h"
+
+namespace tillora {
+
+// The written file's path. Throws CommandError for a date that is not YYYY-MM-DD, and with the
+// system's text when a folder or the file cannot be written.
+std::filesystem::path write_day_pdf(const std::filesystem::path& reports_folder,
+                                    std::string_view date, const ReportData& report);
+std::filesystem::path write_range_pdf(const std::filesystem::path& reports_folder,
+                                      std::string_view start, std::string_view end,
+                                      const ReportData& report);
+
+}  // namespace tillora

@@ -1,0 +1,34 @@
+#pragma once
+// The one worksheet of an Excel report: a header block, then the sections items, customers,
+// production, sales, orders, returns, cash flow and the record summary, every cell at its fixed
+// place. The report data are read leniently: a missing key, a null or a value of another type
+// falls back to the section's default or 0, so data from a LAN server can never fail the sheet.
+// Rows are written strictly top-down, as the writer's constant-memory mode needs.
+
+#include <xlsxwriter.h>
+
+#include <string>
+
+#include "services/reports/report_data.h"
+
+namespace tillora {
+
+struct ReportSheetHead {
+    std::string title;      // "DAILY BUSINESS REPORT"
+    std::string date_line;  // "Date: 2024-05-17"
+    std::string generated;  // the local date and time of writing, "%Y-%m-%d %H:%M:%S"
+};
+
+// The workbook's two formats: Bold, and Header (bold on a solid E5E7EB fill).
+struct ReportFormats {
+    lxw_format* bold = nullptr;
+    lxw_format* header = nullptr;
+};
+
+// Throws CommandError with the writer's message when a cell cannot be written.
+void build_report_sheet(lxw_worksheet* sheet, const ReportFormats& formats,
+                        const ReportSheetHead& head, const ReportData& report);
+
+void set_report_column_widths(lxw_worksheet* sheet);
+
+}  // namespace tillora

@@ -1,0 +1,197 @@
+#include "services/reports/report_data.h"
+
+#include <gtest/gtest.h>
+
+#include "db/query.h"
+#include "support/app_harness.h"
+#include "util/command_error.h"
+
+namespace tillora {
+namespace {
+
+using testing::AppHarness;
+
+// Two items (one with a fractional stock, one without a stock row), a customer, and activity on
+// 2024-05-16 and 2024-05-17 with creation times that differ from the business dates' order.
+void seed(db::DbPool& pool) {
+    auto connection = pool.acquire();
+    db::execute(*connection, R"(
+INSERT INTO items (id, name, category, cost_price, selling_price, low_stock_threshold, created_at)
+  VALUES (1, 'Bread', 'Bakery', 1, 2, NULL, '2024-05-17 08:00:00'),
+         (2, 'Cake', 'Bakery', 3, 5, 4, '2024-05-16 08:00:00'),
+         (3, 'Gone', 'Bakery', 1, 1, 1, '2024-05-01 08:00:00');
+)");
+    const char* script = R"(
+INSERT INTO stock (item_id, current_quantity) VALUES (1, 12.5), (2, 12);
+INSERT INTO customers (id, name, phone, created_at) VALUES (1, 'Ann', '0300', '2024-05-17 09:00:00'),
+  (2, 'Left', '0301', '2024-05-01 09:00:00');
+INSERT INTO orders (id, date, customer_id, payment_method, subtotal, total_amount, item_count,
+  tax_amount, created_at) VALUES
+  (1, '2024-05-16', 1, 'cash', 10, 10, 99, 0.5, '2024-05-17 20:00:00'),
+  (2, '2024-05-17', NULL, 'credit', 4, 4, 0, NULL, '2024-05-17 07:00:00'),
+  (3, '2024-05-10', 2, 'cash', 1, 1, 0, 0, '2024-05-10 07:00:00');
+INSERT INTO sales (id, item_id, date, quantity, selling_price, total_amount, payment_method,
+  customer_id, order_id, created_at) VALUES
+  (1, 1, '2024-05-16', 2, 2, 4, 'cash', 1, 1, '2024-05-17 20:00:00'),
+  (2, 2, '2024-05-16', 1, 5, 5, 'cash', 1, 1, '2024-05-16 10:00:00'),
+  (3, 1, '2024-05-17', 2, 2, 4, 'credit', NULL, 2, '2024-05-17 07:00:00'),
+  (4, 1, '2024-05-17', 1, 2, 2, 'online', 2, NULL, '2024-05-17 11:00:00'),
+  (5, 3, '2024-05-17', 1, 1, 1, 'cash', NULL, NULL, '2024-05-17 12:00:00');
+INSERT INTO production (id, item_id, date, quantity, total_cost, created_at) VALUES
+  (1, 1, '2024-05-17', 10, 5, '2024-05-17 06:00:00'),
+  (2, 3, '2024-05-17', 1, 1, '2024-05-17 06:30:00');
+INSERT INTO cash_flow (id, date, type, category, amount, created_at) VALUES
+  (1, '2024-05-16', 'IN', NULL, 4, '2024-05-18 10:00:00'),
+  (2, '2024-05-17', 'OUT', 'Rent', 3, '2024-05-17 10:00:00'),
+  (3, '2024-05-17', 'IN', 'Sale', 2, '2024-05-17 11:00:00');
+INSERT INTO returns (id, order_id, return_date, return_type, total_amount, created_at) VALUES
+  (1, 1, '2024-05-17', 'partial', 11.5, '2024-05-17 13:00:00'),
+  (2, 2, '2024-05-17', 'full', 4.125, '2024-05-17 14:00:00'),
+  (3, 3, '2024-05-17', 'full', 1, '2024-05-17 15:00:00');
+INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, total_amount) VALUES
+  (1, 1, 'Bread', 2, 2, 4), (1, 2, 'Cake', 1.5, 4, 6);
+PRAGMA foreign_keys = OFF;
+DELETE FROM items WHERE id = 3;
+DELETE FROM customers WHERE id = 2;
+DELETE FROM orders WHERE id = 3;
+PRAGMA foreign_keys = ON;
+)";
+    ASSERT_EQ(sqlite3_exec(connection->handle(), script, nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+std::vector<std::int64_t> ids_of(const ordered_json& rows) {
+    std::vector<std::int64_t> ids;
+    for (const ordered_json& row : rows) ids.push_back(row["id"].get<std::int64_t>());
+    return ids;
+}
+
+using Ids = std::vector<std::int64_t>;
+
+TEST(ReportData, DayAndRangePickTheirRowsAndOrderTheRangeByDateFirst) {
+    AppHarness harness;
+    seed(harness.pool());
+    const ReportData day = gather_day_report(harness.pool(), "2024-05-17");
+    EXPECT_EQ(ids_of(day["itemsAdded"]), Ids({1}));
+    EXPECT_EQ(ids_of(day["customersAdded"]), Ids({1}));
+    EXPECT_EQ(ids_of(day["production"]), Ids({1}));
+    EXPECT_EQ(ids_of(day["sales"]), Ids({4, 3}));
+    EXPECT_EQ(ids_of(day["cash"]), Ids({3, 2}));
+    EXPECT_EQ(ids_of(day["orders"]), Ids({2}));
+    EXPECT_EQ(ids_of(day["returns"]), Ids({2, 1}));
+
+    const ReportData range = gather_range_report(harness.pool(), "2024-05-16", "2024-05-17");
+    EXPECT_EQ(ids_of(range["itemsAdded"]), Ids({1, 2}));
+    EXPECT_EQ(ids_of(range["sales"]), Ids({4, 3, 1, 2}));
+    EXPECT_EQ(ids_of(range["cash"]), Ids({3, 2, 1}));
+    EXPECT_EQ(ids_of(range["orders"]), Ids({2, 1}));
+
+    const ReportData backwards = gather_range_report(harness.pool(), "2024-05-17", "2024-05-16");
+    for (const char* key :
+         {"itemsAdded", "customersAdded", "production", "sales", "cash", "orders", "returns"}) {
+        EXPECT_TRUE(backwards[key].empty()) << key;
+    }
+    EXPECT_EQ(write_json(day).find("\"cash\""), 1u) << "keys in ascending byte order";
+}
+
+// A line whose item is gone is left out, a gone customer only empties the customer fields, and a
+// return whose order is gone is not reported.
+TEST(ReportData, JoinsToGoneRows) {
+    AppHarness harness;
+    seed(harness.pool());
+    const ReportData day = gather_day_report(harness.pool(), "2024-05-17");
+    const ordered_json& online = day["sales"][0];
+    EXPECT_EQ(online["customer_id"], 2);
+    EXPECT_TRUE(online["customer_name"].is_null());
+    EXPECT_TRUE(online["customer_phone"].is_null());
+    const ordered_json& walk_in = day["sales"][1];
+    EXPECT_TRUE(walk_in["customer_id"].is_null());
+    EXPECT_TRUE(day["orders"][0]["customer_name"].is_null());
+    EXPECT_EQ(day["returns"].size(), 2u);
+}
+
+TEST(ReportData, RowValuesKeepTheirKinds) {
+    AppHarness harness;
+    seed(harness.pool());
+    const ReportData range = gather_range_report(harness.pool(), "2024-05-16", "2024-05-17");
+    const ordered_json& bread = range["itemsAdded"][0];
+    EXPECT_EQ(bread["stock"].get<double>(), 12.5) << "a stock is a quantity";
+    EXPECT_TRUE(bread["low_stock_threshold"].is_null());
+    const ordered_json& cake = range["itemsAdded"][1];
+    EXPECT_TRUE(cake["stock"].is_number_float());
+    EXPECT_EQ(cake["low_stock_threshold"], 4);
+    EXPECT_TRUE(range["cash"][2]["category"].is_null());
+    EXPECT_EQ(range["orders"][1]["item_count"], 2) << "counted, not the stored column";
+    EXPECT_EQ(range["orders"][0]["item_count"], 1);
+    EXPECT_TRUE(range["orders"][0]["tax_amount"].is_null());
+    EXPECT_EQ(range["sales"][0].size(), 14u);
+    EXPECT_EQ(range["orders"][0].size(), 15u);
+
+    const ordered_json& settings = range["settings"];
+    EXPECT_EQ(settings["currency"], "PKR");
+    EXPECT_TRUE(settings["tax_enabled"].is_number_integer());
+    EXPECT_TRUE(settings["tax_rate"].is_number_float());
+    EXPECT_FALSE(settings.contains("pin_hash"));
+
+    db::execute(harness.pool(), "DELETE FROM settings");
+    EXPECT_EQ(gather_day_report(harness.pool(), "2024-05-17")["settings"], ordered_json::object());
+}
+
+TEST(ReportData, ReturnsCarryTheirLinesAndFigures) {
+    AppHarness harness;
+    seed(harness.pool());
+    const ordered_json returns = gather_day_report(harness.pool(), "2024-05-17")["returns"];
+    const ordered_json& two_lines = returns[1];
+    const std::string summary = two_lines["items_summary"].get<std::string>();
+    EXPECT_TRUE(summary == "Bread x2.0,Cake x1.5" || summary == "Cake x1.5,Bread x2.0") << summary;
+    EXPECT_EQ(two_lines["items_subtotal"].get<double>(), 10.0);
+    EXPECT_EQ(two_lines["tax_amount"].get<double>(), 1.5);
+    EXPECT_EQ(two_lines["payment_method"], "cash");
+    EXPECT_EQ(two_lines["customer_name"], "Ann");
+    EXPECT_EQ(two_lines.size(), 12u);
+    const ordered_json& no_lines = returns[0];
+    EXPECT_TRUE(no_lines["items_summary"].is_null());
+    EXPECT_TRUE(no_lines["items_subtotal"].is_number_float());
+    EXPECT_EQ(no_lines["items_subtotal"].get<double>(), 0.0);
+    EXPECT_EQ(no_lines["tax_amount"].get<double>(), 4.13) << "halves away from zero";
+}
+
+TEST(ReportData, DatesAreCheckedBeforeAnythingIsRead) {
+    AppHarness harness;
+    const char* refused[] = {"../../x",
+                             "2024-05-1",
+                             " 2024-05-17",
+                             "2024-05-17\n",
+                             "2024-05-17 ",
+                             "2023-02-29",
+                             "2024-13-01",
+                             "2024/05/17",
+                             "２０２４-05-17",
+                             "20240517",
+                             ""};
+    for (const char* date : refused) {
+        const std::string expected =
+            std::string("Invalid date: ") + date + " (expected YYYY-MM-DD)";
+        try {
+            gather_day_report(harness.pool(), date);
+            ADD_FAILURE() << "accepted " << date;
+        } catch (const CommandError& error) {
+            EXPECT_EQ(error.what(), expected);
+        }
+        EXPECT_THROW(gather_range_report(harness.pool(), "2024-01-01", date), CommandError) << date;
+    }
+    EXPECT_NO_THROW(gather_day_report(harness.pool(), "2024-02-29"));
+}
+
+TEST(ReportData, AStatementErrorEndsTheGathering) {
+    AppHarness harness;
+    db::execute(harness.pool(), "DROP TABLE return_items");
+    try {
+        gather_day_report(harness.pool(), "2024-05-17");
+        ADD_FAILURE() << "gathered without return_items";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()), "no such table: return_items");
+    }
+}
+
+}  // namespace
+}  // namespace tillora

@@ -1,0 +1,288 @@
+#include "services/reports/report_pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "db/cash_book_links.h"
+#include "services/reports/pdf_canvas.h"
+#include "support/pdf_tools.h"
+#include "support/temp_dir.h"
+#include "support/text_in_order.h"
+#include "util/command_error.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::expect_in_order;
+using testing::TempDir;
+
+ReportData fixture(const std::string& name) {
+    std::ifstream in(std::string(TILLORA_SOURCE_DIR) + "/tests/services/reports/report_pdfs/" + name +
+                     ".json");
+    return ReportData::parse(in);
+}
+
+// What the validators make of a written report; the test is skipped without them.
+struct Validated {
+    std::string text;
+    std::map<std::string, std::string> info;
+};
+
+Validated validate(const fs::path& file) {
+    const testing::ToolRun check = testing::qpdf_check(file);
+    EXPECT_EQ(check.status, 0) << check.output;
+    Validated result{testing::pdf_layout_text(file), testing::pdf_info(file)};
+    // Every stream (pages, fonts) is compressed.
+    const testing::StreamCount streams = testing::pdf_stream_count(file);
+    EXPECT_GT(streams.streams, 0u);
+    EXPECT_EQ(streams.unfiltered, 0u);
+    EXPECT_NE(result.info["Page size"].find("841.89 x 595.276 pts (A4)"), std::string::npos)
+        << result.info["Page size"];
+    // The footer's page count is the document's.
+    const std::string pages = result.info["Pages"];
+    const std::string footer = pages == "1" ? "| 1 page" : "| " + pages + " pages";
+    EXPECT_NE(result.text.find("Report Generated: "), std::string::npos);
+    EXPECT_NE(result.text.find(" | Tillora Manager " + footer), std::string::npos) << pages;
+    return result;
+}
+
+TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
+    REQUIRE_PDF_TOOLS();
+    TempDir dir;
+    const fs::path file = write_day_pdf(dir.path(), "2024-05-17", fixture("day"));
+    EXPECT_EQ(file, dir.path() / "2024/05/Business_Report_2024-05-17.pdf");
+    const Validated pdf = validate(file);
+    EXPECT_EQ(pdf.info.at("Title"), "Business Report 2024-05-17");
+    expect_in_order(
+        pdf.text,
+        {"Corner Bakery", "DAILY BUSINESS REPORT",
+         "Date: 2024-05-17 | Generated: ", "SECTION 1: ITEMS ADDED TODAY",
+         "# Item Name Category Cost Selling Unit Low Stock Stock Time",
+         "1 Sourdough Loaf Bread 120.00 180.50 pcs 5 12.75 08:15", "Total New Items: 1",
+         "SECTION 2: CUSTOMERS ADDED TODAY", "1 Ayesha Khan 0300-1234567 - active 09:05",
+         "Total New Customers: 1", "SECTION 3: PRODUCTION ENTRIES",
+         "1 #7 06:00 Sourdough Loaf Bread 4 pcs 2.50 10.00 morning batch",
+         "2 #8 06:30 Rusk Bread 0 - 0.00 5.00", "Total: 2 entries | Qty: 4 | Cost: PKR 15.00",
+         "SECTION 4: SALES HISTORY - ALL TRANSACTIONS",
+         "# ID Time Customer Phone Item Cat Qty Price (PKR) Total (PKR) Pay Notes",
+         "1 #101 10:30 Ayesha Khan 0300-1234567 Sourdough Loaf Bread 2 180.50 361.00 CASH",
+         "2 #102 11:00 Walk-in - Rusk Bread 0.5 100.00 50.00 ONLINE",
+         "4 #104 13:00 Walk-in - Bun Bread 3 20.00 60.00 CASH",
+         "GRAND TOTAL: 5 transactions | Qty: 7.5 | Total: PKR 1411.00", "Payment Breakdown:",
+         // "Cash" with a capital C counts nowhere, a sale without a method as cash.
+         "Cash: PKR 401.00 | Online: PKR 50.00 | Credit: PKR 900.00",
+         "SECTION 4B: ORDERS SUMMARY (WITH TAX DETAILS)",
+         "1 #55 10:30 Ayesha Khan 2 CASH 361.00 0.00 18.05 379.05 PARTIAL_RETURN",
+         "TOTALS: 1 orders | Sub: PKR 361.00 | Disc: PKR 0.00 | Tax: PKR 18.05 | Total: PKR "
+         "379.05",
+         "SECTION 4C: RETURNS / REFUNDS",
+         "1 #3 #55 15:00 Walk-in PARTIAL Sourdough Loaf x1 180.50 9.03 189.53 stale",
+         "TOTALS: 1 returns | Sub: PKR 180.50 | Tax: PKR 9.03 | Refunded: PKR 189.53",
+         "SECTION 5: CASH FLOW - ALL ENTRIES", "CASH IN \u2014 Money Received",
+         "1 #1 08:00 Sales Till float 500.00", "SUBTOTAL CASH IN: PKR 500.00",
+         "CASH OUT \u2014 Expenses / Payments", "1 #2 09:00 Supplies Flour 120.25",
+         "SUBTOTAL CASH OUT: PKR 120.25", "NET CASH FLOW: PKR 379.75 (POSITIVE)",
+         "SECTION 6: RECORD SUMMARY", "NET CASH FLOW GROSS PROFIT TOTAL REVENUE PRODUCTION COST",
+         "PKR 379.75 PKR 1396.00 PKR 1411.00 PKR 15.00",
+         "POSITIVE 5 transactions, 7.5 units 2 entries, 4 units",
+         "CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS", "PKR 500.00 PKR 120.25 1 1",
+         "TAX COLLECTED RETURNS / REFUNDS", "PKR 18.05 PKR 189.53", "1 returns",
+         "Report Generated: "});
+    // The lower-case "in" entry counts nowhere.
+    EXPECT_EQ(pdf.text.find("999"), std::string::npos);
+}
+
+// Stock and sold quantities are quantities: the shortest digits that read back as the same number,
+// never cut to a whole number. A payment's remainder in a cash row is money.
+TEST(ReportPdf, QuantitiesKeepTheirFractionsAndMoneyItsTwoDecimals) {
+    REQUIRE_PDF_TOOLS();
+    ReportData report = fixture("empty_day");
+    report["itemsAdded"] = ReportData::parse(R"([
+        {"name": "Flour", "category": "Baking", "cost_price": 90, "selling_price": 90.5,
+         "unit_type": "kg", "low_stock_threshold": 5, "stock": 12.5,
+         "created_at": "2024-05-17 08:15:00"},
+        {"name": "Salt", "category": "Baking", "cost_price": 1, "selling_price": 2,
+         "unit_type": "kg", "low_stock_threshold": 5, "stock": 3.0,
+         "created_at": "2024-05-17 08:20:00"}])");
+    report["sales"] = ReportData::parse(R"([
+        {"id": 9, "item_name": "Flour", "category": "Baking", "quantity": 1.25,
+         "selling_price": 90.5, "total_amount": 113.125, "payment_method": "cash",
+         "created_at": "2024-05-17 10:30:00"}])");
+    report["cash"] = ReportData::parse(R"([
+        {"id": 4, "type": "IN", "amount": 4, "category": "Credit Payment",
+         "created_at": "2024-05-17 11:00:00"}])");
+    report["cash"][0]["description"] =
+        db::partial_credit_payment_description(2, "Pie x1", 7.19 - 4);
+    TempDir dir;
+    const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", report));
+    expect_in_order(
+        pdf.text,
+        {"1 Flour Baking 90.00 90.50 kg 5 12.5 08:15", "2 Salt Baking 1.00 2.00 kg 5 3 08:20",
+         "1 #9 10:30 Walk-in - Flour Baking 1.25 90.50 113.12 CASH",
+         "GRAND TOTAL: 1 transactions | Qty: 1.25 | Total: PKR 113.12",
+         "1 #4 11:00 Credit Payment Partial credit payment for Order #2: Pie x1 "
+         "(Remaining: 3.19) 4.00",
+         "1 transactions, 1.25 units"});
+}
+
+TEST(ReportPdf, ARangeHasItsOwnNameTitleAndHeading) {
+    REQUIRE_PDF_TOOLS();
+    TempDir dir;
+    const fs::path file = write_range_pdf(dir.path(), "2024-04-28", "2024-05-17", fixture("day"));
+    EXPECT_EQ(file, dir.path() / "2024/04/Business_Report_2024-04-28_to_2024-05-17.pdf");
+    const Validated pdf = validate(file);
+    EXPECT_EQ(pdf.info.at("Title"), "Business Report 2024-04-28 to 2024-05-17");
+    expect_in_order(pdf.text, {"Corner Bakery", "BUSINESS REPORT - DATE RANGE",
+                               "Period: 2024-04-28 to 2024-05-17 | Generated: ",
+                               "SECTION 1: ITEMS ADDED TODAY", "SECTION 6: RECORD SUMMARY"});
+}
+
+TEST(ReportPdf, AnEmptyDayIsOnePageOfFixedLines) {
+    REQUIRE_PDF_TOOLS();
+    TempDir dir;
+    const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", fixture("empty_day")));
+    EXPECT_EQ(pdf.info.at("Pages"), "1");
+    expect_in_order(
+        pdf.text, {"My Business", "DAILY BUSINESS REPORT",
+                   "SECTION 4: SALES HISTORY - ALL TRANSACTIONS", "No sales recorded for this date",
+                   "SECTION 5: CASH FLOW - ALL ENTRIES", "No cash in entries for this date",
+                   "No cash out entries for this date", "NET CASH FLOW: PKR 0.00 (POSITIVE)",
+                   "SECTION 6: RECORD SUMMARY", "PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00",
+                   "POSITIVE 0 transactions, 0 units 0 entries, 0 units", "PKR 0.00 PKR 0.00 0 0",
+                   "0 entries 0 entries", "| 1 page"});
+    for (const char* absent : {"SECTION 1", "SECTION 2", "SECTION 3", "SECTION 4B", "SECTION 4C",
+                               "TAX COLLECTED", "RETURNS / REFUNDS"}) {
+        EXPECT_EQ(pdf.text.find(absent), std::string::npos) << absent;
+    }
+}
+
+// A LAN server may send numbers as texts, wrong types, huge values and no settings row.
+TEST(ReportPdf, OddDataFromALanServerTakesTheDefaults) {
+    REQUIRE_PDF_TOOLS();
+    TempDir dir;
+    const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", fixture("lan_server")));
+    expect_in_order(
+        pdf.text,
+        {"Old Name Bakery", "SECTION 4: SALES HISTORY",
+         // A text id is #0, a text quantity 0, an empty name stays empty, and the time is
+         // five characters, whatever their bytes.
+         "1 #0 \u00e9\u00e9\u00e9\u00e9\u00e9 - Brot 0 0.00 0.00 CASH",
+         // A row that is not an object is drawn with every default.
+         "2 #0 Walk-in - 0 0.00 0.00 CASH",
+         // A character that no font holds is drawn as the fallback box.
+         "3 #0 Walk-in - Stra\u00dfe Brot mit eine.. 1000.. 0.00 1.50 STRASSE no font has",
+         "1 #5 Walk-in 0 CASH 12.50 0.00 0.01 12.51 COMPLETED",
+         "TOTALS: 1 orders | Sub: PKR 12.50 | Disc: PKR 0.00 | Tax: PKR 0.01 | Total: PKR 12.51",
+         "1 #1 #5 Walk-in FULL - 0.00 0.00 3.25 -", "SUBTOTAL CASH OUT: PKR 10.00",
+         "NET CASH FLOW: PKR -10.00 (NEGATIVE)", "TAX COLLECTED RETURNS / REFUNDS",
+         "PKR 0.01 PKR 3.25"});
+    EXPECT_EQ(pdf.text.find("SECTION 1"), std::string::npos);
+}
+
+TEST(ReportPdf, EveryScriptIsExtractedInReadingOrder) {
+    REQUIRE_PDF_TOOLS();
+    TempDir dir;
+    const fs::path file = write_day_pdf(dir.path(), "2024-05-17", fixture("languages"));
+    const Validated pdf = validate(file);
+    expect_in_order(pdf.text,
+                    {"\u0645\u062e\u0628\u0632 \u0627\u0644\u0631\u064a\u062d\u0627\u0646",
+                     "1 \u0646\u0627\u0646 \u062e\u0637\u0627\u0626\u06cc "
+                     "\u015eekerli \u00dcr\u00fcnler",
+                     "1 \u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432 "
+                     "+7 900 000 \u041c\u043e\u0441\u043a\u0432\u0430",
+                     "\u015eekerli \u00dcr\u00fcn.. 1 15.00 15.00 STRASSE "
+                     "\u0924\u093e\u091c\u093c\u093e \u0926\u0942\u0927"});
+    // Nastaliq words carry their text whole, in reading order.
+    const auto words = testing::pdf_actual_texts(file);
+    const std::vector<std::string> urdu = {"\u0679\u06be\u0646\u0688\u0627",
+                                           "\u062f\u0648\u062f\u06be"};
+    EXPECT_NE(std::search(words.begin(), words.end(), urdu.begin(), urdu.end()), words.end());
+    // The Urdu product is a plain cell, drawn in the regular Nastaliq face.
+    const std::string fonts = testing::pdf_fonts(file);
+    EXPECT_NE(fonts.find("NotoNastaliqUrdu-Regular"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("NotoNastaliqUrdu-Bold"), std::string::npos) << fonts;
+}
+
+TEST(ReportPdf, ALongTableRepeatsItsHeaderOnEveryPage) {
+    REQUIRE_PDF_TOOLS();
+    ReportData report = fixture("empty_day");
+    for (int i = 1; i <= 80; ++i) {
+        report["sales"].push_back({{"id", i}, {"item_name", "Bun"}, {"total_amount", 1}});
+    }
+    TempDir dir;
+    const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", report));
+    EXPECT_EQ(pdf.info.at("Pages"), "4");
+    size_t headers = 0;
+    for (size_t at = pdf.text.find("Price (PKR)"); at != std::string::npos;
+         at = pdf.text.find("Price (PKR)", at + 1)) {
+        ++headers;
+    }
+    EXPECT_EQ(headers, 3u);
+    expect_in_order(pdf.text, {"\f", "80 #80 Walk-in - Bun", "GRAND TOTAL: 80 transactions"});
+}
+
+TEST(ReportPdf, ReportsWrittenAtOnceAreEachWhole) {
+    REQUIRE_PDF_TOOLS();
+    TempDir dir;
+    const ReportData report = fixture("languages");
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 4; ++i) {
+        writers.emplace_back(
+            [&, i] { write_day_pdf(dir.path() / std::to_string(i), "2024-05-17", report); });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int i = 0; i < 4; ++i) {
+        const Validated pdf =
+            validate(dir.path() / std::to_string(i) / "2024/05/Business_Report_2024-05-17.pdf");
+        EXPECT_NE(pdf.text.find("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432"),
+                  std::string::npos);
+    }
+}
+
+TEST(ReportPdf, AFileThatCannotBeWrittenAnswersTheSystemsText) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "2024");
+    std::ofstream(dir.path() / "2024/05") << "not a folder";
+    try {
+        write_day_pdf(dir.path(), "2024-05-17", fixture("empty_day"));
+        FAIL() << "written";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(), "Not a directory");
+    }
+}
+
+TEST(PdfCanvas, CellsAreCutByCharactersOnWholeGraphemes) {
+    const struct {
+        std::string text;
+        double width;
+        std::string drawn;
+    } cases[] = {
+        {std::string(40, 'a'), 54.86, std::string(29, 'a') + ".."},
+        {std::string(31, 'a'), 54.86, std::string(31, 'a')},
+        // Characters are counted, not bytes.
+        {std::string(28, 'a') + "\u00e9\u00e9\u00e9", 54.86,
+         std::string(28, 'a') + "\u00e9\u00e9\u00e9"},
+        {"\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432", 10.5,
+         "\u0418\u0432\u0430\u043d.."},
+        // An accent written as its own character stays with its letter.
+        {"abe\u0301fgh", 8.75, "ab.."},
+        {"\u0924\u093e\u091c\u093c\u093e \u0926\u0942\u0927", 8.75, "\u0924\u093e.."},
+        {std::string(10, 'a'), 5.2, std::string(10, 'a')},
+        {std::string(10, 'a'), -3, std::string(10, 'a')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pdf_cut_to_width(c.text, c.width), c.drawn) << c.text;
+}
+
+TEST(PdfCanvas, PlacementCountsCharacters) {
+    EXPECT_DOUBLE_EQ(pdf_centred_x("\u00e9\u00e9", 10), (297 - 2 * 10 * 0.4) / 2);
+    EXPECT_DOUBLE_EQ(pdf_centred_x(std::string(200, 'a'), 18), 15);
+    EXPECT_DOUBLE_EQ(pdf_right_aligned_x("12.50", 100, 20, 7), 100 + 20 - 1.5 - 5 * 7 * 0.25);
+    EXPECT_DOUBLE_EQ(pdf_right_aligned_x(std::string(30, '9'), 100, 20, 7), 100.5);
+}
+
+}  // namespace
+}  // namespace tillora
