@@ -14,106 +14,221 @@
     });
   }
 
-  // Each method's argument keys, in parameter order. A method invokes FAMILY_METHOD in snake case
-  // with {key: parameter}; the methods built by hand below are the exceptions.
+  // Each method as [command, argument keys in parameter order]: it invokes that command with
+  // {key: parameter}. Commands are written out whole, so a search for a command's name finds the
+  // method that sends it. The methods built by hand below are the exceptions.
   const families = {
     items: {
-      getAll: [], getActive: [], getById: ['id'], getByBarcode: ['barcode'],
-      searchByBarcode: ['barcode'], create: ['item'], update: ['id', 'item'], toggleStatus: ['id'],
-      getCategories: [], saveImage: ['itemId', 'imageDataUrl'], getImage: ['imagePath', 'itemId'],
+      getAll: ['items_get_all'],
+      getActive: ['items_get_active'],
+      getById: ['items_get_by_id', 'id'],
+      getByBarcode: ['items_get_by_barcode', 'barcode'],
+      searchByBarcode: ['items_search_by_barcode', 'barcode'],
+      create: ['items_create', 'item'],
+      update: ['items_update', 'id', 'item'],
+      toggleStatus: ['items_toggle_status', 'id'],
+      getCategories: ['items_get_categories'],
+      saveImage: ['items_save_image', 'itemId', 'imageDataUrl'],
+      getImage: ['items_get_image', 'imagePath', 'itemId'],
     },
     customers: {
-      getAll: [], getAllWithStats: [], getActive: [], getById: ['id'], getOrderCount: ['id'],
-      create: ['customer'], update: ['id', 'customer'], toggleStatus: ['id'], delete: ['id'],
-      search: ['query'],
+      getAll: ['customers_get_all'],
+      getAllWithStats: ['customers_get_all_with_stats'],
+      getActive: ['customers_get_active'],
+      getById: ['customers_get_by_id', 'id'],
+      getOrderCount: ['customers_get_order_count', 'id'],
+      create: ['customers_create', 'customer'],
+      update: ['customers_update', 'id', 'customer'],
+      toggleStatus: ['customers_toggle_status', 'id'],
+      delete: ['customers_delete', 'id'],
+      search: ['customers_search', 'query'],
     },
     production: {
-      getByDate: ['date'], getByDateRange: ['start', 'end'], create: ['entry'],
-      update: ['id', 'entry'], delete: ['id'],
+      getByDate: ['production_get_by_date', 'date'],
+      getByDateRange: ['production_get_by_date_range', 'start', 'end'],
+      create: ['production_create', 'entry'],
+      update: ['production_update', 'id', 'entry'],
+      delete: ['production_delete', 'id'],
     },
     sales: {
-      getByDate: ['date'], getByDateRange: ['start', 'end'], create: ['entry'],
-      update: ['id', 'entry'], delete: ['id'], getById: ['id'], getLastId: [], getProfit: ['date'],
+      getByDate: ['sales_get_by_date', 'date'],
+      getByDateRange: ['sales_get_by_date_range', 'start', 'end'],
+      create: ['sales_create', 'entry'],
+      update: ['sales_update', 'id', 'entry'],
+      delete: ['sales_delete', 'id'],
+      getById: ['sales_get_by_id', 'id'],
+      getLastId: ['sales_get_last_id'],
+      getProfit: ['sales_get_profit', 'date'],
     },
     orders: {
-      getByDate: ['date'], getByDateRange: ['start', 'end'], getById: ['id'], getItems: ['id'],
-      getWithItems: ['id'], create: ['orderData'], updatePayment: ['id', 'method'], delete: ['id'],
-      getStats: ['date'],
+      getByDate: ['orders_get_by_date', 'date'],
+      getByDateRange: ['orders_get_by_date_range', 'start', 'end'],
+      getById: ['orders_get_by_id', 'id'],
+      getItems: ['orders_get_items', 'id'],
+      getWithItems: ['orders_get_with_items', 'id'],
+      create: ['orders_create', 'orderData'],
+      updatePayment: ['orders_update_payment', 'id', 'method'],
+      delete: ['orders_delete', 'id'],
+      getStats: ['orders_get_stats', 'date'],
     },
     credit: {
-      getCustomerBalance: ['customerId'], getCustomerOrders: ['customerId'],
-      payFull: ['orderId', 'paymentKey'], payPartial: ['orderId', 'amount', 'paymentKey'], getTotalBalance: [], getAllCustomersWithCredit: [],
-      getSummary: [], getAllOrders: [],
+      getCustomerBalance: ['credit_get_customer_balance', 'customerId'],
+      getCustomerOrders: ['credit_get_customer_orders', 'customerId'],
+      payFull: ['credit_pay_full', 'orderId', 'paymentKey'],
+      payPartial: ['credit_pay_partial', 'orderId', 'amount', 'paymentKey'],
+      getTotalBalance: ['credit_get_total_balance'],
+      getAllCustomersWithCredit: ['credit_get_all_customers_with_credit'],
+      getSummary: ['credit_get_summary'],
+      getAllOrders: ['credit_get_all_orders'],
     },
     returns: {
-      create: ['orderData'], getByOrderId: ['orderId'], getWithItems: ['returnId'],
-      getByDateRange: ['startDate', 'endDate'], getSummary: ['startDate', 'endDate'],
-      getOrderStatus: ['orderId'], getReturnedItems: ['orderId'],
+      create: ['returns_create', 'orderData'],
+      getByOrderId: ['returns_get_by_order_id', 'orderId'],
+      getWithItems: ['returns_get_with_items', 'returnId'],
+      getByDateRange: ['returns_get_by_date_range', 'startDate', 'endDate'],
+      getSummary: ['returns_get_summary', 'startDate', 'endDate'],
+      getOrderStatus: ['returns_get_order_status', 'orderId'],
+      getReturnedItems: ['returns_get_returned_items', 'orderId'],
     },
     cash: {
-      getByDate: ['date'], getByDateRange: ['start', 'end'], create: ['entry'],
-      update: ['id', 'entry'], delete: ['id'], getBalance: [],
+      getByDate: ['cash_get_by_date', 'date'],
+      getByDateRange: ['cash_get_by_date_range', 'start', 'end'],
+      create: ['cash_create', 'entry'],
+      update: ['cash_update', 'id', 'entry'],
+      delete: ['cash_delete', 'id'],
+      getBalance: ['cash_get_balance'],
     },
     inventory: {
-      getAll: [], getByItem: ['itemId'], getLowStock: [], adjustStock: ['itemId', 'quantity', 'notes'],
+      getAll: ['inventory_get_all'],
+      getByItem: ['inventory_get_by_item', 'itemId'],
+      getLowStock: ['inventory_get_low_stock'],
+      adjustStock: ['inventory_adjust_stock', 'itemId', 'quantity', 'notes'],
     },
-    dashboard: { getStats: ['date'], getWeeklyTrend: [] },
+    dashboard: {
+      getStats: ['dashboard_get_stats', 'date'],
+      getWeeklyTrend: ['dashboard_get_weekly_trend'],
+    },
     reports: {
-      generate: ['date'], generatePdf: ['date'], generateRange: ['startDate', 'endDate'],
-      generateRangePdf: ['startDate', 'endDate'], getHistory: [], openFolder: [], openFile: ['filePath'],
+      generate: ['reports_generate', 'date'],
+      generatePdf: ['reports_generate_pdf', 'date'],
+      generateRange: ['reports_generate_range', 'startDate', 'endDate'],
+      generateRangePdf: ['reports_generate_range_pdf', 'startDate', 'endDate'],
+      getHistory: ['reports_get_history'],
+      openFolder: ['reports_open_folder'],
+      openFile: ['reports_open_file', 'filePath'],
     },
     gdrive: {
-      getAuthUrl: [], authenticate: ['code'], startAuthFlow: [], isConnected: [], disconnect: [],
-      syncPending: [], getCredentialsPath: [], saveClientSecrets: ['json'],
+      getAuthUrl: ['gdrive_get_auth_url'],
+      authenticate: ['gdrive_authenticate', 'code'],
+      startAuthFlow: ['gdrive_start_auth_flow'],
+      isConnected: ['gdrive_is_connected'],
+      disconnect: ['gdrive_disconnect'],
+      syncPending: ['gdrive_sync_pending'],
+      getCredentialsPath: ['gdrive_get_credentials_path'],
+      saveClientSecrets: ['gdrive_save_client_secrets', 'json'],
     },
-    categories: { add: ['name'], update: ['id', 'name'], delete: ['id'] },
-    taxes: { getAll: [], create: ['data'], update: ['id', 'data'], delete: ['id'] },
+    categories: {
+      getAll: ['items_get_categories'],
+      add: ['categories_add', 'name'],
+      update: ['categories_update', 'id', 'name'],
+      delete: ['categories_delete', 'id'],
+    },
+    taxes: {
+      getAll: ['taxes_get_all'],
+      create: ['taxes_create', 'data'],
+      update: ['taxes_update', 'id', 'data'],
+      delete: ['taxes_delete', 'id'],
+    },
     settings: {
-      get: [], update: ['settings'], updateReceipt: ['header', 'footer', 'footerDescription'],
-      updateBusinessType: ['businessType'], isProductionEnabled: [], isCreditEnabled: [],
-      updateCreditEnabled: ['enabled'], updateThemeColor: ['color'], updateLogo: ['logoDataUrl'],
-      getLogo: [], saveReceiptLogo: ['dataUrl'], getReceiptLogo: [], removeReceiptLogo: [],
-      updateLanguage: ['language'],
+      get: ['settings_get'],
+      update: ['settings_update', 'settings'],
+      updateReceipt: ['settings_update_receipt', 'header', 'footer', 'footerDescription'],
+      updateBusinessType: ['settings_update_business_type', 'businessType'],
+      isProductionEnabled: ['settings_is_production_enabled'],
+      isCreditEnabled: ['settings_is_credit_enabled'],
+      updateCreditEnabled: ['settings_update_credit_enabled', 'enabled'],
+      updateThemeColor: ['settings_update_theme_color', 'color'],
+      updateLogo: ['settings_update_logo', 'logoDataUrl'],
+      getLogo: ['settings_get_logo'],
+      saveReceiptLogo: ['settings_save_receipt_logo', 'dataUrl'],
+      getReceiptLogo: ['settings_get_receipt_logo'],
+      removeReceiptLogo: ['settings_remove_receipt_logo'],
+      updateLanguage: ['settings_update_language', 'language'],
     },
-    backup: { create: [], getList: [], restore: ['backupPath'], export: [], import: [] },
+    backup: {
+      create: ['backup_create'],
+      getList: ['backup_get_list'],
+      restore: ['backup_restore', 'backupPath'],
+      export: ['backup_export'],
+      import: ['backup_import'],
+    },
     pin: {
-      isEnabled: [], hasAdmin: [], createAdmin: ['name', 'pin'], set: ['pin'],
-      change: ['oldPin', 'newPin', 'pinId'], disable: ['pin'],
+      isEnabled: ['pin_is_enabled'],
+      hasAdmin: ['pin_has_admin'],
+      createAdmin: ['pin_create_admin', 'name', 'pin'],
+      set: ['pin_set', 'pin'],
+      change: ['pin_change', 'oldPin', 'newPin', 'pinId'],
+      disable: ['pin_disable', 'pin'],
     },
     pins: {
-      getAll: [], getById: ['id'], getAllPermissions: [],
-      create: ['name', 'pin', 'permissions', 'createdBy'], update: ['id', 'name'],
-      changePin: ['id', 'newPin'], setPermissions: ['id', 'permissions'], delete: ['id'],
-      deactivate: ['id'], activate: ['id'], getCount: [],
+      getAll: ['pins_get_all'],
+      getById: ['pins_get_by_id', 'id'],
+      getAllPermissions: ['pins_get_all_permissions'],
+      create: ['pins_create', 'name', 'pin', 'permissions', 'createdBy'],
+      update: ['pins_update', 'id', 'name'],
+      changePin: ['pins_change_pin', 'id', 'newPin'],
+      setPermissions: ['pins_set_permissions', 'id', 'permissions'],
+      delete: ['pins_delete', 'id'],
+      deactivate: ['pins_deactivate', 'id'],
+      activate: ['pins_activate', 'id'],
+      getCount: ['pins_get_count'],
     },
-    print: { html: ['html'] },
-    app: { getVersion: [], getPath: ['name'], isDev: [] },
-    onboarding: { isCompleted: [], complete: [], reset: [] },
-    dev: { resetAllData: [], seedTestData: [] },
+    print: {
+      html: ['print_html', 'html'],
+    },
+    app: {
+      getVersion: ['app_get_version'],
+      getPath: ['app_get_path', 'name'],
+      isDev: ['app_is_dev'],
+    },
+    onboarding: {
+      isCompleted: ['onboarding_is_completed'],
+      complete: ['onboarding_complete'],
+      reset: ['onboarding_reset'],
+    },
+    dev: {
+      resetAllData: ['dev_reset_all_data'],
+      seedTestData: ['dev_seed_test_data'],
+    },
     connection: {
-      getMode: [], getConfig: [], setMode: ['mode', 'serverUrl', 'pairingKey'], testServer: ['serverUrl'],
-      discoverServers: [], quickScan: [], getServerUrl: [], isClientMode: [],
-      setTerminalName: ['name'],
+      getMode: ['connection_get_mode'],
+      getConfig: ['connection_get_config'],
+      setMode: ['connection_set_mode', 'mode', 'serverUrl', 'pairingKey'],
+      testServer: ['connection_test_server', 'serverUrl'],
+      discoverServers: ['connection_discover_servers'],
+      quickScan: ['connection_quick_scan'],
+      getLocalIPs: ['connection_get_local_ips'],
+      getServerUrl: ['connection_get_server_url'],
+      isClientMode: ['connection_is_client_mode'],
+      setTerminalName: ['connection_set_terminal_name', 'name'],
     },
-    server: { start: [], stop: [], status: [], getPairingKey: [] },
+    server: {
+      start: ['server_start'],
+      stop: ['server_stop'],
+      status: ['server_status'],
+      getPairingKey: ['server_get_pairing_key'],
+    },
   };
-
-  function commandName(family, method) {
-    return family + '_' + method.replace(/[A-Z]/g, (capital) => '_' + capital.toLowerCase());
-  }
 
   const api = {};
   for (const [family, methods] of Object.entries(families)) {
     api[family] = {};
-    for (const [method, keys] of Object.entries(methods)) {
-      const command = commandName(family, method);
+    for (const [method, [command, ...keys]] of Object.entries(methods)) {
       api[family][method] = (...values) =>
         invoke(command, Object.fromEntries(keys.map((key, index) => [key, values[index]])));
     }
   }
 
-  api.categories.getAll = () => invoke('items_get_categories');
-  api.connection.getLocalIPs = () => invoke('connection_get_local_ips');
   api.pin.verify = (pin, userId = null) => invoke('pin_verify', { pin, userId });
   api.app.saveTextFile = ({ defaultFilename, content } = {}) =>
     invoke('app_save_text_file', { payload: { defaultFilename, content } });
