@@ -79,7 +79,7 @@ function timeHistoryMonth(page, { start, end }) {
       const load = await after(loadStart, () => {
         const failure = [...document.querySelectorAll('#toastContainer .toast.error')].pop();
         if (failure) throw new Error(failure.textContent);
-        return SalesHistoryPage.getInstance().shownRange.end === end && firstRow();
+        return SalesHistoryPage.current.shownRange.end === end && firstRow();
       });
       const click = async (selector) => {
         const before = firstRow();

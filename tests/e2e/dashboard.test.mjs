@@ -67,7 +67,7 @@ describe('dashboard page', () => {
       await expectText(page, '.stats-grid .stat-card .stat-label', 'Yesterday Sales');
       await page.click('[data-dashboard-action="next"]');
       await expectText(page, '.stats-grid .stat-card .stat-label', 'Today Sales');
-      await page.evaluate(() => { document.documentElement.dir = 'rtl'; return DashboardPage.instance.load(); });
+      await page.evaluate(() => { document.documentElement.dir = 'rtl'; return DashboardPage.current.load(); });
       const xs = await page.$$eval('#dashboardTrendChart .trend-label', (labels) => labels.map((label) => Number(label.getAttribute('x'))));
       assert.ok(xs[0] > xs[6], `oldest day at ${xs[0]}, newest at ${xs[6]}`);
     });

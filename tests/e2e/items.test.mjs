@@ -271,7 +271,7 @@ describe('table and filters', () => {
       await page.evaluate(() => ItemsPage.rebuild().then(() => ItemsPage.rebuild()));
       await stopClockAt(page, new Date('2026-03-02T09:00:00Z'));
       await page.evaluate(() => {
-        const shown = app.currentPageInstance;
+        const shown = ItemsPage.current;
         const draw = shown.renderTable.bind(shown);
         window.__tableDrawings = 0;
         shown.renderTable = () => { window.__tableDrawings += 1; draw(); };

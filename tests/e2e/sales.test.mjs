@@ -46,7 +46,7 @@ async function toastsAfter(page, count = 1) {
 async function typeDiscount(page, value) {
   await page.fill('#discountInput', String(value));
   await page.dispatchEvent('#discountInput', 'change');
-  await page.waitForFunction(() => SalesPage.getInstance().discountTimer === undefined);
+  await page.waitForFunction(() => SalesPage.current.discountTimer === undefined);
 }
 
 describe('figures and discount caps', () => {
@@ -82,7 +82,7 @@ describe('figures and discount caps', () => {
   // on a card that is about to move.
   const searchFor = async (page, item) => {
     await page.fill('#saleSearch', item.name);
-    await page.waitForFunction((name) => SalesPage.getInstance().searchQuery === name, item.name);
+    await page.waitForFunction((name) => SalesPage.current.searchQuery === name, item.name);
   };
 
   const lineCaps = [
@@ -170,7 +170,7 @@ describe('checkout', () => {
       const before = (await ordersToday(host)).length;
       await page.keyboard.press('Control+Enter');
       await page.keyboard.press('Control+Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
       const orders = await ordersToday(host);
       assert.equal(orders.length, before + 1);
       const stored = orders.find((order) => order.total_amount === 580);
@@ -206,7 +206,7 @@ describe('checkout', () => {
       await page.evaluate(() => app.navigateTo('sales'));
       await page.waitForSelector('#cartItems .cart-item');
       await page.keyboard.press('Control+Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
 
       assert.equal(sentKeys.length, 2);
       assert.match(sentKeys[0], /^[0-9a-f-]{36}$/);
@@ -223,7 +223,7 @@ describe('checkout', () => {
       assert.doesNotMatch(await totalsText(page), /GST/);
       const before = (await ordersToday(host)).length;
       await page.keyboard.press('Control+Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
       const orders = await ordersToday(host);
       assert.equal(orders.length, before + 1);
       assert.ok(orders.some((order) => order.total_amount === 50 && order.tax_amount === 0));
@@ -286,7 +286,7 @@ describe('checkout', () => {
     await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
       await page.fill('#barcodeInput', 'Bread|2.5|3');
       await page.press('#barcodeInput', 'Enter');
-      await page.waitForFunction(() => SalesPage.getInstance().cart.length === 2);
+      await page.waitForFunction(() => SalesPage.current.cart.length === 2);
       const before = (await ordersToday(host)).length;
       await newToasts(page, async () => {
         await page.keyboard.press('Control+Enter');
@@ -309,7 +309,7 @@ describe('checkout', () => {
       const earlier = await readFile(join(host.dataDir, 'temp', 'print_preview.html'), 'utf8').catch(() => null);
       await page.click('#completeBtn');
       await page.click('[data-sales-action="confirmPrint"]');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
       const printed = await printedDocument(host, earlier);
       const receiptNo = /Receipt: #ORD-0*(\d+)</.exec(printed);
       assert.ok(receiptNo, 'the receipt names its order');
@@ -353,7 +353,7 @@ describe('held sales and the saved sale', () => {
       await newToasts(page, () => page.click('#holdBtn'));
       assert.deepEqual(await toastsAfter(page), ['The sale could not be held: this terminal could not store it. The cart is kept.']);
       assert.deepEqual((await cartState(page)).cart.map((line) => line.id), [item.id]);
-      assert.equal(await page.evaluate(() => SalesPage.getInstance().drafts.length), 0);
+      assert.equal(await page.evaluate(() => SalesPage.current.drafts.length), 0);
       assert.equal(await page.isHidden('#draftCountBadge'), true);
     });
   });
@@ -365,7 +365,7 @@ describe('held sales and the saved sale', () => {
       await newToasts(page, () => page.click('[data-sales-action="resumeDraft"]'));
       assert.deepEqual(await toastsAfter(page, 2), ['Some cart items were updated due to stock changes', 'Held sale resumed']);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.qty, line.stock]), [[3, 3]]);
-      assert.equal(await page.evaluate(() => SalesPage.getInstance().drafts.length), 0);
+      assert.equal(await page.evaluate(() => SalesPage.current.drafts.length), 0);
     });
   });
 
@@ -382,7 +382,7 @@ describe('held sales and the saved sale', () => {
       await reopen();
       await page.fill('#barcodeInput', code);
       await page.press('#barcodeInput', 'Enter');
-      await page.waitForFunction(() => SalesPage.getInstance().cart.length === 1);
+      await page.waitForFunction(() => SalesPage.current.cart.length === 1);
       await page.click('.payment-method[data-value="online"]');
       await page.click('[data-sales-action="presetDiscount"][data-value="10"]');
       await page.click('#taxToggle');
@@ -420,7 +420,7 @@ describe('barcode scanner', () => {
         await page.focus(selector);
         await typeKeys(page, code, 20);
         await page.keyboard.press('Enter');
-        await page.waitForFunction(() => SalesPage.getInstance().cart.length > 0);
+        await page.waitForFunction(() => SalesPage.current.cart.length > 0);
         const state = await cartState(page);
         assert.deepEqual(state.cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
         assert.equal(state.discountPercent, 5);

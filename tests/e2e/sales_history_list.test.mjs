@@ -197,11 +197,11 @@ describe('date range', () => {
     await withHistory(shop.host, '2024-03-01', '2024-03-01', async (page) => {
       assert.deepEqual(await tableIds(page), [ids.march]);
       await page.click('[data-history-action="prev"]');
-      await page.waitForFunction(() => SalesHistoryPage.getInstance().shownRange.start === '2024-02-29');
+      await page.waitForFunction(() => SalesHistoryPage.current.shownRange.start === '2024-02-29');
       assert.deepEqual([await page.inputValue('#historyStartDate'), await page.inputValue('#historyEndDate')], ['2024-02-29', '2024-02-29']);
       assert.deepEqual(await tableIds(page), [ids.leap]);
       await page.click('[data-history-action="next"]');
-      await page.waitForFunction(() => SalesHistoryPage.getInstance().shownRange.start === '2024-03-01');
+      await page.waitForFunction(() => SalesHistoryPage.current.shownRange.start === '2024-03-01');
       assert.deepEqual(await tableIds(page), [ids.march]);
     });
   });
@@ -210,10 +210,10 @@ describe('date range', () => {
     await withHistory(shop.host, '2024-03-01', '2024-03-01', async (page) => {
       await page.fill('#historyEndDate', '2024-02-29');
       await expectValue(page, '#historyStartDate', '2024-02-29');
-      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.getInstance().shownRange), { start: '2024-03-01', end: '2024-03-01' });
+      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.current.shownRange), { start: '2024-03-01', end: '2024-03-01' });
       assert.deepEqual(await tableIds(page), [ids.march]);
       await page.click('[data-history-action="go"]');
-      await page.waitForFunction(() => SalesHistoryPage.getInstance().shownRange.start === '2024-02-29');
+      await page.waitForFunction(() => SalesHistoryPage.current.shownRange.start === '2024-02-29');
       assert.deepEqual(await tableIds(page), [ids.leap]);
     });
   });
@@ -236,7 +236,7 @@ describe('date range', () => {
         assert.deepEqual(await tableIds(page), [ids.march], `${field} ${action}`);
       }
       assert.equal(await loads(), loaded);
-      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.getInstance().shownRange), { start: '2024-03-01', end: '2024-03-01' });
+      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.current.shownRange), { start: '2024-03-01', end: '2024-03-01' });
     }, { initScripts: [[interceptCommands, {}]] });
   });
 
@@ -248,7 +248,7 @@ describe('date range', () => {
       await page.evaluate(() => window.__release('orders_get_by_date_range'));
       // The first load (today) has its answer now; the page keeps showing 1 March.
       await page.waitForFunction(() => window.__answered.orders_get_by_date_range === 2);
-      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.getInstance().shownRange), { start: '2024-03-01', end: '2024-03-01' });
+      assert.deepEqual(await page.evaluate(() => SalesHistoryPage.current.shownRange), { start: '2024-03-01', end: '2024-03-01' });
       assert.deepEqual(await tableIds(page), [ids.march]);
       assert.deepEqual(errors, []);
     } finally {

@@ -62,7 +62,7 @@ describe('fast typing', () => {
       await page.focus('#barcodeInput');
       await page.keyboard.type(code, { delay: 30 });
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => SalesPage.getInstance().cart.length > 0);
+      await page.waitForFunction(() => SalesPage.current.cart.length > 0);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
       assert.equal(await page.inputValue('#barcodeInput'), '');
     });
@@ -77,11 +77,11 @@ describe('numbers typed at any speed', () => {
 
   const searchFor = async (page, text) => {
     await page.fill('#saleSearch', text);
-    await page.waitForFunction((wanted) => SalesPage.getInstance().searchQuery === wanted, text);
+    await page.waitForFunction((wanted) => SalesPage.current.searchQuery === wanted, text);
   };
   const checkOut = async (page) => {
     await page.keyboard.press('Control+Enter');
-    await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+    await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
     const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
     return invoke(host, 'orders_get_with_items', { id: order.id });
   };
@@ -93,7 +93,7 @@ describe('numbers typed at any speed', () => {
       for (const { text, delay } of typingCases()) {
         await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
         await page.click('[data-sales-action="confirmQuickAdd"]');
-        await page.waitForFunction(() => !Modal.isOpen() && SalesPage.getInstance().cart.length === 1);
+        await page.waitForFunction(() => !Modal.isOpen() && SalesPage.current.cart.length === 1);
         await typeNumber(page, '#discountInput', text, delay);
         assert.equal((await checkOut(page)).discount_percent, stored[text], `${text} at ${delay} ms`);
       }
@@ -154,7 +154,7 @@ describe('numbers typed at any speed', () => {
       await page.focus('#discountInput');
       await page.keyboard.type(code, { delay: 5 });
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => SalesPage.getInstance().cart.length === 2);
+      await page.waitForFunction(() => SalesPage.current.cart.length === 2);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 2], [scanned.id, 1]]);
       assert.equal(await page.inputValue('#discountInput'), '10');
       await page.clock.runFor(500);
@@ -203,7 +203,7 @@ describe('customer list', () => {
       await page.keyboard.press('Enter');
       await page.waitForSelector('.selected-customer-name');
       assert.equal(await page.textContent('.selected-customer-name'), 'Quill Barros');
-      assert.equal((await page.evaluate(() => SalesPage.getInstance().selectedCustomer.id)), customers[1].id);
+      assert.equal((await page.evaluate(() => SalesPage.current.selectedCustomer.id)), customers[1].id);
     });
   });
 
@@ -234,7 +234,7 @@ describe('F2', () => {
       assert.equal(await page.evaluate(() => document.activeElement.dataset.salesAction), 'confirmPrint');
       await page.keyboard.press('Enter');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
       assert.equal((await ordersToday(host)).length, before + 1);
       assert.equal((await invoke(host, 'items_get_by_id', { id: item.id })).stock, 8);
       assert.deepEqual(await page.$$eval('.checkout-confirm [data-sales-action^="confirm"]', (buttons) => buttons.map((button) => button.disabled)),

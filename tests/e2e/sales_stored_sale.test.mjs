@@ -37,7 +37,7 @@ async function books() {
 async function checkoutWithReceipt(page) {
   await page.click('#completeBtn');
   await page.click('.checkout-confirm [data-sales-action="confirmPrint"]');
-  await page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.getInstance()._isProcessing);
+  await page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current._isProcessing);
 }
 
 // The first order reaches the backend, which stores it, but its answer never reaches the till;
@@ -73,7 +73,7 @@ async function changedRetry(page) {
   assert.deepEqual(stored.stock, [start.stock[0] - (await cartState(page)).cart[0].qty, start.stock[1]]);
   await page.click(`.sale-item-card[data-item-id="${cup.id}"]`);
   await page.click('#modalOverlay.active [data-sales-action="confirmQuickAdd"]');
-  await page.waitForFunction(() => SalesPage.getInstance().cart.length === 2);
+  await page.waitForFunction(() => SalesPage.current.cart.length === 2);
   await checkoutWithReceipt(page);
   await page.waitForSelector('#modalOverlay.active .checkout-stored-sale');
   return { sent, storedId, stored };
@@ -106,7 +106,7 @@ describe('a checkout sent again with a changed cart', () => {
     await withSalesPage(host, { sale: sale([lineOf(jug, 1)]) }, async (page) => {
       const { sent, storedId, stored } = await changedRetry(page);
       await page.click(`.checkout-stored-sale [data-sales-action="sellAsNewSale"]`);
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.getInstance().cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
 
       assert.equal(sent.keys.length, 3);
       assert.notEqual(sent.keys[2], sent.keys[0]);

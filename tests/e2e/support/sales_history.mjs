@@ -126,7 +126,7 @@ export async function showRange(page, start, end) {
   await page.fill('#historyEndDate', end);
   await page.click('[data-history-action="go"]');
   await page.waitForFunction(([from, to]) => {
-    const shown = SalesHistoryPage.getInstance();
+    const shown = SalesHistoryPage.current;
     return shown.loaded && shown.shownRange.start === from && shown.shownRange.end === to &&
       document.querySelector('#historyTableContainer table tbody tr[data-order-id], #historyTableContainer .empty-state');
   }, [start, end]);

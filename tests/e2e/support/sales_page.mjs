@@ -54,12 +54,12 @@ export async function reopenSalesPage(page) {
   await page.reload();
   await page.waitForFunction(() => window.app && app.isUnlocked === true);
   await page.evaluate(() => app.navigateTo('sales'));
-  await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.getInstance().deviceId !== null);
+  await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.current.deviceId !== null);
 }
 
 export function cartState(page) {
   return page.evaluate(() => {
-    const sale = SalesPage.getInstance();
+    const sale = SalesPage.current;
     return { cart: sale.cart, discountPercent: sale.discountPercent, paymentMethod: sale.paymentMethod, taxApplied: sale.taxApplied };
   });
 }

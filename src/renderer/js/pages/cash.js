@@ -48,6 +48,9 @@ function cashCategoryOrOther(entry) {
 }
 
 class CashPage {
+    // The page object last made, which the static handlers of its buttons and dialogs act on.
+    static current = null;
+
     constructor() {
         this.selectedDate = Utils.getToday();
         this.entries = [];
@@ -56,7 +59,7 @@ class CashPage {
         this.typeFilter = 'all';
         this.sortableTable = null;
         this.loads = 0;
-        CashPage.instance = this;
+        CashPage.current = this;
     }
 
     render() {
@@ -251,7 +254,7 @@ class CashPage {
     }
 
     static reload(date) {
-        const page = CashPage.instance;
+        const page = CashPage.current;
         if (!page || !LedgerPages.isShown(page)) return Promise.resolve();
         if (date !== undefined) page.selectedDate = date;
         return page.load();
@@ -262,7 +265,7 @@ class CashPage {
 
     // The entry comes from the day's entries already loaded: every editable row is one of them.
     static editEntry(id) {
-        const page = CashPage.instance;
+        const page = CashPage.current;
         const entry = page ? page.entries.find((candidate) => Number(candidate.id) === Number(id)) : undefined;
         if (!entry) {
             Toast.error(t('cashFlow.entryNotFound'));
@@ -481,7 +484,5 @@ class CashPage {
         }
     }
 }
-
-CashPage.instance = null;
 
 window.CashPage = CashPage;

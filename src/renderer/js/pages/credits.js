@@ -9,11 +9,14 @@
 'use strict';
 
 class CreditsPage {
+    // The page object last made, which the static handlers of its buttons and dialogs act on.
+    static current = null;
+
     constructor() {
         this.customersWithCredit = [];
         this.creditSummary = null;
         this.loads = 0;
-        CreditsPage.instance = this;
+        CreditsPage.current = this;
     }
 
     async render() {
@@ -108,7 +111,7 @@ class CreditsPage {
 
     // Draws the page afresh on the object the shell shows, after a payment.
     static reload() {
-        const page = CreditsPage.instance;
+        const page = CreditsPage.current;
         return page && LedgerPages.isShown(page) ? page.render() : Promise.resolve();
     }
 
@@ -298,7 +301,7 @@ class CreditsPage {
     // Printed report
 
     static printCreditReport() {
-        const page = CreditsPage.instance;
+        const page = CreditsPage.current;
         if (!page) return;
         LedgerPages.printDocument(page.reportDocument());
     }
@@ -342,7 +345,5 @@ class CreditsPage {
         </body></html>`;
     }
 }
-
-CreditsPage.instance = null;
 
 window.CreditsPage = CreditsPage;

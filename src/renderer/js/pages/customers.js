@@ -10,13 +10,16 @@
 const CUSTOMER_SEARCH_DELAY_MS = 300;
 
 class CustomersPage {
+    // The page object last made, which the static handlers of its buttons and dialogs act on.
+    static current = null;
+
     constructor() {
         this.customers = [];
         this.filterStatus = 'all';
         this.searchQuery = '';
         this.sortableTable = null;
         this.loads = 0;
-        CustomersPage.instance = this;
+        CustomersPage.current = this;
     }
 
     async render() {
@@ -184,7 +187,7 @@ class CustomersPage {
 
     // Loads the list again on the page the shell shows; search, filter and sort stay.
     static reload() {
-        const page = CustomersPage.instance;
+        const page = CustomersPage.current;
         return page && LedgerPages.isShown(page) ? page.render() : Promise.resolve();
     }
 
@@ -358,7 +361,5 @@ class CustomersPage {
             }));
     }
 }
-
-CustomersPage.instance = null;
 
 window.CustomersPage = CustomersPage;

@@ -22,6 +22,9 @@ function dashboardFigure(source, ...keys) {
 }
 
 class DashboardPage {
+    // The page object last made, which the static handlers of its buttons and dialogs act on.
+    static current = null;
+
     constructor() {
         this.selectedDate = Utils.getToday();
         this.stats = null;
@@ -31,7 +34,7 @@ class DashboardPage {
         this.creditBalance = null;
         this.sortableTable = null;
         this.loads = 0;
-        DashboardPage.instance = this;
+        DashboardPage.current = this;
     }
 
     render() {
@@ -327,7 +330,7 @@ class DashboardPage {
     }
 
     static showDate(date) {
-        const page = DashboardPage.instance;
+        const page = DashboardPage.current;
         if (!page) return Promise.resolve();
         page.selectedDate = date;
         return page.load();
@@ -338,19 +341,19 @@ class DashboardPage {
     }
 
     static goToPrevDay() {
-        const page = DashboardPage.instance;
+        const page = DashboardPage.current;
         return page ? DashboardPage.showDate(Utils.shiftDay(page.selectedDate, -1)) : Promise.resolve();
     }
 
     static goToNextDay() {
-        const page = DashboardPage.instance;
+        const page = DashboardPage.current;
         if (!page) return Promise.resolve();
         const next = Utils.shiftDay(page.selectedDate, 1);
         return next > Utils.getToday() ? Promise.resolve() : DashboardPage.showDate(next);
     }
 
     static async refresh() {
-        const page = DashboardPage.instance;
+        const page = DashboardPage.current;
         if (!page) return;
         const button = document.getElementById('dashboardRefreshBtn');
         if (button) button.classList.add('refreshing');
@@ -365,7 +368,7 @@ class DashboardPage {
         if (DashboardPage.reporting) return;
         DashboardPage.reporting = true;
         if (button) button.disabled = true;
-        const date = DashboardPage.instance ? DashboardPage.instance.selectedDate : Utils.getToday();
+        const date = DashboardPage.current ? DashboardPage.current.selectedDate : Utils.getToday();
         try {
             Toast.info(t('toast.generatingReport'));
             const answer = await window.api.reports.generate(date);
@@ -380,7 +383,6 @@ class DashboardPage {
     }
 }
 
-DashboardPage.instance = null;
 DashboardPage.reporting = false;
 
 window.DashboardPage = DashboardPage;

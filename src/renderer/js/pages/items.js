@@ -15,6 +15,9 @@ class ItemsPage {
     // The categories as last loaded, shared by the product form and the categories dialog.
     static categoryList = [];
 
+    // The page object last made, which the static handlers of its buttons and dialogs act on.
+    static current = null;
+
     constructor() {
         this.container = null;
         this.items = [];
@@ -28,7 +31,7 @@ class ItemsPage {
         this.thumbnailQueue = [];
         this.thumbnails = new Map();
         this.thumbnailsRunning = false;
-        ItemsPage.instance = this;
+        ItemsPage.current = this;
     }
 
     // Search, filters and sort back at their starting values, as on a new visit.
@@ -254,10 +257,10 @@ class ItemsPage {
     // search, filters and sort back at their starting values so the table agrees with the
     // controls; when the user has already moved to another page there is nothing to redraw.
     static rebuild() {
-        const current = window.app ? app.currentPageInstance : null;
-        if (!(current instanceof ItemsPage)) return Promise.resolve();
-        current.resetView();
-        return current.render();
+        const page = ItemsPage.current;
+        if (!(window.app && app.isCurrentPage(page))) return Promise.resolve();
+        page.resetView();
+        return page.render();
     }
 
     // -----------------------------------------------------------------------------------------
@@ -289,7 +292,5 @@ class ItemsPage {
         }
     }
 }
-
-ItemsPage.instance = null;
 
 window.ItemsPage = ItemsPage;

@@ -26,6 +26,9 @@ function stockNumber(value) {
 }
 
 class ProductionPage {
+    // The page object last made, which the static handlers of its buttons and dialogs act on.
+    static current = null;
+
     constructor() {
         this.container = null;
         this.items = [];
@@ -38,7 +41,7 @@ class ProductionPage {
         this.showHistory = false;
         this.sortableTable = null;
         this.historySortableTable = null;
-        ProductionPage.instance = this;
+        ProductionPage.current = this;
     }
 
     currency() {
@@ -377,21 +380,15 @@ class ProductionPage {
     // -----------------------------------------------------------------------------------------
     // The shown page, as the dialogs reach it
 
-    static current() {
-        return ProductionPage.instance;
-    }
-
     static findItem(itemId) {
-        const page = ProductionPage.current();
+        const page = ProductionPage.current;
         return page ? page.items.find((item) => Number(item.id) === Number(itemId)) || null : null;
     }
 
     static reload() {
-        const page = ProductionPage.current();
+        const page = ProductionPage.current;
         return page ? page.render() : Promise.resolve();
     }
 }
-
-ProductionPage.instance = null;
 
 window.ProductionPage = ProductionPage;

@@ -12,6 +12,9 @@
 'use strict';
 
 class ReportsPage {
+    // The page object last made, which the static handlers of its buttons and dialogs act on.
+    static current = null;
+
     constructor() {
         this.reportHistory = [];
         this.selectedDate = Utils.getToday();
@@ -20,7 +23,7 @@ class ReportsPage {
         this.customEndDate = '';
         this.sortableTable = null;
         this.loads = 0;
-        ReportsPage.instance = this;
+        ReportsPage.current = this;
     }
 
     render() {
@@ -45,7 +48,7 @@ class ReportsPage {
 
     // The history of the page now showing, loaded again.
     static reloadHistory() {
-        const page = ReportsPage.instance;
+        const page = ReportsPage.current;
         return page && LedgerPages.isShown(page) ? page.loadHistory() : Promise.resolve();
     }
 
@@ -261,7 +264,7 @@ class ReportsPage {
 
     // Redraws the page now showing, keeping its state; the history table keeps its place.
     static redraw() {
-        const page = ReportsPage.instance;
+        const page = ReportsPage.current;
         if (page && LedgerPages.isShown(page) && document.querySelector('#pageContent .reports-page')) page.renderContent();
     }
 
@@ -333,7 +336,7 @@ class ReportsPage {
     }
 
     static generateRange(action, kind) {
-        const page = ReportsPage.instance;
+        const page = ReportsPage.current;
         const range = page ? page.getDateRange() : { start: '', end: '' };
         if (!range.start || !range.end) {
             Toast.error(t('reports.selectValidRange'));
@@ -413,7 +416,6 @@ class ReportsPage {
     }
 }
 
-ReportsPage.instance = null;
 // The actions running now, shared by every drawing: action -> the period it covers, if any.
 ReportsPage.running = new Map();
 

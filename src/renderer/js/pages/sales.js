@@ -23,6 +23,9 @@ class SalesPage {
     // waits for it before it restores the saved sale, so one cart cannot be sold twice.
     static runningCheckout = null;
 
+    // The page object last made, which the static handlers act on; null once it is destroyed.
+    static current = null;
+
     constructor() {
         this.items = [];
         this.searchMatch = Utils.textSearch(this.items, []);
@@ -51,11 +54,7 @@ class SalesPage {
         this.container = null;
         this.listeners = [];
         this.grid = null;
-        SalesPage.instance = this;
-    }
-
-    static getInstance() {
-        return SalesPage.instance;
+        SalesPage.current = this;
     }
 
     currency() {
@@ -83,7 +82,7 @@ class SalesPage {
     }
 
     async render() {
-        SalesPage.instance = this;
+        SalesPage.current = this;
         this.container = document.getElementById('pageContent');
         this.container.innerHTML = '<div class="loading-spinner"><div class="spinner"></div></div>';
         try {
@@ -248,11 +247,9 @@ class SalesPage {
         this._isProcessing = false;
         this._pendingItem = null;
         this._editingIndex = null;
-        if (SalesPage.instance === this) SalesPage.instance = null;
+        if (SalesPage.current === this) SalesPage.current = null;
     }
 }
-
-SalesPage.instance = null;
 
 SalesPage.actions.closeDialog = () => Modal.close();
 

@@ -14,11 +14,8 @@ function historyText(key, params = {}) {
 }
 
 class SalesHistoryPage {
-    static instance = null;
-
-    static getInstance() {
-        return SalesHistoryPage.instance;
-    }
+    // The page object last drawn, which the static handlers of its buttons and dialogs act on.
+    static current = null;
 
     constructor() {
         const today = Utils.getToday();
@@ -57,7 +54,7 @@ class SalesHistoryPage {
     }
 
     async render() {
-        SalesHistoryPage.instance = this;
+        SalesHistoryPage.current = this;
         // The page draws into an element of its own, so its listeners go with it when the
         // shell puts the next page in its place.
         const pageContent = document.getElementById('pageContent');
@@ -418,7 +415,7 @@ class SalesHistoryPage {
     }
 
     static clearAllFilters() {
-        const page = SalesHistoryPage.getInstance();
+        const page = SalesHistoryPage.current;
         if (!page) return;
         page.paymentFilter = 'all';
         page.customerFilter = 'all';
@@ -426,14 +423,14 @@ class SalesHistoryPage {
     }
 
     static clearPaymentFilter() {
-        const page = SalesHistoryPage.getInstance();
+        const page = SalesHistoryPage.current;
         if (!page) return;
         page.paymentFilter = 'all';
         page.refilter();
     }
 
     static clearCustomerFilter() {
-        const page = SalesHistoryPage.getInstance();
+        const page = SalesHistoryPage.current;
         if (!page) return;
         page.customerFilter = 'all';
         page.refilter();
@@ -442,7 +439,7 @@ class SalesHistoryPage {
     // Loads the listed range again on the page shown, after a return or a payment; dates typed
     // but not yet loaded stay in the inputs.
     static reloadShown() {
-        const page = SalesHistoryPage.getInstance();
+        const page = SalesHistoryPage.current;
         return page ? page.loadOrders(page.shownRange.start, page.shownRange.end) : Promise.resolve();
     }
 

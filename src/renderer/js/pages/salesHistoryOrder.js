@@ -48,7 +48,7 @@ Object.assign(SalesHistoryPage, {
         const read = await historyReadOrder(orderId, 'errorLoadingOrder', { withReturned: true });
         if (!read) return;
         const { order, returned } = read;
-        const page = SalesHistoryPage.getInstance();
+        const page = SalesHistoryPage.current;
         const money = (amount) => Utils.escapeHtml(page ? page.money(amount) : Utils.formatCurrency(amount));
         Modal.open(historyText('detailsTitle', { id: order.id }), SalesHistoryPage.detailsMarkup(order, returned, money), { large: true });
         const body = document.getElementById('modalBody');
@@ -226,7 +226,7 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
             return;
         }
         const esc = Utils.escapeHtml;
-        const currency = SalesHistoryPage.getInstance() ? SalesHistoryPage.getInstance().currency() : 'PKR';
+        const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
         const money = (amount) => esc(Utils.formatCurrency(amount, currency));
         const owed = Utils.amountOwed(order);
         const items = (Array.isArray(order.items) ? order.items : []).map((item) => `${item.item_name} x${item.quantity}`).join(', ');
@@ -281,7 +281,7 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
     async processPayment(orderId, totalAmount) {
         const body = document.getElementById('modalBody');
         const chosen = body.querySelector('input[name="creditPaymentType"]:checked');
-        const currency = SalesHistoryPage.getInstance() ? SalesHistoryPage.getInstance().currency() : 'PKR';
+        const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
         const money = (amount) => Utils.formatCurrency(amount, currency);
         let message;
         try {

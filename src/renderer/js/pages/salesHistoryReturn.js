@@ -40,7 +40,7 @@ Object.assign(SalesHistoryPage, {
         SalesHistoryPage._orderDiscountPercent = percent;
         SalesHistoryPage._orderDiscountFactor = 1 - percent / 100;
         SalesHistoryPage._orderTaxes = Array.isArray(order.taxes) ? order.taxes : [];
-        const currency = SalesHistoryPage.getInstance() ? SalesHistoryPage.getInstance().currency() : 'PKR';
+        const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
         Modal.open(historyText('returnTitle'), SalesHistoryPage.returnMarkup(order, lines, currency));
         const body = document.getElementById('modalBody');
         const recompute = () => SalesHistoryPage.updateReturnTotal(order, currency);

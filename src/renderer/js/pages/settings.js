@@ -55,6 +55,9 @@ function settingsFlagOn(value) {
 }
 
 class SettingsPage {
+    // The page object last made, where every page class keeps it.
+    static current = null;
+
     constructor() {
         this.container = null;
         this.settings = {};
@@ -66,6 +69,7 @@ class SettingsPage {
         this.isDev = false;
         // True on a client terminal, whose data commands go to its server.
         this.usesServerData = false;
+        SettingsPage.current = this;
     }
 
     // Only the settings themselves are needed to draw the page; without them it shows why.

@@ -22,7 +22,7 @@ Object.assign(ProductionPage, {
 
     showBulkRestockModal() {
         const esc = Utils.escapeHtml;
-        const page = ProductionPage.current();
+        const page = ProductionPage.current;
         if (!page) return;
         const items = page.items.filter((item) => stockNumber(item.stock) <= stockNumber(item.low_stock_threshold));
         if (items.length === 0) {

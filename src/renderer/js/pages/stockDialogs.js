@@ -57,7 +57,7 @@ Object.assign(ProductionPage, {
         const esc = Utils.escapeHtml;
         const item = ProductionPage.findItem(itemId);
         if (!item) return;
-        const currency = ProductionPage.current().currency();
+        const currency = ProductionPage.current.currency();
         Modal.open('➕ ' + t('inventory.addStock'), `<form id="stockForm" class="stock-form">
             ${ProductionPage.itemHeader(item)}
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToAdd'))} *</label>
@@ -129,7 +129,7 @@ Object.assign(ProductionPage, {
 
     async showQuickAddModal() {
         const esc = Utils.escapeHtml;
-        let page = ProductionPage.instance;
+        let page = ProductionPage.current;
         if (!page) page = new ProductionPage();
         if (page.items.length === 0) await page.render();
         const groups = new Map();
@@ -183,7 +183,7 @@ Object.assign(ProductionPage, {
 
     showItemHistory(itemId) {
         const esc = Utils.escapeHtml;
-        const page = ProductionPage.current();
+        const page = ProductionPage.current;
         const item = ProductionPage.findItem(itemId);
         if (!item) return;
         const entries = page.stockHistory.filter((entry) => Number(entry.item_id) === Number(item.id)).slice(0, ITEM_HISTORY_ROWS);
