@@ -1,8 +1,9 @@
 // Taking goods back from an order of the sales history: the return dialog with its refund
 // preview, the return it sends, and the receipt of the order's latest return.
-// Defines: the static operations showReturnModal, refusedQuantityText, updateReturnTotal,
-//          processReturn, printReturnReceiptById, printReturnReceipt and returnReceiptDocument
-//          of SalesHistoryPage, and HISTORY_RETURN_REASONS.
+// Defines: the static state returnDialog and the static operations showReturnModal,
+//          refusedQuantityText, updateReturnTotal, processReturn, printReturnReceiptById,
+//          printReturnReceipt and returnReceiptDocument of SalesHistoryPage, and
+//          HISTORY_RETURN_REASONS.
 // Uses:    SalesHistoryPage, historyText (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ,
 //          HISTORY_RULE_DASH (salesHistoryOrder.js), SalesHistoryFigures, window.api, Utils,
 //          Toast, Modal.
@@ -16,11 +17,8 @@ const HISTORY_RETURN_REASONS = [
 ];
 
 Object.assign(SalesHistoryPage, {
-    // The open return dialog's lines and figures.
-    _returnableItems: [],
-    _orderDiscountPercent: 0,
-    _orderDiscountFactor: 1,
-    _orderTaxes: [],
+    // The open return dialog's returnable lines and the order's discount and taxes.
+    returnDialog: { lines: [], discountPercent: 0, taxes: [] },
 
     async showReturnModal(orderId) {
         const read = await historyReadOrder(orderId, 'errorPrefix', { withReturned: true });
@@ -36,10 +34,9 @@ Object.assign(SalesHistoryPage, {
             return;
         }
         const percent = Utils.toFiniteNumber(order.discount_percent);
-        SalesHistoryPage._returnableItems = lines;
-        SalesHistoryPage._orderDiscountPercent = percent;
-        SalesHistoryPage._orderDiscountFactor = 1 - percent / 100;
-        SalesHistoryPage._orderTaxes = Array.isArray(order.taxes) ? order.taxes : [];
+        SalesHistoryPage.returnDialog = {
+            lines, discountPercent: percent, taxes: Array.isArray(order.taxes) ? order.taxes : [],
+        };
         const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
         Modal.open(historyText('returnTitle'), SalesHistoryPage.returnMarkup(order, lines, currency));
         const body = document.getElementById('modalBody');
@@ -110,7 +107,7 @@ Object.assign(SalesHistoryPage, {
     // The quantity of each line the dialog would return now, as [line, quantity, row].
     chosenReturnLines(full) {
         const body = document.getElementById('modalBody');
-        return SalesHistoryPage._returnableItems.map((line) => {
+        return SalesHistoryPage.returnDialog.lines.map((line) => {
             if (full) return [line, line.remainingQty, null];
             const row = body.querySelector(`.return-item-row[data-index="${line.index}"]`);
             if (!row.querySelector('input[type="checkbox"]').checked) return [line, 0, row];
@@ -137,8 +134,7 @@ Object.assign(SalesHistoryPage, {
             return;
         }
         const subtotal = chosen.reduce((sum, [line, quantity]) => sum + quantity * line.preDiscountUnitPrice, 0);
-        const percent = SalesHistoryPage._orderDiscountPercent;
-        const taxes = SalesHistoryPage._orderTaxes;
+        const { discountPercent: percent, taxes } = SalesHistoryPage.returnDialog;
         const figures = SalesHistoryFigures.refundBreakdown(subtotal, percent, taxes);
         const money = (amount) => esc(Utils.formatCurrency(amount, currency));
         const row = (label, value, className = '') => `<div class="return-summary-row ${className}"><span>${esc(label)}</span><span>${value}</span></div>`;
