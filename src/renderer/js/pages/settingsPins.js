@@ -1,7 +1,11 @@
 // The PIN Security and User Management cards of the settings page and their dialogs. The backend
 // checks no rights: who may manage users is decided here, by which card is drawn. A typed PIN
 // goes only into the command's arguments; no PIN or hash is ever shown.
-// Defines: SettingsPins (mixed into SettingsPage and its instances).
+// Defines: on SettingsPage, the prototype methods canManageUsers, renderPinSecuritySection and
+//          renderUserManagementSection and the static handlers of the PIN and user dialogs;
+//          SETTINGS_PIN_MIN_LENGTH, SETTINGS_PERMISSION_LABELS, settingsPinField,
+//          settingsDialogButtons, settingsOpenDialog, settingsFieldValue, settingsShowError,
+//          settingsPinProblem, settingsPermissionBoxes, settingsTickedPermissions.
 // Uses:    window.api, app (getCurrentUser), t, Utils, Toast, Modal (toolkit scripts),
 //          SettingsPage, settingsErrorText, settingsBusy, SETTINGS_UNAVAILABLE,
 //          settingsUnavailableBadge (settings.js).
@@ -89,7 +93,7 @@ function settingsTickedPermissions() {
     return Array.from(document.querySelectorAll('#modalBody .permission-checkbox input:checked')).map((box) => box.value);
 }
 
-const SettingsPins = {
+Object.assign(SettingsPage.prototype, {
     canManageUsers() {
         const user = app.getCurrentUser();
         return !user || user.isAdmin === true;
@@ -159,7 +163,9 @@ const SettingsPins = {
             <div class="settings-card-actions">${foot}</div>
         </div>`;
     },
+});
 
+Object.assign(SettingsPage, {
     showSetPinModal() {
         const esc = Utils.escapeHtml;
         settingsOpenDialog(`🔐 ${t('settings.setupPin')}`, `<div class="user-modal">
@@ -382,13 +388,4 @@ const SettingsPins = {
             }
         }));
     },
-};
-
-// The static handlers on the class, the card drawers on its instances.
-for (const [name, member] of Object.entries(SettingsPins)) {
-    if (['canManageUsers', 'renderPinSecuritySection', 'renderUserManagementSection'].includes(name)) {
-        SettingsPage.prototype[name] = member;
-    } else {
-        SettingsPage[name] = member;
-    }
-}
+});
