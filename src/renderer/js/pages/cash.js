@@ -1,8 +1,9 @@
 // The cash-flow page: the cash book of one business date beside the all-time balance, a type
 // filter, the entry form for manual entries, a printed summary and the CSV export of the shown
 // entries. Rows that orders, sales and credit payments wrote are locked here.
-// Defines: CashPage, CASH_CATEGORIES, CASH_CATEGORY_KEYS, CASH_REMAINING_END, cashEntryIsAutomatic,
-//          cashCategoryLabel, cashDescriptionText, cashCategoryOrOther, window.CashPage.
+// Defines: CashPage (its page object in CashPage.current), CASH_CATEGORIES, CASH_CATEGORY_KEYS,
+//          CASH_REMAINING_END, cashEntryIsAutomatic, cashCategoryLabel, cashDescriptionText,
+//          cashCategoryOrOther, window.CashPage.
 // Uses:    window.api, t, Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations
 //          (toolkit scripts), LedgerPages (ledgerPages.js).
 

@@ -1,7 +1,7 @@
 // The credits page: what customers still owe on credit sales, ranked by balance, with a dialog per
 // customer that pays one order in full or in part, or all of the customer's orders, and a
 // printable credit report.
-// Defines: CreditsPage, window.CreditsPage.
+// Defines: CreditsPage (its page object in CreditsPage.current), window.CreditsPage.
 // Uses:    window.api, t, Utils, Toast, Modal, Calculations, PageActions
 //          (toolkit scripts), LedgerPages
 //          (ledgerPages.js).

@@ -1,7 +1,7 @@
 // The customers page: every customer with its orders and, when credit sales are on, its open
 // credit; search, status filter, the add and edit form with its phone check, the status switch
 // and the guarded delete. A customer with history is locked against editing and deleting.
-// Defines: CustomersPage, window.CustomersPage.
+// Defines: CustomersPage (its page object in CustomersPage.current), window.CustomersPage.
 // Uses:    window.api, app (settings, currency), t, Utils, Toast, Modal, PinVerify, FormHelper,
 //          SortableTable, PageActions (toolkit scripts), LedgerPages (ledgerPages.js).
 

@@ -1,7 +1,7 @@
 // The dashboard: the figures of one business day as cards, the last seven days as a chart and a
 // table, the products running low, quick actions and the day's summary. Each of the five reads
 // stands alone: one that fails shows its own error state in place of its figures, never a 0.
-// Defines: DashboardPage, window.DashboardPage.
+// Defines: DashboardPage (its page object in DashboardPage.current), window.DashboardPage.
 // Uses:    window.api, window.app (the page shell), Utils, Toast, SortableTable, t (toolkit
 //          scripts), LedgerPages (ledgerPages.js), DashboardTrendChart (dashboardTrendChart.js).
 

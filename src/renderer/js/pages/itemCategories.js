@@ -1,6 +1,8 @@
 // The categories dialog of the products page: the list with each category's product count, adding,
 // renaming, and deleting a category no product uses.
-// Defines: the static category methods of ItemsPage.
+// Defines: on ItemsPage, the static methods of the categories dialog (showCategoriesModal,
+//          bindCategoryActions, addCategory, showEditCategoryModal, updateCategory and
+//          deleteCategory), which keep ItemsPage.categoryList.
 // Uses:    ItemsPage, itemsErrorText (items.js), window.api, t, Utils, Toast, Modal, PageActions
 //          (toolkit scripts).
 

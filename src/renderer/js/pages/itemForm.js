@@ -1,7 +1,8 @@
 // The product form of the products page: the add, edit and duplicate dialog with its unit picker,
 // barcode generator, scanner and QR fill, picture and initial stock, and the save.
-// Defines: ITEM_FORM_BLANK, the static state form and scanner and the static form methods of
-//          ItemsPage.
+// Defines: on ItemsPage, the product dialog's static state (form, scanner) and its static
+//          methods (showAddModal, showEditModal, duplicateProduct, handleScan and the form's
+//          own); ITEM_FORM_BLANK, ITEM_IMAGE_MAX_BYTES, ITEM_SCAN_CHAR.
 // Uses:    ItemsPage, itemsErrorText (items.js), ItemCodes (itemCodes.js), window.api, t, Utils,
 //          Toast, Modal, FormHelper, ScanBurst, ITEM_UNITS, PageActions (toolkit scripts).
 

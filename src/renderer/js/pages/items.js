@@ -1,7 +1,8 @@
 // The products page: the catalogue table with its filters and figures, and the status switch.
-// The product form and the categories dialog are added by the files that follow. Every change is
-// written at once and the page is then built afresh.
-// Defines: ItemsPage, itemsErrorText, window.ItemsPage.
+// Every change is written at once and the page is then built afresh.
+// Parts, loaded after this file, each adding to ItemsPage: itemForm.js (the product dialog) and
+// itemCategories.js (the categories dialog).
+// Defines: ItemsPage (its page object in ItemsPage.current), itemsErrorText, window.ItemsPage.
 // Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, PinVerify, SortableTable,
 //          PageActions (toolkit scripts).
 

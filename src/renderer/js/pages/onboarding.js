@@ -1,8 +1,9 @@
 // The first-run wizard: a full-window overlay that sets this computer up as a terminal of its own
 // (business, currency, language, categories, administrator PIN) or joins it to a LAN server. It
 // ends only by reloading the page. Its texts are fixed English: the translations are not loaded
-// for a shop that has not chosen its language yet. The steps' markup and the end of the wizard are
-// added by the files that follow.
+// for a shop that has not chosen its language yet.
+// Parts, loaded after this file, each adding methods to OnboardingWizard: onboardingSteps.js (the
+// steps' markup) and onboardingFinish.js (the administrator PIN, the stored set-up, the end).
 // Defines: OnboardingWizard, onboardingWizard, startOnboarding (also on window).
 // Uses:    window.api, Toast, Utils (toolkit scripts).
 

@@ -1,7 +1,9 @@
 // The end of the first-run wizard: the administrator PIN, the stored set-up, and the success
 // screens with their confetti.
-// Defines: the prototype methods showPinError, setBusy, createAdminPin, finish, successMarkup,
-//          showStandaloneSuccess, showClientSuccess and startConfetti of OnboardingWizard.
+// Defines: on OnboardingWizard, the prototype methods showPinError, setBusy, createAdminPin,
+//          finish, successMarkup, showStandaloneSuccess, showClientSuccess and startConfetti;
+//          ONBOARDING_CONFETTI_PIECES, ONBOARDING_CONFETTI_GAP_MS, ONBOARDING_CONFETTI_LIFE_MS,
+//          ONBOARDING_CONFETTI_COLOURS.
 // Uses:    OnboardingWizard, onboardingEscape, onboardingErrorText and the ONBOARDING_* constants
 //          (onboarding.js), window.api, Toast (toolkit scripts).
 

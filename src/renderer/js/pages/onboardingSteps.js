@@ -1,7 +1,8 @@
 // The markup of the first-run wizard's steps: the choice of set-up, the server search and its
 // results, the business, the language, the categories and the administrator PIN.
-// Defines: the prototype methods nextButtonMarkup, stepMarkup, heading and the step markups of
-//          OnboardingWizard.
+// Defines: on OnboardingWizard, the prototype methods nextButtonMarkup, stepMarkup, heading,
+//          setupTypeMarkup, serverSearchMarkup, scanResultMarkup, businessMarkup, languageMarkup,
+//          categoriesMarkup and pinMarkup.
 // Uses:    OnboardingWizard, onboardingEscape and the ONBOARDING_* tables (onboarding.js).
 
 'use strict';

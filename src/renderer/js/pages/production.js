@@ -1,7 +1,9 @@
 // The stock and production page: stock figures of the active products, the stock table or grid
-// and the history of stock changes. The dialogs that add and remove stock are added by the files
-// that follow.
-// Defines: ProductionPage, stockErrorText, stockNumber, window.ProductionPage.
+// and the history of stock changes.
+// Parts, loaded after this file, each adding to ProductionPage: stockDialogs.js (adding and
+// removing one product's stock, its history) and stockBulkRestock.js (the bulk restock).
+// Defines: ProductionPage (its page object in ProductionPage.current), stockErrorText,
+//          stockNumber, window.ProductionPage.
 // Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable,
 //          PageActions (toolkit scripts).
 

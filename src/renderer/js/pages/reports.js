@@ -5,7 +5,7 @@
 // failure says so and gives the button back. The picked day and period live on the page object
 // and survive every redraw. A period report runs in the background with a progress line while the
 // rest of the page stays in use.
-// Defines: ReportsPage, window.ReportsPage.
+// Defines: ReportsPage (its page object in ReportsPage.current), window.ReportsPage.
 // Uses:    window.api, Utils, Toast, Modal, SortableTable, PageActions, t (toolkit scripts),
 //          LedgerPages (ledgerPages.js), ReportsPeriod (reportsPeriod.js).
 

@@ -1,8 +1,10 @@
 // The point-of-sale page: its state, loading, the page layout and the one set of listeners
-// through which every click, input and key of the page and its dialogs reaches an action. The
-// cart, the checkout, the product grid, the scanner and the held sales are mixed in from the
-// salesCart, salesLineDialogs, salesCheckout, salesProducts, salesScanner and salesDrafts scripts.
-// Defines: SalesPage, window.SalesPage.
+// through which every click, input and key of the page and its dialogs reaches an action.
+// Parts, loaded after this file, each adding methods to SalesPage and actions to
+// SalesPage.actions: salesCart.js (the cart), salesLineDialogs.js (a line's dialogs),
+// salesCheckout.js (the checkout), salesProducts.js (the product grid), salesScanner.js (the
+// keyboard and scanner) and salesDrafts.js (the saved and held sales).
+// Defines: SalesPage (its page object in SalesPage.current), window.SalesPage.
 // Uses:    window.api, app (getCurrency, settings, taxes, isCurrentPage), t, Utils, Toast, Modal.
 
 'use strict';

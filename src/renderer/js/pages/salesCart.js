@@ -1,7 +1,8 @@
 // The point-of-sale cart: its lines and their quantity buttons, the order discount with its cap,
 // the per-sale tax switch, the totals box, the payment methods and the customer chooser. Every
 // change redraws what it touches and saves the sale in progress.
-// Defines: the cart methods of SalesPage and their page actions.
+// Defines: on SalesPage, the cart methods (on its prototype) and their page actions (in
+//          SalesPage.actions); SALES_DISCOUNT_TYPING_MS, SALES_PAYMENT_METHODS.
 // Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), t, Utils, Toast.
 
 'use strict';

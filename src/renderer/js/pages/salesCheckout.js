@@ -2,7 +2,10 @@
 // order, the success overlay, the receipt and the fresh till afterwards. The sale is taken as a
 // snapshot when the order is built, and the receipt and the overlay show the figures of the
 // stored order, which the customer's paper must share with the books.
-// Defines: the checkout methods of SalesPage and their page actions.
+// Defines: on SalesPage, the checkout methods (on its prototype), their page actions (in
+//          SalesPage.actions) and the success overlay's timer SalesPage._successTimer;
+//          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf,
+//          salesReceiptNumber.
 // Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), SalesHistoryPage (its order
 //          details), app (navigateTo, hasPermission), window.api, crypto, t, Utils, Toast, Modal.
 

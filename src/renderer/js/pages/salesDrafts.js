@@ -4,7 +4,9 @@
 // the till only once the storage holds it elsewhere, so a failed write never loses one. A held
 // sale belongs to the data it was made on (the LAN server's or this terminal's own): its product
 // ids and prices mean nothing elsewhere, so it is offered only there.
-// Defines: the saved-sale and held-sale methods of SalesPage and their page actions.
+// Defines: on SalesPage, the saved-sale and held-sale methods (on its prototype) and their page
+//          actions (in SalesPage.actions); SALES_SAVED_FOR_MS, SALES_MAX_DRAFTS, salesRandomText,
+//          salesReadStorage, salesWriteStorage, salesRemoveStorage, salesIsFresh, salesSameProduct.
 // Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), localStorage, i18n, t, Utils,
 //          Toast, Modal.
 

@@ -1,8 +1,10 @@
 // The sales history page: the orders of a date range with payment and customer filters, the
-// summary cards and the orders table. The order details, the credit payment, the return dialog,
-// the printed summary and the CSV export are static operations added by the files that follow
-// this one.
-// Defines: SalesHistoryPage, historyText, window.SalesHistoryPage.
+// summary cards and the orders table.
+// Parts, loaded after this file, each adding to SalesHistoryPage: salesHistoryExport.js (the
+// printed summary and the CSV export), salesHistoryOrder.js (an order's details, reprint and
+// credit payment) and salesHistoryReturn.js (the return dialog and its receipt).
+// Defines: SalesHistoryPage (its page object in SalesHistoryPage.current), historyText,
+//          window.SalesHistoryPage.
 // Uses:    window.api, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
 //          SortableTable (toolkit scripts), SalesHistoryFigures (salesHistoryFigures.js).
 

@@ -1,7 +1,7 @@
 // What the sales history page does with its filtered list as a whole: the printed orders
 // summary and the CSV export.
-// Defines: the prototype methods printSummary, exportToCSV, formatDateRange and
-//          summaryDocument of SalesHistoryPage.
+// Defines: on SalesHistoryPage, the prototype methods formatDateRange, printSummary,
+//          summaryDocument and exportToCSV.
 // Uses:    SalesHistoryPage, historyText (salesHistory.js), SalesHistoryFigures, window.api,
 //          Utils, Toast.
 

@@ -1,10 +1,11 @@
 // One order of the sales history: its details dialog with what has been returned, the reprint of
 // its receipt, and the payment of a credit order in full or in part.
-// Defines: historyErrorText, historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH, and the
-//          static operations showOrderDetails, printOrder, receiptDocument,
-//          showPayCreditModal and processPayment of SalesHistoryPage.
-// Uses:    SalesHistoryPage, historyText (salesHistory.js), SalesHistoryFigures, LedgerPages (the
-//          credit payment keys), window.api, app, Utils, Calculations, Toast, Modal.
+// Defines: on SalesHistoryPage, the static operations showOrderDetails, detailsMarkup,
+//          printOrder, receiptDocument, showPayCreditModal, processPayment and paymentSucceeded;
+//          historyErrorText, historyDateAt, historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH.
+// Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
+//          (salesHistory.js), SalesHistoryFigures, LedgerPages (the credit payment keys),
+//          window.api, app, Utils, Calculations, Toast, Modal.
 
 'use strict';
 

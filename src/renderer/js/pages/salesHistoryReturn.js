@@ -1,12 +1,12 @@
 // Taking goods back from an order of the sales history: the return dialog with its refund
 // preview, the return it sends, and the receipt of the order's latest return.
-// Defines: the static state returnDialog and the static operations showReturnModal,
-//          refusedQuantityText, updateReturnTotal, processReturn, printReturnReceiptById,
-//          printReturnReceipt and returnReceiptDocument of SalesHistoryPage, and
-//          HISTORY_RETURN_REASONS.
-// Uses:    SalesHistoryPage, historyText (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ,
-//          HISTORY_RULE_DASH (salesHistoryOrder.js), SalesHistoryFigures, window.api, Utils,
-//          Toast, Modal.
+// Defines: on SalesHistoryPage, the return dialog's static state returnDialog and the static
+//          operations showReturnModal, returnMarkup, chosenReturnLines, refusedQuantityText,
+//          updateReturnTotal, processReturn, printReturnReceiptById, printReturnReceipt and
+//          returnReceiptDocument; HISTORY_RETURN_REASONS.
+// Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
+//          (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH
+//          (salesHistoryOrder.js), SalesHistoryFigures, window.api, Utils, Toast, Modal.
 
 'use strict';
 

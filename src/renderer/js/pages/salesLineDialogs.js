@@ -1,7 +1,8 @@
 // The two dialogs of a cart line: quick add (quantity, standard, custom or discounted price) when
 // a product is first clicked, and the edit of a line's price and discount. Both refuse an empty
 // price, and a price or discount that would sell below the product's cost.
-// Defines: the line dialog methods of SalesPage and their page actions.
+// Defines: on SalesPage, the line dialog methods (on its prototype) and their page actions (in
+//          SalesPage.actions); salesTypedPrice, salesDiscountBelowCostText.
 // Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, t, Utils, Toast, Modal.
 
 'use strict';

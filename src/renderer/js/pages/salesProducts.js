@@ -2,7 +2,9 @@
 // and pictures, and the click that takes a product into the cart. A large catalogue is drawn a
 // window at a time: only the card rows near the visible part of the grid are in the document,
 // and two spacers stand in for the rows above and below, so the scroll bar still spans them all.
-// Defines: the product grid methods of SalesPage and their page actions.
+// Defines: on SalesPage, the product grid methods (on its prototype) and their page actions (in
+//          SalesPage.actions); SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS,
+//          SALES_GRID_MARGIN_ROWS, SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
 // Uses:    SalesPage (sales.js), window.api, t, Utils, Toast.
 
 'use strict';

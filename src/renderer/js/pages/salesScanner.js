@@ -2,7 +2,10 @@
 // customer search's keys (handed to the customer chooser) and the detection of a barcode scanner
 // that types like a keyboard (a ScanBurst); the barcode field; and the reading of a scanned
 // code, a plain barcode or product data, into the cart.
-// Defines: the keyboard and scanning methods of SalesPage, SalesPage.parseQRCodeData.
+// Defines: on SalesPage, the keyboard and scanning methods (on its prototype), the document key
+//          listener they install (SalesPage._keyHandler, SalesPage._keyHandlerCapture) and the
+//          static parseQRCodeData; SALES_SCAN_CHAR, SALES_FUNCTION_KEYS, salesIsField,
+//          salesLeadingNumber, salesIsSet, salesFirstSet.
 // Uses:    SalesPage (sales.js), ScanBurst (scanBurst.js), window.api, Modal, Toast, t.
 
 'use strict';

@@ -1,15 +1,16 @@
 // The settings page: one grid of cards for the business, its taxes, the look of the program, the
 // language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
-// from the stored values. The appearance and receipt cards are in settingsLook.js, the PIN and
-// user cards in settingsPins.js, the Google Drive card in settingsDrive.js, the backup card in
-// settingsBackup.js, the Multi-Computer card in settingsMultiComputer.js.
-// Defines: SettingsPage, window.SettingsPage, settingsErrorText, settingsBusy, settingsSideRead,
-//          SETTINGS_UNAVAILABLE, settingsUnavailableBadge.
+// from the stored values.
+// Parts, loaded after this file, each adding a card's methods to SettingsPage: settingsLook.js
+// (appearance and receipt), settingsPins.js (PIN lock and users), settingsDrive.js (Google
+// Drive), settingsBackup.js (backup and restore) and settingsMultiComputer.js (Multi-Computer).
+// Defines: SettingsPage (its page object in SettingsPage.current), window.SettingsPage,
+//          settingsErrorText, settingsBusy, settingsSideRead, SETTINGS_UNAVAILABLE,
+//          settingsUnavailableBadge.
 // Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
 //          applyThemeColor, loadSidebarLogo, changeLanguage), i18n, t, Utils, Toast, Modal
-//          (toolkit scripts); SettingsPins (settingsPins.js, mixed in below); the card methods of
-//          settingsLook.js, settingsDrive.js, settingsBackup.js and settingsMultiComputer.js,
-//          called only after every script loaded.
+//          (toolkit scripts); the card methods of its parts, called only after every script
+//          loaded.
 
 'use strict';
 

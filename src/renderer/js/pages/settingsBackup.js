@@ -3,8 +3,8 @@
 // backend puts the imported data in use at once, so the page then draws itself and the shell's
 // settings afresh from it. A client terminal's own database is not the shop's: there the card only
 // says that the shop's data is backed up on the server computer.
-// Defines: the prototype method renderBackupCard and the static methods exportBackup and
-//          importBackup of SettingsPage.
+// Defines: on SettingsPage, the prototype method renderBackupCard and the static methods
+//          showBackupDone, exportBackup, backupDateText and importBackup.
 // Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, app
 //          (loadSettings), t, Utils, Toast, Modal, PinVerify (toolkit scripts).
 

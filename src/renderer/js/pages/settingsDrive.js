@@ -1,8 +1,10 @@
 // The Google Drive card of the settings page: storing the user's OAuth client file, the browser
 // sign-in, and once connected a sync of the pending day reports and a change of account behind
 // the PIN check. The card shows the connection as of the page's last drawing.
-// Defines: the prototype method renderDriveCard and the static methods handleCredentialsUpload,
-//          connectDrive, startGoogleAuth, syncNow and changeGoogleDrive of SettingsPage.
+// Defines: on SettingsPage, the prototype methods renderDriveCard and bindDriveCard and the
+//          static methods driveActions, handleCredentialsUpload, connectDrive, startGoogleAuth,
+//          syncNow and changeGoogleDrive; DRIVE_SETUP_STEPS, DRIVE_CONSOLE_LINK, driveConsoleStep,
+//          driveClientMember.
 // Uses:    SettingsPage, settingsErrorText, settingsBusy, settingsUnavailableBadge (settings.js),
 //          window.api, app (updateConnectionStatus), t, Utils, Toast, Modal, PinVerify,
 //          PageActions.

@@ -1,7 +1,9 @@
 // The appearance and receipt cards of the settings page: the theme colour and its presets, the
 // business logo, and the receipt's texts and logo, with their picture checks.
-// Defines: the prototype methods renderAppearanceCard, renderThemePresets, loadExistingLogo and
-//          renderReceiptCard, and the static methods of those cards, of SettingsPage.
+// Defines: on SettingsPage, the prototype methods renderAppearanceCard, renderThemePresets,
+//          loadExistingLogo and renderReceiptCard and the static methods of those cards (theme
+//          presets, logo, receipt logo and texts); SETTINGS_DEFAULT_THEME, SETTINGS_LOGO_MAX_BYTES,
+//          SETTINGS_RECEIPT_LOGO_MAX_BYTES, SETTINGS_RECEIPT_LOGO_TYPES, SETTINGS_THEME_PRESETS.
 // Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, app (settings,
 //          applyThemeColor, loadSettings, loadSidebarLogo), t, Utils, Toast (toolkit scripts).
 

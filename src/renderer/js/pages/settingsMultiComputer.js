@@ -1,7 +1,9 @@
 // The Multi-Computer card of the settings page. On a standalone or server terminal: start and stop
 // the LAN server, its status and addresses, and the pairing key that client terminals need, with a
 // copy button. On a client terminal: its server and the field for that server's pairing key.
-// Defines: the prototype methods renderMultiComputerCard and loadMultiComputerCard of SettingsPage.
+// Defines: on SettingsPage, the prototype methods renderMultiComputerCard,
+//          loadMultiComputerCard, drawServerBody, drawClientBody and onMultiComputerClick and the
+//          static methods startLanServer, stopLanServer, copyPairingKey and savePairingKey.
 // Uses:    SettingsPage, settingsErrorText, settingsBusy, settingsUnavailableBadge (settings.js),
 //          window.api, t, Utils, Toast (toolkit scripts).
 

@@ -1,9 +1,10 @@
 // The stock page's bulk restock dialog: every low or empty product in one list with a suggested
 // quantity, written one entry at a time.
-// Defines: the static methods suggestedRestock, restockStep, showBulkRestockModal and
-//          submitBulkRestock of ProductionPage.
-// Uses:    ProductionPage, stockErrorText, stockNumber (production.js), window.api, t, Utils,
-//          Toast, Modal, Calculations, itemUnitIsCounted (toolkit scripts).
+// Defines: on ProductionPage, the static methods suggestedRestock, restockStep,
+//          showBulkRestockModal and submitBulkRestock.
+// Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
+//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemUnitIsCounted
+//          (toolkit scripts).
 
 'use strict';
 

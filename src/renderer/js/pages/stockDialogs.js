@@ -1,10 +1,11 @@
 // The stock page's dialogs for one product: add stock, remove stock, the quick add that picks the
 // product first, and the product's stock history.
-// Defines: the static dialog methods itemHeader, footer, submitStock, onSubmit,
-//          showAddStockModal, showRemoveStockModal, showAddModal, showQuickAddModal and
-//          showItemHistory of ProductionPage.
-// Uses:    ProductionPage, stockErrorText, stockNumber (production.js), window.api, t, Utils,
-//          Toast, Modal, Calculations, itemUnitIsCounted (toolkit scripts).
+// Defines: on ProductionPage, the static dialog methods itemHeader, footer, submitStock,
+//          onSubmit, showAddStockModal, showRemoveStockModal, showAddModal, showQuickAddModal and
+//          showItemHistory; ITEM_HISTORY_ROWS.
+// Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
+//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemUnitIsCounted
+//          (toolkit scripts).
 
 'use strict';
 
