@@ -1,8 +1,8 @@
 // Every page of the navigation, opened on the real backend with nothing standing in for any
 // command, on a new data folder and on the sample data: none may ask for a file the program does
-// not hold, show an error toast, write a console error, throw, or leave a loading state on screen
-// for more than 10 s. The pages are entered one after the other through the shell in one page
-// load, as a user clicks through them.
+// not hold, show an error toast, write a console error, throw, leave a loading state on screen
+// for more than 10 s, or be other than the page object its class keeps as current. The pages are
+// entered one after the other through the shell in one page load, as a user clicks through them.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -92,7 +92,12 @@ async function visitEveryPage(host) {
     for (const name of [null, ...NAVIGATION]) {
       if (name) {
         shown = name;
-        await page.evaluate((pageName) => app.navigateTo(pageName), name);
+        // The page's buttons and dialogs act on the object its class keeps as current.
+        const kept = await page.evaluate((pageName) => {
+          app.navigateTo(pageName);
+          return app.pages[pageName].current === app.currentPageInstance;
+        }, name);
+        if (!kept) problems.push(`${shown}: its class does not keep the page shown as current`);
       }
       if (!(await settled(page))) problems.push(`${shown}: still loading after ${LOADING_LIMIT_MS / 1000} s`);
       for (const text of await page.evaluate(() => window.__errorToasts.splice(0))) problems.push(`${shown}: error toast: ${text}`);
