@@ -164,6 +164,9 @@ const translations_ar = {
         refreshData: "تحديث البيانات",
         refreshed: "تم تحديث لوحة التحكم",
         figureUnavailable: "تعذّرت القراءة",
+        salesOnDay: "مبيعات {day}",
+        productionOnDay: "إنتاج {day}",
+        summaryOnDay: "ملخص {day}",
     },
     items: {
         title: "إدارة المنتجات",

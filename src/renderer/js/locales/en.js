@@ -164,6 +164,9 @@ const translations_en = {
         refreshData: "Refresh data",
         refreshed: "Dashboard refreshed",
         figureUnavailable: "Could not be read",
+        salesOnDay: "{day} Sales",
+        productionOnDay: "{day} Production",
+        summaryOnDay: "{day} Summary",
     },
     items: {
         title: "Products Management",

@@ -163,6 +163,9 @@ const translations_fr = {
         refreshData: "Actualiser les données",
         refreshed: "Tableau de bord actualisé",
         figureUnavailable: "Lecture impossible",
+        salesOnDay: "Ventes ({day})",
+        productionOnDay: "Production ({day})",
+        summaryOnDay: "Résumé ({day})",
     },
     items: {
         title: "Gestion des produits",

@@ -163,6 +163,9 @@ const translations_it = {
         refreshData: "Aggiorna dati",
         refreshed: "Panoramica aggiornata",
         figureUnavailable: "Dato non leggibile",
+        salesOnDay: "Vendite ({day})",
+        productionOnDay: "Produzione ({day})",
+        summaryOnDay: "Riepilogo ({day})",
     },
     items: {
         title: "Gestione prodotti",

@@ -163,6 +163,9 @@ const translations_ru = {
         refreshData: "Обновить данные",
         refreshed: "Сводка обновлена",
         figureUnavailable: "Не удалось прочитать",
+        salesOnDay: "Продажи ({day})",
+        productionOnDay: "Производство ({day})",
+        summaryOnDay: "Итоги ({day})",
     },
     items: {
         title: "Товары",

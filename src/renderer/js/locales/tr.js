@@ -163,6 +163,9 @@ const translations_tr = {
         refreshData: "Verileri yenile",
         refreshed: "Özet yenilendi",
         figureUnavailable: "Okunamadı",
+        salesOnDay: "Satışlar ({day})",
+        productionOnDay: "Üretim ({day})",
+        summaryOnDay: "Özet ({day})",
     },
     items: {
         title: "Ürün Yönetimi",
