@@ -170,6 +170,7 @@ class App {
         });
         const texts = [
             ['#sidebarToggle', 'title', 'nav.toggleSidebar'],
+            ['#sidebarToggle', 'ariaLabel', 'nav.toggleSidebar'],
             ['#lockBtn', 'title', 'lock.lockSwitchUser'],
             ['#lockConnectionBtn', 'textContent', 'lock.connectionOptions'],
             ['.sale-success-text', 'textContent', 'sales.saleComplete'],

@@ -195,7 +195,7 @@ class DashboardPage {
             <div class="toolbar-left">
                 <button class="btn ${today ? 'btn-primary' : 'btn-secondary'}" data-dashboard-action="today">📅 ${esc(t('common.today'))}</button>
                 <button class="btn btn-secondary" data-dashboard-action="previous">◀ ${esc(t('common.previousDay'))}</button>
-                <input type="date" class="form-input dashboard-date-input" id="dashboardDate" value="${esc(this.selectedDate)}" max="${esc(Utils.getToday())}">
+                <input type="date" class="form-input dashboard-date-input" id="dashboardDate" aria-label="${esc(t('common.selectDate'))}" value="${esc(this.selectedDate)}" max="${esc(Utils.getToday())}">
                 <button class="btn btn-secondary" data-dashboard-action="next" ${today ? 'disabled' : ''}>${esc(t('common.nextDay'))} ▶</button>
             </div>
             <div class="toolbar-right">
