@@ -122,6 +122,12 @@ const translations_de = {
         verifyToDelete: "🔐 PIN zum Löschen prüfen",
         lockSwitchUser: "Sperren / Benutzer wechseln",
         connectionOptions: "🔑 Verbindungsoptionen",
+        welcomeBackNamed: "Willkommen zurück, {name}!",
+        disconnectTitle: "Vom Server trennen?",
+        disconnectLocalData: "Dieser Computer arbeitet wieder für sich, mit den Daten, die er vor der Verbindung mit dem Server hatte.",
+        disconnectNoSetup: "Sein Kopplungsschlüssel wird entfernt, und keine Einrichtung startet.",
+        keepWaiting: "← Weiter warten",
+        disconnect: "Trennen",
     },
     dashboard: {
         title: "Übersicht",

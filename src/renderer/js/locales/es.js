@@ -122,6 +122,12 @@ const translations_es = {
         verifyToDelete: "🔐 Verifica el PIN para eliminar",
         lockSwitchUser: "Bloquear / Cambiar de usuario",
         connectionOptions: "🔑 Opciones de conexión",
+        welcomeBackNamed: "¡Hola de nuevo, {name}!",
+        disconnectTitle: "¿Desconectar del servidor?",
+        disconnectLocalData: "Este equipo vuelve a funcionar por su cuenta, con los datos que tenía antes de unirse al servidor.",
+        disconnectNoSetup: "Se borra su clave de emparejamiento y no se ejecuta ninguna configuración.",
+        keepWaiting: "← Seguir esperando",
+        disconnect: "Desconectar",
     },
     dashboard: {
         title: "Panel",

@@ -122,6 +122,12 @@ const translations_hi = {
         verifyToDelete: "🔐 हटाने के लिए पिन जाँचें",
         lockSwitchUser: "लॉक करें / यूज़र बदलें",
         connectionOptions: "🔑 कनेक्शन विकल्प",
+        welcomeBackNamed: "फिर से स्वागत है, {name}!",
+        disconnectTitle: "सर्वर से कनेक्शन हटाएँ?",
+        disconnectLocalData: "यह कंप्यूटर फिर से अपने आप चलेगा, उसी डेटा के साथ जो सर्वर से जुड़ने से पहले इसमें था।",
+        disconnectNoSetup: "इसकी पेयरिंग की हटा दी जाएगी, और कोई सेटअप नहीं चलेगा।",
+        keepWaiting: "← इंतज़ार करते रहें",
+        disconnect: "कनेक्शन हटाएँ",
     },
     dashboard: {
         title: "डैशबोर्ड",

@@ -123,6 +123,12 @@ const translations_ur = {
         verifyToDelete: "🔐 حذف کرنے کے لیے پن درج کریں",
         lockSwitchUser: "لاک کریں / صارف بدلیں",
         connectionOptions: "🔑 کنکشن کے اختیارات",
+        welcomeBackNamed: "خوش آمدید، {name}!",
+        disconnectTitle: "سرور سے رابطہ ختم کریں؟",
+        disconnectLocalData: "یہ کمپیوٹر دوبارہ اکیلا کام کرے گا، اسی ڈیٹا کے ساتھ جو سرور سے جڑنے سے پہلے اس میں تھا۔",
+        disconnectNoSetup: "اس کی جوڑنے کی کلید ہٹا دی جائے گی، اور کوئی سیٹ اپ نہیں چلے گا۔",
+        keepWaiting: "→ انتظار جاری رکھیں",
+        disconnect: "رابطہ ختم کریں",
     },
     dashboard: {
         title: "ڈیش بورڈ",
