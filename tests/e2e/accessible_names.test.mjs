@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { openBusinessPage, seededHost } from './support/catalogue_pages.mjs';
+import { invoke, openPage, startHost } from './support/host.mjs';
 
 // Page name, the element that shows it has drawn, and the calls that open its form dialogs.
 const PAGES = [
@@ -91,5 +92,30 @@ test('labels, names of fields and buttons, and ids on the shell, every page and 
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();
+  }
+});
+
+test('names of fields and buttons on the lock screen, a PIN user\'s sidebar and the command palette', async () => {
+  const pinHost = await startHost();
+  try {
+    await invoke(pinHost, 'pins_create', { name: 'Sara', pin: '2580', permissions: ['sales'], createdBy: null });
+    const { browser, page } = await openPage(pinHost);
+    try {
+      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      const problems = (await page.evaluate(audit, '#lockScreen')).map((problem) => `lock screen: ${problem}`);
+      await page.focus('#pinInput');
+      await page.keyboard.type('2580', { delay: 20 });
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => app.isUnlocked === true && app.currentPage === 'sales');
+      for (const problem of await page.evaluate(audit, '.sidebar')) problems.push(`sidebar: ${problem}`);
+      await page.keyboard.press('Control+k');
+      await page.waitForFunction(() => document.getElementById('commandPaletteOverlay').classList.contains('active'));
+      for (const problem of await page.evaluate(audit, '#commandPaletteOverlay')) problems.push(`palette: ${problem}`);
+      assert.deepEqual(problems, []);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await pinHost.stop();
   }
 });
