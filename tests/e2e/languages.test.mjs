@@ -247,7 +247,7 @@ test('in de the pending credit count shows the number within the German text', s
   assert.match(german, /\{count\}/);
 });
 
-test('switching the language on the settings page retitles the page at once, and back', skipAbsent('de'), async () => {
+test('switching the language on the settings page retitles the page and renames the sidebar switch at once, and back', skipAbsent('de'), async () => {
   await withLanguage('en', 'settings', '#languageSelect', async (page) => {
     await recordToasts(page);
     const switches = [['de', loadTable('de').declared.settings.title], ['en', english.settings.title]];
@@ -258,6 +258,8 @@ test('switching the language on the settings page retitles the page at once, and
       assert.equal(await page.textContent('#pageTitle'), title, code);
       assert.equal(await page.textContent('.nav-item[data-page="settings"] .nav-label'), code === 'de'
         ? loadTable('de').declared.nav.settings : english.nav.settings, code);
+      assert.equal(await page.getAttribute('#sidebarToggle', 'aria-label'), code === 'de'
+        ? loadTable('de').declared.nav.toggleSidebar : english.nav.toggleSidebar, code);
     }
     assert.notEqual(loadTable('de').declared.settings.title, english.settings.title);
   });
