@@ -65,7 +65,8 @@ void prove_pairing_key(const std::optional<std::string>& server_url, const std::
 }
 
 // A client URL is stored only after a server of this system has answered at it, and a pairing
-// key only after that server has accepted it; a refused switch leaves the file as it was.
+// key only after that server has accepted it; a refused switch leaves the file as it was. Any
+// other mode forgets the server URL and the pairing key.
 Answer connection_set_mode(CommandContext& context, const Arguments& args) {
     ConnectionConfig config = load_connection_config(context.paths.app_data);
     config.mode = args.text("mode");
@@ -86,7 +87,10 @@ Answer connection_set_mode(CommandContext& context, const Arguments& args) {
             config.lan_key = pairing_key;
         }
     } else {
+        // Out of client mode the server's key has no use, and a secret is kept no longer than
+        // it is needed.
         config.server_url.reset();
+        config.lan_key.reset();
     }
     save_connection_config(context.paths.app_data, config);
     return json{{"success", true}, {"config", connection_config_to_json(config)}};

@@ -154,6 +154,23 @@ TEST(ConnectionCommands, APairingKeyIsStoredOnlyWhenTheServerAcceptsIt) {
     EXPECT_EQ(info.st_mode & 0777, 0600);
 }
 
+TEST(ConnectionCommands, LeavingClientModeRemovesThePairingKeyFromTheFile) {
+    const std::string modes[] = {"standalone", "server"};
+    for (const std::string& mode : modes) {
+        testing::AppHarness harness;
+        const fs::path file = connection_config_path(harness.paths().app_data);
+        std::ofstream(file) << R"({"mode":"client","serverUrl":"http://10.0.0.2:3847","terminalId":"t",)"
+                               R"("terminalName":"n","lanKey":"k-secret-pairing-key"})";
+        ASSERT_EQ(harness.ok("connection_get_config")["paired"], true) << mode;
+        const json answer = harness.ok("connection_set_mode", {{"mode", mode}});
+        EXPECT_EQ(answer["config"]["paired"], false) << mode;
+        const std::string text = read_file_bytes(file);
+        EXPECT_EQ(text.find("lanKey"), std::string::npos) << mode;
+        EXPECT_EQ(text.find("k-secret-pairing-key"), std::string::npos) << mode;
+        EXPECT_EQ(harness.ok("connection_get_config")["terminalId"], "t") << mode;
+    }
+}
+
 TEST(ConnectionCommands, AClientSendsItsKeyAndShowsTheServersReason) {
     testing::FakeHttpServer server(
         [](const httplib::Request& request, httplib::Response& response) {

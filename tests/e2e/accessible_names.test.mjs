@@ -1,16 +1,19 @@
-// Every page of the navigation, on seeded data, with its main dialogs open: each form label is
-// tied to its field, each button that shows only a sign has a name that assistive tools read
-// out, and no element id is used by two pages (a test or a screen reader that finds
+// The shell and every page of the navigation, on seeded data, with its main dialogs open: each
+// form label is tied to its field, every field and every button has a name that assistive tools
+// read out (a placeholder or a tooltip is no name: it goes once typing starts, or is never read
+// out), and no element id is used by two pages (a test or a screen reader that finds
 // "#customerSearch" must find one thing).
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { openBusinessPage, seededHost } from './support/catalogue_pages.mjs';
+import { invoke, openPage, startHost } from './support/host.mjs';
 
 // Page name, the element that shows it has drawn, and the calls that open its form dialogs.
 const PAGES = [
-  ['items', '#items-table', ['ItemsPage.showAddModal()']],
+  ['dashboard', '#pageContent .stat-card', []],
+  ['items', '#items-table', ['ItemsPage.showAddModal()', 'ItemsPage.showCategoriesModal()']],
   ['customers', '#customersTableContainer table, #customersTableContainer .empty-state', ['CustomersPage.showAddModal()']],
   ['credits', '.credits-page, #pageContent .card', []],
   ['production', '#pageContent .card', [
@@ -21,11 +24,12 @@ const PAGES = [
   ['sales', '#cartItems', []],
   ['salesHistory', '#pageContent .card', []],
   ['cash', '#pageContent .card', ["CashPage.showEntryForm('IN')"]],
+  ['reports', '#pageContent .card', []],
   ['settings', '#settingsForm', []],
 ];
 
-// Problems of what SCOPE holds as drawn now: labels without a field, sign-only buttons without a
-// name.
+// Problems of what SCOPE holds as drawn now: labels without a field, fields and buttons without
+// a name.
 function audit(scope) {
   const visible = (element) => element.getClientRects().length > 0;
   // Rows repeat one markup with other ids, so numbers are left out and each fault is told once.
@@ -36,12 +40,17 @@ function audit(scope) {
     const field = label.control;
     if (!field) problems.push(`label without a field: ${describe(label)}`);
   }
+  const words = (text) => /[\p{L}\p{N}]/u.test(text || '');
+  const named = (element) => words(element.getAttribute('aria-label')) ||
+    (element.getAttribute('aria-labelledby') || '').split(/\s+/).some((id) => words(document.getElementById(id)?.textContent));
+  for (const field of document.querySelectorAll(`${scope} input, ${scope} select, ${scope} textarea`)) {
+    if (field.type === 'hidden' || !visible(field)) continue;
+    const labelled = [...field.labels].some((label) => words(label.textContent));
+    if (!labelled && !named(field)) problems.push(`field without a name: ${describe(field)}`);
+  }
   for (const button of document.querySelectorAll(`${scope} button`)) {
     if (!visible(button)) continue;
-    const shown = button.textContent.replace(/\s+/g, ' ').trim();
-    const hasWords = /[\p{L}\p{N}]/u.test(shown);
-    const named = (button.getAttribute('aria-label') || '').trim() !== '' || button.hasAttribute('aria-labelledby');
-    if (!hasWords && !named) problems.push(`button without a name: ${describe(button)}`);
+    if (!words(button.textContent) && !named(button)) problems.push(`button without a name: ${describe(button)}`);
   }
   return problems;
 }
@@ -54,10 +63,13 @@ let host;
 before(async () => { host = await seededHost(); });
 after(async () => { await host.stop(); });
 
-test('labels, sign-only buttons and ids on every page and its form dialogs', async () => {
+test('labels, names of fields and buttons, and ids on the shell, every page and its form dialogs', async () => {
   const { browser, page, errors } = await openBusinessPage(host, 'items', '#items-table');
   try {
     const problems = [];
+    for (const scope of ['.sidebar', '.page-header']) {
+      for (const problem of await page.evaluate(audit, scope)) problems.push(`shell: ${problem}`);
+    }
     const idPages = new Map();
     for (const [name, ready, dialogs] of PAGES) {
       await page.evaluate((pageName) => app.navigateTo(pageName), name);
@@ -80,5 +92,30 @@ test('labels, sign-only buttons and ids on every page and its form dialogs', asy
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();
+  }
+});
+
+test('names of fields and buttons on the lock screen, a PIN user\'s sidebar and the command palette', async () => {
+  const pinHost = await startHost();
+  try {
+    await invoke(pinHost, 'pins_create', { name: 'Sara', pin: '2580', permissions: ['sales'], createdBy: null });
+    const { browser, page } = await openPage(pinHost);
+    try {
+      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      const problems = (await page.evaluate(audit, '#lockScreen')).map((problem) => `lock screen: ${problem}`);
+      await page.focus('#pinInput');
+      await page.keyboard.type('2580', { delay: 20 });
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => app.isUnlocked === true && app.currentPage === 'sales');
+      for (const problem of await page.evaluate(audit, '.sidebar')) problems.push(`sidebar: ${problem}`);
+      await page.keyboard.press('Control+k');
+      await page.waitForFunction(() => document.getElementById('commandPaletteOverlay').classList.contains('active'));
+      for (const problem of await page.evaluate(audit, '#commandPaletteOverlay')) problems.push(`palette: ${problem}`);
+      assert.deepEqual(problems, []);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await pinHost.stop();
   }
 });

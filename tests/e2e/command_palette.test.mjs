@@ -151,18 +151,15 @@ describe('CommandPalette', () => {
     assert.equal((await shown()).titles.length, 15);
   });
 
-  // [entry, text that selects it first, permission refused, what runs]
+  // [entry, text that selects it first, what runs]
   const actions = [
-    ['Add New Product', 'add new product', null, ['go items', 'product form']],
-    ['Add New Product', 'add new product', 'items', ['go items']],
-    ['Add New Customer', 'add new customer', null, ['go customers', 'customer form']],
-    ['Add Production Entry', 'record production', null, ['go production']],
-    ['Generate Report', 'daily report', null, ['report']],
-    ['Generate Report', 'daily report', 'dashboard', []],
+    ['Add New Product', 'add new product', ['go items', 'product form']],
+    ['Add New Customer', 'add new customer', ['go customers', 'customer form']],
+    ['Add Production Entry', 'record production', ['go production']],
+    ['Generate Report', 'daily report', ['report']],
   ];
-  for (const [title, typed, refused, expected] of actions) {
-    test(`runs ${title}${refused ? ` for a user who may not open ${refused}` : ''}`, async () => {
-      await page.evaluate((refused) => { if (refused) window.app.denied.push(refused); }, refused);
+  for (const [title, typed, expected] of actions) {
+    test(`runs ${title}`, async () => {
       await openAndType(typed);
       assert.equal((await shown()).selected, title);
       await press('Enter');
@@ -171,13 +168,21 @@ describe('CommandPalette', () => {
     });
   }
 
-  test('lists only the pages that exist and that the user may open, and the actions on existing pages', async () => {
+  test('opens no form when the user lost the permission between opening and choosing', async () => {
+    await openAndType('add new product');
+    await page.evaluate(() => window.app.denied.push('items'));
+    await press('Enter');
+    await page.clock.runFor(300);
+    assert.deepEqual(await ran(), ['go items']);
+  });
+
+  test('lists only the pages, and the actions on pages, that exist and that the user may open', async () => {
     await page.evaluate(() => {
-      window.app.pages = { items: class {}, production: class {}, settings: class {} };
-      window.app.denied.push('settings', 'items');
+      window.app.pages = { items: class {}, production: class {}, settings: class {}, dashboard: class {} };
+      window.app.denied.push('settings', 'items', 'dashboard');
     });
     await openAndType();
-    assert.deepEqual((await shown()).titles, ['Production', 'Add New Product', 'Add Production Entry', 'Toggle Sidebar']);
+    assert.deepEqual((await shown()).titles, ['Production', 'Add Production Entry', 'Toggle Sidebar']);
   });
 
   test('toggles the sidebar without storing the state', async () => {

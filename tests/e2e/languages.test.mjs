@@ -1,8 +1,7 @@
 // The nine other languages on the real backend: Arabic and Urdu lay out the shell, the till and
 // the products page right to left; the till and the settings page's Google Drive card show no
-// English text in any language beyond the words every language keeps and, in Urdu, Hindi,
-// Spanish and German, the texts those tables leave to English; and the shell's own English
-// fall-backs. A language whose table is not written yet is skipped.
+// English text in any language beyond the words every language keeps; and the shell's lock
+// button and access refusal read in the language. A language whose table is not written yet is skipped.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -10,9 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { lastToast, seededHost, withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts } from './support/recorded_toasts.mjs';
-import {
-  ENGLISH_FALLBACK_KEYS, FALLBACK_LANGUAGES, LANGUAGES, loadTable, tablePresent,
-} from './support/locale_tables.mjs';
+import { LANGUAGES, loadTable, tablePresent } from './support/locale_tables.mjs';
 
 const english = loadTable('en').declared;
 const skipAbsent = (code) => ({ skip: tablePresent(code) ? false : `${code}.js is not written yet` });
@@ -27,26 +24,17 @@ const KEPT_WORDS = [
 
 const normal = (text) => text.replace(/\{[A-Za-z0-9_]+\}/g, ' ').replace(/[^\p{L}\p{M}]+/gu, ' ').trim().toLowerCase();
 
-function isFallback(code, section, key) {
-  return FALLBACK_LANGUAGES.includes(code) && (ENGLISH_FALLBACK_KEYS[section] || []).includes(key);
-}
-
-// The English texts that must not be seen in CODE (normalised), and those it may show because
-// its table leaves them to English.
+// The English texts that must not be seen in CODE (normalised).
 function englishTexts(code) {
   const table = loadTable(code).declared;
   const shown = new Set();
-  const allowed = new Set();
   for (const [section, entries] of Object.entries(english)) {
     for (const [key, text] of Object.entries(entries)) {
       const words = normal(text);
-      if (!/[a-z]/.test(words)) continue;
-      if (isFallback(code, section, key)) allowed.add(words);
-      else if (normal(table[section][key]) !== words) shown.add(words);
+      if (/[a-z]/.test(words) && normal(table[section][key]) !== words) shown.add(words);
     }
   }
-  for (const words of allowed) shown.delete(words);
-  return { shown, allowed };
+  return shown;
 }
 
 // Every text a user can read within the elements given (the whole page by default): visible
@@ -84,14 +72,14 @@ function dataWords() {
 
 // The readable texts of the page that are English: an English table text, or, in a language
 // not written in Latin letters, any Latin word.
-function englishOnPage(texts, code, kept, { shown, allowed }) {
+function englishOnPage(texts, code, kept, shown) {
   const latinScript = !['ar', 'ur', 'hi', 'ru'].includes(code);
   const byLength = [...kept].sort((a, b) => b.length - a.length);
   return texts.filter((text) => {
     let rest = text;
     for (const word of byLength) rest = rest.split(word).join(' ');
     const words = normal(rest);
-    if (words === '' || allowed.has(words)) return false;
+    if (words === '') return false;
     return shown.has(words) || (!latinScript && /[a-z]/.test(words));
   });
 }
@@ -221,7 +209,7 @@ describe('no English on the Google Drive card', () => {
   }
 });
 
-describe('the shell\'s texts left to English', () => {
+describe('the shell\'s lock texts', () => {
   let pinHost;
   before(async () => {
     pinHost = await startHost();
@@ -229,8 +217,9 @@ describe('the shell\'s texts left to English', () => {
   });
   after(async () => { await pinHost.stop(); });
 
-  for (const code of FALLBACK_LANGUAGES) {
-    test(`in ${code} the lock button reads "Lock / Switch User" and a page not permitted "Access denied"`, skipAbsent(code), async () => {
+  for (const code of ['ur', 'hi', 'es', 'de']) {
+    test(`in ${code} the lock button and the refusal of a page not permitted read in the language`, skipAbsent(code), async () => {
+      const table = loadTable(code).declared;
       await invoke(pinHost, 'settings_update_language', { language: code });
       const { browser, page } = await openPage(pinHost);
       try {
@@ -238,10 +227,10 @@ describe('the shell\'s texts left to English', () => {
         await page.fill('#pinInput', '2580');
         await page.press('#pinInput', 'Enter');
         await page.waitForFunction(() => app.isUnlocked === true && app.currentPage === 'sales');
-        assert.equal(await page.getAttribute('#lockBtn', 'title'), 'Lock / Switch User');
+        assert.equal(await page.getAttribute('#lockBtn', 'title'), table.lock.lockSwitchUser);
         await recordToasts(page);
         await page.evaluate(() => document.querySelector('.nav-item[data-page="settings"]').click());
-        assert.equal(await lastToast(page), 'Access denied');
+        assert.equal(await lastToast(page), table.common.accessDenied);
       } finally {
         await browser.close();
       }
@@ -258,7 +247,7 @@ test('in de the pending credit count shows the number within the German text', s
   assert.match(german, /\{count\}/);
 });
 
-test('switching the language on the settings page retitles the page at once, and back', skipAbsent('de'), async () => {
+test('switching the language on the settings page retitles the page and renames the sidebar switch at once, and back', skipAbsent('de'), async () => {
   await withLanguage('en', 'settings', '#languageSelect', async (page) => {
     await recordToasts(page);
     const switches = [['de', loadTable('de').declared.settings.title], ['en', english.settings.title]];
@@ -269,7 +258,20 @@ test('switching the language on the settings page retitles the page at once, and
       assert.equal(await page.textContent('#pageTitle'), title, code);
       assert.equal(await page.textContent('.nav-item[data-page="settings"] .nav-label'), code === 'de'
         ? loadTable('de').declared.nav.settings : english.nav.settings, code);
+      assert.equal(await page.getAttribute('#sidebarToggle', 'aria-label'), code === 'de'
+        ? loadTable('de').declared.nav.toggleSidebar : english.nav.toggleSidebar, code);
     }
     assert.notEqual(loadTable('de').declared.settings.title, english.settings.title);
   });
+});
+
+test('the dashboard names the day within each card title, in the order of the language', async () => {
+  for (const code of ['ur', 'de', 'ar'].filter(tablePresent)) {
+    const table = loadTable(code).declared;
+    const today = (text) => text.replace('{day}', table.dateTime.today);
+    await withLanguage(code, 'dashboard', '#pageContent .stat-card', async (page) => {
+      assert.equal(await page.textContent('.stats-grid .stat-card .stat-label'), today(table.dashboard.salesOnDay), code);
+      assert.equal(await page.textContent('#dashboardSummaryCard .card-title'), `📅 ${today(table.dashboard.summaryOnDay)}`, code);
+    });
+  }
 });

@@ -1,16 +1,14 @@
 // The shape of the translation tables: English holds exactly the key catalogue, in its order;
-// every other table that is present holds the whole catalogue, or the whole catalogue but the 59
-// keys that Urdu, Hindi, Spanish and German leave to English, in the same order, with one-line
-// texts only and the placeholders of the English text. No browser needed: each table file is run
+// every other table that is present holds the whole catalogue in the same order, with one-line
+// texts only, the placeholders of the English text, and no text left in English but words the
+// language writes as English does. No browser needed: each table file is run
 // in a VM context the way the page runs it.
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import {
-  ENGLISH_FALLBACK_KEYS, FALLBACK_LANGUAGES, LANGUAGES, loadTable, placeholders, tablePresent,
-} from './support/locale_tables.mjs';
+import { LANGUAGES, loadTable, placeholders, tablePresent } from './support/locale_tables.mjs';
 
 const catalogue = JSON.parse(readFileSync(new URL('./fixtures/translation-keys.json', import.meta.url), 'utf8'));
 
@@ -31,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1301 keys in all', () => {
+  test('holds 1310 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1301);
+    assert.equal(count, 1310);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -84,7 +82,8 @@ describe('the English table', () => {
       common: [
         'errorMessage {message}', 'errorLoadingData {message}', 'itemCount {count}',
       ],
-      dashboard: ['pendingCreditSales {count}'],
+      lock: ['welcomeBackNamed {name}'],
+      dashboard: ['pendingCreditSales {count}', 'salesOnDay {day}', 'productionOnDay {day}', 'summaryOnDay {day}'],
       items: [
         'errorLoadingItems {message}', 'confirmDisableItem {name}', 'confirmEnableItem {name}',
         'barcodeScanned {barcode}', 'barcodeGeneratedCode {code}', 'errorLoadingItem {message}',
@@ -166,23 +165,39 @@ describe('the English table', () => {
   });
 });
 
-// Language -> the keys its table leaves to English: [code, section -> keys].
-const coverage = LANGUAGES.filter((code) => code !== 'en')
-  .map((code) => [code, FALLBACK_LANGUAGES.includes(code) ? ENGLISH_FALLBACK_KEYS : {}]);
+// The words of a text, placeholders left out: a text of no words (a tax line of placeholders
+// and signs) reads the same in every language.
+const words = (text) => text.replace(/\{[A-Za-z0-9_]+\}/g, ' ').match(/\p{L}+/gu) || [];
 
-test('the keys left to English are 59 catalogue keys', () => {
-  const keys = Object.entries(ENGLISH_FALLBACK_KEYS).flatMap(([section, names]) => names.map((name) => `${section}.${name}`));
-  assert.equal(new Set(keys).size, 59);
-  for (const key of keys) {
-    const [section, name] = key.split('.');
-    assert.ok(catalogue[section].includes(name), `${key} is not in the catalogue`);
-  }
-});
+// Names and abbreviations every language keeps as they are: file formats, the currency, the
+// program's name, the metric unit signs.
+const SHARED_EVERYWHERE = [
+  'PDF', 'CSV', 'Excel', 'EUR', 'Euro', 'ID', 'OK', 'Google', 'Drive', 'Business', 'Manager',
+  'L', 'm', 'ml', 'g', 'kg', 'yd',
+];
+
+// Language -> the words it writes exactly as English does, so a text of only these words is a
+// translation and not a text left in English.
+const SHARED_WORDS = {
+  de: [
+    'Auto', 'Gas', 'Transport', 'Filter', 'Info', 'Name', 'Optional', 'Status', 'April', 'August',
+    'November', 'September', 'Barcode', 'Liter', 'Meter', 'Milliliter', 'Set', 'Yard', 'Online',
+    'Offline', 'Cyan', 'Indigo', 'Modern', 'Warm', 'Version',
+  ],
+  es: ['Auto', 'Gas', 'Manual', 'Error', 'Info', 'No', 'Total', 'TOTAL', 'Subtotal', 'Original', 'min', 'Stock', 'Online'],
+  fr: [
+    'Auto', 'Transport', 'Actions', 'Date', 'Description', 'Info', 'Notes', 'Total', 'Type', 'Production',
+    'Stock', 'Carton', 'Gallon', 'Image', 'Volume', 'Yard', 'Admin', 'Cyan', 'Indigo', 'Rose', 'Violet',
+    'Premium', 'Version',
+  ],
+  it: ['Auto', 'Gas', 'Info', 'No', 'Set', 'Volume', 'min'],
+  tr: ['Gram', 'Kilogram', 'Modern'],
+};
 
 // Bidirectional marks and embeddings, and the C0 and C1 controls.
 const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/;
 
-for (const [code, leftToEnglish] of coverage) {
+for (const code of LANGUAGES.filter((language) => language !== 'en')) {
   const present = tablePresent(code);
   describe(`the ${code} table`, { skip: present ? false : `${code}.js is not written yet` }, () => {
     const { window, declared, bytes } = present ? loadTable(code) : {};
@@ -212,11 +227,20 @@ for (const [code, leftToEnglish] of coverage) {
       }
     });
 
-    test('holds every catalogue key but the ones it leaves to English, and no other', () => {
-      for (const [section, keys] of Object.entries(catalogue)) {
-        const lacking = leftToEnglish[section] || [];
-        assert.deepEqual(Object.keys(declared[section]), keys.filter((key) => !lacking.includes(key)), section);
+    test('holds every catalogue key, and no other', () => {
+      for (const [section, keys] of Object.entries(catalogue)) assert.deepEqual(Object.keys(declared[section]), keys, section);
+    });
+
+    test('leaves no text in English but words the language shares with it', () => {
+      const shared = new Set([...SHARED_EVERYWHERE, ...(SHARED_WORDS[code] || [])]);
+      const left = [];
+      for (const [section, entries] of Object.entries(declared)) {
+        for (const [key, text] of Object.entries(entries)) {
+          if (text !== english[section][key]) continue;
+          if (!words(text).every((word) => shared.has(word))) left.push(`${section}.${key}: ${text}`);
+        }
       }
+      assert.deepEqual(left, []);
     });
 
     test('gives each key a one-line text without control characters', () => {

@@ -157,6 +157,9 @@ describe('the lost-connection overlay', () => {
       await loseServer(page);
       await page.click('text=⚙️ Disconnect');
       await expectText(page, '#serverDisconnectedOverlay h2', 'Disconnect from Server?');
+      assert.equal(await page.textContent('#serverDisconnectedOverlay .disconnect-question'),
+        'This computer works on its own again, with the data it held before it joined the server. ' +
+        'Its pairing key is removed, and no setup runs.');
       await setAnswers(page, { connection_test_server: reachable });
       // The periodic check would find the server at the next 5 s; only the count-down is stopped.
       await page.evaluate(() => clearTimeout(app._connectionCheckTimer));

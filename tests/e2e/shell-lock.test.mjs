@@ -132,7 +132,7 @@ describe('unlocking', () => {
     const admin = { id: 1, name: 'Amina', isAdmin: true, permissions: [] };
     await withLockedShell(pinAnswers({ 1111: admin }), async (page) => {
       await unlockWith(page, '1111');
-      assert.deepEqual(await toasts(page), [['success', 'Welcome back!, Amina!']]);
+      assert.deepEqual(await toasts(page), [['success', 'Welcome back, Amina!']]);
       assert.equal(await page.textContent('#currentUserName'), '👑 Amina');
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('sidebarUser')).display), 'flex');
       assert.equal(await page.getAttribute('#lockBtn', 'title'), 'Lock / Switch User');
@@ -146,7 +146,7 @@ describe('unlocking', () => {
       await unlockWith(page, '5555');
       assert.deepEqual(await toasts(page), [
         ['error', 'No pages available. Contact your administrator.'],
-        ['success', 'Welcome back!, Temp!'],
+        ['success', 'Welcome back, Temp!'],
       ]);
       assert.equal(await page.textContent('#pageContent'), '');
       assert.equal(await page.$$eval('.nav-item', (items) => items.filter((item) => item.offsetParent !== null).length), 0);

@@ -293,6 +293,9 @@ describe('client terminal start-up', () => {
       await page.click('text=⚙️ Connection Options');
       await page.click('text=Disconnect from Server');
       await expectText(page, '#connectionOverlay h2', 'Are You Sure?');
+      assert.equal(await page.textContent('#connectionOverlay .connection-consequences'),
+        'This computer works on its own again, with the data it held before it joined the server.' +
+        'Its pairing key is removed, and no setup runs.');
       await setAnswers(page, { connection_get_config: { resolve: { mode: 'standalone', serverUrl: null } } });
       const reloaded = page.waitForEvent('load');
       await page.click('text=Yes, Disconnect');

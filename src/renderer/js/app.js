@@ -170,7 +170,11 @@ class App {
         });
         const texts = [
             ['#sidebarToggle', 'title', 'nav.toggleSidebar'],
+            ['#sidebarToggle', 'ariaLabel', 'nav.toggleSidebar'],
             ['#lockBtn', 'title', 'lock.lockSwitchUser'],
+            ['#lockBtn', 'ariaLabel', 'lock.lockSwitchUser'],
+            ['#pinInput', 'ariaLabel', 'lock.enterPin'],
+            ['.keypad-enter', 'ariaLabel', 'common.confirm'],
             ['#lockConnectionBtn', 'textContent', 'lock.connectionOptions'],
             ['.sale-success-text', 'textContent', 'sales.saleComplete'],
         ];

@@ -69,10 +69,12 @@ const CommandPalette = {
         };
         const entry = (type, icon, title, description, action, shortcut = '') =>
             ({ type, icon, title, description, action, shortcut });
-        // Pages are listed when they exist and the user may open them; an action when the page
-        // it works on exists (it checks the permission itself when it runs).
-        const page = (name, ...fields) => (exists(name) && permitted(name) ? [entry('nav', ...fields)] : []);
-        const actionOn = (name, ...fields) => (exists(name) ? [entry('action', ...fields)] : []);
+        // A page, or an action on a page, is listed only when the page exists and the user may
+        // open it: an entry that could only be refused is not offered. An action checks the
+        // permission again when it runs, as the user may have changed meanwhile.
+        const offered = (name) => exists(name) && permitted(name);
+        const page = (name, ...fields) => (offered(name) ? [entry('nav', ...fields)] : []);
+        const actionOn = (name, ...fields) => (offered(name) ? [entry('action', ...fields)] : []);
         return [
             ...page('dashboard', '📊', 'Dashboard', 'View sales and performance', goTo('dashboard')),
             ...page('items', '📦', 'Products', 'Manage inventory items', goTo('items')),

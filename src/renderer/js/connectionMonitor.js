@@ -4,7 +4,7 @@
  * and the connection details dialog. Mixed into App.
  *
  * Defines: ConnectionMonitor (methods of App).
- * Uses: window.api (command bridge), Toast, Modal and Utils (toolkit), RETRY_COUNTDOWN_SECONDS
+ * Uses: window.api (command bridge), Toast, Modal, Utils and t (toolkit), RETRY_COUNTDOWN_SECONDS
  *       (connectionScreens.js); on App: _serverConnected, _connectionCheckTimer,
  *       _disconnectRetryInterval, _disconnectRetryCountdown, _connectionOverlay, _showCountdown,
  *       _storedServerUrl, retryConnection, executeDisconnect, _recreateCurrentPage.
@@ -151,13 +151,14 @@ const ConnectionMonitor = {
         this._stopDisconnectCountdown();
         const overlay = document.getElementById('serverDisconnectedOverlay');
         if (!overlay) return;
+        const esc = Utils.escapeHtml;
         overlay.innerHTML = this._disconnectCard(
-            '<div class="disconnect-icon small">⚠️</div><h2>Disconnect from Server?</h2>'
-            + '<p class="disconnect-text disconnect-question">This will switch to standalone mode with a '
-            + '<strong>local empty database</strong>. You\'ll need to re-run setup.</p>'
+            `<div class="disconnect-icon small">⚠️</div><h2>${esc(t('lock.disconnectTitle'))}</h2>`
+            + `<p class="disconnect-text disconnect-question">${esc(t('lock.disconnectLocalData'))} `
+            + `${esc(t('lock.disconnectNoSetup'))}</p>`
             + '<div class="disconnect-buttons">'
-            + this._disconnectButton('retry', '← Keep Waiting', 'plain')
-            + this._disconnectButton('executeDisconnect', 'Disconnect', 'danger')
+            + this._disconnectButton('retry', esc(t('lock.keepWaiting')), 'plain')
+            + this._disconnectButton('executeDisconnect', esc(t('lock.disconnect')), 'danger')
             + '</div>');
     },
 

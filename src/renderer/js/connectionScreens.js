@@ -322,10 +322,8 @@ const ConnectionScreens = {
     confirmDisconnect() {
         this._showConnectionScreen(
             '<div class="connection-failed-icon">⚠️</div><h2>Are You Sure?</h2>'
-            + '<div class="connection-consequences"><p>Disconnecting will:</p><ul>'
-            + '<li>Remove the connection to the server</li>'
-            + '<li>Start this computer with <strong>empty data</strong></li>'
-            + '<li>Require re-running the setup wizard</li></ul></div>'
+            + `<div class="connection-consequences"><p>${Utils.escapeHtml(t('lock.disconnectLocalData'))}</p>`
+            + `<p>${Utils.escapeHtml(t('lock.disconnectNoSetup'))}</p></div>`
             + '<p class="connection-warning">Only do this if you want to use this computer independently.</p>'
             + '<div class="connection-buttons"><button class="btn-offline" data-action="showDisconnectOptions">← Go Back</button>'
             + '<button class="btn-disconnect" data-action="executeDisconnect">Yes, Disconnect</button></div>',

@@ -161,7 +161,7 @@ const LockScreen = {
         else Toast.error('No pages available. Contact your administrator.');
         this.updateSidebarUser();
         const name = this.currentUser && this.currentUser.name;
-        Toast.success(name ? `${t('lock.welcomeBack')}, ${name}!` : t('lock.welcomeBack'));
+        Toast.success(name ? t('lock.welcomeBackNamed', { name }) : t('lock.welcomeBack'));
     },
 
     // While wrong PINs lock the checks every PIN is refused, the right one too: the backend's

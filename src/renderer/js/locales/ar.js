@@ -123,6 +123,12 @@ const translations_ar = {
         verifyToDelete: "🔐 أدخل رمز PIN للحذف",
         lockSwitchUser: "قفل / تبديل المستخدم",
         connectionOptions: "🔑 خيارات الاتصال",
+        welcomeBackNamed: "أهلًا بعودتك يا {name}!",
+        disconnectTitle: "قطع الاتصال بالخادم؟",
+        disconnectLocalData: "يعود هذا الحاسوب إلى العمل وحده، بالبيانات التي كانت لديه قبل انضمامه إلى الخادم.",
+        disconnectNoSetup: "يُحذف مفتاح الاقتران الخاص به، ولا يبدأ أي إعداد.",
+        keepWaiting: "→ مواصلة الانتظار",
+        disconnect: "قطع الاتصال",
     },
     dashboard: {
         title: "لوحة التحكم",
@@ -164,6 +170,9 @@ const translations_ar = {
         refreshData: "تحديث البيانات",
         refreshed: "تم تحديث لوحة التحكم",
         figureUnavailable: "تعذّرت القراءة",
+        salesOnDay: "مبيعات {day}",
+        productionOnDay: "إنتاج {day}",
+        summaryOnDay: "ملخص {day}",
     },
     items: {
         title: "إدارة المنتجات",

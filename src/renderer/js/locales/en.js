@@ -123,6 +123,12 @@ const translations_en = {
         verifyToDelete: "🔐 Verify PIN to Delete",
         lockSwitchUser: "Lock / Switch User",
         connectionOptions: "🔑 Connection Options",
+        welcomeBackNamed: "Welcome back, {name}!",
+        disconnectTitle: "Disconnect from Server?",
+        disconnectLocalData: "This computer works on its own again, with the data it held before it joined the server.",
+        disconnectNoSetup: "Its pairing key is removed, and no setup runs.",
+        keepWaiting: "← Keep Waiting",
+        disconnect: "Disconnect",
     },
     dashboard: {
         title: "Dashboard",
@@ -164,6 +170,9 @@ const translations_en = {
         refreshData: "Refresh data",
         refreshed: "Dashboard refreshed",
         figureUnavailable: "Could not be read",
+        salesOnDay: "{day} Sales",
+        productionOnDay: "{day} Production",
+        summaryOnDay: "{day} Summary",
     },
     items: {
         title: "Products Management",

@@ -122,6 +122,12 @@ const translations_fr = {
         verifyToDelete: "🔐 Vérifier le PIN pour supprimer",
         lockSwitchUser: "Verrouiller / Changer d'utilisateur",
         connectionOptions: "🔑 Options de connexion",
+        welcomeBackNamed: "Bon retour, {name} !",
+        disconnectTitle: "Se déconnecter du serveur ?",
+        disconnectLocalData: "Cet ordinateur fonctionne de nouveau seul, avec les données qu'il avait avant de rejoindre le serveur.",
+        disconnectNoSetup: "Sa clé d'appairage est supprimée, et aucune configuration n'est relancée.",
+        keepWaiting: "← Continuer d'attendre",
+        disconnect: "Se déconnecter",
     },
     dashboard: {
         title: "Tableau de bord",
@@ -163,6 +169,9 @@ const translations_fr = {
         refreshData: "Actualiser les données",
         refreshed: "Tableau de bord actualisé",
         figureUnavailable: "Lecture impossible",
+        salesOnDay: "Ventes ({day})",
+        productionOnDay: "Production ({day})",
+        summaryOnDay: "Résumé ({day})",
     },
     items: {
         title: "Gestion des produits",

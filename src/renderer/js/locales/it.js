@@ -122,6 +122,12 @@ const translations_it = {
         verifyToDelete: "🔐 Verifica PIN per eliminare",
         lockSwitchUser: "Blocca / Cambia utente",
         connectionOptions: "🔑 Opzioni di connessione",
+        welcomeBackNamed: "Bentornato, {name}!",
+        disconnectTitle: "Disconnettere dal server?",
+        disconnectLocalData: "Questo computer torna a lavorare da solo, con i dati che aveva prima di unirsi al server.",
+        disconnectNoSetup: "La sua chiave di abbinamento viene rimossa e non si avvia nessuna configurazione.",
+        keepWaiting: "← Continua ad aspettare",
+        disconnect: "Disconnetti",
     },
     dashboard: {
         title: "Panoramica",
@@ -163,6 +169,9 @@ const translations_it = {
         refreshData: "Aggiorna dati",
         refreshed: "Panoramica aggiornata",
         figureUnavailable: "Dato non leggibile",
+        salesOnDay: "Vendite ({day})",
+        productionOnDay: "Produzione ({day})",
+        summaryOnDay: "Riepilogo ({day})",
     },
     items: {
         title: "Gestione prodotti",

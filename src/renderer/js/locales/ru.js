@@ -122,6 +122,12 @@ const translations_ru = {
         verifyToDelete: "🔐 Введите PIN для удаления",
         lockSwitchUser: "Блокировка / смена пользователя",
         connectionOptions: "🔑 Параметры подключения",
+        welcomeBackNamed: "С возвращением, {name}!",
+        disconnectTitle: "Отключиться от сервера?",
+        disconnectLocalData: "Этот компьютер снова работает сам по себе, с данными, которые были на нём до подключения к серверу.",
+        disconnectNoSetup: "Его ключ сопряжения удаляется, и настройка не запускается.",
+        keepWaiting: "← Ждать дальше",
+        disconnect: "Отключиться",
     },
     dashboard: {
         title: "Сводка",
@@ -163,6 +169,9 @@ const translations_ru = {
         refreshData: "Обновить данные",
         refreshed: "Сводка обновлена",
         figureUnavailable: "Не удалось прочитать",
+        salesOnDay: "Продажи ({day})",
+        productionOnDay: "Производство ({day})",
+        summaryOnDay: "Итоги ({day})",
     },
     items: {
         title: "Товары",

@@ -122,6 +122,12 @@ const translations_tr = {
         verifyToDelete: "🔐 Silmek için PIN doğrulayın",
         lockSwitchUser: "Kilitle / Kullanıcı değiştir",
         connectionOptions: "🔑 Bağlantı seçenekleri",
+        welcomeBackNamed: "Tekrar hoş geldiniz, {name}!",
+        disconnectTitle: "Sunucu bağlantısı kesilsin mi?",
+        disconnectLocalData: "Bu bilgisayar, sunucuya katılmadan önceki verileriyle yeniden kendi başına çalışır.",
+        disconnectNoSetup: "Eşleştirme anahtarı silinir ve hiçbir kurulum çalışmaz.",
+        keepWaiting: "← Beklemeye devam et",
+        disconnect: "Bağlantıyı kes",
     },
     dashboard: {
         title: "Özet",
@@ -163,6 +169,9 @@ const translations_tr = {
         refreshData: "Verileri yenile",
         refreshed: "Özet yenilendi",
         figureUnavailable: "Okunamadı",
+        salesOnDay: "Satışlar ({day})",
+        productionOnDay: "Üretim ({day})",
+        summaryOnDay: "Özet ({day})",
     },
     items: {
         title: "Ürün Yönetimi",

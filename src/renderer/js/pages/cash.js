@@ -130,7 +130,7 @@ class CashPage {
         container.innerHTML = `<div class="cash-page">
             <div class="toolbar">
                 <div class="toolbar-left">
-                    <input type="date" class="form-input cash-date-input" id="cashDate" value="${esc(this.selectedDate)}">
+                    <input type="date" class="form-input cash-date-input" id="cashDate" aria-label="${esc(t('common.selectDate'))}" value="${esc(this.selectedDate)}">
                     <div class="cash-filters">
                         ${filterButton('all', t('common.all'))}${filterButton('IN', '📥 ' + t('cashFlow.filterIn'))}${filterButton('OUT', '📤 ' + t('cashFlow.filterOut'))}
                         ${this.typeFilter === 'all' ? '' : `<button class="btn btn-sm btn-ghost" data-action="clear-filter">✕ ${esc(t('common.clear'))}</button>`}

@@ -59,10 +59,10 @@ class CustomersPage {
             <div class="toolbar">
                 <div class="toolbar-left">
                     <div class="search-box">
-                        <input type="text" class="form-input" id="customersSearch" autocomplete="off"
+                        <input type="text" class="form-input" id="customersSearch" autocomplete="off" aria-label="${esc(t('common.search'))}"
                             placeholder="${esc(t('customers.searchPlaceholder'))}" value="${esc(this.searchQuery)}">
                     </div>
-                    <select class="form-select customers-status-filter" id="statusFilter">
+                    <select class="form-select customers-status-filter" id="statusFilter" aria-label="${esc(t('common.status'))}">
                         ${option('all', 'items.allStatus')}${option('active', 'status.active')}${option('inactive', 'status.inactive')}
                     </select>
                 </div>

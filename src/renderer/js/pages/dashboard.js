@@ -165,10 +165,10 @@ class DashboardPage {
         const whole = (...values) => (values.some((value) => value === null || value === undefined) ? null : true);
         const { sales, production, cash } = stats;
         const cards = [
-            DashboardPage.card('primary', '💰', `${label} ${t('dashboard.sales')}`,
+            DashboardPage.card('primary', '💰', t('dashboard.salesOnDay', { day: label }),
                 whole(sales.total_amount, sales.count) && money(sales.total_amount),
                 `${DashboardPage.shown(sales.count)} ${t('dashboard.transactions')}`),
-            DashboardPage.card('success', '🏭', `${label} ${t('dashboard.production')}`,
+            DashboardPage.card('success', '🏭', t('dashboard.productionOnDay', { day: label }),
                 whole(production.total_quantity, production.total_cost) && DashboardPage.shown(production.total_quantity),
                 `${t('common.cost')}: ${money(production.total_cost)}`),
             DashboardPage.card('warning', '💵', t('dashboard.cashBalance'),
@@ -198,7 +198,7 @@ class DashboardPage {
             <div class="toolbar-left">
                 <button class="btn ${today ? 'btn-primary' : 'btn-secondary'}" data-dashboard-action="today">📅 ${esc(t('common.today'))}</button>
                 <button class="btn btn-secondary" data-dashboard-action="previous">◀ ${esc(t('common.previousDay'))}</button>
-                <input type="date" class="form-input dashboard-date-input" id="dashboardDate" value="${esc(this.selectedDate)}" max="${esc(Utils.getToday())}">
+                <input type="date" class="form-input dashboard-date-input" id="dashboardDate" aria-label="${esc(t('common.selectDate'))}" value="${esc(this.selectedDate)}" max="${esc(Utils.getToday())}">
                 <button class="btn btn-secondary" data-dashboard-action="next" ${today ? 'disabled' : ''}>${esc(t('common.nextDay'))} ▶</button>
             </div>
             <div class="toolbar-right">
@@ -239,7 +239,7 @@ class DashboardPage {
                 ${this.cardMarkup(`📊 ${t('dashboard.weeklyPerformance')}`, '<div id="dashboardTrendChart"></div><div id="dashboardWeeklyTable"></div>', '', 'dashboardTrendCard')}
                 ${this.cardMarkup(`⚠️ ${t('dashboard.lowStockAlert')}`, this.lowStockMarkup(), lowBadge, 'dashboardLowStockCard')}
                 ${this.cardMarkup(`⚡ ${t('dashboard.quickActions')}`, actions)}
-                ${this.cardMarkup(`📅 ${this.dayLabel()} ${t('dashboard.summary')}`, this.summaryMarkup(), '', 'dashboardSummaryCard')}
+                ${this.cardMarkup(`📅 ${t('dashboard.summaryOnDay', { day: this.dayLabel() })}`, this.summaryMarkup(), '', 'dashboardSummaryCard')}
             </div>
         </div>`;
         const root = container.querySelector('.dashboard-page');

@@ -29,19 +29,19 @@ Object.assign(ItemsPage, {
             const id = Number(category.id);
             const count = counts.get(category.name) || 0;
             const remove = count === 0
-                ? `<button class="btn btn-sm btn-ghost" title="${esc(t('items.deleteCategoryTitle'))}" data-category-action="delete" data-id="${id}">🗑️</button>`
+                ? `<button class="btn btn-sm btn-ghost" title="${esc(t('items.deleteCategoryTitle'))}" aria-label="${esc(t('items.deleteCategoryTitle'))}" data-category-action="delete" data-id="${id}">🗑️</button>`
                 : `<span class="items-category-lock" title="${esc(t('items.hasItemsCannotDelete'))}">🔒</span>`;
             return `<div class="items-category-row" data-category-id="${id}">
                 <span class="items-category-name">${esc(category.name)}</span>
                 <span class="text-muted items-category-count">${esc(t('common.itemCount', { count }))}</span>
                 <span class="items-category-actions">
-                    <button class="btn btn-sm btn-ghost" title="${esc(t('items.editCategoryTitle'))}" data-category-action="edit" data-id="${id}">✏️</button>${remove}
+                    <button class="btn btn-sm btn-ghost" title="${esc(t('items.editCategoryTitle'))}" aria-label="${esc(t('items.editCategoryTitle'))}" data-category-action="edit" data-id="${id}">✏️</button>${remove}
                 </span>
             </div>`;
         }).join('');
         Modal.open('📁 ' + t('items.manageCategories'), `
             <div class="items-category-add">
-                <label class="form-label">${esc(t('items.addNewCategory'))}</label>
+                <label class="form-label" for="newCategoryName">${esc(t('items.addNewCategory'))}</label>
                 <div class="items-barcode-row">
                     <input type="text" class="form-input" id="newCategoryName" placeholder="${esc(t('items.enterCategoryName'))}">
                     <button class="btn btn-primary" id="addCategoryBtn" data-category-action="add">➕ ${esc(t('common.add'))}</button>

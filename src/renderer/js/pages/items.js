@@ -78,12 +78,12 @@ class ItemsPage {
             <div class="toolbar items-toolbar">
                 <div class="toolbar-left">
                     <div class="search-box">
-                        <input type="text" class="form-input" id="itemSearch" placeholder="${esc(t('items.searchPlaceholder'))}" autocomplete="off">
+                        <input type="text" class="form-input" id="itemSearch" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('items.searchPlaceholder'))}" autocomplete="off">
                     </div>
-                    <select class="form-select" id="itemCategoryFilter">
+                    <select class="form-select" id="itemCategoryFilter" aria-label="${esc(t('common.category'))}">
                         <option value="all">${esc(t('items.allCategories'))}</option>${categoryOptions}
                     </select>
-                    <select class="form-select" id="itemStatusFilter">
+                    <select class="form-select" id="itemStatusFilter" aria-label="${esc(t('common.status'))}">
                         <option value="all">${esc(t('items.allStatus'))}</option>
                         <option value="active">${esc(t('status.active'))}</option>
                         <option value="inactive">${esc(t('status.inactive'))}</option>

@@ -154,9 +154,9 @@ class ProductionPage {
             <div class="toolbar stock-toolbar">
                 <div class="toolbar-left">
                     <div class="search-box">
-                        <input type="text" class="form-input" id="inventorySearch" placeholder="${esc(t('inventory.searchProducts'))}" value="${esc(this.searchQuery)}" autocomplete="off">
+                        <input type="text" class="form-input" id="inventorySearch" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('inventory.searchProducts'))}" value="${esc(this.searchQuery)}" autocomplete="off">
                     </div>
-                    <select class="form-select" id="categoryFilter">
+                    <select class="form-select" id="categoryFilter" aria-label="${esc(t('common.category'))}">
                         <option value="all">${esc(t('items.allCategories'))}</option>${categories}
                     </select>
                     <button class="btn btn-sm btn-ghost" id="clearFiltersBtn" data-stock-action="clear-filters" hidden>✕ ${esc(t('common.clear'))}</button>

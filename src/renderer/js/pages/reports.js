@@ -88,7 +88,7 @@ class ReportsPage {
             <div class="card">
                 <div class="card-header"><h3 class="card-title">📋 ${esc(t('reports.generateDailyReport'))}</h3></div>
                 <div class="card-body reports-row">
-                    <input type="date" class="form-input reports-date-input" id="reportDate" value="${esc(this.selectedDate)}" max="${esc(today)}">
+                    <input type="date" class="form-input reports-date-input" id="reportDate" aria-label="${esc(t('common.selectDate'))}" value="${esc(this.selectedDate)}" max="${esc(today)}">
                     ${button(`excel:${this.selectedDate}`, 'btn-primary', `📊 ${esc(t('reports.excel'))}`)}
                     ${button(`pdf:${this.selectedDate}`, 'btn-primary', `📄 ${esc(t('reports.pdf'))}`)}
                     ${button('folder', 'btn-secondary', `📁 ${esc(t('reports.openFolder'))}`)}

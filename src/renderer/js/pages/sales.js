@@ -131,11 +131,11 @@ class SalesPage {
                 <section class="sale-items-section">
                     <div class="sale-search-row">
                         <div class="sale-search">
-                            <input type="text" id="saleSearch" autocomplete="off" placeholder="${esc(t('sales.searchItemsPlaceholder'))}" value="${esc(this.searchQuery)}">
+                            <input type="text" id="saleSearch" autocomplete="off" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('sales.searchItemsPlaceholder'))}" value="${esc(this.searchQuery)}">
                         </div>
                         <div class="barcode-input-wrapper">
                             <span class="barcode-icon">📷</span>
-                            <input type="text" id="barcodeInput" autocomplete="off" placeholder="${esc(t('sales.scanBarcodePlaceholder'))}">
+                            <input type="text" id="barcodeInput" autocomplete="off" aria-label="${esc(t('sales.scanBarcode'))}" placeholder="${esc(t('sales.scanBarcodePlaceholder'))}">
                         </div>
                     </div>
                     <div class="sale-categories" id="saleCategories">${this.categoryTabsMarkup()}</div>
@@ -150,7 +150,7 @@ class SalesPage {
                         <div class="cart-control-row discount-row">
                             <span class="cart-control-label">${esc(t('sales.discount'))}</span>
                             <span class="cart-control-input-group">
-                                <input type="number" class="cart-discount-input" id="discountInput" min="0" max="100" step="1" value="${esc(this.discountPercent)}">
+                                <input type="number" class="cart-discount-input" id="discountInput" aria-label="${esc(t('sales.discount'))}" min="0" max="100" step="1" value="${esc(this.discountPercent)}">
                                 <span class="cart-control-suffix">%</span>
                             </span>
                             <span class="discount-presets">

@@ -239,7 +239,7 @@ Object.assign(SalesPage.prototype, {
         return `<div class="customer-search-box">
                 <div class="customer-search-input-wrapper">
                     <span class="customer-search-icon">🔍</span>
-                    <input type="text" class="customer-search-input" id="customerSearch" autocomplete="off" placeholder="${esc(t('sales.searchCustomer'))}"
+                    <input type="text" class="customer-search-input" id="customerSearch" autocomplete="off" aria-label="${esc(t('sales.customer'))}" placeholder="${esc(t('sales.searchCustomer'))}"
                         role="combobox" aria-autocomplete="list" aria-expanded="false" aria-controls="customerDropdown">
                 </div>
                 <div class="customer-dropdown" id="customerDropdown" role="listbox" hidden></div>

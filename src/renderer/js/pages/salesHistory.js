@@ -97,9 +97,9 @@ class SalesHistoryPage {
             </div>
             <div class="history-controls">
                 <div class="date-nav-section">
-                    <input type="date" class="form-input" id="historyStartDate" value="${esc(this.dateRangeStart)}">
+                    <input type="date" class="form-input" id="historyStartDate" aria-label="${esc(t('reports.startDate'))}" value="${esc(this.dateRangeStart)}">
                     <span class="text-muted">${esc(historyText('to'))}</span>
-                    <input type="date" class="form-input" id="historyEndDate" value="${esc(this.dateRangeEnd)}">
+                    <input type="date" class="form-input" id="historyEndDate" aria-label="${esc(t('reports.endDate'))}" value="${esc(this.dateRangeEnd)}">
                     ${dateButton('go', 'go', 'goTitle', 'btn-primary')}
                     ${dateButton('prev', 'prevDay', 'prevDayTitle')}
                     ${dateButton('next', 'nextDay', 'nextDayTitle')}
@@ -116,7 +116,7 @@ class SalesHistoryPage {
                 </div>
                 <div class="filter-group">
                     <span class="filter-label">👤 ${esc(historyText('customerFilter'))}</span>
-                    <select class="form-select" id="historyCustomerFilter">
+                    <select class="form-select" id="historyCustomerFilter" aria-label="${esc(historyText('customerFilter'))}">
                         ${customerOption('all', historyText('allCustomers'))}
                         ${customerOption('walk-in', historyText('walkInOnly'))}
                         <optgroup label="${esc(historyText('registeredCustomers'))}">${customerOptions}</optgroup>
