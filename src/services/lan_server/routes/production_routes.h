@@ -10,7 +10,7 @@
 // stored notes, takes the stored product and quantity where the body has none and leaves
 // `updated_at` alone; an unknown entry answers 404 to a change and success to a removal, where
 // the commands refuse "Production entry not found". A creation answers the written fields
-// without the product's name, a change and a removal {"success": true}.
+// without the notes and the product's name, a change and a removal {"success": true}.
 
 #include "services/lan_server/lan_route.h"
 

@@ -6,9 +6,9 @@
 // Where they differ from the settings commands, which stamp `updated_at` with every change: the
 // whole-row PUT writes the columns the body names (a peer-writable column each) rather than the
 // settings form's fields, a single-purpose update takes its fallback for a missing key ("en",
-// "manufacturing", "#4a90d9", empty receipt texts) where a command refuses its arguments, and the
-// language is not checked against the program's languages. The credit switch is on only for the
-// boolean true.
+// "manufacturing", "#4a90d9", empty receipt texts) where a command refuses a missing argument
+// (the receipt's description aside), and the language is not checked against the program's
+// languages. The credit switch is on only for the boolean true.
 
 #include "services/lan_server/lan_route.h"
 
