@@ -40,9 +40,10 @@ struct RouteMatch {
 };
 
 // A route table split into paths once, each path with its methods; it keeps pointers into the
-// table, which must outlive it. Construction throws std::logic_error naming a method and path that
-// the table gives twice, so that a second entry never lies unseen behind the first. Any thread may
-// match at any time.
+// table, which must outlive it. Paths with the same literals and captures at the same places are
+// one path, whatever the captures are called. Construction throws std::logic_error naming a method
+// and path that the table gives twice, so that a second entry never lies unseen behind the first.
+// Any thread may match at any time.
 class LanRouter {
   public:
     explicit LanRouter(const std::vector<LanRouteEntry>& table);
