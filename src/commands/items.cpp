@@ -10,7 +10,6 @@
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
 #include "util/command_error.h"
-#include "util/json_describe.h"
 #include "util/trim.h"
 
 namespace tillora {
@@ -118,65 +117,35 @@ void check_item_input(db::Connection& connection, const db::ItemInput& input,
     }
 }
 
-template <class T>
-json or_null(const std::optional<T>& value) {
-    return value ? json(*value) : json(nullptr);
-}
-
 // The form's fields with the name trimmed of white space.
-db::ItemInput read_item(const Arguments& args) {
-    db::ItemInput input = db::item_input_from_json(args.value("item"));
+db::ItemInput read_item(const Arguments& args, db::ItemFallbacks fallbacks) {
+    db::ItemInput input = db::item_input_from_json(args.value("item"), fallbacks);
     input.name = std::string(trim_unicode_space(input.name));
     return input;
 }
 
-// An update falls back to no value where a creation takes a default: a unit that is not a text
-// fails on the column's NOT NULL, and a threshold that is not an integer is stored as NULL.
-struct UpdateFallbacks {
-    std::optional<std::string> unit_type;
-    std::optional<std::int64_t> low_stock_threshold;
-};
-
-UpdateFallbacks update_fallbacks(const json& item) {
-    UpdateFallbacks values;
-    if (!item.is_object()) return values;
-    if (auto unit = item.find("unit_type"); unit != item.end() && unit->is_string())
-        values.unit_type = *unit;
-    if (auto threshold = item.find("low_stock_threshold"); threshold != item.end()) {
-        values.low_stock_threshold = json_to_int64(*threshold);
-    }
-    return values;
-}
-
 // The product and its stock row are written together or not at all.
 Answer items_create(CommandContext& context, const Arguments& args) {
-    const db::ItemInput input = read_item(args);
+    const db::ItemInput input = read_item(args, db::ItemFallbacks::creation);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, std::nullopt);
     const std::int64_t id = db::insert_item(*connection, input);
     transaction.commit();
-    return json{{"id", id},
-                {"name", input.name},
-                {"category", or_null(input.category)},
-                {"cost_price", input.cost_price},
-                {"selling_price", input.selling_price},
-                {"unit_type", input.unit_type},
-                {"low_stock_threshold", input.low_stock_threshold},
-                {"barcode", or_null(input.barcode)},
-                {"image_path", or_null(input.image_path)}};
+    json created = db::record_to_json(input);
+    created["id"] = id;
+    return created;
 }
 
 // Replaces the eight editable columns; the status and the stock stay. An id without a product
 // changes nothing and answers null.
 Answer items_update(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
-    const db::ItemInput input = read_item(args);
-    const UpdateFallbacks fallbacks = update_fallbacks(args.value("item"));
+    const db::ItemInput input = read_item(args, db::ItemFallbacks::update);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, id);
-    db::update_item(*connection, id, input, fallbacks.unit_type, fallbacks.low_stock_threshold);
+    db::update_item(*connection, id, input);
     auto item = fetch_item_by_id(*connection, id);
     transaction.commit();
     return optional_item_json(item);

@@ -16,11 +16,7 @@ json tax_lines_json(const std::vector<TaxAmountLine>& taxes) {
 }
 
 json lines_json(const CreatedOrder& order, const json& input) {
-    if (!order.stored_lines) return input["items"];
-    json list = json::array();
-    for (const db::OrderItem& line : *order.stored_lines)
-        list.push_back(db::order_item_to_json(line));
-    return list;
+    return order.stored_lines ? db::records_to_json(*order.stored_lines) : input["items"];
 }
 
 Answer orders_create(CommandContext& context, const Arguments& args) {

@@ -23,6 +23,7 @@
 #include "db/writes/production_writes.h"
 #include "db/writes/return_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sales/order_pricing.h"
 
 namespace tillora {
 namespace {
@@ -135,14 +136,6 @@ struct StoredItem {
     double selling_price;
 };
 
-struct Line {
-    std::int64_t item_id;
-    double quantity;
-    double unit_price;
-    double subtotal;
-    double total;
-    double discount_percent;
-};
 
 // The next position not yet in `taken`, starting at `position` and wrapping around.
 size_t free_position(size_t position, const std::set<size_t>& taken, size_t count) {
@@ -242,10 +235,10 @@ class Seeder {
 
     // The lines of one order: each attempt tries a different item and yields a line only when
     // the snapshot shows at least one unit available.
-    std::vector<Line> order_lines() {
+    std::vector<OrderLine> order_lines() {
         const std::int64_t attempts = m_random.between(1, 4);
         std::set<size_t> tried;
-        std::vector<Line> lines;
+        std::vector<OrderLine> lines;
         for (std::int64_t attempt = 0; attempt < attempts; ++attempt) {
             const size_t position =
                 free_position(m_random.pick(m_items.size()), tried, m_items.size());
@@ -257,43 +250,38 @@ class Seeder {
             const double quantity = std::max(std::min(wanted, std::floor(available->second)), 1.0);
             const double percent =
                 m_random.discounted() ? static_cast<double>(m_random.between(5, 15)) : 0.0;
-            const double subtotal = item.selling_price * quantity;
-            lines.push_back({item.id, quantity, item.selling_price, subtotal,
-                             (1 - percent / 100) * subtotal, percent});
+            lines.push_back({item.id, quantity, item.selling_price, percent, false, std::nullopt});
         }
         return lines;
     }
 
     void add_order(const std::string& date) {
-        const std::vector<Line> lines = order_lines();
+        const std::vector<OrderLine> lines = order_lines();
         if (lines.empty()) return;
         const std::string_view method = k_payment_methods[m_random.pick(k_payment_methods.size())];
         std::optional<std::int64_t> customer;
         if (method == "credit" || m_random.one_in(4))
             customer = m_customers[m_random.pick(m_customers.size())];
 
-        double subtotal = 0;
-        double lines_total = 0;
-        for (const Line& line : lines) {
-            subtotal += line.subtotal;
-            lines_total += line.total;
-        }
         const double percent =
             m_random.discounted() ? static_cast<double>(m_random.between(5, 10)) : 0.0;
-        const double discount = percent / 100 * lines_total;
-        const double total = std::max(lines_total - discount, 0.0);
+        // Priced as the till prices a cart, so a sample order reads like a real one.
+        const OrderTotals totals = price_order(lines, percent, {});
+        const double total = totals.total_amount;
 
         const std::int64_t order_id = db::insert_order(
-            m_db, {date, customer, method, subtotal, total, static_cast<std::int64_t>(lines.size()),
-                   std::nullopt, percent, discount, 0.0});
+            m_db, {date, customer, method, totals.subtotal, total,
+                   static_cast<std::int64_t>(lines.size()), std::nullopt, percent,
+                   totals.discount_amount, 0.0});
         m_orders.push_back(order_id);
 
-        for (const Line& line : lines) {
+        for (size_t position = 0; position < lines.size(); ++position) {
+            const OrderLine& line = lines[position];
             const std::optional<double> item_discount =
-                line.discount_percent > 0 ? std::optional<double>(line.discount_percent)
-                                          : std::nullopt;
-            db::insert_sale(m_db, {line.item_id, date, line.quantity, line.unit_price, line.total,
-                                   method, std::nullopt, customer, order_id, item_discount});
+                line.item_discount > 0 ? std::optional<double>(line.item_discount) : std::nullopt;
+            db::insert_sale(m_db, {line.item_id, date, line.quantity, line.selling_price,
+                                   totals.line_totals[position], method, std::nullopt, customer,
+                                   order_id, item_discount});
             db::lower_stock_row(m_db, line.item_id, line.quantity);
             double& available = m_stock[line.item_id];
             available = std::max(available - line.quantity, 0.0);

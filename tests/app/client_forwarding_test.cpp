@@ -12,6 +12,8 @@
 #include "app/command_table.h"
 #include "app/dispatcher.h"
 #include "db/init_database.h"
+#include "services/http/curl_easy.h"
+#include "services/lan_server/lan_router.h"
 #include "services/terminal/connection_config.h"
 #include "support/dispatch_wait.h"
 #include "support/fake_http_server.h"
@@ -77,6 +79,45 @@ TEST(ForwardingTable, NamesEachCommandOnceAndOnlyCommandsOfTheTable) {
     }
     EXPECT_EQ(forwarded, 89u);
     EXPECT_EQ(refused, 6u);
+}
+
+// The path with each "{name}" segment written as "{}", and with `filler` in its place.
+struct PathShape {
+    std::string shape;
+    std::string filled;
+};
+
+PathShape path_shape(std::string_view path, std::string_view filler) {
+    PathShape result;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start + 1);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view segment = path.substr(start, end - start);
+        const bool capture = segment.size() > 3 && segment[1] == '{' && segment.back() == '}';
+        result.shape += capture ? "/{}" : std::string(segment);
+        result.filled += capture ? "/" + std::string(filler) : std::string(segment);
+        start = end;
+    }
+    return result;
+}
+
+// A forwarded command reaches the LAN route of its method and path, a placeholder of the command's
+// where the route captures.
+TEST(ForwardingTable, EachForwardedRouteIsAMethodAndPathTheLanServerServes) {
+    size_t checked = 0;
+    for (const ForwardRoute& route : forwarding_table()) {
+        if (route.action != ClientAction::forward) continue;
+        const std::string method = http_method_name(route.method);
+        const PathShape sent = path_shape(route.path, "7");
+        const RouteMatch match = lan_router().match(method, sent.filled);
+        ASSERT_EQ(match.outcome, RouteMatch::Outcome::found)
+            << route.command << ": " << method << " " << route.path;
+        EXPECT_EQ(path_shape(match.route->path, "7").shape, sent.shape)
+            << route.command << ": " << method << " " << route.path;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 89u);
 }
 
 TEST_F(ClientForwardingTest, RunsHereUnlessTheModeIsExactlyClientWithAServer) {

@@ -147,6 +147,22 @@ TEST(SampleData, KeepsTheShapesOfTheGeneratedActivity) {
          "SELECT COUNT(*) FROM orders o WHERE item_count <> (SELECT COUNT(*) FROM sales s WHERE "
          "s.order_id = o.id)",
          0},
+        {"orders whose subtotal is not their discounted lines' sum",
+         "SELECT COUNT(*) FROM orders o WHERE notes IS NULL AND ABS(subtotal - (SELECT "
+         "SUM(total_amount) FROM sales s WHERE s.order_id = o.id)) > 0.001",
+         0},
+        {"orders whose total is not their subtotal less the order discount",
+         "SELECT COUNT(*) FROM orders WHERE notes IS NULL AND ABS(total_amount - (subtotal - "
+         "discount_amount)) > 0.001",
+         0},
+        {"lines whose total is not their discounted price",
+         "SELECT COUNT(*) FROM sales WHERE order_id IS NOT NULL AND ABS(total_amount - ROUND("
+         "quantity * selling_price * (1 - COALESCE(item_discount, 0) / 100.0), 2)) > 0.001",
+         0},
+        {"orders with a line discount", "SELECT COUNT(DISTINCT order_id) FROM sales WHERE "
+         "item_discount > 0", -1},
+        {"orders with an order discount", "SELECT COUNT(*) FROM orders WHERE discount_amount > 0",
+         -1},
         {"credit orders with a Sales entry",
          "SELECT COUNT(*) FROM cash_flow c JOIN orders o ON c.description = 'Order #' || o.id || ' "
          "(Seeded)' "

@@ -168,7 +168,7 @@ TEST(TypedInputs, SaveTextFilePayload) {
 // ---- untyped inputs ---------------------------------------------------------------------------
 
 TEST(UntypedInputs, ItemFallBacks) {
-    const ItemInput empty = item_input_from_json(json::object());
+    const ItemInput empty = item_input_from_json(json::object(), ItemFallbacks::creation);
     EXPECT_EQ(empty.name, "");
     EXPECT_EQ(empty.barcode, std::nullopt);
     EXPECT_EQ(empty.category, std::nullopt);
@@ -178,9 +178,11 @@ TEST(UntypedInputs, ItemFallBacks) {
     EXPECT_EQ(empty.low_stock_threshold, 10);
     EXPECT_EQ(empty.image_path, std::nullopt);
 
-    const ItemInput item = item_input_from_json(json::parse(
-        R"({"name":" Bread ","barcode":"","category":5,"cost_price":"3","selling_price":50,"unit_type":null,)"
-        R"("low_stock_threshold":2.0,"image_path":"/i.png"})"));
+    const ItemInput item = item_input_from_json(
+        json::parse(
+            R"({"name":" Bread ","barcode":"","category":5,"cost_price":"3","selling_price":50,"unit_type":null,)"
+            R"("low_stock_threshold":2.0,"image_path":"/i.png"})"),
+        ItemFallbacks::creation);
     EXPECT_EQ(item.name, " Bread ");
     EXPECT_EQ(item.barcode, std::nullopt);
     EXPECT_EQ(item.category, std::nullopt);
@@ -189,9 +191,22 @@ TEST(UntypedInputs, ItemFallBacks) {
     EXPECT_EQ(item.unit_type, "piece");
     EXPECT_EQ(item.low_stock_threshold, 10);
     EXPECT_EQ(item.image_path, std::optional<std::string>("/i.png"));
-    EXPECT_EQ(item_input_from_json(json::parse(R"({"low_stock_threshold":0,"barcode":"123"})"))
+    EXPECT_EQ(item_input_from_json(json::parse(R"({"low_stock_threshold":0,"barcode":"123"})"),
+                                   ItemFallbacks::creation)
                   .low_stock_threshold,
               0);
+
+    // An update keeps what it was given and falls back to nothing.
+    const ItemInput edit = item_input_from_json(
+        json::parse(R"({"unit_type":7,"low_stock_threshold":2.0,"barcode":""})"),
+        ItemFallbacks::update);
+    EXPECT_EQ(edit.unit_type, std::nullopt);
+    EXPECT_EQ(edit.low_stock_threshold, std::nullopt);
+    EXPECT_EQ(edit.barcode, std::nullopt);
+    const ItemInput kept = item_input_from_json(
+        json::parse(R"({"unit_type":"kg","low_stock_threshold":3})"), ItemFallbacks::update);
+    EXPECT_EQ(kept.unit_type, "kg");
+    EXPECT_EQ(kept.low_stock_threshold, 3);
 }
 
 TEST(UntypedInputs, SaleRefusalsAndFallBacks) {

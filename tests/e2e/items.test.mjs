@@ -16,7 +16,7 @@ let host;
 before(async () => { host = await seededHost(); });
 after(async () => { await host.stop(); });
 
-const withItemsPage = (body) => withBusinessPage(host, 'items', '#items-table', body);
+const withItemsPage = (body, options) => withBusinessPage(host, 'items', '#items-table', body, options);
 
 async function openAddForm(page) {
   await page.click('button:has-text("Add New Product")');
@@ -587,4 +587,48 @@ describe('at 1200 x 700', () => {
       assert.ok(box.top >= 0 && box.bottom <= box.height, JSON.stringify(box));
     });
   });
+});
+
+// Counts the scroll and resize listeners attached and not yet removed, on any target, as
+// window.__viewListeners().
+function countViewListeners() {
+  const entries = [];
+  const watched = (type) => type === 'scroll' || type === 'resize';
+  const find = (target, type, listener) =>
+    entries.findIndex((entry) => entry.target === target && entry.type === type && entry.listener === listener);
+  const { addEventListener, removeEventListener } = EventTarget.prototype;
+  EventTarget.prototype.addEventListener = function counted(type, listener, options) {
+    if (watched(type) && find(this, type, listener) < 0) entries.push({ target: this, type, listener });
+    return addEventListener.call(this, type, listener, options);
+  };
+  EventTarget.prototype.removeEventListener = function uncounted(type, listener, options) {
+    const at = find(this, type, listener);
+    if (at >= 0) entries.splice(at, 1);
+    return removeEventListener.call(this, type, listener, options);
+  };
+  window.__viewListeners = () => entries.length;
+}
+
+describe('drawn twenty times', () => {
+  // [what, one redraw in the page]
+  const redraws = [
+    ['after a change', () => ItemsPage.rebuild()],
+    ['entered again from the navigation', async () => {
+      const before = app.currentPageInstance;
+      app.navigateTo('items');
+      while (app.currentPageInstance === before || !app.currentPageInstance.sortableTable?.tbody?.isConnected) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    }],
+  ];
+  for (const [what, redraw] of redraws) {
+    test(`${what}, listens to scrolling and resizing with its one table only`, async () => {
+      await withItemsPage(async (page) => {
+        const once = await page.evaluate(() => window.__viewListeners());
+        for (let draw = 0; draw < 20; draw += 1) await page.evaluate(redraw);
+        await page.waitForSelector('#items-table');
+        assert.equal(await page.evaluate(() => window.__viewListeners()), once);
+      }, { initScripts: [[countViewListeners]] });
+    });
+  }
 });

@@ -32,7 +32,9 @@ int arena_count() {
     return count;
 }
 
-TEST(MallocArenas, SixteenThreadsAllocatingAtOnceShareTwoArenas) {
+// Bounds the arenas, lets sixteen threads allocate while all of them live, and reports how many
+// arenas the heap then has.
+void report_arenas_of_sixteen_threads() {
     bound_malloc_arenas();
     constexpr int k_threads = 16;
     std::barrier all_alive(k_threads + 1);
@@ -48,7 +50,15 @@ TEST(MallocArenas, SixteenThreadsAllocatingAtOnceShareTwoArenas) {
     const int arenas = arena_count();
     all_alive.arrive_and_wait();
     for (std::thread& thread : threads) thread.join();
-    EXPECT_LE(arenas, 2);
+    std::fprintf(stderr, "arenas: %d\n", arenas);
+    std::exit(0);
+}
+
+// Arenas are never given back, so the ones earlier tests' threads made before any bound would
+// count here: the threads run in a fresh copy of the test program, as at a program's start.
+TEST(MallocArenas, SixteenThreadsAllocatingAtOnceShareTwoArenas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(report_arenas_of_sixteen_threads(), testing::ExitedWithCode(0), "arenas: [12]\n");
 }
 
 }  // namespace

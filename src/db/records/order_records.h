@@ -196,17 +196,14 @@ inline CustomerOrder customer_order_from_row(const Row& row) {
 inline json customer_order_to_json(const CustomerOrder& order) { return record_to_json(order); }
 
 inline OrderItem order_item_from_row(const Row& row) { return record_from_row<OrderItem>(row); }
-inline json order_item_to_json(const OrderItem& item) { return record_to_json(item); }
 
 inline OrderTax order_tax_from_row(const Row& row) { return record_from_row<OrderTax>(row); }
-inline json order_tax_to_json(const OrderTax& tax) { return record_to_json(tax); }
 
 inline OrderTaxLine order_tax_line_from_row(const Row& row) {
     return record_from_row<OrderTaxLine>(row);
 }
 
 inline SaleEntry sale_entry_from_row(const Row& row) { return record_from_row<SaleEntry>(row); }
-inline json sale_entry_to_json(const SaleEntry& entry) { return record_to_json(entry); }
 
 inline SaleEntryDetail sale_entry_detail_from_row(const Row& row) {
     return record_from_row<SaleEntryDetail>(row);

@@ -132,7 +132,6 @@ inline ReturnWithOrder return_with_order_from_row(const Row& row) {
 }
 
 inline ReturnItem return_item_from_row(const Row& row) { return record_from_row<ReturnItem>(row); }
-inline json return_item_to_json(const ReturnItem& item) { return record_to_json(item); }
 
 inline ReturnedItemTotal returned_item_total_from_row(const Row& row) {
     return record_from_row<ReturnedItemTotal>(row);

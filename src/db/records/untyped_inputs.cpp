@@ -37,7 +37,7 @@ std::optional<std::string> payment_key_of(const json* value) {
     return retry_key(value, "Invalid payment key");
 }
 
-ItemInput item_input_from_json(const json& value) {
+ItemInput item_input_from_json(const json& value, ItemFallbacks fallbacks) {
     ItemInput input;
     input.name = get_text(value, "name").value_or("");
     input.barcode = get_text(value, "barcode");
@@ -45,8 +45,12 @@ ItemInput item_input_from_json(const json& value) {
     input.category = get_text(value, "category");
     input.cost_price = get_number(value, "cost_price").value_or(0.0);
     input.selling_price = get_number(value, "selling_price").value_or(0.0);
-    input.unit_type = get_text(value, "unit_type").value_or("piece");
-    input.low_stock_threshold = get_integer(value, "low_stock_threshold").value_or(10);
+    input.unit_type = get_text(value, "unit_type");
+    input.low_stock_threshold = get_integer(value, "low_stock_threshold");
+    if (fallbacks == ItemFallbacks::creation) {
+        input.unit_type = input.unit_type.value_or("piece");
+        input.low_stock_threshold = input.low_stock_threshold.value_or(10);
+    }
     input.image_path = get_text(value, "image_path");
     return input;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "db/records/record.h"
 #include "util/flag_value.h"
 #include "util/json_writer.h"
 
@@ -27,18 +28,33 @@ std::optional<std::string> retry_key(const json* value, const char* refusal);
 // A credit payment's key, refused "Invalid payment key".
 std::optional<std::string> payment_key_of(const json* value);
 
-// Key `item` of items_create / items_update.
+// Key `item` of items_create / items_update: the product's editable columns, written as they
+// stand by both (db/writes/item_writes.h). The unit and threshold hold a new product's
+// fallbacks; an update stores none for them, so an absent unit fails on the column's NOT NULL and
+// an absent threshold is stored as NULL.
 struct ItemInput {
     std::string name;                    // "" when missing; untrimmed
     std::optional<std::string> barcode;  // an empty text is none too
     std::optional<std::string> category;
     double cost_price = 0.0;
     double selling_price = 0.0;
-    std::string unit_type = "piece";
-    std::int64_t low_stock_threshold = 10;  // integer
+    std::optional<std::string> unit_type = "piece";
+    std::optional<std::int64_t> low_stock_threshold = 10;  // integer
     std::optional<std::string> image_path;
 };
-ItemInput item_input_from_json(const json& value);
+
+// The keys of a creation's answer, the values as bound.
+template <>
+constexpr auto record_fields<ItemInput> = std::make_tuple(
+    field("name", &ItemInput::name), field("barcode", &ItemInput::barcode),
+    field("category", &ItemInput::category), field("cost_price", &ItemInput::cost_price),
+    field("selling_price", &ItemInput::selling_price), field("unit_type", &ItemInput::unit_type),
+    field("low_stock_threshold", &ItemInput::low_stock_threshold),
+    field("image_path", &ItemInput::image_path));
+
+// Whether a missing unit and threshold take a new product's fallbacks or stay none.
+enum class ItemFallbacks { creation, update };
+ItemInput item_input_from_json(const json& value, ItemFallbacks fallbacks);
 
 // Key `entry` of sales_create / sales_update.
 struct SaleInput {

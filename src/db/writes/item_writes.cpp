@@ -21,28 +21,6 @@ constexpr auto k_item_columns =
                 column(&ItemBase::barcode, &ItemInput::barcode),
                 column(&ItemBase::image_path, &ItemInput::image_path));
 
-// A product form's edit: the form's values, but the unit and threshold the caller settled.
-struct ItemEdit {
-    std::string_view name;
-    std::optional<std::string> category;
-    double cost_price = 0.0;
-    double selling_price = 0.0;
-    std::optional<std::string> unit_type;
-    std::optional<std::int64_t> low_stock_threshold;
-    std::optional<std::string> barcode;
-    std::optional<std::string> image_path;
-};
-
-constexpr auto k_item_edit_columns =
-    row_columns("items", column(&ItemBase::name, &ItemEdit::name),
-                column(&ItemBase::category, &ItemEdit::category),
-                column(&ItemBase::cost_price, &ItemEdit::cost_price),
-                column(&ItemBase::selling_price, &ItemEdit::selling_price),
-                column(&ItemBase::unit_type, &ItemEdit::unit_type),
-                column(&ItemBase::low_stock_threshold, &ItemEdit::low_stock_threshold),
-                column(&ItemBase::barcode, &ItemEdit::barcode),
-                column(&ItemBase::image_path, &ItemEdit::image_path));
-
 // The two differ on purpose: a product form refuses a taken name, the seeder keeps the stored
 // product of that name.
 std::int64_t run_insert(Connection& connection, OnConflict on_conflict, const ItemInput& item) {
@@ -63,13 +41,9 @@ bool insert_item_if_new(Connection& connection, const ItemInput& item) {
     return run_insert(connection, OnConflict::ignore, item) > 0;
 }
 
-void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
-                 const std::optional<std::string>& unit_type,
-                 std::optional<std::int64_t> low_stock_threshold) {
+void update_item(Connection& connection, std::int64_t id, const ItemInput& item) {
     require_storable({item.cost_price, item.selling_price});
-    const ItemEdit edit{item.name, item.category,       item.cost_price, item.selling_price,
-                        unit_type, low_stock_threshold, item.barcode,    item.image_path};
-    update_row(connection, k_item_edit_columns, edit, "updated_at = CURRENT_TIMESTAMP", "id", id);
+    update_row(connection, k_item_columns, item, "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 
 void set_item_image_path(Connection& connection, std::int64_t id,

@@ -23,12 +23,10 @@ std::int64_t insert_item(Connection& connection, const ItemInput& item);
 bool insert_item_if_new(Connection& connection, const ItemInput& item);
 
 // Replaces the eight editable columns of the product `id` (updated_at stamped); its status and
-// stock stay, and an unknown id changes nothing. The unit and the threshold come apart from
-// `item` because an edit stores no default for them: an absent unit fails on the column's NOT
-// NULL, an absent threshold is stored as NULL.
-void update_item(Connection& connection, std::int64_t id, const ItemInput& item,
-                 const std::optional<std::string>& unit_type,
-                 std::optional<std::int64_t> low_stock_threshold);
+// stock stay, and an unknown id changes nothing. An update's input (ItemFallbacks::update) has
+// no unit or threshold where none was given: no unit fails on the column's NOT NULL, no
+// threshold is stored as NULL.
+void update_item(Connection& connection, std::int64_t id, const ItemInput& item);
 
 // The path of the product's picture file, or NULL for none; `updated_at` stays.
 void set_item_image_path(Connection& connection, std::int64_t id,

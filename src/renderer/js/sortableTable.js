@@ -23,8 +23,8 @@ class SortableTable {
     static FIRST_DRAW_ROWS = 20;
     static FALLBACK_ROW_PX = 48;
 
-    // The table drawn into each container by mount().
-    static mounted = new WeakMap();
+    // The tables mount() has drawn and that still listen to scrolling and resizing.
+    static mounted = new Set();
 
     constructor(options = {}) {
         this.columns = options.columns || [];
@@ -121,10 +121,10 @@ class SortableTable {
     // ancestor; scrolling draws the rows coming into reach and drops those leaving it, keeping
     // the rows in between (and the focus inside them) untouched, so Tab walks on through every
     // row. onRowsDrawn, when given, receives the row records newly drawn. Mounting again, or
-    // mounting another table into the same container, lets the earlier one go.
+    // mounting another table into the same container, lets the earlier one go, and so does a
+    // redraw of the page around it: a table whose container has left the document is let go too.
     mount(container, { onRowsDrawn = null } = {}) {
-        const previous = SortableTable.mounted.get(container);
-        if (previous) previous.unmount();
+        SortableTable.letGoOfTablesBefore(container);
         this.rows = this.getSortedData();
         if (this.rows.length === 0) {
             container.innerHTML = emptyStateMarkup(this.emptyIcon, this.emptyText, this.emptyAction);
@@ -133,7 +133,7 @@ class SortableTable {
         container.innerHTML = `<div class="table-container"><table class="data-table" id="${Utils.escapeHtml(this.tableId)}">` +
             `<thead><tr>${this.renderHeader()}</tr></thead><tbody></tbody></table></div>`;
         this.attachSortHandlers(container);
-        SortableTable.mounted.set(container, this);
+        SortableTable.mounted.add(this);
         this.container = container;
         this.tbody = container.querySelector('tbody');
         this.onRowsDrawn = onRowsDrawn;
@@ -152,8 +152,14 @@ class SortableTable {
         if (!this.onScroll) return;
         this.scrollTarget().removeEventListener('scroll', this.onScroll);
         window.removeEventListener('resize', this.onScroll);
-        if (SortableTable.mounted.get(this.container) === this) SortableTable.mounted.delete(this.container);
+        SortableTable.mounted.delete(this);
         this.onScroll = null;
+    }
+
+    static letGoOfTablesBefore(container) {
+        for (const table of [...SortableTable.mounted]) {
+            if (table.container === container || !table.container.isConnected) table.unmount();
+        }
     }
 
     // The element whose scrolling moves the table, or null for the document itself.

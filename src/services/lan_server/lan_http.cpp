@@ -105,6 +105,8 @@ LanAnswer run_handler(LanHandler handler, const LanRequest& request) {
 
 void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouterState> state,
                         std::string pairing_key) {
+    // Built before the first request, so that a route given twice stops the server's start.
+    lan_router();
     server.set_pre_routing_handler(
         [key = pairing_key](const httplib::Request& request, httplib::Response& response) {
             if (request.has_header("Origin") || request.has_header("Sec-Fetch-Site")) {
@@ -116,7 +118,7 @@ void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouter
                 response.status = 414;
                 return refuse(request, response);
             }
-            const RouteMatch match = match_route(request.method, raw_path);
+            const RouteMatch match = lan_router().match(request.method, raw_path);
             const bool open = match.route && match.route->access == RouteAccess::anyone;
             const bool paired =
                 authorization_matches(request.get_header_value("Authorization"), key);
@@ -151,7 +153,7 @@ void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouter
 
     const auto handle = [state, key = std::move(pairing_key)](const httplib::Request& request,
                                                               httplib::Response& response) {
-        RouteMatch match = match_route(request.method, raw_path_of(request));
+        RouteMatch match = lan_router().match(request.method, raw_path_of(request));
         if (match.outcome != RouteMatch::Outcome::found) {
             response.status = 404;
             return;

@@ -1,8 +1,11 @@
 #include "services/lan_server/lan_router.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 
 #include "services/lan_server/routes/cash_flow_routes.h"
 #include "services/lan_server/routes/category_routes.h"
@@ -51,41 +54,25 @@ bool is_capture(std::string_view segment) {
     return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
 }
 
-// One path of the table with its methods, split once.
-struct RoutePath {
-    std::vector<std::string_view> segments;
-    std::vector<const LanRouteEntry*> methods;
-};
-
-std::vector<RoutePath> build_paths() {
-    std::vector<RoutePath> paths;
-    for (const LanRouteEntry& entry : lan_route_table()) {
-        auto same = std::find_if(paths.begin(), paths.end(), [&](const RoutePath& path) {
-            return path.methods.front()->path == entry.path;
-        });
-        if (same == paths.end()) {
-            paths.push_back({split_segments(entry.path), {}});
-            same = std::prev(paths.end());
-        }
-        same->methods.push_back(&entry);
-    }
-    return paths;
-}
-
-const std::vector<RoutePath>& route_paths() {
-    static const std::vector<RoutePath> paths = build_paths();
-    return paths;
+// Whether two table paths match the same requests: the same literals, captures at the same
+// places whatever their names.
+bool same_shape(const std::vector<std::string_view>& left,
+                const std::vector<std::string_view>& right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](std::string_view a, std::string_view b) {
+                          return a == b || (is_capture(a) && is_capture(b));
+                      });
 }
 
 // Whether the table path fits the request's segments; `literal_mask` marks, from the first segment
 // on, where the table path has a literal, so that the most literal fit can win.
-bool fits(const RoutePath& path, const std::vector<std::string_view>& segments,
+bool fits(const std::vector<std::string_view>& path, const std::vector<std::string_view>& segments,
           std::vector<bool>& literal_mask) {
-    if (path.segments.size() != segments.size()) return false;
+    if (path.size() != segments.size()) return false;
     literal_mask.assign(segments.size(), false);
     for (size_t i = 0; i < segments.size(); ++i) {
-        if (is_capture(path.segments[i])) continue;
-        if (path.segments[i] != segments[i]) return false;
+        if (is_capture(path[i])) continue;
+        if (path[i] != segments[i]) return false;
         literal_mask[i] = true;
     }
     return true;
@@ -224,14 +211,40 @@ const std::vector<LanRouteEntry>& lan_route_table() {
     return table;
 }
 
-RouteMatch match_route(std::string_view method, std::string_view raw_path) {
+LanRouter::LanRouter(const std::vector<LanRouteEntry>& table) {
+    for (const LanRouteEntry& entry : table) {
+        std::vector<std::string_view> segments = split_segments(entry.path);
+        auto same = std::find_if(m_paths.begin(), m_paths.end(), [&](const RoutePath& path) {
+            return same_shape(path.segments, segments);
+        });
+        if (same == m_paths.end()) {
+            m_paths.push_back({std::move(segments), {}});
+            same = std::prev(m_paths.end());
+        }
+        for (const LanRouteEntry* earlier : same->methods) {
+            if (earlier->method != entry.method) continue;
+            const std::string first =
+                earlier->path == entry.path ? "" : fmt::format(" (first as {})", earlier->path);
+            throw std::logic_error(fmt::format("The LAN route {} {} is registered twice{}",
+                                               entry.method, entry.path, first));
+        }
+        same->methods.push_back(&entry);
+    }
+}
+
+const LanRouter& lan_router() {
+    static const LanRouter router(lan_route_table());
+    return router;
+}
+
+RouteMatch LanRouter::match(std::string_view method, std::string_view raw_path) const {
     RouteMatch match;
     const std::vector<std::string_view> segments = split_segments(raw_path);
     const RoutePath* best = nullptr;
     std::vector<bool> best_mask;
     std::vector<bool> mask;
-    for (const RoutePath& path : route_paths()) {
-        if (fits(path, segments, mask) && (!best || mask > best_mask)) {
+    for (const RoutePath& path : m_paths) {
+        if (fits(path.segments, segments, mask) && (!best || mask > best_mask)) {
             best = &path;
             best_mask = mask;
         }

@@ -2,7 +2,7 @@
 // The LAN router: the one table of every method and path the LAN API answers, and the matching of a
 // request against it. Paths match segment by segment, `{name}` takes one whole segment, and a
 // literal segment wins over a capture at the same place whatever the table's order. HEAD is served
-// by the path's GET route. The table is fixed; any thread may match at any time.
+// by the path's GET route. The table is fixed, and a method and path given twice stop the start.
 
 #include <string>
 #include <string_view>
@@ -39,7 +39,27 @@ struct RouteMatch {
     std::string allow;                  // the path's methods, for a 405 answer
 };
 
-// The route for a method and a raw (still percent-encoded) path without its query.
-RouteMatch match_route(std::string_view method, std::string_view raw_path);
+// A route table split into paths once, each path with its methods; it keeps pointers into the
+// table, which must outlive it. Paths with the same literals and captures at the same places are
+// one path, whatever the captures are called. Construction throws std::logic_error naming a method
+// and path that the table gives twice, so that a second entry never lies unseen behind the first.
+// Any thread may match at any time.
+class LanRouter {
+  public:
+    explicit LanRouter(const std::vector<LanRouteEntry>& table);
+
+    // The route for a method and a raw (still percent-encoded) path without its query.
+    RouteMatch match(std::string_view method, std::string_view raw_path) const;
+
+  private:
+    struct RoutePath {
+        std::vector<std::string_view> segments;
+        std::vector<const LanRouteEntry*> methods;
+    };
+    std::vector<RoutePath> m_paths;
+};
+
+// The router of lan_route_table(), built when the server first installs its routes.
+const LanRouter& lan_router();
 
 }  // namespace tillora

@@ -39,7 +39,6 @@ class PdfReportLayout {
 
     float y() const { return m_y; }
     void move_down(float by) { m_y -= by; }
-    std::uint32_t page_count() const { return m_page_count; }
 
     void new_page();
     // Starts a new page unless `height` fits above the bottom limit.

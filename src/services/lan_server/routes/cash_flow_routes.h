@@ -1,6 +1,11 @@
 #pragma once
 // The cash-book routes: a client till's cash-flow page lists, adds, edits and deletes this
 // terminal's entries with the terminal's own checks and texts (400), and reads its balance.
+//
+// Where they differ from the cash commands: a date or range that is not a real YYYY-MM-DD date is
+// refused with 400, where the commands' reads just find nothing for it. A creation answers only
+// the new `id`, not the saved entry; a change answers {"success": true}, and 404 for an unknown
+// entry where the command refuses "Cash entry not found".
 
 #include "services/lan_server/lan_route.h"
 

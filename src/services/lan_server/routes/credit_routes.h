@@ -2,6 +2,11 @@
 // The credit routes: a client till's credits and sales-history pages pay this terminal's credit
 // orders and read what is owed, through the terminal's own payments and reads. A payment runs in
 // one write transaction that reads what is owed again, so two payments at once never both pass.
+//
+// Only the request and the refusal differ from the credit commands: the order is the path's id,
+// a part payment without a number is refused "amount required", and a refusal of the terminal's
+// payments is an HTTP status (404 for "Order not found", 400 otherwise) with the same text. The
+// credit orders come as the rows the query reads, every column as stored.
 
 #include "services/lan_server/lan_route.h"
 

@@ -2,6 +2,12 @@
 // The customer routes: this terminal's customers as client terminals list, search, create, edit,
 // switch and delete them. The schema is the only guard: a taken or missing phone and the deletion
 // of a customer whom an order names are refused by the database.
+//
+// Where they differ from the customers commands: a creation and an edit store the name, phone and
+// address as sent, without the commands' trimming and their refusals of an empty name and a
+// malformed phone, and leave a taken phone to the table's unique column; a deletion skips the
+// commands' refusals of a customer with sales or unpaid credit orders, so only the database's
+// foreign key stands. The writes answer what was sent or {"success": true}, never a re-read row.
 
 #include "services/lan_server/lan_route.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // The dashboard's routes: a client till's dashboard reads this terminal's figures of a day, its
 // profit and the seven-day trend of the terminal's local dates, the same figures as the
-// terminal's own commands (services/reports/day_figures.h). A date that is not a real YYYY-MM-DD date
-// answers 400, a read that fails 500: never a figure of 0 in its place.
+// terminal's own commands (services/reports/day_figures.h). A date that is not a real YYYY-MM-DD
+// date answers 400, a read that fails 500: never a figure of 0 in its place. That date check is the
+// one rule the commands do not have: given any other text, they answer the figures of no sales.
 
 #include "services/lan_server/lan_route.h"
 

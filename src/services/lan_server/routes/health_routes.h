@@ -1,7 +1,8 @@
 #pragma once
 // The health and server-information routes. Health touches neither the database nor any file, so
 // it answers while the database is in trouble; an unpaired caller (a scan) learns only that a
-// server of this system runs here and its name.
+// server of this system runs here and its name. No command forwards here; a client terminal's
+// connection test and the server search call them directly.
 
 #include "services/lan_server/lan_route.h"
 

@@ -5,6 +5,12 @@
 // renamed) before the product's path changes, and the former file goes only after that; the path
 // change runs in a write transaction, so of two saves at once the one recorded last keeps its file
 // and the other's is removed.
+//
+// Where they differ from the picture commands: the command that saves a picture leaves
+// `image_path` to the page's following items_update, where the route stores the new path (or
+// NULL) itself. A picture is looked up by the product's id and answered as {"data_url"}, where
+// the command reads the path the page gives and answers the bare data URL. An unknown product
+// answers 404 "Item not found", and an unreadable data URL 400 with the command's text.
 
 #include "services/lan_server/lan_route.h"
 

@@ -55,7 +55,7 @@ LanAnswer items_by_date_route(const LanRequest& request) {
 }
 
 LanAnswer items_post_route(const LanRequest& request) {
-    db::ItemInput item = db::item_input_from_json(request.body);
+    db::ItemInput item = db::item_input_from_json(request.body, db::ItemFallbacks::creation);
     if (!item.category) item.category = "General";
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
@@ -67,10 +67,8 @@ LanAnswer items_post_route(const LanRequest& request) {
 
 LanAnswer item_put_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
-    const db::ItemInput item = db::item_input_from_json(request.body);
-    db::update_item(*request.state.pool->acquire(), id, item,
-                    db::get_text(request.body, "unit_type"),
-                    db::get_integer(request.body, "low_stock_threshold"));
+    const db::ItemInput item = db::item_input_from_json(request.body, db::ItemFallbacks::update);
+    db::update_item(*request.state.pool->acquire(), id, item);
     return success_answer();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The first-run flag of this terminal's settings row, for any peer that asks; a peer's change
-// leaves `updated_at` as it was.
+// leaves `updated_at` as it was. The onboarding commands always run on the terminal itself and
+// stamp `updated_at`; no command forwards here.
 
 #include "services/lan_server/lan_route.h"
 

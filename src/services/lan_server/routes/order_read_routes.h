@@ -3,6 +3,13 @@
 // the orders of a date or a date range, and a date's figures. An order is never answered without
 // its lines: the three are read in one read transaction, and any failed read answers 500. Orders
 // of one moment come newest id first, lines and taxes in the order they were written.
+//
+// Where they differ from the order commands: rows come as read, every column as stored, where
+// the commands answer their typed records; the orders of a date lack the customer's phone and the
+// count of discounted lines that the command adds, and the orders of one moment are ordered by
+// id, which the commands leave open. A date's figures are the count and total of the orders not
+// returned, where the command, which always runs on the terminal itself, counts every order with
+// its items.
 
 #include "services/lan_server/lan_route.h"
 

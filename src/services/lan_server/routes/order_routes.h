@@ -2,6 +2,11 @@
 // The order creation route: a client terminal's sale, stored through the same order service as
 // the terminal's own checkout, so that a client till sells exactly what a standalone till would.
 // The service's refusals answer 400 with their own words, which reach the client's page.
+//
+// Where it differs from orders_create: an order without lines is refused "items required", a
+// line's figures are also read under the short names other client programs send (`qty`, `price`,
+// `item_discount`), the cash-book row says only "Order #{id}", and the answer holds the id and
+// the four amounts, not the stored order with its lines and taxes.
 
 #include "services/lan_server/lan_route.h"
 

@@ -3,6 +3,12 @@
 // hash (the verification and the hash-exists test) counts in this terminal's own throttle of wrong
 // PINs, so that a peer guesses no faster than someone at this till: while it locks, both answer 429
 // with its text, even for the right PIN.
+//
+// Where they differ from the PIN commands, which take the PIN itself and hash it here: a wrong
+// PIN is 401 "Invalid PIN" and the lock 429, where a command answers {"success": false, "error"}
+// (with "locked" for the lock); a verified user carries `is_admin` beside `isAdmin`; and the
+// status reads come wrapped ({"enabled"}, {"hasAdmin"}, {"count"}) where a command answers the bare
+// value.
 
 #include "services/lan_server/lan_route.h"
 

@@ -5,6 +5,15 @@
 // takes several statements runs in one transaction: a PIN is added with all its permissions or
 // not at all, and the last active administrator can be neither deleted nor deactivated, however
 // many requests arrive at once (200 {"success": false, "error": ...}).
+//
+// Where they differ from the PIN user commands, which take the PIN itself: the list is ordered by
+// creation alone, where the command puts administrators first; a PIN in use answers 400 "PIN
+// already in use" and the lock 429, where a command answers {"success": false, ...}; permissions
+// are given as a list in which texts count once and anything else is passed over (no list at all
+// is 400 "permissions required" for a change); the permissions of an unknown user are not written;
+// and the removal of an unknown user succeeds, where the command refuses "PIN not found". The
+// administrator route adds one named "Admin" unless the body names it, with every permission,
+// also where PIN users exist, which the command refuses "Admin PIN already exists".
 
 #include "services/lan_server/lan_route.h"
 

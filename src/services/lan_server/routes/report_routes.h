@@ -3,6 +3,11 @@
 // and reads the returns of a range and the history of the day reports, through the terminal's
 // own gatherers and reads. Every date is a real YYYY-MM-DD date (400 otherwise) and is only ever
 // bound to a statement, never made part of a path.
+//
+// Where they differ from the returns commands: a date that is not a real date is refused, where
+// the commands just find nothing; the returns of a range come latest date first, where the
+// command lists the newest entered first; and a range without returns has refunded 0, where the
+// command answers null.
 
 #include "services/lan_server/lan_route.h"
 

@@ -4,6 +4,10 @@
 // is never answered without its lines: both are read in one read transaction, and any failed read
 // answers 500. Returns of one moment come newest id first, lines in the order they were written,
 // so that a receipt shows the return just made.
+//
+// Where they differ from the return commands: the returns of an order come without the command's
+// `items_summary`, and the order's status is {returned_amount, order_total}, 0 for none, where
+// the command answers {total_returned}, null for none. Rows come as read, every column as stored.
 
 #include "services/lan_server/lan_route.h"
 

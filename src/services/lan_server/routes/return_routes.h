@@ -2,6 +2,11 @@
 // The return creation route: a client terminal's return, checked and stored by the same return
 // service as the terminal's own, so that it can take back no more than the order still holds.
 // The service's refusals answer 400 with their own words.
+//
+// Where it differs from returns_create: the body is read key by key, a key of another type taking
+// its default (a "full" return, an empty reason, 0), where the command refuses a return record of
+// the wrong shape; a body without `order_id` or without lines is refused "order_id required" or
+// "items required". The answer holds the order's id where the command's holds the tax lines.
 
 #include "services/lan_server/lan_route.h"
 

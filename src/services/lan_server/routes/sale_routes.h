@@ -1,7 +1,9 @@
 #pragma once
 // The sale entry writes of client terminals, through the same sale entry service as the
 // terminal's own commands: the same checks and refusals (answered 400 with their words), the same
-// stock move and cash-book row, each write in one transaction.
+// stock move and cash-book row, each write in one transaction. Only the answers differ: a
+// creation answers the new `id` alone and a change {"success": true}, where the commands answer
+// the written entry.
 
 #include "services/lan_server/lan_route.h"
 

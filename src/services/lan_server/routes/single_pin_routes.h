@@ -1,6 +1,7 @@
 #pragma once
 // The older single PIN of the settings row (`pin_hash`, `pin_enabled`), for any peer that asks.
-// The stored hash never leaves the server.
+// The stored hash never leaves the server. No command forwards here, and none writes these
+// columns: the terminal's own PIN commands keep PIN users instead (pin_routes.h).
 
 #include "services/lan_server/lan_route.h"
 

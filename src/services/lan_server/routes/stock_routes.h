@@ -3,7 +3,9 @@
 // terminals make. An adjustment moves the stock as the terminal's own does (stamping its
 // `last_updated`) and records it as a production entry with the signed quantity, both in one
 // transaction; unlike the terminal's own, a removal beyond the stock is not refused but stops
-// the level at 0.
+// the level at 0. An adjustment of an unknown product writes nothing and answers success where
+// the command refuses "Item not found", a quantity that is not a number is recorded as 0 where
+// the command refuses its arguments, and the answer is {"success": true} without `newStock`.
 
 #include "services/lan_server/lan_route.h"
 
