@@ -55,9 +55,11 @@
       update: ['id', 'entry'], delete: ['id'], getBalance: [],
     },
     inventory: {
-      getAll: [], getByItem: ['itemId'], getLowStock: [], adjustStock: ['itemId', 'quantity', 'notes'],
+      getAll: [], getByItem: ['itemId'], getLowStock: [], getLowStockHead: ['limit'],
+      adjustStock: ['itemId', 'quantity', 'notes'],
     },
     dashboard: { getStats: ['date'], getWeeklyTrend: [] },
+    data: { versions: [] },
     reports: {
       generate: ['date'], generatePdf: ['date'], generateRange: ['startDate', 'endDate'],
       generateRangePdf: ['startDate', 'endDate'], getHistory: [], openFolder: [], openFile: ['filePath'],

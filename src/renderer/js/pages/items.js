@@ -2,8 +2,8 @@
 // The product form and the categories dialog are added by the files that follow. Every change is
 // written at once and the page is then built afresh.
 // Defines: ItemsPage, itemsErrorText, window.ItemsPage.
-// Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, PinVerify, SortableTable,
-//          PageActions (toolkit scripts).
+// Uses:    window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, PinVerify,
+//          SortableTable, PageActions (toolkit scripts).
 
 'use strict';
 
@@ -49,7 +49,10 @@ class ItemsPage {
             '<div class="skeleton skeleton-stat-card"></div>'.repeat(3) + '</div>' +
             '<div class="skeleton skeleton-table-row"></div>'.repeat(6) + '</div>';
         try {
-            const [items, categories] = await Promise.all([window.api.items.getAll(), window.api.items.getCategories()]);
+            const [items, categories] = await Promise.all([
+                DataVersions.read('itemsPage', ['catalogue', 'stock'], () => window.api.items.getAll()),
+                window.api.items.getCategories(),
+            ]);
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
             this.items = Array.isArray(items) ? items : [];

@@ -3,7 +3,8 @@
 // cart, the checkout, the product grid, the scanner and the held sales are mixed in from the
 // salesCart, salesLineDialogs, salesCheckout, salesProducts, salesScanner and salesDrafts scripts.
 // Defines: SalesPage, window.SalesPage.
-// Uses:    window.api, app (getCurrency, settings, taxes, isCurrentPage), t, Utils, Toast, Modal.
+// Uses:    window.api, DataVersions, app (getCurrency, settings, taxes, isCurrentPage), t, Utils,
+//          Toast, Modal.
 
 'use strict';
 
@@ -89,7 +90,8 @@ class SalesPage {
         try {
             if (SalesPage.runningCheckout) await SalesPage.runningCheckout;
             const [items, categories, customers, connection] = await Promise.all([
-                window.api.items.getActive(), window.api.items.getCategories(), window.api.customers.getActive(),
+                DataVersions.read('salesPageItems', ['catalogue', 'stock'], () => window.api.items.getActive()),
+                window.api.items.getCategories(), window.api.customers.getActive(),
                 window.api.connection.getConfig(),
             ]);
             if (!this.isShown()) return;

@@ -3,7 +3,7 @@
 // the printed summary and the CSV export are static operations added by the files that follow
 // this one.
 // Defines: SalesHistoryPage, historyText, window.SalesHistoryPage.
-// Uses:    window.api, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
+// Uses:    window.api, DataVersions, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
 //          SortableTable (toolkit scripts), SalesHistoryFigures (salesHistoryFigures.js).
 
 'use strict';
@@ -240,18 +240,25 @@ class SalesHistoryPage {
         this.updateUI();
     }
 
+    // The orders of the range with its return figures.
+    async readRange(start, end) {
+        const [orders, summary, returns] = await Promise.all([
+            window.api.orders.getByDateRange(start, end),
+            window.api.returns.getSummary(start, end),
+            window.api.returns.getByDateRange(start, end),
+        ]);
+        const list = Array.isArray(orders) ? orders : [];
+        const refunds = await this.readRangeRefunds(list, Array.isArray(returns) ? returns : []);
+        return { list, summary, refunds };
+    }
+
     // Only the answer of the latest load is used: a slow earlier one never overwrites it.
     async loadOrders(start = this.dateRangeStart, end = this.dateRangeEnd) {
         this.loadCount += 1;
         const load = this.loadCount;
         try {
-            const [orders, summary, returns] = await Promise.all([
-                window.api.orders.getByDateRange(start, end),
-                window.api.returns.getSummary(start, end),
-                window.api.returns.getByDateRange(start, end),
-            ]);
-            const list = Array.isArray(orders) ? orders : [];
-            const refunds = await this.readRangeRefunds(list, Array.isArray(returns) ? returns : []);
+            const { list, summary, refunds } = await DataVersions.read('salesHistory', ['orders', 'customers'],
+                () => this.readRange(start, end), `${start} ${end}`);
             if (load !== this.loadCount || (window.app && !app.isCurrentPage(this))) return;
             this.orders = SalesHistoryFigures.newestFirst(list);
             this.returnsSummary = summary || null;

@@ -5,7 +5,7 @@
 // says that the shop's data is backed up on the server computer.
 // Defines: the prototype method renderBackupCard and the static methods exportBackup and
 //          importBackup of SettingsPage.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, app
+// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, DataVersions, app
 //          (loadSettings), t, Utils, Toast, Modal, PinVerify (toolkit scripts).
 
 'use strict';
@@ -85,6 +85,7 @@ Object.assign(SettingsPage, {
                     return;
                 }
                 Toast.success(t('settings.backupImported'));
+                DataVersions.forget();
                 // The page still shows the replaced data, which a save would write back.
                 if (window.app) {
                     await app.loadSettings();

@@ -1,0 +1,53 @@
+// What a page read last, kept with the change counters of the data it was read under, so that a
+// page opened again reads its rows again only when they changed: on a large shop the product list
+// takes longer to build and send than the page takes to draw it. The counters live in the
+// database the terminal works on (the LAN server's, on a client terminal), so a change made at any
+// terminal or by any path moves them.
+// Defines: DataVersions.
+// Uses:    window.api (data.versions).
+
+'use strict';
+
+const DataVersions = (() => {
+    const kept = new Map(); // key -> { stamp, value }
+    let pending = null;
+
+    // One counter read serves every list a page asks for at once.
+    function versions() {
+        if (!pending) pending = window.api.data.versions().finally(() => { pending = null; });
+        return pending;
+    }
+
+    // The counters named and what was asked, in one text; null when the counters cannot be read
+    // (a LAN server of an older release), and then nothing is kept.
+    async function stampOf(counters, asked) {
+        try {
+            const answer = await versions();
+            if (!answer || counters.some((name) => !Number.isSafeInteger(answer[name]))) return null;
+            return [asked, ...counters.map((name) => `${name}:${answer[name]}`)].join(' ');
+        } catch (error) {
+            return null;
+        }
+    }
+
+    return {
+        // READ's answer, or the answer kept under KEY when READ asked for the same ASKED (a date
+        // range, say) and none of COUNTERS ("catalogue", "stock", "orders", "customers") moved
+        // since. A key keeps one answer, its last; a failed READ keeps nothing.
+        async read(key, counters, read, asked = '') {
+            const stamp = await stampOf(counters, asked);
+            const entry = kept.get(key);
+            if (stamp !== null && entry && entry.stamp === stamp) return entry.value;
+            kept.delete(key);
+            const value = await read();
+            if (stamp !== null) kept.set(key, { stamp, value });
+            return value;
+        },
+
+        // After a backup is put back the counters are the backup's, which may repeat a number
+        // seen before: everything kept is read again.
+        forget() {
+            kept.clear();
+        },
+    };
+})();
