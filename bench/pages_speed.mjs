@@ -115,19 +115,27 @@ async function measure(count) {
   try {
     await invoke(host, 'items_get_all');
     seedProducts(host, count);
-    const { browser, page } = await openBusinessPage(host, 'items', '#items-table');
+    // Opened on the dashboard, which reads no product list, so that each page's first visit
+    // reads its lists; the second, with nothing changed, may reuse them.
+    const { browser, page } = await openBusinessPage(host, 'dashboard', '.dashboard-page');
     try {
-      const items = await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
-      const stock = await timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch');
-      const sales = await timePageReady(page, 'sales', '#itemsGrid .sale-item-card', '#saleSearch');
+      const visit = () => ({
+        items: () => timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch'),
+        stock: () => timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch'),
+        sales: () => timePageReady(page, 'sales', '#itemsGrid .sale-item-card', '#saleSearch'),
+      });
+      const first = {};
+      for (const [name, time] of Object.entries(visit())) first[name] = await time();
       const salesScroll = count === 100_000 ? await timeGridScroll(page) : null;
       const salesSearch = count === 100_000
         ? await timeSearch(page, 'saleSearch', '#itemsGrid .sale-item-card', SALES_SEARCH_DEBOUNCE_MS) : null;
+      const second = {};
+      for (const [name, time] of Object.entries(visit())) second[name] = await time();
       await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
       const search = count === 10_000
         ? await timeSearch(page, 'itemSearch', '#items-table tbody tr:not(.table-spacer)', SEARCH_DEBOUNCE_MS) : null;
       const list = await timeProductList(page);
-      return { items, stock, sales, salesScroll, salesSearch, search, list };
+      return { first, second, salesScroll, salesSearch, search, list };
     } finally {
       await browser.close();
     }
@@ -195,17 +203,22 @@ for (const [count] of catalogues) {
   }
 }
 
+// [visit, goal for the ratio to 100 products at 100,000]
+const visits = [['first', 6], ['second', 3]];
 const base = results.get(100);
-console.log('products   products page   stock page   sale page   product list   ratio to 100   sale ratio   goal');
-for (const [count, goal] of catalogues) {
-  const result = results.get(count);
-  if (!result || !base) continue;
-  const ratio = result.items / base.items;
-  const salesRatio = result.sales / base.sales;
-  const verdict = goal === null ? '' : `<= ${goal}x ${Math.max(ratio, salesRatio) <= goal ? 'met' : 'MISSED'}`;
-  console.log(`${String(count).padStart(8)}   ${ms(result.items).padStart(13)}   ${ms(result.stock).padStart(10)}` +
-    `   ${ms(result.sales).padStart(9)}   ${ms(result.list).padStart(12)}   ${ratio.toFixed(2).padStart(11)}x` +
-    `   ${salesRatio.toFixed(2).padStart(9)}x   ${verdict}`);
+const pageNames = ['items', 'stock', 'sales'];
+console.log('visit    products   products page   stock page   sale page   product list   ratios to 100 (products, stock, sale)   goal');
+for (const [visit, goal] of visits) {
+  for (const [count, smallGoal] of catalogues) {
+    const result = results.get(count);
+    if (!result || !base) continue;
+    const ratios = pageNames.map((name) => result[visit][name] / base[visit][name]);
+    const limit = count === 100_000 ? goal : smallGoal;
+    const verdict = limit === null ? '' : `<= ${limit}x ${Math.max(...ratios) <= limit ? 'met' : 'MISSED'}`;
+    console.log(`${visit.padEnd(6)}   ${String(count).padStart(8)}   ${ms(result[visit].items).padStart(13)}` +
+      `   ${ms(result[visit].stock).padStart(10)}   ${ms(result[visit].sales).padStart(9)}   ${ms(result.list).padStart(12)}` +
+      `   ${ratios.map((ratio) => `${ratio.toFixed(2)}x`).join(', ').padStart(37)}   ${verdict}`);
+  }
 }
 const large = results.get(100_000);
 if (large) {
@@ -219,8 +232,9 @@ console.log(`search narrows 10,000 products ${ms(search)} after the debounce ` +
 
 try {
   const month = await measureHistory();
-  console.log(`sales history, a month of ${historyMonth.orders.toLocaleString('en-US')} orders: shown ${ms(month.load)} ` +
-    `${goalVerdict(month.load, historyMonth.loadGoalMs)}, order list ${ms(month.list)}, ` +
+  console.log(`sales history, a month of ${historyMonth.orders.toLocaleString('en-US')} orders: shown ${ms(month.firstLoad)} ` +
+    `${goalVerdict(month.firstLoad, historyMonth.loadGoalMs)} at the first visit, ${ms(month.load)} at the next ones, ` +
+    `order list ${ms(month.list)}, ` +
     `sorted by total ${ms(month.sort)} ${goalVerdict(month.sort, historyMonth.sortGoalMs)}`);
 } catch (error) {
   console.log(`sales history: no measurement (${error.message.split('\n')[0]})`);

@@ -9,7 +9,10 @@
 'use strict';
 
 const DataVersions = (() => {
-    const kept = new Map(); // key -> { stamp, value }
+    // A page that opens on one range and is then moved to another finds both on its next visit;
+    // more are not kept, as a year of orders is large.
+    const keptPerKey = 2;
+    const kept = new Map(); // key -> [{ stamp, value }], the newest first
     let pending = null;
 
     // One counter read serves every list a page asks for at once.
@@ -31,16 +34,19 @@ const DataVersions = (() => {
     }
 
     return {
-        // READ's answer, or the answer kept under KEY when READ asked for the same ASKED (a date
+        // READ's answer, or an answer kept under KEY when READ asked for the same ASKED (a date
         // range, say) and none of COUNTERS ("catalogue", "stock", "orders", "customers") moved
-        // since. A key keeps one answer, its last; a failed READ keeps nothing.
+        // since. A failed READ keeps nothing.
         async read(key, counters, read, asked = '') {
             const stamp = await stampOf(counters, asked);
-            const entry = kept.get(key);
-            if (stamp !== null && entry && entry.stamp === stamp) return entry.value;
-            kept.delete(key);
+            const entries = kept.get(key) || [];
+            const entry = entries.find((candidate) => candidate.stamp === stamp);
+            if (stamp !== null && entry) return entry.value;
             const value = await read();
-            if (stamp !== null) kept.set(key, { stamp, value });
+            if (stamp !== null) {
+                const others = entries.filter((candidate) => !candidate.stamp.startsWith(`${asked} `));
+                kept.set(key, [{ stamp, value }, ...others].slice(0, keptPerKey));
+            }
             return value;
         },
 
