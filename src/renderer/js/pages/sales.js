@@ -90,8 +90,7 @@ class SalesPage {
         try {
             if (SalesPage.runningCheckout) await SalesPage.runningCheckout;
             const [items, categories, customers, connection] = await Promise.all([
-                DataVersions.read('salesPageItems', ['catalogue', 'stock'], () => window.api.items.getActive()),
-                window.api.items.getCategories(), window.api.customers.getActive(),
+                this.readItems(), window.api.items.getCategories(), window.api.customers.getActive(),
                 window.api.connection.getConfig(),
             ]);
             if (!this.isShown()) return;
@@ -111,6 +110,12 @@ class SalesPage {
         this.renderContent();
         this.installListeners();
         this.setupKeyboardShortcuts();
+    }
+
+    // The active products, read again only when the catalogue or the stock changed since the last
+    // read (a checkout here reads them at once, so the next visit reuses that read).
+    readItems() {
+        return DataVersions.read('salesPageItems', ['catalogue', 'stock'], () => window.api.items.getActive());
     }
 
     setItems(items) {
