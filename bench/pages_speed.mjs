@@ -1,5 +1,6 @@
 // How long the products page, the stock page and the point-of-sale page take to be ready with a
-// large catalogue, against a small one; how fast the products page's search narrows 10,000
+// large catalogue, against a small one, at each page's first visit (its lists read) and at its
+// second with nothing changed (its lists kept); how fast the products page's search narrows 10,000
 // products; on the point-of-sale page with 100,000 products, how fast its search narrows them and
 // how fast a scroll to the middle of the product grid is drawn; and how long the sales history
 // takes to show and to sort a month of 3,000 orders (sales_history_speed.mjs measures that page
