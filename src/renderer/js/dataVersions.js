@@ -13,19 +13,13 @@ const DataVersions = (() => {
     // more are not kept, as a year of orders is large.
     const keptPerKey = 2;
     const kept = new Map(); // key -> [{ stamp, value }], the newest first
-    let pending = null;
-
-    // One counter read serves every list a page asks for at once.
-    function versions() {
-        if (!pending) pending = window.api.data.versions().finally(() => { pending = null; });
-        return pending;
-    }
 
     // The counters named and what was asked, in one text; null when the counters cannot be read
-    // (a LAN server of an older release), and then nothing is kept.
+    // (a LAN server of an older release), and then nothing is kept. Each read asks afresh: an
+    // answer shared with a read begun before a write would hide that write.
     async function stampOf(counters, asked) {
         try {
-            const answer = await versions();
+            const answer = await window.api.data.versions();
             if (!answer || counters.some((name) => !Number.isSafeInteger(answer[name]))) return null;
             return [asked, ...counters.map((name) => `${name}:${answer[name]}`)].join(' ');
         } catch (error) {
