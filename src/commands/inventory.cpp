@@ -1,7 +1,7 @@
 // The inventory family: the one stock level of each product, read alone, as the overview of the
 // active products and as the low-stock list (whole, or its head with its length), and corrected
-// by hand. A correction is recorded as a
-// production entry with the signed quantity, so the production history shows it too.
+// by hand. A correction is recorded as a production entry with the signed quantity, so the
+// production history shows it too.
 
 #include <fmt/format.h>
 
