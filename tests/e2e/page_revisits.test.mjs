@@ -65,7 +65,9 @@ describe('a page opened again', () => {
         await checkout(host, loaf.id, 3);
         await revisit(page, name, rows);
         assert.equal(await sent(page, command), 2, 'a visit after the checkout');
-        assert.match(await productRow(page, loaf.id), new RegExp(`\\b${before - 3}\\b`));
+        const shown = await productRow(page, loaf.id);
+        assert.match(shown, new RegExp(`\\b${before - 3}\\b`));
+        assert.doesNotMatch(shown, new RegExp(`\\b${before}\\b`));
         assert.deepEqual(errors, []);
       } finally {
         await browser.close();
