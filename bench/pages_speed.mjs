@@ -1,5 +1,7 @@
 // How long the products page, the stock page and the point-of-sale page take to be ready with a
-// large catalogue, against a small one; how fast the products page's search narrows 10,000
+// large catalogue, and the dashboard with its low-stock card (a quarter of them are low), against
+// a small one, at each page's first visit (its lists read) and at its second with nothing changed
+// (its lists kept); how fast the products page's search narrows 10,000
 // products; on the point-of-sale page with 100,000 products, how fast its search narrows them and
 // how fast a scroll to the middle of the product grid is drawn; and how long the sales history
 // takes to show and to sort a month of 3,000 orders (sales_history_speed.mjs measures that page
@@ -110,24 +112,51 @@ function timeGridScroll(page) {
   }));
 }
 
+const Visit = { first: 'first', again: 'again' };
+const visitRounds = 3;
+
+// The median milliseconds of each page over VISITROUNDS rounds of VISITS. A first visit forgets
+// what the pages kept before it (a build without the kept lists has nothing to forget), so that
+// it reads its lists; a visit again finds them kept.
+async function timeVisits(page, visits, kind) {
+  const samples = {};
+  for (let round = 0; round < visitRounds; round += 1) {
+    for (const [name, time] of Object.entries(visits)) {
+      if (kind === Visit.first) {
+        await page.evaluate(() => { if (typeof DataVersions !== 'undefined') DataVersions.forget(); });
+      }
+      (samples[name] ??= []).push(await time());
+    }
+  }
+  return Object.fromEntries(Object.entries(samples).map(([name, values]) => [name, median(values)]));
+}
+
 async function measure(count) {
   const host = await startHost();
   try {
     await invoke(host, 'items_get_all');
     seedProducts(host, count);
-    const { browser, page } = await openBusinessPage(host, 'items', '#items-table');
+    // Opened on the dashboard, which reads no product list, so that each page's first visit
+    // reads its lists; the second, with nothing changed, may reuse them.
+    const { browser, page } = await openBusinessPage(host, 'dashboard', '.dashboard-page');
     try {
-      const items = await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
-      const stock = await timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch');
-      const sales = await timePageReady(page, 'sales', '#itemsGrid .sale-item-card', '#saleSearch');
+      // The point-of-sale page comes last: the grid's scroll and search are timed on it.
+      const visit = () => ({
+        dashboard: () => timePageReady(page, 'dashboard', '#dashboardLowStockCard .low-stock-item', '#dashboardDate'),
+        items: () => timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch'),
+        stock: () => timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch'),
+        sales: () => timePageReady(page, 'sales', '#itemsGrid .sale-item-card', '#saleSearch'),
+      });
+      const first = await timeVisits(page, visit(), Visit.first);
       const salesScroll = count === 100_000 ? await timeGridScroll(page) : null;
       const salesSearch = count === 100_000
         ? await timeSearch(page, 'saleSearch', '#itemsGrid .sale-item-card', SALES_SEARCH_DEBOUNCE_MS) : null;
+      const second = await timeVisits(page, visit(), Visit.again);
       await timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch');
       const search = count === 10_000
         ? await timeSearch(page, 'itemSearch', '#items-table tbody tr:not(.table-spacer)', SEARCH_DEBOUNCE_MS) : null;
       const list = await timeProductList(page);
-      return { items, stock, sales, salesScroll, salesSearch, search, list };
+      return { first, second, salesScroll, salesSearch, search, list };
     } finally {
       await browser.close();
     }
@@ -195,17 +224,24 @@ for (const [count] of catalogues) {
   }
 }
 
+// [visit, goal for the ratio to 100 products at 100,000]
+const visits = [['first', 6], ['second', 3]];
 const base = results.get(100);
-console.log('products   products page   stock page   sale page   product list   ratio to 100   sale ratio   goal');
-for (const [count, goal] of catalogues) {
-  const result = results.get(count);
-  if (!result || !base) continue;
-  const ratio = result.items / base.items;
-  const salesRatio = result.sales / base.sales;
-  const verdict = goal === null ? '' : `<= ${goal}x ${Math.max(ratio, salesRatio) <= goal ? 'met' : 'MISSED'}`;
-  console.log(`${String(count).padStart(8)}   ${ms(result.items).padStart(13)}   ${ms(result.stock).padStart(10)}` +
-    `   ${ms(result.sales).padStart(9)}   ${ms(result.list).padStart(12)}   ${ratio.toFixed(2).padStart(11)}x` +
-    `   ${salesRatio.toFixed(2).padStart(9)}x   ${verdict}`);
+const pageNames = ['items', 'stock', 'sales', 'dashboard'];
+console.log('visit    products   products page   stock page   sale page   dashboard   product list' +
+  '   ratios to 100 (products, stock, sale, dashboard)   goal');
+for (const [visit, goal] of visits) {
+  for (const [count, smallGoal] of catalogues) {
+    const result = results.get(count);
+    if (!result || !base) continue;
+    const ratios = pageNames.map((name) => result[visit][name] / base[visit][name]);
+    const limit = count === 100_000 ? goal : smallGoal;
+    const verdict = limit === null ? '' : `<= ${limit}x ${Math.max(...ratios) <= limit ? 'met' : 'MISSED'}`;
+    console.log(`${visit.padEnd(6)}   ${String(count).padStart(8)}   ${ms(result[visit].items).padStart(13)}` +
+      `   ${ms(result[visit].stock).padStart(10)}   ${ms(result[visit].sales).padStart(9)}` +
+      `   ${ms(result[visit].dashboard).padStart(9)}   ${ms(result.list).padStart(12)}` +
+      `   ${ratios.map((ratio) => `${ratio.toFixed(2)}x`).join(', ').padStart(48)}   ${verdict}`);
+  }
 }
 const large = results.get(100_000);
 if (large) {
@@ -219,8 +255,9 @@ console.log(`search narrows 10,000 products ${ms(search)} after the debounce ` +
 
 try {
   const month = await measureHistory();
-  console.log(`sales history, a month of ${historyMonth.orders.toLocaleString('en-US')} orders: shown ${ms(month.load)} ` +
-    `${goalVerdict(month.load, historyMonth.loadGoalMs)}, order list ${ms(month.list)}, ` +
+  console.log(`sales history, a month of ${historyMonth.orders.toLocaleString('en-US')} orders: shown ${ms(month.firstLoad)} ` +
+    `${goalVerdict(month.firstLoad, historyMonth.loadGoalMs)} at the first visit, ${ms(month.load)} at the next ones, ` +
+    `order list ${ms(month.list)}, ` +
     `sorted by total ${ms(month.sort)} ${goalVerdict(month.sort, historyMonth.sortGoalMs)}`);
 } catch (error) {
   console.log(`sales history: no measurement (${error.message.split('\n')[0]})`);

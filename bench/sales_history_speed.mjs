@@ -102,7 +102,8 @@ function timeHistoryMonth(page, { start, end }) {
 
 export const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The medians over RUNS fresh openings of the page, and the order list as the page sees it.
+// The medians over RUNS fresh openings of the page, the first opening's load alone, and the order
+// list as the page sees it.
 export async function measureHistory(month = historyMonth) {
   const host = await startHost();
   try {
@@ -117,7 +118,8 @@ export async function measureHistory(month = historyMonth) {
         await window.api.orders.getByDateRange(start, end);
         return performance.now() - from;
       }, [month.start, month.end]);
-      const figures = { list };
+      // The first run reads the month; the others find it unchanged and reuse what it read.
+      const figures = { list, firstLoad: samples[0].load };
       for (const key of Object.keys(samples[0])) figures[key] = median(samples.map((sample) => sample[key]));
       return figures;
     } finally {

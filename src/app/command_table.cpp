@@ -98,6 +98,7 @@ std::vector<const CommandFamily*> all_families() {
             &reports_family(),
             &backup_family(),
             &dashboard_family(),
+            &data_family(),
             &gdrive_family()};
 }
 

@@ -36,6 +36,7 @@ const CommandFamily& cash_family();
 const CommandFamily& reports_family();
 const CommandFamily& backup_family();
 const CommandFamily& dashboard_family();
+const CommandFamily& data_family();
 const CommandFamily& gdrive_family();
 
 }  // namespace tillora

@@ -1,12 +1,15 @@
 // The inventory family: the one stock level of each product, read alone, as the overview of the
-// active products and as the low-stock list, and corrected by hand. A correction is recorded as a
-// production entry with the signed quantity, so the production history shows it too.
+// active products and as the low-stock list (whole, or its head with its length), and corrected
+// by hand. A correction is recorded as a production entry with the signed quantity, so the
+// production history shows it too.
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "commands/families.h"
+#include "db/low_stock_reads.h"
 #include "db/query.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/text_limits.h"
@@ -42,17 +45,15 @@ Answer inventory_get_all(CommandContext& context, const Arguments&) {
         {}, db::stock_level_from_row));
 }
 
-// Products without a stock row sort first (their stored quantity is NULL); a NULL threshold never
-// counts as low.
 Answer inventory_get_low_stock(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(
-        *connection,
-        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i "
-        "LEFT JOIN stock s ON i.id = s.item_id WHERE i.status = 'active' AND "
-        "COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold ORDER BY s.current_quantity "
-        "ASC",
-        {}, db::item_stock_from_row));
+    return db::records_to_json(db::read_low_stock(*connection));
+}
+
+// For a page that shows a few of the list: a negative limit reads none.
+Answer inventory_get_low_stock_head(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    return db::read_low_stock_head(*connection, std::max<std::int64_t>(args.integer("limit"), 0));
 }
 
 // The check, the recorded movement and the stock move run in one transaction, so the stock the
@@ -102,6 +103,10 @@ const CommandFamily& inventory_family() {
         {"inventory_get_all", {}, inventory_get_all, route::get("/api/stock")},
         {"inventory_get_by_item", {arg::integer("itemId")}, inventory_get_by_item, route::local()},
         {"inventory_get_low_stock", {}, inventory_get_low_stock, route::get("/api/stock/low")},
+        {"inventory_get_low_stock_head",
+         {arg::integer("limit")},
+         inventory_get_low_stock_head,
+         route::get("/api/stock/low/head/{limit}")},
     };
     return family;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/change_counters.h"
 #include "db/credit_orders.h"
 #include "db/permissions.h"
 #include "db/pin_store.h"
@@ -84,8 +85,8 @@ constexpr std::string_view k_credit_order_indexes[] = {
     "amount_owed, created_at, payment_method, status) WHERE {}",
 };
 
-// The wrong PINs that the PIN throttle counts (services/pins/pin_throttle.h), kept in the file so that
-// a restart does not clear them. A table of this program's own, which no earlier release had.
+// The wrong PINs that the PIN throttle counts (services/pins/pin_throttle.h), kept in the file so
+// that a restart does not clear them. A table of this program's own, which no earlier release had.
 constexpr std::string_view k_create_pin_failures_table =
     R"(CREATE TABLE IF NOT EXISTS pin_failures (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -303,6 +304,7 @@ void run_migrations(DbPool& pool) {
 
     in_transaction(pool, move_single_pin);
     in_transaction(pool, mark_onboarding_done_when_in_use);
+    prepare_change_counters(pool);
 }
 
 }  // namespace tillora::db

@@ -147,6 +147,33 @@ TEST(Inventory, ListsShowActiveProductsOnly) {
         2.0);
 }
 
+// The dashboard shows the head of the low-stock list: the same products in the same order as the
+// whole list, cut to the limit, with the whole list's length.
+TEST(Inventory, LowStockHeadIsTheListCutToItsLimitWithItsLength) {
+    AppHarness harness;
+    const std::pair<const char*, double> products[] = {
+        {"Eggs", 2}, {"Milk", 0}, {"Jam", 9}, {"Salt", 1}, {"Rice", 50}};
+    for (const auto& [name, stock] : products) {
+        const auto id = testing::add_item(harness, name, {{"low_stock_threshold", 10}});
+        testing::run_sql(harness, "UPDATE stock SET current_quantity = ?1 WHERE item_id = ?2",
+                         {stock, id});
+    }
+    const json whole = harness.ok("inventory_get_low_stock");
+    ASSERT_EQ(whole.size(), 4u);
+    const struct {
+        std::int64_t limit;
+        size_t shown;
+    } cases[] = {{1, 1}, {3, 3}, {4, 4}, {8, 4}, {0, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        const json head = harness.ok("inventory_get_low_stock_head", {{"limit", c.limit}});
+        EXPECT_EQ(head["count"], 4) << c.limit;
+        EXPECT_EQ(head["items"], json(std::vector<json>(whole.begin(), whole.begin() + c.shown)))
+            << c.limit;
+    }
+    EXPECT_EQ(harness.ok("inventory_get_low_stock_head", {{"limit", 1}})["items"][0]["name"],
+              "Milk");
+}
+
 TEST(Inventory, SingleProductIsWrittenInFieldOrder) {
     AppHarness harness;
     const auto id = testing::add_item(harness, "Tea", {{"barcode", "123"}});

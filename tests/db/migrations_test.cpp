@@ -396,8 +396,15 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
     run_migrations(*m_pool);
     auto after = full_dump(*m_pool);
     std::vector<std::string> gained;
+    std::vector<std::string> counter_lines;  // the change counters, checked on their own below
+    bool in_counter_rows = false;
     for (const auto& line : after) {
-        if (std::find(before.begin(), before.end(), line) == before.end()) gained.push_back(line);
+        if (line.starts_with("table ")) in_counter_rows = line == "table change_counters";
+        if (std::find(before.begin(), before.end(), line) != before.end()) continue;
+        const bool of_counters = in_counter_rows ||
+                                 line.find("change_counters") != std::string::npos ||
+                                 line.starts_with("t:trigger | t:count_");
+        (of_counters ? counter_lines : gained).push_back(line);
     }
     EXPECT_EQ(
         gained,
@@ -441,7 +448,18 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
             "table order_keys",
             "table payment_keys",
         }));
-    EXPECT_EQ(after.size(), before.size() + 15);
+    // The table, its name index, its sequence row, its four rows of 0 under their heading, and
+    // three triggers on each of the ten counted tables.
+    EXPECT_EQ(counter_lines.size(), 38u);
+    for (const char* row : {"i:1 | t:catalogue | i:0", "i:2 | t:customers | i:0",
+                            "i:3 | t:orders | i:0", "i:4 | t:stock | i:0"}) {
+        EXPECT_NE(std::find(counter_lines.begin(), counter_lines.end(), row), counter_lines.end())
+            << row;
+    }
+    EXPECT_EQ(std::count_if(counter_lines.begin(), counter_lines.end(),
+                            [](const std::string& line) { return line.starts_with("t:trigger"); }),
+              30);
+    EXPECT_EQ(after.size(), before.size() + 15 + counter_lines.size());
 }
 
 // Orders of a release whose part payments lowered the order's subtotal and total to what was
@@ -492,10 +510,10 @@ TEST_F(MigrationsTest, PartPaidOrdersGetWhatTheySoldBackAndKeepWhatTheyOwe) {
                       "SELECT COALESCE(amount_owed, total_amount) FROM orders WHERE "
                       "payment_method = 'credit' ORDER BY id"),
               (std::vector<std::string>{"r:2001.05", "r:50", "r:110", "r:10"}));
-    EXPECT_NE(value_of(*m_pool,
-                       "SELECT sql FROM sqlite_master WHERE name = 'idx_orders_credit_customer'")
-                  .find("amount_owed"),
-              std::string::npos);
+    EXPECT_NE(
+        value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'idx_orders_credit_customer'")
+            .find("amount_owed"),
+        std::string::npos);
     const auto after = full_dump(*m_pool);
     run_migrations(*m_pool);
     EXPECT_EQ(full_dump(*m_pool), after);

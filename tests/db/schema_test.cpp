@@ -241,6 +241,12 @@ const std::vector<TableShape> k_golden_tables = {
          "order_id INTEGER notnull=0 default=NULL pk=0",
          "asked_amount REAL notnull=0 default=NULL pk=0",
      }},
+    {"change_counters",
+     {
+         "id INTEGER notnull=0 default=none pk=1",
+         "name TEXT notnull=1 default=none pk=0",
+         "version INTEGER notnull=1 default=0 pk=0",
+     }},
 };
 
 // The indexes named by the schema and the upgrade steps, in the order a new file gets them:
@@ -281,6 +287,7 @@ const std::vector<std::string> k_golden_unique_constraints = {
     "customers(phone)",
     "pins(pin_hash)",
     "pin_permissions(pin_id,permission)",
+    "change_counters(name)",
 };
 
 // Table, column, parent table, parent column, on delete.
@@ -351,7 +358,7 @@ class SchemaTest : public ::testing::Test {
     std::shared_ptr<DbPool> m_pool;
 };
 
-TEST_F(SchemaTest, ANewFileHasTheTwentyTablesWithTheirColumnsInOrder) {
+TEST_F(SchemaTest, ANewFileHasTheTwentyOneTablesWithTheirColumnsInOrder) {
     std::vector<std::string> expected_names;
     for (const auto& table : k_golden_tables) expected_names.push_back(table.name);
     EXPECT_EQ(tables_of(*m_pool), expected_names);
@@ -371,8 +378,8 @@ TEST_F(SchemaTest, EveryKeyButTheSettingsOneIsNeverGivenOutAgain) {
             sql.find("id INTEGER PRIMARY KEY AUTOINCREMENT") != std::string::npos;
         // The settings row and the PIN salt row are always row 1; a checkout or payment key is
         // the till's own text.
-        EXPECT_EQ(autoincrement, name != "settings" && name != "pin_salt" &&
-                                     name != "order_keys" && name != "payment_keys")
+        EXPECT_EQ(autoincrement, name != "settings" && name != "pin_salt" && name != "order_keys" &&
+                                     name != "payment_keys")
             << name;
     }
     execute(*connection, "DELETE FROM categories WHERE name = 'Other'");

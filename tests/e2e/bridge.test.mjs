@@ -76,9 +76,11 @@ const methods = [
   ['inventory.getAll', [], 'inventory_get_all'],
   ['inventory.getByItem', ['itemId'], 'inventory_get_by_item'],
   ['inventory.getLowStock', [], 'inventory_get_low_stock'],
+  ['inventory.getLowStockHead', ['limit'], 'inventory_get_low_stock_head'],
   ['inventory.adjustStock', ['itemId', 'quantity', 'notes'], 'inventory_adjust_stock'],
   ['dashboard.getStats', ['date'], 'dashboard_get_stats'],
   ['dashboard.getWeeklyTrend', [], 'dashboard_get_weekly_trend'],
+  ['data.versions', [], 'data_versions'],
   ['reports.generate', ['date'], 'reports_generate'],
   ['reports.generatePdf', ['date'], 'reports_generate_pdf'],
   ['reports.generateRange', ['startDate', 'endDate'], 'reports_generate_range'],
@@ -209,10 +211,10 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 24 families and 155 methods', async () => {
+  test('has 25 families and 157 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
-    assert.equal(shape.length, 24);
+    assert.equal(shape.length, 25);
     const expected = [...methods.map(([path]) => path), 'app.saveTextFile', 'print.receipt'].sort();
     assert.deepEqual(shape.flatMap(([family, names]) => names.map((name) => `${family}.${name}`)).sort(), expected);
   });

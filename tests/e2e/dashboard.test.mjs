@@ -1,7 +1,7 @@
 // The dashboard on the real backend: a day's figures as cards, the week as a chart and a table,
-// low stock as a short escaped list, a late answer dropped, a read that fails shown as such
-// (never as 0), one report for two presses of Generate Report with a failed open said, the day
-// steps, and the mirrored chart.
+// low stock as a short escaped list (the head of a long one, with its count), a late answer
+// dropped, a read that fails shown as such (never as 0), one report for two presses of Generate
+// Report with a failed open said, the day steps, and the mirrored chart.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -134,6 +134,32 @@ describe('dashboard reads that fail', () => {
         await expectText(page, '#dashboardSummaryCard .empty-state-text', 'Could not be read');
         assert.equal(await page.$$eval('#dashboardTrendChart .trend-day', (nodes) => nodes.length), 7);
       });
+    } finally {
+      await host.stop();
+    }
+  });
+});
+
+describe('dashboard low stock of a long list', () => {
+  test('shows the eight lowest of twelve with the whole count, and reads only those eight', async () => {
+    const host = await startHost();
+    try {
+      for (let index = 12; index >= 1; index -= 1) {
+        const name = `Low ${String(index).padStart(2, '0')}`;
+        const item = await invoke(host, 'items_create', { item: { name, category: 'Bread', barcode: '', image_path: '',
+          cost_price: 1, selling_price: 2, unit_type: 'piece', low_stock_threshold: 100 } });
+        await invoke(host, 'inventory_adjust_stock', { itemId: item.id, quantity: index, notes: null });
+      }
+      await withDashboard(host, async (page) => {
+        await expectText(page, '#dashboardLowStockCard .badge', '12 Items');
+        const names = await page.$$eval('#dashboardLowStockCard .low-stock-name', (nodes) => nodes.map((node) => node.textContent));
+        assert.deepEqual(names, ['Low 01', 'Low 02', 'Low 03', 'Low 04', 'Low 05', 'Low 06', 'Low 07', 'Low 08']);
+        // The shell opens on the dashboard before the test enters it, so it loads more than once.
+        const [whole, head] = await page.evaluate(() =>
+          [window.__answered.inventory_get_low_stock, window.__answered.inventory_get_low_stock_head]);
+        assert.equal(whole, undefined);
+        assert.ok(head >= 1);
+      }, { initScripts: [[interceptCommands, {}]] });
     } finally {
       await host.stop();
     }

@@ -66,6 +66,7 @@ const std::vector<ForwardingCase>& forwarding_cases() {
             {"categories_delete", {{"id", 3}}, "DELETE", "/api/categories/3", {}},
             {"inventory_get_all", json::object(), "GET", "/api/stock", {}},
             {"inventory_get_low_stock", json::object(), "GET", "/api/stock/low", {}},
+            {"inventory_get_low_stock_head", {{"limit", 8}}, "GET", "/api/stock/low/head/8", {}},
             {"inventory_adjust_stock",
              {{"itemId", 7}, {"quantity", -2}},
              "POST",
@@ -202,6 +203,8 @@ const std::vector<ForwardingCase>& forwarding_cases() {
              "GET",
              "/api/dashboard/weekly-trend",
              {}},
+            // the change counters
+            {"data_versions", json::object(), "GET", "/api/data/versions", {}},
             // settings and PINs: only hashes leave this terminal
             {"pin_verify", {{"pin", "97531"}}, "POST", "/api/pins/verify", json{{"pinHash", hash}}},
             {"pin_verify",

@@ -102,11 +102,15 @@
       getAll: ['inventory_get_all'],
       getByItem: ['inventory_get_by_item', 'itemId'],
       getLowStock: ['inventory_get_low_stock'],
+      getLowStockHead: ['inventory_get_low_stock_head', 'limit'],
       adjustStock: ['inventory_adjust_stock', 'itemId', 'quantity', 'notes'],
     },
     dashboard: {
       getStats: ['dashboard_get_stats', 'date'],
       getWeeklyTrend: ['dashboard_get_weekly_trend'],
+    },
+    data: {
+      versions: ['data_versions'],
     },
     reports: {
       generate: ['reports_generate', 'date'],

@@ -12,6 +12,7 @@
 #include "services/lan_server/routes/credit_routes.h"
 #include "services/lan_server/routes/customer_credit_routes.h"
 #include "services/lan_server/routes/customer_routes.h"
+#include "services/lan_server/routes/data_version_routes.h"
 #include "services/lan_server/routes/day_figure_routes.h"
 #include "services/lan_server/routes/health_routes.h"
 #include "services/lan_server/routes/item_image_routes.h"
@@ -162,8 +163,10 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"DELETE", "/api/cash-flow/{id}", cash_flow_delete_route},
         {"GET", "/api/stock", stock_get_route},
         {"GET", "/api/stock/low", stock_low_route},
+        {"GET", "/api/stock/low/head/{limit}", stock_low_head_route},
         {"POST", "/api/stock/{id}/adjust", stock_adjust_route},
         {"GET", "/api/stock/{id}", stock_item_route},
+        {"GET", "/api/data/versions", data_versions_route},
         {"GET", "/api/dashboard/weekly-trend", weekly_trend_route},
         {"GET", "/api/dashboard/stats/{date}", day_figures_route},
         {"GET", "/api/daily-summary/{date}", day_figures_route},

@@ -28,7 +28,8 @@ class DashboardPage {
     constructor() {
         this.selectedDate = Utils.getToday();
         this.stats = null;
-        this.lowStockItems = null;
+        this.lowStockItems = null; // the first DASHBOARD_LOW_STOCK_SHOWN, or null when unread
+        this.lowStockCount = null;
         this.weeklyTrend = null;
         this.salesProfit = null;
         this.creditBalance = null;
@@ -59,7 +60,7 @@ class DashboardPage {
         const read = DashboardPage.read;
         const [stats, lowStock, trend, profit, credit] = await Promise.all([
             read(() => window.api.dashboard.getStats(date)),
-            read(() => window.api.inventory.getLowStock()),
+            read(() => window.api.inventory.getLowStockHead(DASHBOARD_LOW_STOCK_SHOWN)),
             read(() => window.api.dashboard.getWeeklyTrend()),
             read(() => window.api.sales.getProfit(date)),
             read(() => window.api.credit.getTotalBalance()),
@@ -67,7 +68,9 @@ class DashboardPage {
         // An answer for a day that is no longer the one asked for last is dropped.
         if (load !== this.loads || date !== this.selectedDate || !LedgerPages.isShown(this)) return;
         this.stats = DashboardPage.normalizeStats(stats);
-        this.lowStockItems = Array.isArray(lowStock) ? lowStock : null;
+        const lowStockRead = lowStock && Array.isArray(lowStock.items) && Number.isSafeInteger(lowStock.count);
+        this.lowStockItems = lowStockRead ? lowStock.items : null;
+        this.lowStockCount = lowStockRead ? lowStock.count : null;
         this.weeklyTrend = Array.isArray(trend) ? trend : null;
         this.salesProfit = DashboardPage.normalizeSalesProfit(profit);
         this.creditBalance = DashboardPage.normalizeCreditBalance(credit);
@@ -224,7 +227,7 @@ class DashboardPage {
         const esc = Utils.escapeHtml;
         const low = this.lowStockItems;
         const lowBadge = low === null ? ''
-            : `<span class="badge ${low.length > 0 ? 'badge-danger' : 'badge-success'}">${low.length} ${esc(t('common.items'))}</span>`;
+            : `<span class="badge ${this.lowStockCount > 0 ? 'badge-danger' : 'badge-success'}">${this.lowStockCount} ${esc(t('common.items'))}</span>`;
         const action = (kind, name, icon, key) =>
             `<button class="btn btn-lg ${kind}" data-dashboard-action="${name}">${icon} ${esc(t(key))}</button>`;
         const actions = '<div class="quick-actions">' +
@@ -254,7 +257,7 @@ class DashboardPage {
             return `<div class="empty-state dashboard-all-stocked"><div class="empty-state-icon">✅</div>` +
                 `<div class="empty-state-text">${esc(t('dashboard.allWellStocked'))}</div></div>`;
         }
-        return '<div class="low-stock-list">' + this.lowStockItems.slice(0, DASHBOARD_LOW_STOCK_SHOWN).map((item) =>
+        return '<div class="low-stock-list">' + this.lowStockItems.map((item) =>
             `<div class="low-stock-item"><div><div class="low-stock-name">${esc(item.name)}</div>` +
             `<div class="low-stock-category">${esc(item.category)}</div></div>` +
             `<span class="low-stock-qty">${esc(DashboardPage.shown(Utils.toFiniteNumber(item.current_quantity)))} ${esc(item.unit_type)}</span></div>`).join('') +

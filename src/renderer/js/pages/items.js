@@ -3,8 +3,8 @@
 // Parts, loaded after this file, each adding to ItemsPage: itemForm.js (the product dialog) and
 // itemCategories.js (the categories dialog).
 // Defines: ItemsPage (its page object in ItemsPage.current), itemsErrorText, window.ItemsPage.
-// Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, PinVerify, SortableTable,
-//          PageActions (toolkit scripts).
+// Uses:    window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, PinVerify,
+//          SortableTable, PageActions (toolkit scripts).
 
 'use strict';
 
@@ -53,7 +53,10 @@ class ItemsPage {
             '<div class="skeleton skeleton-stat-card"></div>'.repeat(3) + '</div>' +
             '<div class="skeleton skeleton-table-row"></div>'.repeat(6) + '</div>';
         try {
-            const [items, categories] = await Promise.all([window.api.items.getAll(), window.api.items.getCategories()]);
+            const [items, categories] = await Promise.all([
+                DataVersions.read('itemsPage', ['catalogue', 'stock'], () => window.api.items.getAll()),
+                window.api.items.getCategories(),
+            ]);
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
             this.items = Array.isArray(items) ? items : [];

@@ -4,8 +4,8 @@
 // removing one product's stock, its history) and stockBulkRestock.js (the bulk restock).
 // Defines: ProductionPage (its page object in ProductionPage.current), stockErrorText,
 //          stockNumber, window.ProductionPage.
-// Uses:    window.api, app (getCurrency), t, Utils, Toast, Modal, Calculations, SortableTable,
-//          PageActions (toolkit scripts).
+// Uses:    window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, Calculations,
+//          SortableTable, PageActions (toolkit scripts).
 
 'use strict';
 
@@ -59,8 +59,9 @@ class ProductionPage {
         this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
         try {
             const [items, history] = await Promise.all([
-                window.api.items.getAll(),
-                window.api.production.getByDateRange(STOCK_HISTORY_START, STOCK_HISTORY_END),
+                DataVersions.read('stockPageItems', ['catalogue', 'stock'], () => window.api.items.getAll()),
+                DataVersions.read('stockPageHistory', ['catalogue', 'stock'],
+                    () => window.api.production.getByDateRange(STOCK_HISTORY_START, STOCK_HISTORY_END)),
             ]);
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;

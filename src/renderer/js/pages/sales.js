@@ -5,7 +5,8 @@
 // salesCheckout.js (the checkout), salesProducts.js (the product grid), salesScanner.js (the
 // keyboard and scanner) and salesDrafts.js (the saved and held sales).
 // Defines: SalesPage (its page object in SalesPage.current), window.SalesPage.
-// Uses:    window.api, app (getCurrency, settings, taxes, isCurrentPage), t, Utils, Toast, Modal.
+// Uses:    window.api, DataVersions, app (getCurrency, settings, taxes, isCurrentPage), t, Utils,
+//          Toast, Modal.
 
 'use strict';
 
@@ -90,7 +91,7 @@ class SalesPage {
         try {
             if (SalesPage.runningCheckout) await SalesPage.runningCheckout;
             const [items, categories, customers, connection] = await Promise.all([
-                window.api.items.getActive(), window.api.items.getCategories(), window.api.customers.getActive(),
+                this.readItems(), window.api.items.getCategories(), window.api.customers.getActive(),
                 window.api.connection.getConfig(),
             ]);
             if (!this.isShown()) return;
@@ -110,6 +111,12 @@ class SalesPage {
         this.renderContent();
         this.installListeners();
         this.setupKeyboardShortcuts();
+    }
+
+    // The active products, read again only when the catalogue or the stock changed since the last
+    // read (a checkout here reads them at once, so the next visit reuses that read).
+    readItems() {
+        return DataVersions.read('salesPageItems', ['catalogue', 'stock'], () => window.api.items.getActive());
     }
 
     setItems(items) {

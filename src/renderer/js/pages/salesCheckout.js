@@ -250,8 +250,7 @@ Object.assign(SalesPage.prototype, {
         this.paymentMethod = method;
         this.clearCartStorage();
         try {
-            const items = await window.api.items.getActive();
-            this.setItems(items);
+            this.setItems(await this.readItems());
         } catch (error) {
             Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
         }

@@ -5,7 +5,7 @@
 // credit payment) and salesHistoryReturn.js (the return dialog and its receipt).
 // Defines: SalesHistoryPage (its page object in SalesHistoryPage.current), historyText,
 //          window.SalesHistoryPage.
-// Uses:    window.api, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
+// Uses:    window.api, DataVersions, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
 //          SortableTable (toolkit scripts), SalesHistoryFigures (salesHistoryFigures.js).
 
 'use strict';
@@ -239,18 +239,25 @@ class SalesHistoryPage {
         this.updateUI();
     }
 
+    // The orders of the range with its return figures.
+    async readRange(start, end) {
+        const [orders, summary, returns] = await Promise.all([
+            window.api.orders.getByDateRange(start, end),
+            window.api.returns.getSummary(start, end),
+            window.api.returns.getByDateRange(start, end),
+        ]);
+        const list = Array.isArray(orders) ? orders : [];
+        const refunds = await this.readRangeRefunds(list, Array.isArray(returns) ? returns : []);
+        return { list, summary, refunds };
+    }
+
     // Only the answer of the latest load is used: a slow earlier one never overwrites it.
     async loadOrders(start = this.dateRangeStart, end = this.dateRangeEnd) {
         this.loadCount += 1;
         const load = this.loadCount;
         try {
-            const [orders, summary, returns] = await Promise.all([
-                window.api.orders.getByDateRange(start, end),
-                window.api.returns.getSummary(start, end),
-                window.api.returns.getByDateRange(start, end),
-            ]);
-            const list = Array.isArray(orders) ? orders : [];
-            const refunds = await this.readRangeRefunds(list, Array.isArray(returns) ? returns : []);
+            const { list, summary, refunds } = await DataVersions.read('salesHistory', ['orders', 'customers'],
+                () => this.readRange(start, end), `${start} ${end}`);
             if (load !== this.loadCount || (window.app && !app.isCurrentPage(this))) return;
             this.orders = SalesHistoryFigures.newestFirst(list);
             this.returnsSummary = summary || null;

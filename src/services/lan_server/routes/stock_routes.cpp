@@ -1,8 +1,10 @@
 #include "services/lan_server/routes/stock_routes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "db/low_stock_reads.h"
 #include "db/query.h"
 #include "db/records/json_keys.h"
 #include "db/writes/production_writes.h"
@@ -33,6 +35,12 @@ LanAnswer stock_low_route(const LanRequest& request) {
         "WHERE i.status = 'active' AND COALESCE(s.current_quantity, 0) <= i.low_stock_threshold "
         "ORDER BY i.name");
     return rows_answer(request, sql);
+}
+
+LanAnswer stock_low_head_route(const LanRequest& request) {
+    auto connection = request.state.pool->acquire();
+    return json_answer(
+        db::read_low_stock_head(*connection, std::max<std::int64_t>(path_id(request), 0)));
 }
 
 LanAnswer stock_item_route(const LanRequest& request) {

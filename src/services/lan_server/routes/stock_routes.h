@@ -16,6 +16,9 @@ namespace tillora {
 LanAnswer stock_get_route(const LanRequest& request);
 LanAnswer stock_low_route(const LanRequest& request);
 LanAnswer stock_item_route(const LanRequest& request);
+// GET /api/stock/low/head/{limit}: the terminal's own low-stock list cut to its first `limit`
+// products (none for a negative one), lowest stock first, as {items, count}.
+LanAnswer stock_low_head_route(const LanRequest& request);
 // POST /api/stock/{id}/adjust and PATCH /api/items/{id}/stock with `quantity` (0 when absent) and
 // `notes` ("Stock adjustment" when absent). An id without a product changes nothing.
 LanAnswer stock_adjust_route(const LanRequest& request);
