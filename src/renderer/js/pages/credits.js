@@ -331,7 +331,7 @@ class CreditsPage {
         </style></head><body>
             <h1>${name}</h1>
             <h2>💳 Outstanding Credit Report</h2>
-            <p class="generated">Generated on ${esc(new Date().toLocaleString())}</p>
+            <p class="generated">Generated on ${esc(Utils.formatMoment(new Date(), 'numericDateTime', Utils.WEB_VIEW_LOCALE))}</p>
             <div class="summary">
                 <div class="summary-row"><span>Total Outstanding Credit:</span><span class="red">${money(total)}</span></div>
                 <div class="summary-row"><span>Customers with Credit:</span><span>${this.customersWithCredit.length}</span></div>

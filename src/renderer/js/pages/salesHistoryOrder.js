@@ -207,7 +207,7 @@ ${line('payment', esc(historyText('receiptPayment', { method: Utils.capitalize(o
 ${credit}
 ${line('divider', HISTORY_RULE_DASH)}${line('footer', esc(settings.footer))}
 ${settings.footerDescription ? line('footer-description', esc(settings.footerDescription)) : ''}
-${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString(Utils.getLocale()) })))}
+${line('printed', esc(historyText('printedAt', { time: Utils.formatMoment(new Date(), 'numericDateTime') })))}
 </body></html>`;
     },
 
