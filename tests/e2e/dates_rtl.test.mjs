@@ -100,22 +100,30 @@ describe('date fields and day steps', () => {
     });
   }
 
+  // [page, the previous-day button, the next-day button, a step that makes both take a click]
+  const daySteps = [
+    ['dashboard', '[data-dashboard-action="previous"]', '[data-dashboard-action="next"]', async (page) => {
+      await page.click('[data-dashboard-action="previous"]');
+      await page.waitForSelector('[data-dashboard-action="next"]:not([disabled])');
+    }],
+    ['salesHistory', '[data-history-action="prev"]', '[data-history-action="next"]'],
+  ];
   for (const code of ['en', 'ar', 'ur']) {
-    test(`in ${code} the dashboard's day steps run the reading way and their arrows point outwards`, async () => {
-      await withLanguage(code, 'dashboard', '[data-dashboard-action="previous"]', async (page) => {
-        await page.click('[data-dashboard-action="previous"]');
-        await page.waitForSelector('[data-dashboard-action="next"]:not([disabled])');
-        const steps = await page.evaluate(() => ['previous', 'next'].map((action) => {
-          const button = document.querySelector(`[data-dashboard-action="${action}"]`);
-          const arrow = /[◀▶]/.exec(button.textContent)[0];
-          return { left: button.getBoundingClientRect().left, pointsLeft: arrow === '◀' };
-        }));
-        const [previous, next] = steps;
-        const previousOnLeft = previous.left < next.left;
-        assert.equal(previousOnLeft, code === 'en', 'the earlier day stands at the start of the reading way');
-        assert.equal(previous.pointsLeft, previousOnLeft, 'the previous-day arrow');
-        assert.equal(next.pointsLeft, !previousOnLeft, 'the next-day arrow');
+    for (const [name, previousButton, nextButton, ready] of daySteps) {
+      test(`in ${code} the ${name} page's day steps run the reading way and their arrows point outwards`, async () => {
+        await withLanguage(code, name, previousButton, async (page) => {
+          if (ready) await ready(page);
+          const [previous, next] = await page.evaluate((buttons) => buttons.map((selector) => {
+            const button = document.querySelector(selector);
+            const arrow = /[◀▶←→]/.exec(button.textContent)[0];
+            return { left: button.getBoundingClientRect().left, pointsLeft: '◀←'.includes(arrow) };
+          }), [previousButton, nextButton]);
+          const previousOnLeft = previous.left < next.left;
+          assert.equal(previousOnLeft, code === 'en', 'the earlier day stands at the start of the reading way');
+          assert.equal(previous.pointsLeft, previousOnLeft, 'the previous-day arrow');
+          assert.equal(next.pointsLeft, !previousOnLeft, 'the next-day arrow');
+        });
       });
-    });
+    }
   }
 });
