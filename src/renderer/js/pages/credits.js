@@ -216,7 +216,7 @@ class CreditsPage {
                 <input type="number" class="form-input" name="amount" id="partialAmountInput" required
                     min="1" max="${LedgerPages.atCent(owed)}" step="0.01" placeholder="${esc(t('credits.enterAmountToPay'))}">
             </div>
-            <div class="credits-remaining" id="remainingDisplay" hidden>
+            <div class="credits-remaining" id="remainingDisplay">
                 <span>${esc(t('credits.remainingAfterPayment'))}</span><strong id="remainingAmount"></strong>
             </div>
             <div class="modal-footer">
@@ -237,7 +237,7 @@ class CreditsPage {
         const typed = Number.parseFloat(form.querySelector('#partialAmountInput').value);
         const left = LedgerPages.cents(owed) - LedgerPages.cents(Number.isNaN(typed) ? 0 : typed);
         const display = form.querySelector('#remainingDisplay');
-        display.hidden = false;
+        display.classList.add('show');
         display.classList.toggle('text-success', left <= 0);
         display.classList.toggle('text-warning', left > 0);
         form.querySelector('#remainingAmount').textContent = LedgerPages.money(left / 100);
