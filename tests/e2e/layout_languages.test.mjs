@@ -1,6 +1,7 @@
 // Every page of the navigation in each of the ten languages at the window's minimum size,
 // 1200 x 700, on the sample data and a few wide rows: no toolbar, card or table holds more than it
-// shows sideways, and nothing reaches past the sides of its card. The language is switched in
+// shows sideways, nothing reaches past the sides of its card, and no figure card of the dashboard
+// stands alone on a row while another row holds more. The language is switched in
 // the page, as a user does in the settings, and the pages are entered through the shell.
 
 import assert from 'node:assert/strict';
@@ -49,6 +50,16 @@ after(async () => {
   await host.stop();
 });
 
+// The dashboard's figure cards on each row, top to bottom.
+function cardsPerRow() {
+  const rows = new Map();
+  for (const card of document.querySelectorAll('.dashboard-page .stats-grid > .stat-card')) {
+    const top = Math.round(card.getBoundingClientRect().top);
+    rows.set(top, (rows.get(top) ?? 0) + 1);
+  }
+  return [...rows.entries()].sort(([a], [b]) => a - b).map(([, count]) => count);
+}
+
 describe('at 1200 x 700', () => {
   for (const code of LANGUAGES) {
     test(`in ${code} every page fits its cards`, async () => {
@@ -58,6 +69,10 @@ describe('at 1200 x 700', () => {
         await page.evaluate((pageName) => app.navigateTo(pageName), name);
         assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true, `${name} is still loading`);
         for (const line of await page.evaluate(unfitElements, ['.main-content', SCROLLERS])) found.push(`${name}: ${line}`);
+        if (name === 'dashboard') {
+          const rows = await page.evaluate(cardsPerRow);
+          if (rows.length > 1 && rows.includes(1)) found.push(`dashboard: figure cards by row ${rows.join(' + ')}`);
+        }
       }
       assert.deepEqual(found, []);
       assert.deepEqual(errors, []);
