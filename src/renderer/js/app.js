@@ -5,9 +5,9 @@
  *
  * Defines: App, app (also window.app).
  * Uses: window.api (command bridge), i18n and t (translations), Toast and Utils (toolkit),
- *       ThemeColours (theme.js), LockScreen (lockScreen.js), ConnectionScreens and RETRY_COUNTDOWN_SECONDS
- *       (connectionScreens.js), ConnectionMonitor (connectionMonitor.js), the page classes
- *       DashboardPage ... SettingsPage and startOnboarding (page scripts).
+ *       ThemeColours (theme.js), LockScreen (lockScreen.js), ConnectionScreens and
+ *       RETRY_COUNTDOWN_SECONDS (connectionScreens.js), ConnectionMonitor (connectionMonitor.js),
+ *       the page classes DashboardPage ... SettingsPage and startOnboarding (page scripts).
  *
  * Sections: constants; start-up and settings; navigation and permissions; bootstrap.
  */

@@ -4,9 +4,9 @@
 //     shown element under ROOTSELECTOR that holds more than it shows sideways (its box clips or
 //     scrolls, and its content is wider), and each one that reaches past the sides of the card
 //     it stands in (or of the root when it stands in none); what lies inside an element already
-//     named is not named again. SCROLLERS are selectors of rows made
-//     to scroll sideways; they may hold more than they show. Each line names the element by its
-//     tag, id or first class and its first words.
+//     named is not named again. SCROLLERS are selectors of rows made to scroll sideways; they may
+//     hold more than they show. Each line names the element by its tag, id or first class and
+//     its first words.
 
 export function unfitElements([rootSelector, scrollers = []]) {
   const root = document.querySelector(rootSelector);
