@@ -1,5 +1,5 @@
 // Every page of the navigation in each of the ten languages at the window's minimum size,
-// 1200 x 700, on the sample data and a few wide rows: no toolbar, card or table holds more than it
+// 1200 x 700, and at 1400 x 900, on the sample data and a few wide rows: no toolbar, card or table holds more than it
 // shows sideways, nothing reaches past the sides of its card, and no figure card of the dashboard
 // stands alone on a row while another row holds more. The language is switched in
 // the page, as a user does in the settings, and the pages are entered through the shell.
@@ -17,6 +17,7 @@ import { countPendingCommands, pageSettled } from './support/pending_commands.mj
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
   'cash', 'reports', 'settings'];
 const LOADING_LIMIT_MS = 20_000;
+const SIZES = [{ width: 1200, height: 700 }, { width: 1400, height: 900 }];
 // The till's category tabs are one row that scrolls sideways when the categories are many.
 const SCROLLERS = ['#saleCategories'];
 
@@ -36,7 +37,7 @@ before(async () => {
   await placeOrder(host, { customerId, lines: [[loaf, 400, 250]] });
   await invoke(host, 'onboarding_complete');
   ({ browser, page } = await openPage(host, {
-    viewport: { width: 1200, height: 700 },
+    viewport: SIZES[0],
     prepare: async (opening, context) => {
       opening.on('pageerror', (error) => errors.push(error.message));
       await context.addInitScript(countPendingCommands);
@@ -60,22 +61,26 @@ function cardsPerRow() {
   return [...rows.entries()].sort(([a], [b]) => a - b).map(([, count]) => count);
 }
 
-describe('at 1200 x 700', () => {
-  for (const code of LANGUAGES) {
-    test(`in ${code} every page fits its cards`, async () => {
-      assert.equal(await page.evaluate((language) => app.changeLanguage(language), code), true);
-      const found = [];
-      for (const name of NAVIGATION) {
-        await page.evaluate((pageName) => app.navigateTo(pageName), name);
-        assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true, `${name} is still loading`);
-        for (const line of await page.evaluate(unfitElements, ['.main-content', SCROLLERS])) found.push(`${name}: ${line}`);
-        if (name === 'dashboard') {
-          const rows = await page.evaluate(cardsPerRow);
-          if (rows.length > 1 && rows.includes(1)) found.push(`dashboard: figure cards by row ${rows.join(' + ')}`);
+for (const size of SIZES) {
+  describe(`at ${size.width} x ${size.height}`, () => {
+    before(() => page.setViewportSize(size));
+
+    for (const code of LANGUAGES) {
+      test(`in ${code} every page fits its cards`, async () => {
+        assert.equal(await page.evaluate((language) => app.changeLanguage(language), code), true);
+        const found = [];
+        for (const name of NAVIGATION) {
+          await page.evaluate((pageName) => app.navigateTo(pageName), name);
+          assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true, `${name} is still loading`);
+          for (const line of await page.evaluate(unfitElements, ['.main-content', SCROLLERS])) found.push(`${name}: ${line}`);
+          if (name === 'dashboard') {
+            const rows = await page.evaluate(cardsPerRow);
+            if (rows.length > 1 && rows.includes(1)) found.push(`dashboard: figure cards by row ${rows.join(' + ')}`);
+          }
         }
-      }
-      assert.deepEqual(found, []);
-      assert.deepEqual(errors, []);
-    });
-  }
-});
+        assert.deepEqual(found, []);
+        assert.deepEqual(errors, []);
+      });
+    }
+  });
+}
