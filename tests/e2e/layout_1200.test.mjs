@@ -102,10 +102,11 @@ describe(`at ${viewport.width} x ${viewport.height}`, () => {
   }
 });
 
-// Measured in the page: the controls the server pill's box overlaps, with the page's lists
-// scrolled to their start and to their end in turn.
+// Measured in the page: the controls the server pill's box overlaps where they are seen (inside
+// the page's visible box), with the page's lists scrolled to their start and to their end in turn.
 function coveredByPill() {
   const pill = document.getElementById('connectionIndicator').getBoundingClientRect();
+  const seen = document.getElementById('pageContent').getBoundingClientRect();
   const scrollers = [...document.querySelectorAll('#pageContent, #pageContent *')]
     .filter((element) => element.scrollHeight > element.clientHeight + 1 && getComputedStyle(element).overflowY !== 'visible');
   const covered = new Set();
@@ -113,8 +114,11 @@ function coveredByPill() {
     for (const scroller of scrollers) scroller.scrollTop = end ? scroller.scrollHeight : 0;
     for (const control of document.querySelectorAll('#pageContent button, #pageContent input, #pageContent select, #pageContent a')) {
       if (control.getClientRects().length === 0) continue;
-      const box = control.getBoundingClientRect();
-      const apart = box.right <= pill.left || box.left >= pill.right || box.bottom <= pill.top || box.top >= pill.bottom;
+      const rect = control.getBoundingClientRect();
+      const box = { left: Math.max(rect.left, seen.left), right: Math.min(rect.right, seen.right),
+        top: Math.max(rect.top, seen.top), bottom: Math.min(rect.bottom, seen.bottom) };
+      const apart = box.right <= pill.left || box.left >= pill.right || box.bottom <= pill.top || box.top >= pill.bottom ||
+        box.right <= box.left || box.bottom <= box.top;
       if (!apart) covered.add(`${control.tagName.toLowerCase()} "${(control.textContent || control.placeholder || '').trim().slice(0, 30)}"`);
     }
   }
