@@ -9,6 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
+import { countPendingCommands, pageSettled } from './support/pending_commands.mjs';
 
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
   'cash', 'reports', 'settings'];
@@ -23,11 +24,9 @@ function browserOwnRequest(url) {
   return url !== '' && new URL(url).pathname === BROWSER_OWN_REQUEST;
 }
 
-// Installed before the page's scripts: keeps the text of every error toast the page adds, and
-// counts the commands still on their way, so the test knows when a page has had all its answers.
-function watchPage() {
+// Installed before the page's scripts: keeps the text of every error toast the page adds.
+function watchToasts() {
   window.__errorToasts = [];
-  window.__pendingCommands = 0;
   new MutationObserver((changes) => {
     for (const change of changes) {
       for (const node of change.addedNodes) {
@@ -37,34 +36,6 @@ function watchPage() {
       }
     }
   }).observe(document, { childList: true, subtree: true });
-  let counted;
-  Object.defineProperty(window, '__tilloraInvoke', {
-    configurable: true,
-    get: () => counted,
-    set: (real) => {
-      counted = async (name, args) => {
-        window.__pendingCommands += 1;
-        try {
-          return await real(name, args);
-        } finally {
-          window.__pendingCommands -= 1;
-        }
-      };
-    },
-  });
-}
-
-// Resolves true once no command is on its way and no loading state is shown, false after the
-// limit.
-async function settled(page) {
-  try {
-    await page.waitForFunction(() => window.__pendingCommands === 0 &&
-      ![...document.querySelectorAll('.spinner, .loading, .loading-skeleton')].some((node) => node.getClientRects().length > 0),
-    null, { timeout: LOADING_LIMIT_MS });
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 async function visitEveryPage(host) {
@@ -85,7 +56,8 @@ async function visitEveryPage(host) {
     }
   });
   try {
-    await context.addInitScript(watchPage);
+    await context.addInitScript(watchToasts);
+    await context.addInitScript(countPendingCommands);
     await page.setViewportSize({ width: 1400, height: 900 });
     await page.goto(host.url + '/index.html');
     await page.waitForFunction(() => window.app && app.isUnlocked === true);
@@ -99,7 +71,7 @@ async function visitEveryPage(host) {
         }, name);
         if (!kept) problems.push(`${shown}: its class does not keep the page shown as current`);
       }
-      if (!(await settled(page))) problems.push(`${shown}: still loading after ${LOADING_LIMIT_MS / 1000} s`);
+      if (!(await pageSettled(page, LOADING_LIMIT_MS))) problems.push(`${shown}: still loading after ${LOADING_LIMIT_MS / 1000} s`);
       for (const text of await page.evaluate(() => window.__errorToasts.splice(0))) problems.push(`${shown}: error toast: ${text}`);
     }
   } finally {

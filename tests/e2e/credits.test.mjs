@@ -1,6 +1,6 @@
 // The credits page on the real backend: the cards and the average, the order counts of the list,
 // the empty state, a customer's dialog with many orders, a partial payment submitted twice, partial
-// amounts typed at any speed, a payment of what is owed at the cent, Pay All when its second
+// amounts typed at any speed under a payment button that stays put, a payment of what is owed at the cent, Pay All when its second
 // payment fails, and a payment on a client terminal pressed again after its answer was lost.
 
 import assert from 'node:assert/strict';
@@ -9,8 +9,9 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
-import { expectAttribute, expectText } from './support/settled.mjs';
+import { animationsDone, expectAttribute, expectText } from './support/settled.mjs';
 import { addCustomer, addItem, cashRows, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
+import { movesWhileTyping } from './support/steady_boxes.mjs';
 import { startAnswerLosingProxy, startClient, startLanServer } from './support/paired_terminals.mjs';
 import { modalClosed, modalOpen, withHistory } from './support/sales_history.mjs';
 import { typeNumber, typingCases } from './support/typed_numbers.mjs';
@@ -150,6 +151,20 @@ describe('payments', () => {
     });
     const stored = await invoke(host, 'orders_get_by_id', { id: order });
     assert.deepEqual([stored.payment_method, stored.amount_owed, stored.total_amount], ['credit', 170, 200]);
+  });
+
+  test('the payment button stays where it is while a partial amount is typed and the remainder appears', async () => {
+    const customer = await addCustomer(host, 'Steady Sana', '0300-2000077');
+    const order = await placeOrder(host, { customerId: customer, lines: [[bread, 4, 50]] });
+    await withCreditsPage(host, async (page) => {
+      await openCustomer(page, customer);
+      await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
+      await page.waitForSelector('#partialAmountInput');
+      await animationsDone(page);
+      const moved = await movesWhileTyping(page, '#partialAmountInput', '#processPaymentBtn', '30.5');
+      await expectText(page, '#remainingAmount', 'PKR 169.50');
+      assert.deepEqual(moved, []);
+    });
   });
 
   test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; one below 1 is refused by the field', async () => {

@@ -2,7 +2,8 @@
 // wide rows (long names, a 13-digit barcode, six-figure amounts, an inactive product): each page
 // keeps its controls and its list in view without scrolling sideways, five rows fit on screen
 // at once, every row's last column lies inside the list's visible box, and nothing covers a
-// badge.
+// badge. A client terminal's server pill covers no control of the till or the sales history,
+// scrolled to their last rows or not.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -98,5 +99,44 @@ describe(`at ${viewport.width} x ${viewport.height}`, () => {
         assert.deepEqual(layout, { sideways: [0, 0], controls: [], offScreen: [], cutLastColumns: [], coveredBadges: [] });
       }, { viewport });
     });
+  }
+});
+
+// Measured in the page: the controls the server pill's box overlaps where they are seen (inside
+// the page's visible box), with the page's lists scrolled to their start and to their end in turn.
+function coveredByPill() {
+  const pill = document.getElementById('connectionIndicator').getBoundingClientRect();
+  const seen = document.getElementById('pageContent').getBoundingClientRect();
+  const scrollers = [...document.querySelectorAll('#pageContent, #pageContent *')]
+    .filter((element) => element.scrollHeight > element.clientHeight + 1 && getComputedStyle(element).overflowY !== 'visible');
+  const covered = new Set();
+  for (const end of [false, true]) {
+    for (const scroller of scrollers) scroller.scrollTop = end ? scroller.scrollHeight : 0;
+    for (const control of document.querySelectorAll('#pageContent button, #pageContent input, #pageContent select, #pageContent a')) {
+      if (control.getClientRects().length === 0) continue;
+      const rect = control.getBoundingClientRect();
+      const box = { left: Math.max(rect.left, seen.left), right: Math.min(rect.right, seen.right),
+        top: Math.max(rect.top, seen.top), bottom: Math.min(rect.bottom, seen.bottom) };
+      const apart = box.right <= pill.left || box.left >= pill.right || box.bottom <= pill.top || box.top >= pill.bottom ||
+        box.right <= box.left || box.bottom <= box.top;
+      if (!apart) covered.add(`${control.tagName.toLowerCase()} "${(control.textContent || control.placeholder || '').trim().slice(0, 30)}"`);
+    }
+  }
+  return [...covered];
+}
+
+describe('a client terminal\'s server pill', () => {
+  // [page, the selector the page is ready at]
+  const shown = [['sales', '.sale-item-card'], ['salesHistory', '#history-orders-table tbody tr']];
+  for (const size of [viewport, { width: 1400, height: 900 }]) {
+    for (const [name, ready] of shown) {
+      test(`covers no control of the ${name} page at ${size.width} x ${size.height}`, async () => {
+        await withBusinessPage(host, name, ready, async (page) => {
+          await page.evaluate(() => app.updateConnectionIndicator(true));
+          assert.equal(await page.textContent('#connectionIndicator'), '●Connected to Server');
+          assert.deepEqual(await page.evaluate(coveredByPill), []);
+        }, { viewport: size });
+      });
+    }
   }
 });

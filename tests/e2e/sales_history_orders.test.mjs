@@ -1,12 +1,14 @@
 // One order on the sales history page, on the real backend: its details with what was
 // returned, the return dialog's refunds and refusals, the credit payment with amounts typed at any
-// speed, a double press giving one write, and the reprint and return receipt as printed.
+// speed and a Confirm button that stays put as they are typed, a double press giving one write, and the reprint and return receipt as printed.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
 import { recordedToasts } from './support/recorded_toasts.mjs';
+import { animationsDone } from './support/settled.mjs';
+import { movesWhileTyping } from './support/steady_boxes.mjs';
 import { typeNumber, typingCases } from './support/typed_numbers.mjs';
 import {
   addCustomer, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, shopHost, withHistory,
@@ -276,6 +278,20 @@ describe('credit payment', () => {
       await modalClosed(page);
       await toastsSoFar(page, 2);
       assert.equal((await recordedToasts(page)).at(-1), 'Full payment of PKR 50.20 recorded!', `owed ${owed}`);
+    });
+  });
+
+  test('the Confirm button stays where it is while an amount is typed and the remainder appears', async () => {
+    const order = await creditOrder([[shop.items.cake, 10, 60]]);
+    await withToday(shop.host, async (page) => {
+      await rowButton(page, order.id, 'Pay Credit').click();
+      await modalOpen(page);
+      await page.click('.payment-type-option:has(input[value="partial"])');
+      await page.waitForSelector('#creditPaymentAmount', { state: 'visible' });
+      await animationsDone(page);
+      const moved = await movesWhileTyping(page, '#creditPaymentAmount', '#confirmCreditPayment', '250.5');
+      assert.match(await page.innerText('#creditRemaining'), /Remaining after payment:\s+PKR 349.50/);
+      assert.deepEqual(moved, []);
     });
   });
 

@@ -108,7 +108,8 @@ describe('Utils', () => {
           const given = locale === null ? undefined : locale;
           for (const [style, method, options] of styles) {
             const shown = Utils.formatMoment(moment, style, kept);
-            const own = moment[method](given, options);
+            // Every kept style writes the Gregorian calendar, whatever the locale's own.
+            const own = moment[method](given, { ...options, calendar: 'gregory' });
             if (shown !== own) found.push(`${style} ${locale}: ${shown} != ${own}`);
           }
           const count = Utils.formatNumber(1234.5678, kept);

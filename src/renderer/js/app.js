@@ -4,10 +4,10 @@
  * files of their own whose methods are mixed into App here.
  *
  * Defines: App, app (also window.app).
- * Uses: window.api (command bridge), i18n and t (translations), Toast (toolkit), ThemeColours
- *       (theme.js), LockScreen (lockScreen.js), ConnectionScreens and RETRY_COUNTDOWN_SECONDS
- *       (connectionScreens.js), ConnectionMonitor (connectionMonitor.js), the page classes
- *       DashboardPage ... SettingsPage and startOnboarding (page scripts).
+ * Uses: window.api (command bridge), i18n and t (translations), Toast and Utils (toolkit),
+ *       ThemeColours (theme.js), LockScreen (lockScreen.js), ConnectionScreens and
+ *       RETRY_COUNTDOWN_SECONDS (connectionScreens.js), ConnectionMonitor (connectionMonitor.js),
+ *       the page classes DashboardPage ... SettingsPage and startOnboarding (page scripts).
  *
  * Sections: constants; start-up and settings; navigation and permissions; bootstrap.
  */
@@ -266,10 +266,7 @@ class App {
     updateDateDisplay() {
         const element = document.getElementById('currentDate');
         if (!element) return;
-        const formatter = new Intl.DateTimeFormat(i18n.getLocale(), {
-            weekday: 'long', year: 'numeric', month: 'long', day: 'numeric',
-        });
-        element.textContent = formatter.format(new Date());
+        element.textContent = Utils.formatMoment(new Date(), 'longDate');
     }
 
     async checkGoogleDriveStatus() {

@@ -175,7 +175,8 @@ const ConnectionMonitor = {
             pill = document.createElement('div');
             pill.id = 'connectionIndicator';
             pill.addEventListener('click', () => this.showConnectionDetails());
-            document.body.appendChild(pill);
+            // In the header beside the date, where it covers no button of any page.
+            document.querySelector('.page-header .header-actions').prepend(pill);
         }
         pill.classList.toggle('online', connected);
         pill.classList.toggle('offline', !connected);

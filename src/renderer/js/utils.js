@@ -11,9 +11,12 @@ const utilsFormatters = new Map();
 
 // The date styles of the pages, by name; a name stands for one set of options, as the
 // formatters are kept by name. The numeric styles are what toLocaleDateString(),
-// toLocaleTimeString() and toLocaleString() write when given no options.
-const utilsDateStyles = {
+// toLocaleTimeString() and toLocaleString() write when given no options. Every style writes the
+// Gregorian calendar, which the reports and the database use, even in a language whose region
+// counts in another by default (Arabic of Saudi Arabia writes Hijri dates).
+const utilsDateStyles = Object.fromEntries(Object.entries({
     date: { year: 'numeric', month: 'short', day: 'numeric' },
+    longDate: { weekday: 'long', year: 'numeric', month: 'long', day: 'numeric' },
     dateTime: { year: 'numeric', month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' },
     time: { hour: '2-digit', minute: '2-digit' },
     timeWithSeconds: { hour: '2-digit', minute: '2-digit', second: '2-digit' },
@@ -22,7 +25,7 @@ const utilsDateStyles = {
     numericDate: { year: 'numeric', month: 'numeric', day: 'numeric' },
     numericTime: { hour: 'numeric', minute: 'numeric', second: 'numeric' },
     numericDateTime: { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' },
-};
+}).map(([name, options]) => [name, Object.freeze({ ...options, calendar: 'gregory' })]));
 
 function utilsFormatter(Kind, locale, name, options) {
     const key = `${Kind.name}|${locale}|${name}`;

@@ -9,6 +9,8 @@
 //   expectText(page, selector, expected)     the textContent of the first match of SELECTOR
 //   expectValue(page, selector, expected)    the value of the first match of SELECTOR (a field)
 //   expectAttribute(page, selector, name, expected)   its attribute NAME (null when absent)
+//   animationsDone(page) -> Promise   resolves once no animation runs (a dialog or a step that
+//     slides in), so a box read next is where it stays
 
 import assert from 'node:assert/strict';
 import { errors } from 'playwright-core';
@@ -36,4 +38,8 @@ export function expectValue(page, selector, expected) {
 export function expectAttribute(page, selector, name, expected) {
   return expectSettled(page, ([found, attribute]) => document.querySelector(found)?.getAttribute(attribute) ?? null,
     [selector, name], expected);
+}
+
+export function animationsDone(page) {
+  return page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== 'running'));
 }

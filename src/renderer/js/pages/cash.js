@@ -440,7 +440,7 @@ class CashPage {
             <h3>📋 All Entries</h3>
             <table><thead><tr><th>#</th><th>Type</th><th>Category</th><th>Amount</th><th>Description</th><th>Time</th><th>Source</th></tr></thead>
             <tbody>${entryRows}</tbody></table>
-            <p class="footer">Generated on ${esc(new Date().toLocaleString())}</p>
+            <p class="footer">Generated on ${esc(Utils.formatMoment(new Date(), 'numericDateTime', Utils.WEB_VIEW_LOCALE))}</p>
         </body></html>`;
     }
 

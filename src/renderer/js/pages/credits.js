@@ -219,7 +219,7 @@ class CreditsPage {
                 <input type="number" class="form-input" name="amount" id="partialAmountInput" required
                     min="1" max="${LedgerPages.atCent(owed)}" step="0.01" placeholder="${esc(t('credits.enterAmountToPay'))}">
             </div>
-            <div class="credits-remaining" id="remainingDisplay" hidden>
+            <div class="credits-remaining" id="remainingDisplay">
                 <span>${esc(t('credits.remainingAfterPayment'))}</span><strong id="remainingAmount"></strong>
             </div>
             <div class="modal-footer">
@@ -240,7 +240,7 @@ class CreditsPage {
         const typed = Number.parseFloat(form.querySelector('#partialAmountInput').value);
         const left = LedgerPages.cents(owed) - LedgerPages.cents(Number.isNaN(typed) ? 0 : typed);
         const display = form.querySelector('#remainingDisplay');
-        display.hidden = false;
+        display.classList.add('show');
         display.classList.toggle('text-success', left <= 0);
         display.classList.toggle('text-warning', left > 0);
         form.querySelector('#remainingAmount').textContent = LedgerPages.money(left / 100);
@@ -334,7 +334,7 @@ class CreditsPage {
         </style></head><body>
             <h1>${name}</h1>
             <h2>💳 Outstanding Credit Report</h2>
-            <p class="generated">Generated on ${esc(new Date().toLocaleString())}</p>
+            <p class="generated">Generated on ${esc(Utils.formatMoment(new Date(), 'numericDateTime', Utils.WEB_VIEW_LOCALE))}</p>
             <div class="summary">
                 <div class="summary-row"><span>Total Outstanding Credit:</span><span class="red">${money(total)}</span></div>
                 <div class="summary-row"><span>Customers with Credit:</span><span>${this.customersWithCredit.length}</span></div>

@@ -2,7 +2,7 @@
 // table, the products running low, quick actions and the day's summary. Each of the five reads
 // stands alone: one that fails shows its own error state in place of its figures, never a 0.
 // Defines: DashboardPage (its page object in DashboardPage.current), window.DashboardPage.
-// Uses:    window.api, window.app (the page shell), Utils, Toast, SortableTable, t (toolkit
+// Uses:    window.api, window.app (the page shell), Utils, Toast, SortableTable, t, i18n (toolkit
 //          scripts), LedgerPages (ledgerPages.js), DashboardTrendChart (dashboardTrendChart.js).
 
 'use strict';
@@ -195,14 +195,16 @@ class DashboardPage {
     toolbarMarkup() {
         const esc = Utils.escapeHtml;
         const today = this.isToday();
+        // The arrows point the way the day steps go on screen: right to left, the earlier day lies right.
+        const [back, forward] = i18n.isRTL() ? ['▶', '◀'] : ['◀', '▶'];
         const badge = today ? `📊 ${esc(t('common.today'))}`
             : `${esc(Utils.formatDate(this.selectedDate))} (${esc(Utils.getDayName(this.selectedDate))})`;
         return `<div class="toolbar dashboard-toolbar">
             <div class="toolbar-left">
                 <button class="btn ${today ? 'btn-primary' : 'btn-secondary'}" data-dashboard-action="today">📅 ${esc(t('common.today'))}</button>
-                <button class="btn btn-secondary" data-dashboard-action="previous">◀ ${esc(t('common.previousDay'))}</button>
+                <button class="btn btn-secondary" data-dashboard-action="previous">${back} ${esc(t('common.previousDay'))}</button>
                 <input type="date" class="form-input dashboard-date-input" id="dashboardDate" aria-label="${esc(t('common.selectDate'))}" value="${esc(this.selectedDate)}" max="${esc(Utils.getToday())}">
-                <button class="btn btn-secondary" data-dashboard-action="next" ${today ? 'disabled' : ''}>${esc(t('common.nextDay'))} ▶</button>
+                <button class="btn btn-secondary" data-dashboard-action="next" ${today ? 'disabled' : ''}>${esc(t('common.nextDay'))} ${forward}</button>
             </div>
             <div class="toolbar-right">
                 <button class="refresh-btn" id="dashboardRefreshBtn" data-dashboard-action="refresh" title="${esc(t('dashboard.refreshData'))}">

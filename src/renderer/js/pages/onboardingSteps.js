@@ -176,7 +176,8 @@ Object.assign(OnboardingWizard.prototype, {
         const chosen = this.data.categories;
         const suggestions = ONBOARDING_CATEGORIES.map((name) => {
             const selected = chosen.includes(name);
-            return `<button type="button" class="category-btn${selected ? ' selected' : ''}" data-category="${encodeURIComponent(name)}">${selected ? '✓ ' : ''}${onboardingEscape(name)}</button>`;
+            // The check mark's room is kept while it is hidden, so a chip keeps its width when picked.
+            return `<button type="button" class="category-btn${selected ? ' selected' : ''}" data-category="${encodeURIComponent(name)}"><span class="category-check" aria-hidden="true">✓</span>${onboardingEscape(name)}</button>`;
         }).join('');
         const tags = chosen.length === 0 ? '' : `<div class="selected-tags">
             <label>Selected (${chosen.length}):</label>

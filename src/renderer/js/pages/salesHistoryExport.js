@@ -68,7 +68,7 @@ ${filterBox}
 <h3>${esc(historyText('ordersList'))}</h3>
 <table><thead><tr>${head}</tr></thead><tbody>${rows}</tbody>
 <tfoot><tr><td colspan="4">${esc(historyText('netTotal'))}</td><td>${esc(figures.items)}</td><td>${money(figures.revenue)}</td><td></td></tr></tfoot></table>
-<div class="generated">${esc(historyText('generated', { time: new Date().toLocaleString(Utils.getLocale()) }))}</div>
+<div class="generated">${esc(historyText('generated', { time: Utils.formatMoment(new Date(), 'numericDateTime') }))}</div>
 </body></html>`;
     },
 

@@ -208,7 +208,7 @@ ${line('payment', esc(historyText('receiptPayment', { method: Utils.capitalize(o
 ${credit}
 ${line('divider', HISTORY_RULE_DASH)}${line('footer', esc(settings.footer))}
 ${settings.footerDescription ? line('footer-description', esc(settings.footerDescription)) : ''}
-${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString(Utils.getLocale()) })))}
+${line('printed', esc(historyText('printedAt', { time: Utils.formatMoment(new Date(), 'numericDateTime') })))}
 </body></html>`;
     },
 
@@ -253,7 +253,7 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
                 <label class="form-label" for="creditPaymentAmount">${esc(historyText('paymentAmountLabel', { currency }))}</label>
                 <input type="number" class="form-input" id="creditPaymentAmount" min="1" max="${esc(owed)}" step="0.01" placeholder="${esc(historyText('enterAmount'))}">
                 <small class="text-muted">${esc(historyText('maximum', { amount: Utils.formatCurrency(owed, currency) }))}</small>
-                <div class="remaining-display" id="creditRemaining" hidden><span>${esc(historyText('remainingAfter'))}</span><strong id="creditRemainingValue"></strong></div>
+                <div class="remaining-display" id="creditRemaining"><span>${esc(historyText('remainingAfter'))}</span><strong id="creditRemainingValue"></strong></div>
             </div>
             <div class="modal-footer">
                 <button class="btn btn-secondary" data-credit-action="cancel">${esc(historyText('cancel'))}</button>
@@ -270,7 +270,7 @@ ${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString
         }));
         field.addEventListener('input', () => {
             const typed = Utils.toFiniteNumber(field.value);
-            remaining.hidden = !(typed > 0 && typed < owed);
+            remaining.classList.toggle('show', typed > 0 && typed < owed);
             body.querySelector('#creditRemainingValue').textContent = Utils.formatCurrency(owed - typed, currency);
         });
         body.querySelector('[data-credit-action="cancel"]').addEventListener('click', () => Modal.close());

@@ -258,7 +258,7 @@ ${line('divider', HISTORY_RULE_EQ)}
 ${breakdown}
 ${line('refund', `${esc(historyText('refundLine'))} ${money(Utils.toFiniteNumber(entry.total_amount))}`)}
 ${reason}
-${line('divider', HISTORY_RULE_DASH)}${line('printed', esc(historyText('printedAt', { time: new Date().toLocaleString(Utils.getLocale()) })))}
+${line('divider', HISTORY_RULE_DASH)}${line('printed', esc(historyText('printedAt', { time: Utils.formatMoment(new Date(), 'numericDateTime') })))}
 </body></html>`;
     },
 });

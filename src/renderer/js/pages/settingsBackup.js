@@ -66,11 +66,11 @@ Object.assign(SettingsPage, {
         });
     },
 
-    // The date the archive was made, in the web view's own form, or "Unknown".
+    // The date the archive was made, in the program's language, or "Unknown".
     backupDateText(manifest) {
         const date = manifest && typeof manifest === 'object' ? manifest.exportDate : undefined;
         if (!date) return t('settings.backupDateUnknown');
-        return new Date(date).toLocaleString();
+        return Utils.formatWith(date, 'numericDateTime') || t('settings.backupDateUnknown');
     },
 
     importBackup(button) {

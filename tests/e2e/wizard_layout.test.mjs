@@ -1,0 +1,105 @@
+// The first-run wizard at the window's minimum size, 1200 x 700: every step's forward button lies
+// whole inside the window and takes a click (the last step's once scrolled to), and on the categories step the chips stay where
+// they are as they are picked and unpicked, so each click lands on the chip aimed at.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openPage, startHost } from './support/host.mjs';
+import { animationsDone } from './support/settled.mjs';
+
+const viewport = { width: 1200, height: 700 };
+
+let host;
+before(async () => { host = await startHost(); });
+after(async () => { await host.stop(); });
+
+async function withWizard(body) {
+  const { browser, page } = await openPage(host, { viewport });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.waitForSelector('#onboardingOverlay.active');
+    await body(page);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The forward button's box, and whether it is the element found at its middle. A button within
+// the step's text (the last step's) is first scrolled to, as a user does.
+function forwardButton([selector, scrolled]) {
+  const button = document.querySelector(selector);
+  if (scrolled) button.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+  const rect = button.getBoundingClientRect();
+  const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+  return {
+    text: button.textContent.trim(),
+    inside: rect.top >= 0 && rect.left >= 0 && rect.bottom <= innerHeight && rect.right <= innerWidth,
+    uncovered: Boolean(hit && (hit === button || button.contains(hit))),
+  };
+}
+
+const NEXT = '#onboardingOverlay [data-ob-nav="next"]';
+
+async function stepTo(page, ready) {
+  await page.click(NEXT);
+  await page.waitForSelector(ready, { timeout: 20_000 });
+  await animationsDone(page);
+}
+
+test('every step\'s forward button lies whole inside the window and takes a click', async () => {
+  await withWizard(async (page) => {
+    const found = [];
+    const look = async (selector, scrolled = false) => {
+      const button = await page.evaluate(forwardButton, [selector, scrolled]);
+      if (!button.inside || !button.uncovered) found.push(button);
+    };
+    await animationsDone(page);
+    await look('#obStandaloneBtn');
+    await page.click('#obStandaloneBtn');
+    await page.waitForSelector('#obBusinessName');
+    await animationsDone(page);
+    await page.click('#obBusinessName');
+    await page.keyboard.type('Corner Shop', { delay: 10 });
+    await look(NEXT);
+    await stepTo(page, '.language-option');
+    await look(NEXT);
+    await stepTo(page, '.category-btn');
+    for (const chip of [0, 2, 5, 7, 9]) await page.click(`.category-btn >> nth=${chip}`);
+    await look(NEXT);
+    await stepTo(page, '#obPin');
+    await look('#obCreatePinBtn', true);
+    assert.deepEqual(found, []);
+  });
+});
+
+test('the category chips stay where they are as they are picked and unpicked', async () => {
+  await withWizard(async (page) => {
+    await page.click('#obStandaloneBtn');
+    await page.waitForSelector('#obBusinessName');
+    await page.click('#obBusinessName');
+    await page.keyboard.type('Corner Shop', { delay: 10 });
+    await stepTo(page, '.language-option');
+    await stepTo(page, '.category-btn');
+    const boxes = () => page.$$eval('.category-btn', (chips) => chips.map((chip) => {
+      const rect = chip.getBoundingClientRect();
+      return { name: chip.dataset.category, left: rect.left, top: rect.top, width: rect.width, height: rect.height };
+    }));
+    const before = await boxes();
+    const moved = [];
+    // Each click goes where the chip stood before any was picked, as a hand that does not look again.
+    for (const index of [1, 3, 4, 1, 6]) {
+      const aim = before[index];
+      await page.mouse.click(aim.left + aim.width / 2, aim.top + aim.height / 2);
+      await animationsDone(page);
+      const now = await boxes();
+      const shifted = now.filter((box, at) => ['left', 'top', 'width', 'height'].some((side) => Math.abs(box[side] - before[at][side]) > 0.5));
+      moved.push(...shifted.map((box) => `after a click on ${decodeURIComponent(aim.name)}: ${decodeURIComponent(box.name)}`));
+    }
+    assert.deepEqual(moved, []);
+    const picked = await page.$$eval('.category-btn.selected', (chips) => chips.map((chip) => decodeURIComponent(chip.dataset.category)));
+    assert.deepEqual(picked, [3, 4, 6].map((index) => decodeURIComponent(before[index].name)));
+  });
+});
