@@ -60,7 +60,7 @@ int run(int argc, char** argv) {
     MainWindow window(context.get(), bridge, platform);
     platform.set_parent(window.window());
     // The print windows' compiled resource filter is a cache beside the web view's own.
-    PrintWindows print_windows(context.get(), app, platform,
+    PrintWindows print_windows(context.get(), window.window(), app, platform,
                                app_data / "webview-cache" / "print-filter");
     platform.set_print_windows(&print_windows);
     int exit_status = 0;
