@@ -17,6 +17,8 @@
 #include "shell/page_scheme.h"
 #include "shell/print_window.h"
 #include "shell/smoke_test.h"
+#include "shell/window_icon.h"
+#include "util/app_identity.h"
 
 namespace tillora::shell {
 namespace {
@@ -44,7 +46,15 @@ GObjectPtr<WebKitWebContext> persistent_web_context(const std::filesystem::path&
 }  // namespace
 
 int run(int argc, char** argv) {
+    // The desktop finds the program's entry and icon by its identifier: the Wayland application
+    // id and the X11 window class both come from this name.
+    g_set_prgname(std::string(k_app_identifier).c_str());
     gtk_init(&argc, &argv);
+    try {
+        set_program_icon();
+    } catch (const std::exception& error) {
+        fatal(error.what());
+    }
     std::filesystem::path app_data;
     try {
         app_data = default_app_data_folder();
