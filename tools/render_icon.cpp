@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     if (error) fail(output_dir.string() + ": " + error.message());
     for (int i = 3; i < argc; ++i) {
         const int size = size_of(argv[i]);
-        render(argv[1], size, output_dir / (std::to_string(size) + "x" + std::to_string(size) + ".png"));
+        render(argv[1], size,
+               output_dir / (std::to_string(size) + "x" + std::to_string(size) + ".png"));
     }
     return 0;
 }

@@ -81,9 +81,8 @@ GObjectPtr<GtkPageSetup> roll_page_setup(double width_mm, double content_px) {
 ScreenRect workarea_for(GtkWindow* parent) {
     GdkDisplay* display = gdk_display_get_default();
     GdkWindow* parent_window = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
-    GdkMonitor* monitor = parent_window
-                              ? gdk_display_get_monitor_at_window(display, parent_window)
-                              : gdk_display_get_primary_monitor(display);
+    GdkMonitor* monitor = parent_window ? gdk_display_get_monitor_at_window(display, parent_window)
+                                        : gdk_display_get_primary_monitor(display);
     if (!monitor) monitor = gdk_display_get_monitor(display, 0);
     GdkRectangle area{0, 0, 0, 0};
     if (monitor) gdk_monitor_get_workarea(monitor, &area);
@@ -101,7 +100,8 @@ struct DialogPlacement {
 gboolean place_print_dialog(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
     const auto* placement = static_cast<const DialogPlacement*>(data);
     auto* shown = GTK_WIDGET(g_value_get_object(&params[0]));
-    if (!GTK_IS_WINDOW(shown) || gtk_window_get_transient_for(GTK_WINDOW(shown)) != placement->preview)
+    if (!GTK_IS_WINDOW(shown) ||
+        gtk_window_get_transient_for(GTK_WINDOW(shown)) != placement->preview)
         return TRUE;
     GtkRequisition natural{0, 0};
     gtk_widget_get_preferred_size(shown, nullptr, &natural);

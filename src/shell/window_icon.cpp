@@ -40,7 +40,8 @@ void set_program_icon() {
         GdkPixbuf* pixbuf =
             stream ? gdk_pixbuf_new_from_stream(stream.get(), nullptr, &raw_error) : nullptr;
         GErrorPtr error(raw_error);
-        if (!pixbuf) throw std::runtime_error(path + ": " + (error ? error->message : "unreadable"));
+        if (!pixbuf)
+            throw std::runtime_error(path + ": " + (error ? error->message : "unreadable"));
         pixbufs.list = g_list_prepend(pixbufs.list, pixbuf);
     }
     gtk_window_set_default_icon_list(pixbufs.list);

@@ -190,8 +190,9 @@ TEST_F(PrintWindowTest, ThePreviewFitsTheScreenAndItsPrintDialogOpensBesideIt) {
     EXPECT_GE(preview.height, 700);
     const GdkRectangle dialog = m_dialogs[0].frame;
     EXPECT_FALSE(gdk_rectangle_intersect(&preview, &dialog, nullptr))
-        << "preview " << preview.x << "," << preview.y << " " << preview.width << "x" << preview.height
-        << ", dialog " << dialog.x << "," << dialog.y << " " << dialog.width << "x" << dialog.height;
+        << "preview " << preview.x << "," << preview.y << " " << preview.width << "x"
+        << preview.height << ", dialog " << dialog.x << "," << dialog.y << " " << dialog.width
+        << "x" << dialog.height;
     EXPECT_TRUE(gdk_rectangle_intersect(&dialog, &workarea, &on_screen) &&
                 on_screen.width == dialog.width && on_screen.height == dialog.height);
 }

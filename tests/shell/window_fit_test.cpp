@@ -30,7 +30,9 @@ TEST(WindowFit, ThePreviewFitsTheWorkAreaItOpensOn) {
         {"full HD with a top panel", {0, 27, 1920, 1053}, {0, 33, 860, 1000}},
         {"tall screen keeps the preferred size", {0, 0, 1920, 1200}, {0, 80, 860, 1000}},
         {"second monitor right of the first", {1920, 0, 1366, 728}, {1920, 0, 860, 688}},
-        {"monitor above and left of the first", {-1280, -1024, 1280, 1024}, {-1280, -1024, 860, 984}},
+        {"monitor above and left of the first",
+         {-1280, -1024, 1280, 1024},
+         {-1280, -1024, 860, 984}},
         {"narrower than the preview", {0, 0, 800, 600}, {0, 0, 800, 560}},
     };
     for (const Case& c : cases) {

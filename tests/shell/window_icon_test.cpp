@@ -3,8 +3,8 @@
 
 #include "shell/window_icon.h"
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <set>
 
