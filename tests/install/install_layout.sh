@@ -11,7 +11,8 @@ id=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
-DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+# CMAKE names the cmake that configured the build, which ctest passes on.
+DESTDIR="$root" "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null
 
 sizes=(32 48 128 256)
 expected=(usr/bin/tillora "usr/share/applications/$id.desktop" "usr/share/icons/hicolor/scalable/apps/$id.svg")
