@@ -7,8 +7,9 @@ JOBS ?= $(shell nproc)
 deps:
 	bash scripts/install-deps.sh
 
+# Our own builds treat every warning as an error; a plain `cmake` build only warns.
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -25,7 +26,7 @@ test: build
 TSAN_DIR ?= build-tsan
 TSAN_TESTS = DbPool.*:OrdersCreate.*:CreditPayments.*:Pin.*:ClientForwardingTest.*:DispatcherTest.*:SettingsLogos.*:LanServerTest.*:LanConnectionLimits.*:ConnectionCommands.*:BackupUnderWrites.*:GdriveCommands.*:GdriveServiceTest.*:TillLoad.*
 tsan: deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_TSAN=ON
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_WERROR=ON -DTILLORA_TSAN=ON
 	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target tillora-tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tillora-tests --gtest_filter='$(TSAN_TESTS)'
 

@@ -9,6 +9,9 @@ packages=(
   libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
   libxlsxwriter-dev libcairo2-dev libpango1.0-dev libzip-dev libxml2-dev libicu-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
+  # The build renders the icon's sizes through GdkPixbuf's SVG loader; the install test checks the
+  # desktop entry with desktop-file-validate.
+  librsvg2-common desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth chromium-headless-shell fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-liberation2
   # The programs the tests call: the archive checkers (unzip, zipinfo), the PDF validators, the

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/http/api_client.h"
+#include "services/http/http_method.h"
 
 namespace tillora {
 

@@ -2,6 +2,8 @@
 // customer's order count, and the list with each customer's order count and unpaid credit.
 
 
+#include <fmt/format.h>
+
 #include "commands/families.h"
 #include "db/credit_reads.h"
 #include "db/customer_reads.h"
@@ -31,9 +33,10 @@ Answer customers_get_by_id(CommandContext& context, const Arguments& args) {
     return customer ? db::customer_to_json(*customer) : json(nullptr);
 }
 
-// The query keeps its LIKE meaning (% and _ are wildcards); it is bound, never spliced.
+// The query keeps its LIKE meaning (% and _ are wildcards); it is bound, never spliced. Formatted
+// rather than joined with `+`, which GCC 12 at -O3 takes for an overlapping copy.
 Answer customers_search(CommandContext& context, const Arguments& args) {
-    const std::string pattern = "%" + args.text("query") + "%";
+    const std::string pattern = fmt::format("%{}%", args.text("query"));
     return customers_of(
         context,
         "SELECT * FROM customers WHERE status = 'active' AND (name LIKE ?1 OR phone LIKE ?2) "

@@ -17,6 +17,8 @@
 #include "shell/page_scheme.h"
 #include "shell/print_window.h"
 #include "shell/smoke_test.h"
+#include "shell/window_icon.h"
+#include "util/app_identity.h"
 
 namespace tillora::shell {
 namespace {
@@ -44,7 +46,15 @@ GObjectPtr<WebKitWebContext> persistent_web_context(const std::filesystem::path&
 }  // namespace
 
 int run(int argc, char** argv) {
+    // The desktop finds the program's entry and icon by its identifier: the Wayland application
+    // id and the X11 window class both come from this name.
+    g_set_prgname(std::string(k_app_identifier).c_str());
     gtk_init(&argc, &argv);
+    try {
+        set_program_icon();
+    } catch (const std::exception& error) {
+        fatal(error.what());
+    }
     std::filesystem::path app_data;
     try {
         app_data = default_app_data_folder();
@@ -60,7 +70,7 @@ int run(int argc, char** argv) {
     MainWindow window(context.get(), bridge, platform);
     platform.set_parent(window.window());
     // The print windows' compiled resource filter is a cache beside the web view's own.
-    PrintWindows print_windows(context.get(), app, platform,
+    PrintWindows print_windows(context.get(), window.window(), app, platform,
                                app_data / "webview-cache" / "print-filter");
     platform.set_print_windows(&print_windows);
     int exit_status = 0;

@@ -1,11 +1,13 @@
 #include "shell/print_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "services/printing/print_paper.h"
 #include "shell/bridge.h"
 #include "shell/glib_ptr.h"
 #include "shell/page_origin.h"
+#include "shell/window_fit.h"
 #include "util/command_error.h"
 
 namespace tillora::shell {
@@ -29,6 +31,7 @@ constexpr const char* k_measure_script = "document.documentElement.scrollHeight"
 struct PrintWindows::Window {
     PrintWindows* owner;
     GtkWindow* window;    // a toplevel: GTK owns it until it is closed
+    ScreenRect workarea;  // of the monitor it opened on
     WebKitWebView* view;  // owned by `window`
     std::string address;  // the one address the view may load
     std::optional<double> paper_width_mm;
@@ -74,13 +77,60 @@ GObjectPtr<GtkPageSetup> roll_page_setup(double width_mm, double content_px) {
     return setup;
 }
 
-// Opens the system print dialog for the view; returns when the dialog has closed.
+// The work area of the monitor that `parent` is on, or of the primary monitor without one.
+ScreenRect workarea_for(GtkWindow* parent) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* parent_window = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
+    GdkMonitor* monitor = parent_window ? gdk_display_get_monitor_at_window(display, parent_window)
+                                        : gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle area{0, 0, 0, 0};
+    if (monitor) gdk_monitor_get_workarea(monitor, &area);
+    return {area.x, area.y, area.width, area.height};
+}
+
+// What the print dialog is placed by while it runs; lives on the stack of run_print_dialog.
+struct DialogPlacement {
+    GtkWindow* preview;
+    ScreenRect workarea;
+};
+
+// The dialog that WebKit builds for the preview is only reachable when it is shown: it is the
+// window shown transient for the preview, and it is moved beside the preview before it maps.
+gboolean place_print_dialog(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
+    const auto* placement = static_cast<const DialogPlacement*>(data);
+    auto* shown = GTK_WIDGET(g_value_get_object(&params[0]));
+    if (!GTK_IS_WINDOW(shown) ||
+        gtk_window_get_transient_for(GTK_WINDOW(shown)) != placement->preview)
+        return TRUE;
+    GtkRequisition natural{0, 0};
+    gtk_widget_get_preferred_size(shown, nullptr, &natural);
+    int default_width = 0;
+    int default_height = 0;
+    gtk_window_get_default_size(GTK_WINDOW(shown), &default_width, &default_height);
+    ScreenRect preview;
+    gtk_window_get_position(placement->preview, &preview.x, &preview.y);
+    gtk_window_get_size(placement->preview, &preview.width, &preview.height);
+    const ScreenRect place =
+        place_beside(placement->workarea, preview, std::max(natural.width, default_width),
+                     std::max(natural.height, default_height));
+    gtk_window_move(GTK_WINDOW(shown), place.x, place.y);
+    return TRUE;
+}
+
+// Opens the system print dialog for the view, beside the preview; returns when the dialog has
+// closed.
 void run_print_dialog(Window* window, GtkPageSetup* setup) {
     GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(window->view));
     if (setup) webkit_print_operation_set_page_setup(operation.get(), setup);
     // The dialog's own loop may close the window; the parent is kept alive until it returns.
     GObjectPtr<GtkWindow> parent(GTK_WINDOW(g_object_ref(window->window)));
+    DialogPlacement placement{parent.get(), window->workarea};
+    const guint show_signal = g_signal_lookup("show", GTK_TYPE_WIDGET);
+    const gulong placing =
+        g_signal_add_emission_hook(show_signal, 0, place_print_dialog, &placement, nullptr);
     webkit_print_operation_run_dialog(operation.get(), parent.get());
+    g_signal_remove_emission_hook(show_signal, placing);
 }
 
 void measured(GObject* view, GAsyncResult* result, gpointer data) {
@@ -134,9 +184,11 @@ WebKitWebView* preview_view(WebKitWebContext* context, WebKitUserContentManager*
 
 }  // namespace
 
-PrintWindows::PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app,
-                           PlatformServices& platform, const std::filesystem::path& filter_folder)
+PrintWindows::PrintWindows(WebKitWebContext* context, GtkWindow* parent,
+                           const std::unique_ptr<App>& app, PlatformServices& platform,
+                           const std::filesystem::path& filter_folder)
     : m_context(context),
+      m_parent(parent),
       m_print_bridge(std::make_unique<Bridge>(BridgeRole::print, app, platform)),
       m_filter(filter_folder, [this] { load_when_filtered(); }) {}
 
@@ -185,7 +237,10 @@ void PrintWindows::open(const PrintPreview& preview) {
     window->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window->window, "Print Preview");
     gtk_window_set_role(window->window, "print_window");
-    gtk_window_set_default_size(window->window, k_width, k_height);
+    window->workarea = workarea_for(m_parent);
+    const ScreenRect place = fit_preview(window->workarea, k_width, k_height);
+    gtk_window_set_default_size(window->window, place.width, place.height);
+    gtk_window_move(window->window, place.x, place.y);
     g_signal_connect(window->view, "decide-policy", G_CALLBACK(admit_only_preview), window.get());
     g_signal_connect(window->view, "create", G_CALLBACK(refuse_new_window), nullptr);
     gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));

@@ -1,5 +1,6 @@
 #pragma once
-// The print-preview window, "print_window": "Print Preview", 860 x 1000, at most one at a time.
+// The print-preview window, "print_window": "Print Preview", 860 x 1000 where the screen it opens
+// on has room (cut to fit it otherwise), at most one at a time; its print dialog opens beside it.
 // It shows either the written preview file, with no command bridge and none of the document's
 // scripts, or the embedded print page, whose bridge answers get_print_html alone. It loads no
 // other address: the preview file has a content policy that admits inline styles and data:
@@ -23,9 +24,10 @@ namespace tillora::shell {
 
 class PrintWindows {
   public:
-    // `context`, `app` and `platform` outlive this object. The resource filter is compiled into
+    // `context`, `parent`, `app` and `platform` outlive this object. A window opens on the monitor
+    // of `parent` (the primary one when null). The resource filter is compiled into
     // `filter_folder`; a window opened before it is ready waits for it.
-    PrintWindows(WebKitWebContext* context, const std::unique_ptr<App>& app,
+    PrintWindows(WebKitWebContext* context, GtkWindow* parent, const std::unique_ptr<App>& app,
                  PlatformServices& platform, const std::filesystem::path& filter_folder);
     ~PrintWindows();
     PrintWindows(const PrintWindows&) = delete;
@@ -49,6 +51,7 @@ class PrintWindows {
     void load_when_filtered();
 
     WebKitWebContext* m_context;
+    GtkWindow* m_parent;
     // The print page's bridge, shared by the print-page windows one after another.
     std::unique_ptr<Bridge> m_print_bridge;
     Window* m_open = nullptr;  // deleted when its GtkWindow is destroyed

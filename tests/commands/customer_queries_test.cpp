@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/app_harness.h"
@@ -64,7 +65,7 @@ TEST(CustomerQueries, SearchMatchesActiveNamesAndPhonesWithLikeRules) {
     add_customer(harness, "ALIbaba", "999");
     add_customer(harness, "Bob", "333 4444", "inactive");
     for (int i = 0; i < 12; ++i)
-        add_customer(harness, ("Z" + std::to_string(10 + i)).c_str(), std::to_string(i).c_str());
+        add_customer(harness, fmt::format("Z{}", 10 + i).c_str(), std::to_string(i).c_str());
     struct Case {
         const char* query;
         std::vector<std::string> names;

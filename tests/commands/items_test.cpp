@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/app_harness.h"
@@ -228,8 +229,8 @@ TEST(Items, ListsAndLookups) {
 TEST(Items, SearchGivesAtMostTenByName) {
     AppHarness harness;
     for (int i = 11; i >= 0; --i)
-        testing::add_item(harness, "P" + std::to_string(100 + i),
-                          {{"barcode", "77" + std::to_string(i)}});
+        testing::add_item(harness, fmt::format("P{}", 100 + i),
+                          {{"barcode", fmt::format("77{}", i)}});
     const auto names = names_of(harness.ok("items_search_by_barcode", {{"barcode", "77"}}));
     ASSERT_EQ(names.size(), 10u);
     EXPECT_EQ(names.front(), "P100");

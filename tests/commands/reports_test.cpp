@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,7 +166,7 @@ TEST(Reports, TheHistoryAnswersTheHundredNewestWithIntegerFlags) {
             harness.pool(),
             "INSERT INTO reports (date, file_path, uploaded_to_drive) VALUES (date('2024-01-01', "
             "?1), 'f', ?2)",
-            {"+" + std::to_string(day - 1) + " days", day % 2});
+            {fmt::format("+{} days", day - 1), day % 2});
     }
     const json history = harness.ok("reports_get_history");
     ASSERT_EQ(history.size(), 100u);

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/app_harness.h"
@@ -57,7 +58,7 @@ TEST(Taxes, NewTaxesGoToTheEndOfTheList) {
         std::vector<std::int64_t> ids;
         for (int i = 0; i < 3; ++i) {
             const json tax =
-                harness.ok("taxes_create", {{"data", {{"name", "T" + std::to_string(i)}}}});
+                harness.ok("taxes_create", {{"data", {{"name", fmt::format("T{}", i)}}}});
             EXPECT_EQ(tax["sort_order"], i);
             ids.push_back(tax["id"]);
         }

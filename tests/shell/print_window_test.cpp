@@ -42,7 +42,14 @@ struct SeenDialog {
     GtkWidget* parent;
     std::optional<double> width_mm;
     double margins_mm;
+    GdkRectangle frame;  // on the screen, with any window manager's frame
 };
+
+GdkRectangle frame_of(GtkWidget* window) {
+    GdkRectangle frame{0, 0, 0, 0};
+    gdk_window_get_frame_extents(gtk_widget_get_window(window), &frame);
+    return frame;
+}
 
 class PrintWindowTest : public ::testing::Test {
   protected:
@@ -119,7 +126,7 @@ class PrintWindowTest : public ::testing::Test {
             g_object_get(window, "page-setup", &setup, nullptr);
             SeenDialog seen{g_get_monotonic_time(),
                             GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(window))),
-                            std::nullopt, 0};
+                            std::nullopt, 0, frame_of(window)};
             if (setup) {
                 seen.width_mm = gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM);
                 seen.margins_mm = gtk_page_setup_get_top_margin(setup, GTK_UNIT_MM) +
@@ -138,7 +145,7 @@ class PrintWindowTest : public ::testing::Test {
     tillora::testing::TempDir m_dir;
     std::unique_ptr<App> m_app;
     GObjectPtr<WebKitWebContext> m_context{webkit_web_context_new_ephemeral()};
-    PrintWindows m_windows{m_context.get(), m_app, headless_platform(),
+    PrintWindows m_windows{m_context.get(), nullptr, m_app, headless_platform(),
                            m_dir.path() / "print-filter"};
     std::vector<SeenDialog> m_dialogs;
     gint64 m_opened_us = 0;
@@ -165,6 +172,29 @@ TEST_F(PrintWindowTest, AReceiptFilePrintsOnceOnRollPaperAfterTheDelay) {
     EXPECT_STREQ(webkit_web_view_get_uri(m_windows.view()), uri.get());
     const char* title = webkit_web_view_get_title(m_windows.view());
     EXPECT_TRUE(!title || std::string_view(title).find("ran") == std::string_view::npos) << title;
+}
+
+// The test display is 1600 x 900, shorter than the preview's preferred 1000.
+TEST_F(PrintWindowTest, ThePreviewFitsTheScreenAndItsPrintDialogOpensBesideIt) {
+    GdkRectangle workarea{0, 0, 0, 0};
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &workarea);
+    ASSERT_EQ(workarea.height, 900);
+    open({write_document(k_summary), std::nullopt});
+    pump_past_first_dialog();
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    const GdkRectangle preview = frame_of(open_window());
+    GdkRectangle on_screen{0, 0, 0, 0};
+    ASSERT_TRUE(gdk_rectangle_intersect(&preview, &workarea, &on_screen));
+    EXPECT_EQ(on_screen.height, preview.height);
+    EXPECT_EQ(on_screen.width, 860);
+    EXPECT_GE(preview.height, 700);
+    const GdkRectangle dialog = m_dialogs[0].frame;
+    EXPECT_FALSE(gdk_rectangle_intersect(&preview, &dialog, nullptr))
+        << "preview " << preview.x << "," << preview.y << " " << preview.width << "x"
+        << preview.height << ", dialog " << dialog.x << "," << dialog.y << " " << dialog.width
+        << "x" << dialog.height;
+    EXPECT_TRUE(gdk_rectangle_intersect(&dialog, &workarea, &on_screen) &&
+                on_screen.width == dialog.width && on_screen.height == dialog.height);
 }
 
 TEST_F(PrintWindowTest, OtherDocumentsKeepTheDefaultPaper) {

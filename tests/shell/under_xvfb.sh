@@ -11,4 +11,6 @@ for tool in xvfb-run:xvfb Xvfb:xvfb xauth:xauth; do
     exit 1
   fi
 done
-exec xvfb-run -a "$@"
+# The screen of a small laptop: wide enough for the print preview and its dialog side by side, and
+# not as tall as the preview would like.
+exec xvfb-run -a -s "-screen 0 1600x900x24" "$@"

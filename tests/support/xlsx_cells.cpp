@@ -78,13 +78,10 @@ std::map<std::string, std::string> style_marks(const xmlNode* styles, std::strin
     for (const xmlNode* xf : children(child(styles, "cellXfs"), "xf")) {
         const size_t font = std::stoul(attribute(xf, "fontId"));
         const size_t fill = std::stoul(attribute(xf, "fillId"));
-        std::string mark;
-        if (font < bold_fonts.size() && bold_fonts[font]) mark = "*";
-        if (fill < fills.size() && !fills[fill].empty()) {
-            mark = "#";
-            header_fill = fills[fill];
-        }
-        marks[std::to_string(index++)] = mark;
+        const bool bold = font < bold_fonts.size() && bold_fonts[font];
+        const bool filled = fill < fills.size() && !fills[fill].empty();
+        if (filled) header_fill = fills[fill];
+        marks.emplace(std::to_string(index++), filled ? "#" : bold ? "*" : "");
     }
     return marks;
 }

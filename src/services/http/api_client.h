@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/http/curl_easy.h"
+#include "services/http/http_method.h"
 #include "util/command_error.h"
 #include "util/json_writer.h"
 

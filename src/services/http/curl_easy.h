@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace tillora {
+#include "services/http/http_method.h"
 
-enum class HttpMethod { get, post, put, patch, del };
+namespace tillora {
 
 struct CurlCleanup {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }

@@ -37,9 +37,8 @@ TEST_F(StockLoad, EightClientsAndTheTerminalLoseNoMoveAndDoubleNoRow) {
         }));
     }
     for (int i = 0; i < k_adjustments; ++i) {
-        harness.ok(
-            "inventory_adjust_stock",
-            {{"itemId", std::stoll(id)}, {"quantity", 1}, {"notes", "t" + std::to_string(i)}});
+        harness.ok("inventory_adjust_stock",
+                   {{"itemId", std::stoll(id)}, {"quantity", 1}, {"notes", fmt::format("t{}", i)}});
     }
     for (auto& client : clients) EXPECT_EQ(client.get(), k_adjustments + 1);
     EXPECT_EQ(value("SELECT CAST(current_quantity AS INTEGER) FROM stock WHERE item_id = " + id),

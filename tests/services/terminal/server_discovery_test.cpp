@@ -9,8 +9,10 @@ namespace {
 
 std::string joined(const std::vector<std::string>& hosts) {
     std::string out;
-    for (const std::string& host : hosts)
-        out += (out.empty() ? "" : " ") + host.substr(host.rfind('.') + 1);
+    for (const std::string& host : hosts) {
+        if (!out.empty()) out += ' ';
+        out += host.substr(host.rfind('.') + 1);
+    }
     return out;
 }
 

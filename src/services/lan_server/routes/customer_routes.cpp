@@ -1,5 +1,7 @@
 #include "services/lan_server/routes/customer_routes.h"
 
+#include <fmt/format.h>
+
 #include "db/query.h"
 #include "db/records/json_keys.h"
 #include "db/writes/customer_writes.h"
@@ -48,7 +50,7 @@ LanAnswer customers_by_date_route(const LanRequest& request) {
 }
 
 LanAnswer customers_search_route(const LanRequest& request) {
-    const std::string pattern = "%" + query_value(request, "q").value_or("") + "%";
+    const std::string pattern = fmt::format("%{}%", query_value(request, "q").value_or(""));
     return rows_answer(request,
                        "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 ORDER BY name",
                        {pattern});

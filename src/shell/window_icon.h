@@ -1,0 +1,11 @@
+#pragma once
+// The program's icon on every window it opens: the drawn icon at each size compiled into the
+// program, so that the window shows it whether or not the icon theme has it installed. Main
+// thread, before the first window is shown.
+
+namespace tillora::shell {
+
+// Throws std::runtime_error when a compiled-in picture cannot be read.
+void set_program_icon();
+
+}  // namespace tillora::shell
