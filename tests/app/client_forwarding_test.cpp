@@ -117,7 +117,7 @@ TEST(ForwardingTable, EachForwardedRouteIsAMethodAndPathTheLanServerServes) {
             << route.command << ": " << method << " " << route.path;
         ++checked;
     }
-    EXPECT_EQ(checked, 89u);
+    EXPECT_EQ(checked, 91u);
 }
 
 TEST_F(ClientForwardingTest, RunsHereUnlessTheModeIsExactlyClientWithAServer) {
