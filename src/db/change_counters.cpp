@@ -70,4 +70,15 @@ json read_data_versions(Connection& connection) {
     return versions;
 }
 
+void move_counters_past(Connection& connection, const json& before) {
+    Transaction transaction(connection);
+    for (std::string_view counter : k_counters) {
+        const auto seen = before.find(std::string(counter));
+        execute(connection,
+                "UPDATE change_counters SET version = MAX(version, ?2) + 1 WHERE name = ?1",
+                {counter, seen == before.end() ? int64_t{0} : seen->get<int64_t>()});
+    }
+    transaction.commit();
+}
+
 }  // namespace tillora::db

@@ -16,8 +16,12 @@ namespace tillora::db {
 void prepare_change_counters(DbPool& pool);
 
 // {"catalogue": n, "customers": n, "orders": n, "stock": n}. The numbers mean nothing but
-// themselves: a page compares them for equality only. A backup put back brings its own counters,
-// which may repeat a number a page saw before, so a page forgets what it read when it restores.
+// themselves: a page compares them for equality only.
 json read_data_versions(Connection& connection);
+
+// Data put in place of the live data (a restore, an import) brings the counters it was saved
+// with, which may repeat numbers a page (of any terminal) saw with other rows. Moves each counter
+// past both those and `before`, read_data_versions' answer from before the replacement.
+void move_counters_past(Connection& connection, const json& before);
 
 }  // namespace tillora::db

@@ -232,8 +232,17 @@ TEST(BackupArchive, AnImportIntoAFreshFolderServesTheDataAtOnce) {
 
     ScriptedShop fresh;
     write_bytes(fresh.logo_folder() / "company_logo.png", "older logo");
+    const json fresh_versions = fresh.harness.ok("data_versions");
     const CommandResult result = fresh.import_from(archive);
     ASSERT_TRUE(result.ok) << result.text;
+    // No page, of this terminal or of a client, may take the imported rows for ones it listed
+    // under the same counters before.
+    const json shop_versions = shop.harness.ok("data_versions");
+    const json imported_versions = fresh.harness.ok("data_versions");
+    for (const auto& [name, version] : imported_versions.items()) {
+        EXPECT_GT(version, fresh_versions.at(name)) << name;
+        EXPECT_GT(version, shop_versions.at(name)) << name;
+    }
     const json answer = json::parse(result.text);
     EXPECT_EQ(answer.at("message"),
               "Backup imported successfully. Please restart the application.");

@@ -72,7 +72,10 @@ std::vector<std::string> full_dump(db::DbPool& pool) {
     }
     for (const std::string& table : tables) {
         dump.push_back("table " + table);
-        const auto rows = rows_of(pool, fmt::format("SELECT * FROM \"{}\" ORDER BY rowid", table));
+        // Put-back data keeps its rows but not its change counters' numbers (change_counters.h).
+        const char* columns = table == "change_counters" ? "id, name" : "*";
+        const auto rows =
+            rows_of(pool, fmt::format("SELECT {} FROM \"{}\" ORDER BY rowid", columns, table));
         dump.insert(dump.end(), rows.begin(), rows.end());
     }
     return dump;

@@ -43,11 +43,5 @@ const DataVersions = (() => {
             }
             return value;
         },
-
-        // After a backup is put back the counters are the backup's, which may repeat a number
-        // seen before: everything kept is read again.
-        forget() {
-            kept.clear();
-        },
     };
 })();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "db/change_counters.h"
 #include "db/db_error.h"
 #include "db/init_database.h"
 #include "db/query.h"
@@ -71,7 +72,9 @@ void check_and_upgrade(const fs::path& candidate, db::DbPool& live) {
 void replace_live_data(const fs::path& candidate, db::DbPool& live) {
     SqliteFile source(candidate);
     auto connection = live.acquire();
+    const json before = db::read_data_versions(*connection);
     copy_database(source.handle(), connection->handle());
+    db::move_counters_past(*connection, before);
 }
 
 }  // namespace tillora

@@ -5,8 +5,8 @@
 // says that the shop's data is backed up on the server computer.
 // Defines: on SettingsPage, the prototype method renderBackupCard and the static methods
 //          showBackupDone, exportBackup, backupDateText and importBackup.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, DataVersions,
-//          app (loadSettings), t, Utils, Toast, Modal, PinVerify (toolkit scripts).
+// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, app
+//          (loadSettings), t, Utils, Toast, Modal, PinVerify (toolkit scripts).
 
 'use strict';
 
@@ -85,7 +85,6 @@ Object.assign(SettingsPage, {
                     return;
                 }
                 Toast.success(t('settings.backupImported'));
-                DataVersions.forget();
                 // The page still shows the replaced data, which a save would write back.
                 if (window.app) {
                     await app.loadSettings();
