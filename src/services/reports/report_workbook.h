@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "services/reports/report_data.h"
+#include "services/reports/report_model.h"
 
 namespace tillora {
 
@@ -22,5 +23,11 @@ std::filesystem::path write_day_excel(const std::filesystem::path& reports_folde
 std::filesystem::path write_range_excel(const std::filesystem::path& reports_folder,
                                         std::string_view start, std::string_view end,
                                         const ReportData& report);
+// The same from any source of the report model, which is walked once.
+std::filesystem::path write_day_excel(const std::filesystem::path& reports_folder,
+                                      std::string_view date, ReportSource& source);
+std::filesystem::path write_range_excel(const std::filesystem::path& reports_folder,
+                                        std::string_view start, std::string_view end,
+                                        ReportSource& source);
 
 }  // namespace tillora
