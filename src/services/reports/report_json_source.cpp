@@ -142,6 +142,19 @@ void ReportJsonSource::cash(CashSide side, const ReportRowSink<db::ReportCashRow
     }
 }
 
+ReportCounts ReportJsonSource::counts() {
+    ReportCounts counts;
+    counts.items = report_list(m_report, "itemsAdded").size();
+    counts.customers = report_list(m_report, "customersAdded").size();
+    counts.production = report_list(m_report, "production").size();
+    counts.sales = report_list(m_report, "sales").size();
+    counts.orders = report_list(m_report, "orders").size();
+    counts.returns = report_list(m_report, "returns").size();
+    cash(CashSide::in, [&](const db::ReportCashRow&) { ++counts.cash_in; });
+    cash(CashSide::out, [&](const db::ReportCashRow&) { ++counts.cash_out; });
+    return counts;
+}
+
 std::size_t ReportJsonSource::cash_entries() { return report_list(m_report, "cash").size(); }
 
 }  // namespace tillora

@@ -24,6 +24,7 @@ class ReportJsonSource final : public ReportSource {
     void returns(const ReportRowSink<db::ReportReturnRow>& sink) override;
     void cash(CashSide side, const ReportRowSink<db::ReportCashRow>& sink) override;
     std::size_t cash_entries() override;
+    ReportCounts counts() override;
 
   private:
     const ReportData& m_report;

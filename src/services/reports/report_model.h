@@ -24,6 +24,18 @@ using ReportRowSink = std::function<void(const Row&)>;
 
 enum class CashSide { in, out };
 
+// The number of rows of each section, as a source counts them before any is read.
+struct ReportCounts {
+    std::size_t items = 0;
+    std::size_t customers = 0;
+    std::size_t production = 0;
+    std::size_t sales = 0;
+    std::size_t orders = 0;
+    std::size_t returns = 0;
+    std::size_t cash_in = 0;
+    std::size_t cash_out = 0;
+};
+
 // Where the rows come from: the report data of a LAN server or of the commands' answer, or the
 // statements themselves (services/reports/report_stream.h).
 class ReportSource {
@@ -41,6 +53,7 @@ class ReportSource {
     virtual void cash(CashSide side, const ReportRowSink<db::ReportCashRow>& sink) = 0;
     // Every cash entry, of whatever type.
     virtual std::size_t cash_entries() = 0;
+    virtual ReportCounts counts() = 0;
 };
 
 struct CountedSum {

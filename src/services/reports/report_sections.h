@@ -24,18 +24,6 @@ struct ReportPeriod {
     std::string_view end;
 };
 
-// The number of rows of each section, counted without reading them.
-struct ReportCounts {
-    std::size_t items = 0;
-    std::size_t customers = 0;
-    std::size_t production = 0;
-    std::size_t sales = 0;
-    std::size_t orders = 0;
-    std::size_t returns = 0;
-    std::size_t cash_in = 0;
-    std::size_t cash_out = 0;
-};
-
 class ReportSections {
   public:
     // The connection must outlive the sections.

@@ -405,6 +405,19 @@ void build_report_sheet(lxw_worksheet* sheet, const ReportFormats& formats,
     summary_section(cells, row, model, head.generated);
 }
 
+std::size_t report_sheet_rows(const ReportCounts& counts) {
+    // Each listed section takes its rows and its frame, header and totals rows, as written above.
+    auto listed = [](std::size_t rows, std::size_t framing) { return rows ? rows + framing : 0; };
+    std::size_t total = 5;
+    total += listed(counts.items, 8) + listed(counts.customers, 8);
+    total += listed(counts.production, 9);
+    total += counts.sales ? counts.sales + 15 : 8;
+    total += listed(counts.orders, 9) + listed(counts.returns, 9);
+    total += 4 + (counts.cash_in ? counts.cash_in + 5 : 3) + (counts.cash_out ? counts.cash_out + 6 : 4);
+    total += 10 + 14 + (counts.orders ? 1 : 0) + (counts.returns ? 1 : 0);
+    return total;
+}
+
 void set_report_column_widths(lxw_worksheet* sheet) {
     constexpr double widths[] = {5, 10, 10, 25, 18, 28, 15, 6, 15, 15, 12, 30};
     for (lxw_col_t col = 0; col < std::size(widths); ++col) {

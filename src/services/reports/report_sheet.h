@@ -24,6 +24,13 @@ struct ReportFormats {
     lxw_format* header = nullptr;
 };
 
+// The most rows a worksheet holds.
+constexpr std::size_t k_sheet_rows = 1'048'576;
+
+// The rows the sheet of a report with these counts takes, header to footer; one more than it
+// takes when the orders' tax adds up to 0 (that line is then left out).
+std::size_t report_sheet_rows(const ReportCounts& counts);
+
 // Throws CommandError with the writer's message when a cell cannot be written.
 void build_report_sheet(lxw_worksheet* sheet, const ReportFormats& formats,
                         const ReportSheetHead& head, ReportModel& model);

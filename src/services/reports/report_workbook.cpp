@@ -82,6 +82,16 @@ void write_workbook(const fs::path& file, const char* sheet_name, const ReportSh
     workbook.close();
 }
 
+// Before anything is read or written: a report whose sheet would pass the worksheet's last row.
+void require_sheet_room(ReportSource& source, std::string_view period) {
+    const std::size_t rows = report_sheet_rows(source.counts());
+    if (rows <= k_sheet_rows) return;
+    throw CommandError(fmt::format(
+        "The report of {} has {} rows, more than the {} rows a worksheet holds. Choose a shorter "
+        "range, or make the PDF report of this range.",
+        period, rows, k_sheet_rows));
+}
+
 fs::path write_excel(const fs::path& folder, const std::string& file_name, const char* sheet_name,
                      const ReportSheetHead& head, ReportSource& source) {
     const fs::path file = folder / file_name;
@@ -95,6 +105,7 @@ fs::path write_excel(const fs::path& folder, const std::string& file_name, const
 fs::path write_day_excel(const fs::path& reports_folder, std::string_view date,
                          ReportSource& source) {
     require_report_date(date);
+    require_sheet_room(source, date);
     return write_excel(
         report_month_folder(reports_folder, date), fmt::format("Business_Report_{}.xlsx", date),
         "Daily Report",
@@ -105,6 +116,7 @@ fs::path write_range_excel(const fs::path& reports_folder, std::string_view star
                            std::string_view end, ReportSource& source) {
     require_report_date(start);
     require_report_date(end);
+    require_sheet_room(source, fmt::format("{} to {}", start, end));
     return write_excel(report_month_folder(reports_folder, start),
                        fmt::format("Business_Report_{}_to_{}.xlsx", start, end), "Range Report",
                        {"BUSINESS REPORT - DATE RANGE", fmt::format("Period: {} to {}", start, end),
