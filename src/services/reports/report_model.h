@@ -34,6 +34,8 @@ struct ReportCounts {
     std::size_t returns = 0;
     std::size_t cash_in = 0;
     std::size_t cash_out = 0;
+
+    bool operator==(const ReportCounts&) const = default;
 };
 
 // Where the rows come from: the report data of a LAN server or of the commands' answer, or the
