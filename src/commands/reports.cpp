@@ -9,6 +9,7 @@
 // of the same day written at once leave one whole file and, by the history's unique date, one row.
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <memory>
@@ -36,11 +37,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The server's report data on a client terminal, whatever JSON it answers; none otherwise.
+// The server's report data on a client terminal, whatever JSON it answers; none otherwise. The
+// data cross compressed: a year's is hundreds of megabytes of repetitive JSON.
 std::optional<ReportData> server_report(CommandContext& context, const std::string& path) {
     const std::optional<std::string> server_url = stored_client_server_url(context.paths.app_data);
     if (!server_url) return std::nullopt;
-    return ReportData(paired_client(*server_url, context.paths.app_data).get(path));
+    return ReportData(
+        paired_client(*server_url, context.paths.app_data, AnswerEncoding::gzip).get(path));
 }
 
 // The report's rows: the LAN server's report data on a client terminal, otherwise streamed from
@@ -61,6 +64,15 @@ class ReportRows {
                 std::make_unique<ReportStream>(context.pool(), ReportPeriod{range, start, end});
         }
     }
+
+    // A large report leaves its freed heap in the allocator's arenas; it goes back to the system.
+    ~ReportRows() {
+        m_source.reset();
+        m_server_data.reset();
+        malloc_trim(0);
+    }
+    ReportRows(const ReportRows&) = delete;
+    ReportRows& operator=(const ReportRows&) = delete;
 
     ReportSource& source() { return *m_source; }
 
