@@ -52,18 +52,7 @@ constexpr int k_days = 365;
 const std::string k_start = date_of_day(0);
 const std::string k_end = date_of_day(k_days - 1);
 
-double resident_mb(const char* key = "VmRSS:") {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == key) {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-    }
-    return 0;
-}
+double resident_mb() { return tillora::testing::PeakMemory::status_kb("VmRSS:") / 1024.0; }
 
 struct YearShop {
     fs::path folder;
@@ -142,7 +131,10 @@ void report(benchmark::State& state, const Figures& figures) {
     state.counters["not_refused"] = figures.refused ? 0 : 1;
 }
 
-void BM_RangeYearWorkbook(benchmark::State& state) {
+// The year's report written by one of the two overloads of `write`, gathered or streamed as the
+// run's argument says, measured and reported.
+template <class Write>
+void year_report(benchmark::State& state, Write write) {
     YearShop& shop = year_shop();
     const Way way = static_cast<Way>(state.range(0));
     Figures figures;
@@ -150,14 +142,20 @@ void BM_RangeYearWorkbook(benchmark::State& state) {
         figures = measure([&] {
             if (way == Way::gathered) {
                 const ReportData data = gather_range_report(shop.pool(), k_start, k_end);
-                write_range_excel(shop.reports(), k_start, k_end, data);
+                write(shop.reports(), data);
             } else {
                 ReportStream stream(shop.pool(), {true, k_start, k_end});
-                write_range_excel(shop.reports(), k_start, k_end, stream);
+                write(shop.reports(), stream);
             }
         });
     }
     report(state, figures);
+}
+
+void BM_RangeYearWorkbook(benchmark::State& state) {
+    year_report(state, [](const fs::path& folder, auto& source) {
+        write_range_excel(folder, k_start, k_end, source);
+    });
 }
 
 // The range's section statements on a bare connection, every column of every row read.
@@ -196,24 +194,13 @@ double raw_statements_seconds(YearShop& shop) {
 }
 
 void BM_RangeYearPdf(benchmark::State& state) {
-    YearShop& shop = year_shop();
-    const Way way = static_cast<Way>(state.range(0));
-    Figures figures;
-    for (auto _ : state) {
-        figures = measure([&] {
-            if (way == Way::gathered) {
-                const ReportData data = gather_range_report(shop.pool(), k_start, k_end);
-                write_range_pdf(shop.reports(), k_start, k_end, data);
-            } else {
-                ReportStream stream(shop.pool(), {true, k_start, k_end});
-                write_range_pdf(shop.reports(), k_start, k_end, stream);
-            }
-        });
-    }
-    report(state, figures);
-    const double raw = raw_statements_seconds(shop);
+    year_report(state, [](const fs::path& folder, auto& source) {
+        write_range_pdf(folder, k_start, k_end, source);
+    });
+    const double seconds = state.counters["seconds"];
+    const double raw = raw_statements_seconds(year_shop());
     state.counters["raw_seconds"] = raw;
-    state.counters["per_raw"] = figures.seconds / raw;
+    state.counters["per_raw"] = seconds / raw;
 }
 
 // A client terminal fetching the year's report data from its LAN server over a throttled
