@@ -12,33 +12,52 @@
 namespace tillora {
 namespace {
 
-template <class Row>
-ordered_json rows_of(const std::function<void(const ReportRowSink<Row>&)>& walk) {
-    ordered_json rows = ordered_json::array();
-    walk([&](const Row& row) { rows.push_back(db::record_to_sorted_ordered_json(row)); });
-    return rows;
+// Hands each list of the report, in the value form's key order, to `add(key, walk)`, where
+// walk(sink) hands the list's rows to the sink one at a time; then the settings.
+template <class Add>
+ordered_json each_list(ReportSections& sections, Add add) {
+    add("cash", [&](const ReportRowSink<db::ReportCashRow>& sink) { sections.cash(sink); });
+    add("customersAdded",
+        [&](const ReportRowSink<db::ReportCustomerRow>& sink) { sections.customers(sink); });
+    add("itemsAdded", [&](const ReportRowSink<db::ReportItemRow>& sink) { sections.items(sink); });
+    add("orders", [&](const ReportRowSink<db::ReportOrderRow>& sink) { sections.orders(sink); });
+    add("production",
+        [&](const ReportRowSink<db::ReportProductionRow>& sink) { sections.production(sink); });
+    add("returns",
+        [&](const ReportRowSink<db::ReportReturnRow>& sink) { sections.returns(sink); });
+    add("sales", [&](const ReportRowSink<db::ReportSaleRow>& sink) { sections.sales(sink); });
+    return sections.settings();
 }
 
-// The report object with its keys in ascending byte order, as the value form writes them.
 ReportData gather(db::DbPool& pool, const ReportPeriod& period) {
     auto connection = pool.acquire();
     db::ReadTransaction snapshot(*connection);
     ReportSections sections(*connection, period);
     ReportData report = ReportData::object();
-    report["cash"] = rows_of<db::ReportCashRow>([&](const auto& sink) { sections.cash(sink); });
-    report["customersAdded"] =
-        rows_of<db::ReportCustomerRow>([&](const auto& sink) { sections.customers(sink); });
-    report["itemsAdded"] =
-        rows_of<db::ReportItemRow>([&](const auto& sink) { sections.items(sink); });
-    report["orders"] =
-        rows_of<db::ReportOrderRow>([&](const auto& sink) { sections.orders(sink); });
-    report["production"] =
-        rows_of<db::ReportProductionRow>([&](const auto& sink) { sections.production(sink); });
-    report["returns"] =
-        rows_of<db::ReportReturnRow>([&](const auto& sink) { sections.returns(sink); });
-    report["sales"] = rows_of<db::ReportSaleRow>([&](const auto& sink) { sections.sales(sink); });
-    report["settings"] = sections.settings();
+    report["settings"] = each_list(sections, [&](const char* key, auto walk) {
+        ordered_json& rows = report[key] = ordered_json::array();
+        walk([&](const auto& row) { rows.push_back(db::record_to_sorted_ordered_json(row)); });
+    });
     return report;
+}
+
+// The same text as gather(...).dump(), written a row at a time without the value's tree.
+std::string gather_text(db::DbPool& pool, const ReportPeriod& period) {
+    auto connection = pool.acquire();
+    db::ReadTransaction snapshot(*connection);
+    ReportSections sections(*connection, period);
+    std::string text = "{";
+    const ordered_json settings = each_list(sections, [&](const char* key, auto walk) {
+        text += fmt::format("\"{}\":[", key);
+        const size_t first = text.size();
+        walk([&](const auto& row) {
+            if (text.size() > first) text += ',';
+            text += db::record_to_sorted_ordered_json(row).dump();
+        });
+        text += "],";
+    });
+    text += "\"settings\":" + settings.dump() + "}";
+    return text;
 }
 
 }  // namespace
@@ -58,6 +77,18 @@ ReportData gather_range_report(db::DbPool& pool, std::string_view start, std::st
     require_report_date(start);
     require_report_date(end);
     return gather(pool, {true, start, end});
+}
+
+std::string gather_day_report_text(db::DbPool& pool, std::string_view date) {
+    require_report_date(date);
+    return gather_text(pool, {false, date, date});
+}
+
+std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
+                                     std::string_view end) {
+    require_report_date(start);
+    require_report_date(end);
+    return gather_text(pool, {true, start, end});
 }
 
 }  // namespace tillora

@@ -13,6 +13,7 @@
 // the rows of db/records/report_records.h) and settings (the settings row without its PIN hash;
 // an empty object without the row).
 
+#include <string>
 #include <string_view>
 
 #include "db/pool.h"
@@ -30,5 +31,11 @@ void require_report_date(std::string_view text);
 // checked first.
 ReportData gather_day_report(db::DbPool& pool, std::string_view date);
 ReportData gather_range_report(db::DbPool& pool, std::string_view start, std::string_view end);
+
+// The same report data as their JSON text (the value's dump), written a row at a time: a year's
+// text without the several times larger value tree, as a LAN server answers it.
+std::string gather_day_report_text(db::DbPool& pool, std::string_view date);
+std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
+                                     std::string_view end);
 
 }  // namespace tillora

@@ -146,5 +146,18 @@ TEST(ReportData, AStatementErrorEndsTheGathering) {
     }
 }
 
+// A LAN server answers the text, written a row at a time; it must read as the gathered value.
+TEST(ReportData, TheTextIsTheGatheredValuesOwnText) {
+    AppHarness harness;
+    testing::seed_report_days(harness.pool());
+    EXPECT_EQ(gather_day_report_text(harness.pool(), "2024-05-17"),
+              gather_day_report(harness.pool(), "2024-05-17").dump());
+    EXPECT_EQ(gather_range_report_text(harness.pool(), "2024-05-16", "2024-05-17"),
+              gather_range_report(harness.pool(), "2024-05-16", "2024-05-17").dump());
+    // A period without rows still lists every section.
+    EXPECT_EQ(gather_day_report_text(harness.pool(), "2020-01-01"),
+              gather_day_report(harness.pool(), "2020-01-01").dump());
+}
+
 }  // namespace
 }  // namespace tillora

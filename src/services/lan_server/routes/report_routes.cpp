@@ -13,7 +13,7 @@ namespace tillora {
 LanAnswer report_day_data_route(const LanRequest& request) {
     return answer_refusals([&] {
         return LanAnswer{200,
-                         gather_day_report(*request.state.pool, request.captures.at(0)).dump()};
+                         gather_day_report_text(*request.state.pool, request.captures.at(0))};
     });
 }
 
@@ -21,7 +21,7 @@ LanAnswer report_range_data_route(const LanRequest& request) {
     const DateRange range = date_range_query(request);
     return answer_refusals([&] {
         return LanAnswer{200,
-                         gather_range_report(*request.state.pool, range.start, range.end).dump()};
+                         gather_range_report_text(*request.state.pool, range.start, range.end)};
     });
 }
 
