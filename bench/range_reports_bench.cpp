@@ -26,16 +26,16 @@
 
 #include "app/setup.h"
 #include "db/query.h"
+#include "paired_lan_server.h"
 #include "ratio_report.h"
 #include "seeded_orders.h"
-#include "throttled_proxy.h"
-#include "paired_lan_server.h"
 #include "services/http/api_client.h"
 #include "services/reports/report_data.h"
 #include "services/reports/report_pdf.h"
 #include "services/reports/report_stream.h"
 #include "services/reports/report_workbook.h"
 #include "support/peak_memory.h"
+#include "throttled_proxy.h"
 #include "util/command_error.h"
 
 namespace {
@@ -118,7 +118,8 @@ Figures measure(Write write) {
         figures.refused = true;
         fmt::print(stderr, "  answered: {}\n", error.what());
     }
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.peak_mb = memory.bytes() / 1e6;
     figures.kept_mb = resident_mb() - idle;
     return figures;
@@ -188,7 +189,8 @@ double raw_statements_seconds(YearShop& shop) {
         }
         sqlite3_finalize(stmt);
     }
-    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sqlite3_close(db);
     return spent;
 }
@@ -215,30 +217,50 @@ void BM_RangeYearClientData(benchmark::State& state) {
     options.answer_encoding = state.range(0) ? AnswerEncoding::gzip : AnswerEncoding::identity;
     const ApiClient client(fmt::format("http://127.0.0.1:{}", proxy.port()), options);
     double seconds = 0;
+    double peak = 0;
     std::size_t sales = 0;
     for (auto _ : state) {
         proxy.reset_count();
+        const tillora::testing::PeakMemory memory;
         const auto start = std::chrono::steady_clock::now();
         const json data =
             client.get(fmt::format("/api/reports/data/range?start={}&end={}", k_start, k_end));
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         sales = data["sales"].size();
+        peak = memory.bytes();
     }
+    // The server's and the client's memory together: both run in this process.
+    state.counters["peak_MB"] = peak / 1e6;
     state.counters["seconds"] = seconds;
     state.counters["wire_MB"] = static_cast<double>(proxy.bytes_to_client()) / 1e6;
     state.counters["sales"] = static_cast<double>(sales);
 }
 
-BENCHMARK(BM_RangeYearClientData)->Arg(0)->Arg(1)->ArgName("gzip")->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_RangeYearWorkbook)->Arg(0)->Arg(1)->ArgName("streamed")->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_RangeYearPdf)->Arg(0)->Arg(1)->ArgName("streamed")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RangeYearClientData)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("gzip")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(BM_RangeYearWorkbook)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("streamed")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(BM_RangeYearPdf)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("streamed")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 [[maybe_unused]] const bool registered = [] {
     bench::add_ratio({"BM_RangeYearWorkbook/streamed:1", "",
                       "year range workbook made although past the sheet (0 = refused)", 0,
                       "not_refused"});
-    bench::add_ratio({"BM_RangeYearPdf/streamed:1", "", "year range PDF: peak above idle (MB)", 200,
-                      "peak_MB"});
+    bench::add_ratio(
+        {"BM_RangeYearPdf/streamed:1", "", "year range PDF: peak above idle (MB)", 200, "peak_MB"});
     bench::add_ratio({"BM_RangeYearPdf/streamed:1", "",
                       "year range PDF: time per raw statements' time", 3, "per_raw"});
     bench::add_ratio({"BM_RangeYearClientData/gzip:1", "",

@@ -73,8 +73,9 @@ class ThrottledProxy {
             if (send(to, buffer, static_cast<size_t>(got), MSG_NOSIGNAL) != got) break;
             sent += static_cast<double>(got);
             if (counted) *counted += static_cast<std::size_t>(got);
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(sent / m_rate)));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(sent / m_rate)));
         }
         shutdown(to, SHUT_WR);
         shutdown(from, SHUT_RD);

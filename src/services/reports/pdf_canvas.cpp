@@ -1,11 +1,10 @@
 #include "services/reports/pdf_canvas.h"
 
 #include <cairo-pdf.h>
+#include <fmt/format.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -210,8 +209,8 @@ void PdfCanvas::text(double x, double baseline, std::string_view text, PdfFont f
         layout = this->layout(font, size_pt, urdu);
         pango_layout_set_text(layout, valid.get(), -1);
     } else {
-        std::string key = fmt::format("{}|{}|{}", font == PdfFont::bold ? 'b' : 'r', size_pt,
-                                      valid.get());
+        std::string key =
+            fmt::format("{}|{}|{}", font == PdfFont::bold ? 'b' : 'r', size_pt, valid.get());
         auto found = m_shaped.find(key);
         if (found == m_shaped.end()) {
             if (m_shaped.size() >= k_shaped_texts) m_shaped.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The record summary that closes every PDF report: a grid of figure cards, four to a row, that
-// shows the report model's totals once every section is drawn (net cash flow, gross profit, revenue, production cost, cash in
-// and out, new items and customers, and, when there are any, the tax collected and the returns).
+// shows the report model's totals once every section is drawn (net cash flow, gross profit,
+// revenue, production cost, cash in and out, new items and customers, and, when there are any, the
+// tax collected and the returns).
 
 #include <string>
 #include <vector>

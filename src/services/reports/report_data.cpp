@@ -23,8 +23,7 @@ ordered_json each_list(ReportSections& sections, Add add) {
     add("orders", [&](const ReportRowSink<db::ReportOrderRow>& sink) { sections.orders(sink); });
     add("production",
         [&](const ReportRowSink<db::ReportProductionRow>& sink) { sections.production(sink); });
-    add("returns",
-        [&](const ReportRowSink<db::ReportReturnRow>& sink) { sections.returns(sink); });
+    add("returns", [&](const ReportRowSink<db::ReportReturnRow>& sink) { sections.returns(sink); });
     add("sales", [&](const ReportRowSink<db::ReportSaleRow>& sink) { sections.sales(sink); });
     return sections.settings();
 }

@@ -141,8 +141,7 @@ void orders_section(PdfReportLayout& layout, ReportModel& model) {
 void returns_section(PdfReportLayout& layout, ReportModel& model) {
     const std::string& currency = model.currency();
     if (draw_table<db::ReportReturnRow>(
-            layout, [&](const auto& sink) { model.returns(sink); },
-            "SECTION 4C: RETURNS / REFUNDS",
+            layout, [&](const auto& sink) { model.returns(sink); }, "SECTION 4C: RETURNS / REFUNDS",
             {{"#", "Ret ID", "Ord ID", "Time", "Customer", "Type", "Items",
               fmt::format("Sub ({})", currency), fmt::format("Tax ({})", currency),
               fmt::format("Total ({})", currency), "Reason"},

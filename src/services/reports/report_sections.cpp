@@ -62,10 +62,10 @@ constexpr std::string_view k_returns_count_sql =
 
 std::string source_text(const SectionSql& sql, const ReportPeriod& period,
                         std::string_view extra_filter = "") {
-    return fmt::format(fmt::runtime(sql.source),
-                       fmt::arg("filter", fmt::format("{}{}",
-                                                      period.range ? "BETWEEN ?1 AND ?2" : "= ?1",
-                                                      extra_filter)));
+    return fmt::format(
+        fmt::runtime(sql.source),
+        fmt::arg("filter",
+                 fmt::format("{}{}", period.range ? "BETWEEN ?1 AND ?2" : "= ?1", extra_filter)));
 }
 
 std::string select_text(const SectionSql& sql, const ReportPeriod& period) {
@@ -105,9 +105,10 @@ std::size_t count_of(db::Connection& connection, const std::string& text,
 
 std::size_t count_rows(db::Connection& connection, const SectionSql& sql,
                        const ReportPeriod& period, std::string_view extra_filter = "") {
-    return count_of(connection,
-                    fmt::format("SELECT COUNT(*) as n FROM {}", source_text(sql, period, extra_filter)),
-                    period);
+    return count_of(
+        connection,
+        fmt::format("SELECT COUNT(*) as n FROM {}", source_text(sql, period, extra_filter)),
+        period);
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ lxw_row_t customers_section(Cells& cells, lxw_row_t s, ReportModel& model) {
     model.customers([&](const db::ReportCustomerRow& customer) {
         if (r == 0) {
             h = cells.frame(s, "SECTION 2: CUSTOMERS ADDED TODAY");
-            cells.headers(h,
-                          {"#", "Customer Name", "Phone Number", "Address", "Status", "Time Added"});
+            cells.headers(
+                h, {"#", "Customer Name", "Phone Number", "Address", "Status", "Time Added"});
             r = h + 1;
         }
         cells.number(r, 0, static_cast<double>(r - h));
@@ -169,10 +169,10 @@ lxw_row_t sales_section(Cells& cells, lxw_row_t s, ReportModel& model) {
     lxw_row_t r = h + 1;
     model.sales([&](const db::ReportSaleRow& sale) {
         if (r == h + 1) {
-            cells.headers(h, {"#", "Sale ID", "Time", "Customer Name", "Customer Phone",
-                              "Item Name", "Category", "Qty",
-                              fmt::format("Unit Price ({})", currency),
-                              fmt::format("Total ({})", currency), "Payment", "Notes"});
+            cells.headers(h,
+                          {"#", "Sale ID", "Time", "Customer Name", "Customer Phone", "Item Name",
+                           "Category", "Qty", fmt::format("Unit Price ({})", currency),
+                           fmt::format("Total ({})", currency), "Payment", "Notes"});
         }
         cells.number(r, 0, static_cast<double>(r - h));
         cells.text(r, 1, report_id_text(sale.id));
@@ -220,11 +220,11 @@ lxw_row_t orders_section(Cells& cells, lxw_row_t s, ReportModel& model) {
     model.orders([&](const db::ReportOrderRow& order) {
         if (r == 0) {
             h = cells.frame(s, "SECTION 4B: ORDERS SUMMARY (WITH TAX DETAILS)");
-            cells.headers(h, {"#", "Order ID", "Time", "Customer", "Items", "Payment",
-                              fmt::format("Subtotal ({})", currency), "Discount %",
-                              fmt::format("Discount ({})", currency),
-                              fmt::format("Tax ({})", currency),
-                              fmt::format("Total ({})", currency), "Status"});
+            cells.headers(
+                h, {"#", "Order ID", "Time", "Customer", "Items", "Payment",
+                    fmt::format("Subtotal ({})", currency), "Discount %",
+                    fmt::format("Discount ({})", currency), fmt::format("Tax ({})", currency),
+                    fmt::format("Total ({})", currency), "Status"});
             r = h + 1;
         }
         cells.number(r, 0, static_cast<double>(r - h));
@@ -259,10 +259,10 @@ lxw_row_t returns_section(Cells& cells, lxw_row_t s, ReportModel& model) {
     model.returns([&](const db::ReportReturnRow& item) {
         if (r == 0) {
             h = cells.frame(s, "SECTION 4C: RETURNS / REFUNDS");
-            cells.headers(h, {"#", "Return ID", "Order ID", "Time", "Customer", "Type",
-                              "Items Returned", fmt::format("Subtotal ({})", currency),
-                              fmt::format("Tax ({})", currency),
-                              fmt::format("Total Refund ({})", currency), "Reason"});
+            cells.headers(
+                h, {"#", "Return ID", "Order ID", "Time", "Customer", "Type", "Items Returned",
+                    fmt::format("Subtotal ({})", currency), fmt::format("Tax ({})", currency),
+                    fmt::format("Total Refund ({})", currency), "Reason"});
             r = h + 1;
         }
         cells.number(r, 0, static_cast<double>(r - h));
@@ -413,7 +413,8 @@ std::size_t report_sheet_rows(const ReportCounts& counts) {
     total += listed(counts.production, 9);
     total += counts.sales ? counts.sales + 15 : 8;
     total += listed(counts.orders, 9) + listed(counts.returns, 9);
-    total += 4 + (counts.cash_in ? counts.cash_in + 5 : 3) + (counts.cash_out ? counts.cash_out + 6 : 4);
+    total +=
+        4 + (counts.cash_in ? counts.cash_in + 5 : 3) + (counts.cash_out ? counts.cash_out + 6 : 4);
     total += 10 + 14 + (counts.orders ? 1 : 0) + (counts.returns ? 1 : 0);
     return total;
 }

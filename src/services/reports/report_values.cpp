@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-
 namespace tillora {
 
 const ReportData& report_field(const ReportData& row, std::string_view key) {

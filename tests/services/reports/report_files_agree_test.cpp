@@ -34,7 +34,8 @@ double figure(const std::string& text) {
 }
 
 ReportData fixture_day() {
-    std::ifstream in(std::string(TILLORA_SOURCE_DIR) + "/tests/services/reports/report_pdfs/day.json");
+    std::ifstream in(std::string(TILLORA_SOURCE_DIR) +
+                     "/tests/services/reports/report_pdfs/day.json");
     return ReportData::parse(in);
 }
 
@@ -44,9 +45,12 @@ ReportData long_day() {
     ReportData report = fixture_day();
     const char* methods[] = {"cash", "online", "credit", "Cash"};
     for (int i = 0; i < 300; ++i) {
-        ReportData sale = {{"id", 1000 + i},           {"item_name", "Bun"},
-                           {"quantity", 0.25 * (i % 7)}, {"selling_price", 1.1},
-                           {"total_amount", 0.37 * i},  {"created_at", "2024-05-17 16:00:00"}};
+        ReportData sale = {{"id", 1000 + i},
+                           {"item_name", "Bun"},
+                           {"quantity", 0.25 * (i % 7)},
+                           {"selling_price", 1.1},
+                           {"total_amount", 0.37 * i},
+                           {"created_at", "2024-05-17 16:00:00"}};
         if (i % 5 != 4) sale["payment_method"] = methods[i % 4];
         report["sales"].push_back(sale);
     }

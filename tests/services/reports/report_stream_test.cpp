@@ -79,7 +79,8 @@ TEST(ReportStream, StreamedFilesEqualTheFilesOfTheGatheredData) {
                   sheet_text(excel(gathered_dir.path(), period, from_data)));
         ReportJsonSource again(data);
         ReportStream streamed_again(harness.pool(), period);
-        EXPECT_EQ(without_times(testing::pdf_layout_text(pdf(streamed_dir.path(), period, streamed_again))),
+        EXPECT_EQ(without_times(
+                      testing::pdf_layout_text(pdf(streamed_dir.path(), period, streamed_again))),
                   without_times(testing::pdf_layout_text(pdf(gathered_dir.path(), period, again))));
     }
 }

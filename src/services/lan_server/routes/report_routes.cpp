@@ -12,8 +12,7 @@ namespace tillora {
 // The gatherers refuse a bad date with the terminal's text (400); a failing read answers 500.
 LanAnswer report_day_data_route(const LanRequest& request) {
     return answer_refusals([&] {
-        return LanAnswer{200,
-                         gather_day_report_text(*request.state.pool, request.captures.at(0))};
+        return LanAnswer{200, gather_day_report_text(*request.state.pool, request.captures.at(0))};
     });
 }
 
