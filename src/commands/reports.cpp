@@ -9,8 +9,10 @@
 // of the same day written at once leave one whole file and, by the history's unique date, one row.
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "commands/families.h"
@@ -21,7 +23,9 @@
 #include "db/writes/report_writes.h"
 #include "services/http/api_client.h"
 #include "services/reports/report_data.h"
+#include "services/reports/report_json_source.h"
 #include "services/reports/report_pdf.h"
+#include "services/reports/report_stream.h"
 #include "services/reports/report_workbook.h"
 #include "services/terminal/connection_config.h"
 #include "services/terminal/paired_client.h"
@@ -33,28 +37,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The server's report data on a client terminal, whatever JSON it answers; none otherwise.
+// The server's report data on a client terminal, whatever JSON it answers; none otherwise. The
+// data cross compressed: a year's is hundreds of megabytes of repetitive JSON.
 std::optional<ReportData> server_report(CommandContext& context, const std::string& path) {
     const std::optional<std::string> server_url = stored_client_server_url(context.paths.app_data);
     if (!server_url) return std::nullopt;
-    return ReportData(paired_client(*server_url, context.paths.app_data).get(path));
+    return ReportData(
+        paired_client(*server_url, context.paths.app_data, AnswerEncoding::gzip).get(path));
 }
 
-ReportData day_report(CommandContext& context, const std::string& date) {
-    require_report_date(date);
-    if (auto report = server_report(context, "/api/reports/data/" + date)) return *report;
-    return gather_day_report(context.pool(), date);
-}
-
-ReportData range_report(CommandContext& context, const std::string& start, const std::string& end) {
-    require_report_date(start);
-    require_report_date(end);
-    if (auto report = server_report(
-            context, fmt::format("/api/reports/data/range?start={}&end={}", start, end))) {
-        return *report;
+// The report's rows: the LAN server's report data on a client terminal, otherwise streamed from
+// this shop's database while the file is written. Dates are checked first.
+class ReportRows {
+  public:
+    ReportRows(CommandContext& context, std::string_view start, std::string_view end, bool range) {
+        require_report_date(start);
+        require_report_date(end);
+        const std::string path =
+            range ? fmt::format("/api/reports/data/range?start={}&end={}", start, end)
+                  : "/api/reports/data/" + std::string(start);
+        m_server_data = server_report(context, path);
+        if (m_server_data) {
+            m_source = std::make_unique<ReportJsonSource>(*m_server_data);
+        } else {
+            m_source =
+                std::make_unique<ReportStream>(context.pool(), ReportPeriod{range, start, end});
+        }
     }
-    return gather_range_report(context.pool(), start, end);
-}
+
+    // A large report leaves its freed heap in the allocator's arenas; it goes back to the system.
+    ~ReportRows() {
+        m_source.reset();
+        m_server_data.reset();
+        malloc_trim(0);
+    }
+    ReportRows(const ReportRows&) = delete;
+    ReportRows& operator=(const ReportRows&) = delete;
+
+    ReportSource& source() { return *m_source; }
+
+  private:
+    std::optional<ReportData> m_server_data;
+    std::unique_ptr<ReportSource> m_source;
+};
 
 // The reports folder, created with its parents when missing.
 fs::path reports_dir(CommandContext& context) {
@@ -72,8 +97,12 @@ json generated(const fs::path& file) {
 // Regenerating a day replaces its history row, so an uploaded day becomes pending again.
 Answer reports_generate(CommandContext& context, const Arguments& args) {
     const std::string date = args.text("date");
-    const ReportData report = day_report(context, date);
-    const fs::path file = write_day_excel(reports_dir(context), date, report);
+    // The rows' connection goes back to the pool before the history takes one, so writers at
+    // once never each hold one while waiting for another.
+    const fs::path file = [&] {
+        ReportRows rows(context, date, date, false);
+        return write_day_excel(reports_dir(context), date, rows.source());
+    }();
     auto connection = context.pool().acquire();
     db::record_day_report(*connection, date, file.string());
     return generated(file);
@@ -82,22 +111,22 @@ Answer reports_generate(CommandContext& context, const Arguments& args) {
 Answer reports_generate_range(CommandContext& context, const Arguments& args) {
     const std::string start = args.text("startDate");
     const std::string end = args.text("endDate");
-    const ReportData report = range_report(context, start, end);
-    return generated(write_range_excel(reports_dir(context), start, end, report));
+    ReportRows rows(context, start, end, true);
+    return generated(write_range_excel(reports_dir(context), start, end, rows.source()));
 }
 
 // The PDF reports stay out of the history: it lists the day workbooks that go to Google Drive.
 Answer reports_generate_pdf(CommandContext& context, const Arguments& args) {
     const std::string date = args.text("date");
-    const ReportData report = day_report(context, date);
-    return generated(write_day_pdf(reports_dir(context), date, report));
+    ReportRows rows(context, date, date, false);
+    return generated(write_day_pdf(reports_dir(context), date, rows.source()));
 }
 
 Answer reports_generate_range_pdf(CommandContext& context, const Arguments& args) {
     const std::string start = args.text("startDate");
     const std::string end = args.text("endDate");
-    const ReportData report = range_report(context, start, end);
-    return generated(write_range_pdf(reports_dir(context), start, end, report));
+    ReportRows rows(context, start, end, true);
+    return generated(write_range_pdf(reports_dir(context), start, end, rows.source()));
 }
 
 Answer reports_get_history(CommandContext& context, const Arguments&) {

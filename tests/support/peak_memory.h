@@ -22,7 +22,7 @@ class PeakMemory {
     // Bytes above the start at the highest point so far.
     double bytes() const { return (status_kb("VmHWM:") - m_start_kb) * 1024.0; }
 
-  private:
+    // A line of /proc/self/status in kB, as "VmRSS:"; 0 when the line is missing.
     static double status_kb(const std::string& key) {
         std::ifstream status("/proc/self/status");
         std::string word;
@@ -36,6 +36,7 @@ class PeakMemory {
         return 0;
     }
 
+  private:
     double m_start_kb = 0;
 };
 

@@ -78,6 +78,10 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
     BodySink sink{&answer.body, m_options.max_body_bytes};
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    // Only gzip: it costs the server little, where its brotli at full quality costs seconds.
+    if (m_options.answer_encoding == AnswerEncoding::gzip) {
+        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");
+    }
 
     const CURLcode result = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer.status);

@@ -23,6 +23,8 @@
 
 namespace tillora {
 
+enum class AnswerEncoding { identity, gzip };
+
 struct ApiClientOptions {
     // Total time per request, from sending until the whole body has been read.
     std::chrono::milliseconds timeout{30'000};
@@ -30,6 +32,9 @@ struct ApiClientOptions {
     std::optional<std::string> bearer_key;
     // Answers longer than this are not read (a transport failure); none for no limit.
     std::optional<size_t> max_body_bytes;
+    // Asks for the answer gzip-compressed, for answers large enough that the network is slower
+    // than compressing them (a year of report data crosses in about a tenth of its bytes).
+    AnswerEncoding answer_encoding = AnswerEncoding::identity;
 };
 
 // A LAN server's refusal with its own reason, e.g. 400 "Insufficient stock for Milk. Available: 2"

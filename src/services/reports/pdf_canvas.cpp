@@ -1,6 +1,7 @@
 #include "services/reports/pdf_canvas.h"
 
 #include <cairo-pdf.h>
+#include <fmt/format.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -151,6 +152,7 @@ PdfCanvas::PdfCanvas(const std::filesystem::path& file, std::string_view title)
 }
 
 PdfCanvas::~PdfCanvas() {
+    m_shaped.clear();
     m_layouts.clear();
     m_pango.reset();
     m_cairo.reset();
@@ -202,8 +204,25 @@ void PdfCanvas::text(double x, double baseline, std::string_view text, PdfFont f
     if (text.empty()) return;
     const auto valid = valid_text(text);
     const bool urdu = is_urdu(valid.get());
-    PangoLayout* layout = this->layout(font, size_pt, urdu);
-    pango_layout_set_text(layout, valid.get(), -1);
+    PangoLayout* layout = nullptr;
+    if (urdu) {
+        layout = this->layout(font, size_pt, urdu);
+        pango_layout_set_text(layout, valid.get(), -1);
+    } else {
+        std::string key =
+            fmt::format("{}|{}|{}", font == PdfFont::bold ? 'b' : 'r', size_pt, valid.get());
+        auto found = m_shaped.find(key);
+        if (found == m_shaped.end()) {
+            if (m_shaped.size() >= k_shaped_texts) m_shaped.clear();
+            PangoLayout* shaped = pango_layout_copy(this->layout(font, size_pt, false));
+            pango_layout_set_text(shaped, valid.get(), -1);
+            found = m_shaped
+                        .emplace(std::move(key), std::unique_ptr<PangoLayout, void (*)(gpointer)>(
+                                                     shaped, g_object_unref))
+                        .first;
+        }
+        layout = found->second.get();
+    }
     cairo_t* cr = m_cairo.get();
     cairo_set_source_rgb(cr, 0, 0, 0);
     const double ascent = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
@@ -217,6 +236,7 @@ void PdfCanvas::text(double x, double baseline, std::string_view text, PdfFont f
 }
 
 void PdfCanvas::finish() {
+    m_shaped.clear();
     m_layouts.clear();
     cairo_surface_finish(m_surface.get());
     const cairo_status_t status = cairo_surface_status(m_surface.get());

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace tillora {
 
@@ -68,6 +69,11 @@ class PdfCanvas {
     std::unique_ptr<PangoContext, void (*)(gpointer)> m_pango;
     std::map<std::tuple<PdfFont, double, bool>, std::unique_ptr<PangoLayout, void (*)(gpointer)>>
         m_layouts;
+    // Texts already shaped, by font, size and text: a long report repeats its names, times and
+    // amounts on every page, and shaping is most of the cost of drawing a text. Emptied when full,
+    // so the memory stays bounded whatever the report's length.
+    static constexpr std::size_t k_shaped_texts = 4096;
+    std::unordered_map<std::string, std::unique_ptr<PangoLayout, void (*)(gpointer)>> m_shaped;
 };
 
 // The placement rules of the reports, which estimate a text's width from its number of characters

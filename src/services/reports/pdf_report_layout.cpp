@@ -101,43 +101,47 @@ void PdfReportLayout::heading(std::string_view text) {
     m_y -= 5.5f;
 }
 
-void PdfReportLayout::table_header(const PdfTable& table, const std::vector<float>& widths) {
+void PdfReportLayout::table_header() {
     fill_rect(k_left, m_y - 5.8f, k_width, 5.8f, k_header_band);
     line(k_left, m_y - 5.8f, k_right, m_y - 5.8f, 0.6);
     float x = k_left;
-    for (size_t i = 0; i < widths.size() && i < table.headers.size(); ++i) {
-        text(x + 1.2f, m_y - 4, table.headers[i], PdfFont::bold, 7);
-        x += widths[i];
+    for (size_t i = 0; i < m_widths.size() && i < m_table.headers.size(); ++i) {
+        text(x + 1.2f, m_y - 4, m_table.headers[i], PdfFont::bold, 7);
+        x += m_widths[i];
     }
+    m_y -= 5.8f;
 }
 
-void PdfReportLayout::table(const PdfTable& table, const PdfTableRows& rows) {
+void PdfReportLayout::begin_table(PdfTable table) {
     make_room(28);
-    const std::vector<float> widths = column_widths(table.widths);
-    table_header(table, widths);
-    m_y -= 5.8f;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        if (m_y - 5.2f < k_bottom) {
-            new_page();
-            table_header(table, widths);
-            m_y -= 5.8f;
-        }
-        if (k % 2 == 1) fill_rect(k_left, m_y - 5.2f, k_width, 5.2f, k_stripe);
-        float x = k_left;
-        for (size_t j = 0; j < widths.size() && j < rows[k].size(); ++j) {
-            const std::string cell = pdf_cut_to_width(rows[k][j], widths[j]);
-            const bool right = std::find(table.right_aligned.begin(), table.right_aligned.end(),
-                                         j) != table.right_aligned.end();
-            const float cell_x =
-                right ? static_cast<float>(pdf_right_aligned_x(cell, x, widths[j], 7)) : x + 1.2f;
-            text(cell_x, m_y - 3.6f, cell, PdfFont::regular, 7);
-            x += widths[j];
-        }
-        line(k_left, m_y - 5.2f, k_right, m_y - 5.2f, 0.15);
-        m_y -= 5.2f;
-    }
-    m_y -= 2;
+    m_table = std::move(table);
+    m_widths = column_widths(m_table.widths);
+    m_table_rows = 0;
+    table_header();
 }
+
+void PdfReportLayout::table_row(const std::vector<std::string>& cells) {
+    if (m_y - 5.2f < k_bottom) {
+        new_page();
+        table_header();
+    }
+    if (m_table_rows % 2 == 1) fill_rect(k_left, m_y - 5.2f, k_width, 5.2f, k_stripe);
+    float x = k_left;
+    for (size_t j = 0; j < m_widths.size() && j < cells.size(); ++j) {
+        const std::string cell = pdf_cut_to_width(cells[j], m_widths[j]);
+        const bool right = std::find(m_table.right_aligned.begin(), m_table.right_aligned.end(),
+                                     j) != m_table.right_aligned.end();
+        const float cell_x =
+            right ? static_cast<float>(pdf_right_aligned_x(cell, x, m_widths[j], 7)) : x + 1.2f;
+        text(cell_x, m_y - 3.6f, cell, PdfFont::regular, 7);
+        x += m_widths[j];
+    }
+    line(k_left, m_y - 5.2f, k_right, m_y - 5.2f, 0.15);
+    m_y -= 5.2f;
+    ++m_table_rows;
+}
+
+void PdfReportLayout::end_table() { m_y -= 2; }
 
 void PdfReportLayout::footer() {
     m_y -= 4;

@@ -25,8 +25,6 @@ struct PdfTable {
     std::vector<size_t> right_aligned;
 };
 
-using PdfTableRows = std::vector<std::vector<std::string>>;
-
 class PdfReportLayout {
   public:
     static constexpr float k_left = 15;
@@ -55,18 +53,26 @@ class PdfReportLayout {
     void note(std::string_view text);
     // A bold 7.5 pt heading at the left edge, as the sections write their list headings.
     void heading(std::string_view text);
-    void table(const PdfTable& table, const PdfTableRows& rows);
+    // A table drawn a row at a time, so that no table is ever held whole: the header band now,
+    // then each row (whole texts in column order, cut to their cells), then the space below.
+    void begin_table(PdfTable table);
+    void table_row(const std::vector<std::string>& cells);
+    void end_table();
     // The closing line with the time of writing and the number of pages.
     void footer();
     // Throws CommandError with the system's text when the file cannot be written.
     void finish() { m_canvas.finish(); }
 
   private:
-    void table_header(const PdfTable& table, const std::vector<float>& widths);
+    void table_header();
 
     PdfCanvas m_canvas;
     float m_y = k_top;
     std::uint32_t m_page_count = 1;
+    // The table being drawn, its widths in mm and the number of rows drawn so far.
+    PdfTable m_table;
+    std::vector<float> m_widths;
+    std::size_t m_table_rows = 0;
 };
 
 }  // namespace tillora

@@ -13,9 +13,9 @@
 // the rows of db/records/report_records.h) and settings (the settings row without its PIN hash;
 // an empty object without the row).
 
+#include <string>
 #include <string_view>
 
-#include "db/connection.h"
 #include "db/pool.h"
 #include "util/json_writer.h"
 
@@ -27,15 +27,15 @@ using ReportData = ordered_json;
 // calendar date written YYYY-MM-DD, before anything is read or written with it.
 void require_report_date(std::string_view text);
 
-// Items and customers by the UTC date of their creation, the other sections by their business
-// date. The day lists newest first by creation time; the range lists production, sales, cash and
-// orders by date, newest first, then by creation time. Dates are checked first.
+// The sections and their order are those of services/reports/report_sections.h. Dates are
+// checked first.
 ReportData gather_day_report(db::DbPool& pool, std::string_view date);
 ReportData gather_range_report(db::DbPool& pool, std::string_view start, std::string_view end);
 
-// The returns whose return date lies between start and end inclusive, each with the sum of its
-// lines and the tax part of its refund; on a connection whose transaction the caller holds.
-ordered_json gather_report_returns(db::Connection& connection, std::string_view start,
-                                   std::string_view end);
+// The same report data as their JSON text (the value's dump), written a row at a time: a year's
+// text without the several times larger value tree, as a LAN server answers it.
+std::string gather_day_report_text(db::DbPool& pool, std::string_view date);
+std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
+                                     std::string_view end);
 
 }  // namespace tillora

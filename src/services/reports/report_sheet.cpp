@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "db/cash_book_links.h"
-#include "db/records/settings_records.h"
 #include "services/reports/report_values.h"
 #include "util/command_error.h"
 #include "util/money_text.h"
@@ -14,8 +13,6 @@
 
 namespace tillora {
 namespace {
-
-using Json = ReportData;
 
 // The most characters a cell holds; the spreadsheet programs refuse a longer text.
 constexpr size_t k_cell_characters = 32'767;
@@ -41,15 +38,6 @@ std::string cell_text(std::string_view text) {
         }
     }
     return out;
-}
-
-size_t count_method(const Json& sales, std::string_view method) {
-    size_t count = 0;
-    for (const Json& row : sales) {
-        const Json& value = report_field(row, "payment_method");
-        if (value.is_string() && value.get_ref<const std::string&>() == method) ++count;
-    }
-    return count;
 }
 
 // Writes the cells top-down; every failure of the writer becomes the command's error.
@@ -89,289 +77,272 @@ class Cells {
     const ReportFormats& m_formats;
 };
 
-// Each section writer takes the row where it starts and answers where the next one starts.
+// Each section writer takes the row where it starts and answers where the next one starts. A
+// section without rows writes nothing (sales and cash write their note), so each one frames
+// itself at its first row.
 
-lxw_row_t items_section(Cells& cells, lxw_row_t s, const Json& items) {
-    if (items.empty()) return s;
-    const lxw_row_t h = cells.frame(s, "SECTION 1: ITEMS ADDED TODAY");
-    cells.headers(h, {"#", "Item Name", "Category", "Cost Price", "Selling Price", "Unit Type",
-                      "Low Stock Threshold", "Current Stock", "Time Added"});
-    lxw_row_t r = h + 1;
-    for (const Json& item : items) {
+lxw_row_t items_section(Cells& cells, lxw_row_t s, ReportModel& model) {
+    lxw_row_t h = 0;
+    lxw_row_t r = 0;
+    model.items([&](const db::ReportItemRow& item) {
+        if (r == 0) {
+            h = cells.frame(s, "SECTION 1: ITEMS ADDED TODAY");
+            cells.headers(h, {"#", "Item Name", "Category", "Cost Price", "Selling Price",
+                              "Unit Type", "Low Stock Threshold", "Current Stock", "Time Added"});
+            r = h + 1;
+        }
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_text(item, "name"));
-        cells.text(r, 2, report_text(item, "category"));
-        cells.number(r, 3, report_number(item, "cost_price"));
-        cells.number(r, 4, report_number(item, "selling_price"));
-        cells.text(r, 5, report_text(item, "unit_type"));
-        cells.number(r, 6, report_number(item, "low_stock_threshold"));
-        cells.number(r, 7, report_number(item, "stock"));
-        cells.text(r, 8, report_time(item, "created_at"));
+        cells.text(r, 1, item.name);
+        cells.text(r, 2, text_or(item.category));
+        cells.number(r, 3, item.cost_price);
+        cells.number(r, 4, item.selling_price);
+        cells.text(r, 5, text_or(item.unit_type));
+        cells.number(r, 6, static_cast<double>(item.low_stock_threshold.value_or(0)));
+        cells.number(r, 7, item.stock);
+        cells.text(r, 8, report_time_text(item.created_at));
         ++r;
-    }
-    cells.bold(r + 1, 0, fmt::format("Total New Items: {}", items.size()));
+    });
+    if (r == 0) return s;
+    cells.bold(r + 1, 0, fmt::format("Total New Items: {}", model.totals().items));
     return r + 3;
 }
 
-lxw_row_t customers_section(Cells& cells, lxw_row_t s, const Json& customers) {
-    if (customers.empty()) return s;
-    const lxw_row_t h = cells.frame(s, "SECTION 2: CUSTOMERS ADDED TODAY");
-    cells.headers(h, {"#", "Customer Name", "Phone Number", "Address", "Status", "Time Added"});
-    lxw_row_t r = h + 1;
-    for (const Json& customer : customers) {
+lxw_row_t customers_section(Cells& cells, lxw_row_t s, ReportModel& model) {
+    lxw_row_t h = 0;
+    lxw_row_t r = 0;
+    model.customers([&](const db::ReportCustomerRow& customer) {
+        if (r == 0) {
+            h = cells.frame(s, "SECTION 2: CUSTOMERS ADDED TODAY");
+            cells.headers(
+                h, {"#", "Customer Name", "Phone Number", "Address", "Status", "Time Added"});
+            r = h + 1;
+        }
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_text(customer, "name"));
-        cells.text(r, 2, report_text(customer, "phone"));
-        cells.text(r, 3, report_text(customer, "address", "-"));
-        cells.text(r, 4, report_text(customer, "status", "active"));
-        cells.text(r, 5, report_time(customer, "created_at"));
+        cells.text(r, 1, customer.name);
+        cells.text(r, 2, text_or(customer.phone));
+        cells.text(r, 3, text_or(customer.address, "-"));
+        cells.text(r, 4, text_or(customer.status, "active"));
+        cells.text(r, 5, report_time_text(customer.created_at));
         ++r;
-    }
-    cells.bold(r + 1, 0, fmt::format("Total New Customers: {}", customers.size()));
+    });
+    if (r == 0) return s;
+    cells.bold(r + 1, 0, fmt::format("Total New Customers: {}", model.totals().customers));
     return r + 3;
 }
 
-lxw_row_t production_section(Cells& cells, lxw_row_t s, const Json& production,
-                             std::string_view currency) {
-    if (production.empty()) return s;
-    const lxw_row_t h = cells.frame(s, "SECTION 3: PRODUCTION ENTRIES");
-    cells.headers(h, {"#", "Entry ID", "Time", "Item Name", "Category", "Quantity", "Unit",
-                      fmt::format("Unit Cost ({})", currency),
-                      fmt::format("Total Cost ({})", currency), "Notes"});
-    lxw_row_t r = h + 1;
-    double quantities = 0;
-    double costs = 0;
-    for (const Json& entry : production) {
-        const double quantity = report_number(entry, "quantity");
-        const double total_cost = report_number(entry, "total_cost");
+lxw_row_t production_section(Cells& cells, lxw_row_t s, ReportModel& model) {
+    const std::string& currency = model.currency();
+    lxw_row_t h = 0;
+    lxw_row_t r = 0;
+    model.production([&](const db::ReportProductionRow& entry) {
+        if (r == 0) {
+            h = cells.frame(s, "SECTION 3: PRODUCTION ENTRIES");
+            cells.headers(h, {"#", "Entry ID", "Time", "Item Name", "Category", "Quantity", "Unit",
+                              fmt::format("Unit Cost ({})", currency),
+                              fmt::format("Total Cost ({})", currency), "Notes"});
+            r = h + 1;
+        }
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id(entry, "id"));
-        cells.text(r, 2, report_time(entry, "created_at"));
-        cells.text(r, 3, report_text(entry, "item_name"));
-        cells.text(r, 4, report_text(entry, "category"));
-        cells.number(r, 5, quantity);
-        cells.text(r, 6, report_text(entry, "unit_type"));
-        cells.number(r, 7, quantity > 0 ? total_cost / quantity : 0);
-        cells.number(r, 8, total_cost);
-        cells.text(r, 9, report_text(entry, "notes"));
-        quantities += quantity;
-        costs += total_cost;
+        cells.text(r, 1, report_id_text(entry.id));
+        cells.text(r, 2, report_time_text(entry.created_at));
+        cells.text(r, 3, entry.item_name);
+        cells.text(r, 4, text_or(entry.category));
+        cells.number(r, 5, entry.quantity);
+        cells.text(r, 6, text_or(entry.unit_type));
+        cells.number(r, 7, entry.quantity > 0 ? entry.total_cost / entry.quantity : 0);
+        cells.number(r, 8, entry.total_cost);
+        cells.text(r, 9, text_or(entry.notes));
         ++r;
-    }
+    });
+    if (r == 0) return s;
+    const ProductionTotals& sums = model.totals().production;
     cells.text(r + 1, 3, "TOTAL");
-    cells.number(r + 1, 5, quantities);
-    cells.number(r + 1, 8, costs);
-    cells.bold(r + 2, 0, fmt::format("Total Production Entries: {}", production.size()));
+    cells.number(r + 1, 5, sums.quantity);
+    cells.number(r + 1, 8, sums.cost);
+    cells.bold(r + 2, 0, fmt::format("Total Production Entries: {}", sums.count));
     return r + 4;
 }
 
-lxw_row_t sales_section(Cells& cells, lxw_row_t s, const Json& sales, std::string_view currency) {
+lxw_row_t sales_section(Cells& cells, lxw_row_t s, ReportModel& model) {
+    const std::string& currency = model.currency();
     const lxw_row_t h = cells.frame(s, "SECTION 4: SALES HISTORY - ALL TRANSACTIONS");
+    lxw_row_t r = h + 1;
+    model.sales([&](const db::ReportSaleRow& sale) {
+        if (r == h + 1) {
+            cells.headers(h,
+                          {"#", "Sale ID", "Time", "Customer Name", "Customer Phone", "Item Name",
+                           "Category", "Qty", fmt::format("Unit Price ({})", currency),
+                           fmt::format("Total ({})", currency), "Payment", "Notes"});
+        }
+        cells.number(r, 0, static_cast<double>(r - h));
+        cells.text(r, 1, report_id_text(sale.id));
+        cells.text(r, 2, report_time_text(sale.created_at));
+        cells.text(r, 3, text_or(sale.customer_name, "Walk-in Customer"));
+        cells.text(r, 4, text_or(sale.customer_phone, "-"));
+        cells.text(r, 5, sale.item_name);
+        cells.text(r, 6, text_or(sale.category));
+        cells.number(r, 7, sale.quantity);
+        cells.number(r, 8, sale.selling_price);
+        cells.number(r, 9, sale.total_amount);
+        cells.text(r, 10, upper_text_or(sale.payment_method, "cash"));
+        cells.text(r, 11, text_or(sale.notes));
+        ++r;
+    });
+    const SalesTotals& sums = model.totals().sales;
     lxw_row_t t = h + 1;
-    if (sales.empty()) {
+    if (sums.count == 0) {
         cells.text(h, 0, "No sales recorded for this date");
     } else {
-        cells.headers(h, {"#", "Sale ID", "Time", "Customer Name", "Customer Phone", "Item Name",
-                          "Category", "Qty", fmt::format("Unit Price ({})", currency),
-                          fmt::format("Total ({})", currency), "Payment", "Notes"});
-        lxw_row_t r = h + 1;
-        double quantities = 0, totals = 0, cash = 0, online = 0, credit = 0;
-        for (const Json& sale : sales) {
-            const double quantity = report_number(sale, "quantity");
-            const double total = report_number(sale, "total_amount");
-            cells.number(r, 0, static_cast<double>(r - h));
-            cells.text(r, 1, report_id(sale, "id"));
-            cells.text(r, 2, report_time(sale, "created_at"));
-            cells.text(r, 3, report_text(sale, "customer_name", "Walk-in Customer"));
-            cells.text(r, 4, report_text(sale, "customer_phone", "-"));
-            cells.text(r, 5, report_text(sale, "item_name"));
-            cells.text(r, 6, report_text(sale, "category"));
-            cells.number(r, 7, quantity);
-            cells.number(r, 8, report_number(sale, "selling_price"));
-            cells.number(r, 9, total);
-            cells.text(r, 10, report_upper_text(sale, "payment_method", "cash"));
-            cells.text(r, 11, report_text(sale, "notes"));
-            // A sale without a method text counts as cash money but not as a cash sale.
-            const Json& method = report_field(sale, "payment_method");
-            if (!method.is_string() || method == "cash") cash += total;
-            if (method == "online") online += total;
-            if (method == "credit") credit += total;
-            quantities += quantity;
-            totals += total;
-            ++r;
-        }
         cells.bold(r + 1, 3, "GRAND TOTAL");
-        cells.number(r + 1, 7, quantities);
-        cells.number(r + 1, 9, totals);
+        cells.number(r + 1, 7, sums.quantity);
+        cells.number(r + 1, 9, sums.amount);
         cells.text(r + 3, 3, "PAYMENT BREAKDOWN:");
         const struct {
             const char* label;
-            const char* method;
-            double sum;
-        } breakdown[] = {
-            {"Cash", "cash", cash}, {"Online", "online", online}, {"Credit", "credit", credit}};
+            const CountedSum& sum;
+        } breakdown[] = {{"Cash", sums.cash}, {"Online", sums.online}, {"Credit", sums.credit}};
         lxw_row_t line = r + 4;
-        for (const auto& [label, method_text, sum] : breakdown) {
-            cells.text(
-                line, 3,
-                fmt::format("{} Sales: {} transactions", label, count_method(sales, method_text)));
-            cells.number(line, 9, sum);
+        for (const auto& [label, sum] : breakdown) {
+            cells.text(line, 3, fmt::format("{} Sales: {} transactions", label, sum.count));
+            cells.number(line, 9, sum.amount);
             ++line;
         }
         t = r + 7;
     }
-    cells.bold(t + 1, 0, fmt::format("Total Sales Transactions: {}", sales.size()));
+    cells.bold(t + 1, 0, fmt::format("Total Sales Transactions: {}", sums.count));
     return t + 3;
 }
 
-lxw_row_t orders_section(Cells& cells, lxw_row_t s, const Json& orders, std::string_view currency) {
-    if (orders.empty()) return s;
-    const lxw_row_t h = cells.frame(s, "SECTION 4B: ORDERS SUMMARY (WITH TAX DETAILS)");
-    cells.headers(h, {"#", "Order ID", "Time", "Customer", "Items", "Payment",
-                      fmt::format("Subtotal ({})", currency), "Discount %",
-                      fmt::format("Discount ({})", currency), fmt::format("Tax ({})", currency),
-                      fmt::format("Total ({})", currency), "Status"});
-    lxw_row_t r = h + 1;
-    double subtotals = 0, discounts = 0, taxes = 0, totals = 0;
-    for (const Json& order : orders) {
+lxw_row_t orders_section(Cells& cells, lxw_row_t s, ReportModel& model) {
+    const std::string& currency = model.currency();
+    lxw_row_t h = 0;
+    lxw_row_t r = 0;
+    model.orders([&](const db::ReportOrderRow& order) {
+        if (r == 0) {
+            h = cells.frame(s, "SECTION 4B: ORDERS SUMMARY (WITH TAX DETAILS)");
+            cells.headers(
+                h, {"#", "Order ID", "Time", "Customer", "Items", "Payment",
+                    fmt::format("Subtotal ({})", currency), "Discount %",
+                    fmt::format("Discount ({})", currency), fmt::format("Tax ({})", currency),
+                    fmt::format("Total ({})", currency), "Status"});
+            r = h + 1;
+        }
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id(order, "id"));
-        cells.text(r, 2, report_time(order, "created_at"));
-        cells.text(r, 3, report_text(order, "customer_name", "Walk-in"));
-        cells.number(r, 4, report_number(order, "item_count"));
-        cells.text(r, 5, report_upper_text(order, "payment_method", "cash"));
-        const double subtotal = report_lenient(order, "subtotal");
-        const double discount = report_lenient(order, "discount_amount");
-        const double tax = report_lenient(order, "tax_amount");
-        const double total = report_lenient(order, "total_amount");
-        cells.number(r, 6, subtotal);
-        cells.number(r, 7, report_lenient(order, "discount_percent"));
-        cells.number(r, 8, discount);
-        cells.number(r, 9, tax);
-        cells.number(r, 10, total);
-        cells.text(r, 11, report_upper_text(order, "status", "completed"));
-        subtotals += subtotal;
-        discounts += discount;
-        taxes += tax;
-        totals += total;
+        cells.text(r, 1, report_id_text(order.id));
+        cells.text(r, 2, report_time_text(order.created_at));
+        cells.text(r, 3, text_or(order.customer_name, "Walk-in"));
+        cells.number(r, 4, static_cast<double>(order.item_count));
+        cells.text(r, 5, upper_text_or(order.payment_method, "cash"));
+        cells.number(r, 6, order.subtotal);
+        cells.number(r, 7, order.discount_percent.value_or(0));
+        cells.number(r, 8, order.discount_amount.value_or(0));
+        cells.number(r, 9, order.tax_amount.value_or(0));
+        cells.number(r, 10, order.total_amount);
+        cells.text(r, 11, upper_text_or(order.status, "completed"));
         ++r;
-    }
+    });
+    if (r == 0) return s;
+    const OrderTotals& sums = model.totals().orders;
     cells.bold(r + 1, 3, "TOTALS");
-    cells.number(r + 1, 6, subtotals);
-    cells.number(r + 1, 8, discounts);
-    cells.number(r + 1, 9, taxes);
-    cells.number(r + 1, 10, totals);
-    cells.bold(r + 2, 0, fmt::format("Total Orders: {}", orders.size()));
+    cells.number(r + 1, 6, sums.subtotal);
+    cells.number(r + 1, 8, sums.discount);
+    cells.number(r + 1, 9, sums.tax);
+    cells.number(r + 1, 10, sums.total);
+    cells.bold(r + 2, 0, fmt::format("Total Orders: {}", sums.count));
     return r + 4;
 }
 
-lxw_row_t returns_section(Cells& cells, lxw_row_t s, const Json& returns,
-                          std::string_view currency) {
-    if (returns.empty()) return s;
-    const lxw_row_t h = cells.frame(s, "SECTION 4C: RETURNS / REFUNDS");
-    cells.headers(h, {"#", "Return ID", "Order ID", "Time", "Customer", "Type", "Items Returned",
-                      fmt::format("Subtotal ({})", currency), fmt::format("Tax ({})", currency),
-                      fmt::format("Total Refund ({})", currency), "Reason"});
-    lxw_row_t r = h + 1;
-    double subtotals = 0, taxes = 0, totals = 0;
-    for (const Json& item : returns) {
+lxw_row_t returns_section(Cells& cells, lxw_row_t s, ReportModel& model) {
+    const std::string& currency = model.currency();
+    lxw_row_t h = 0;
+    lxw_row_t r = 0;
+    model.returns([&](const db::ReportReturnRow& item) {
+        if (r == 0) {
+            h = cells.frame(s, "SECTION 4C: RETURNS / REFUNDS");
+            cells.headers(
+                h, {"#", "Return ID", "Order ID", "Time", "Customer", "Type", "Items Returned",
+                    fmt::format("Subtotal ({})", currency), fmt::format("Tax ({})", currency),
+                    fmt::format("Total Refund ({})", currency), "Reason"});
+            r = h + 1;
+        }
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id(item, "id"));
-        cells.text(r, 2, report_id(item, "order_id"));
-        cells.text(r, 3, report_time(item, "created_at"));
-        cells.text(r, 4, report_text(item, "customer_name", "Walk-in"));
-        cells.text(r, 5, report_upper_text(item, "return_type", "full"));
-        cells.text(r, 6, report_text(item, "items_summary", "-"));
-        const double subtotal = report_lenient(item, "items_subtotal");
-        const double tax = report_lenient(item, "tax_amount");
-        const double total = report_lenient(item, "total_amount");
-        cells.number(r, 7, subtotal);
-        cells.number(r, 8, tax);
-        cells.number(r, 9, total);
-        cells.text(r, 10, report_text(item, "reason", "-"));
-        subtotals += subtotal;
-        taxes += tax;
-        totals += total;
+        cells.text(r, 1, report_id_text(item.id));
+        cells.text(r, 2, report_id_text(item.order_id));
+        cells.text(r, 3, report_time_text(item.created_at));
+        cells.text(r, 4, text_or(item.customer_name, "Walk-in"));
+        cells.text(r, 5, upper_text_or(item.return_type, "full"));
+        cells.text(r, 6, text_or(item.items_summary, "-"));
+        cells.number(r, 7, item.items_subtotal);
+        cells.number(r, 8, item.tax_amount);
+        cells.number(r, 9, item.total_amount);
+        cells.text(r, 10, text_or(item.reason, "-"));
         ++r;
-    }
+    });
+    if (r == 0) return s;
+    const ReturnTotals& sums = model.totals().returns;
     cells.bold(r + 1, 5, "TOTALS");
-    cells.number(r + 1, 7, subtotals);
-    cells.number(r + 1, 8, taxes);
-    cells.number(r + 1, 9, totals);
-    cells.bold(r + 2, 0, fmt::format("Total Returns: {}", returns.size()));
+    cells.number(r + 1, 7, sums.subtotal);
+    cells.number(r + 1, 8, sums.tax);
+    cells.number(r + 1, 9, sums.refunded);
+    cells.bold(r + 2, 0, fmt::format("Total Returns: {}", sums.count));
     return r + 4;
 }
 
-struct CashTotals {
-    size_t in_count = 0;
-    size_t out_count = 0;
-    double in = 0;
-    double out = 0;
-};
-
-// One list of entries of a type under its bold label and a single rule; answers the row after
-// the list's block and adds the list to the totals.
-lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, const Json& cash, const char* type,
-                    std::string_view currency, size_t& count, double& total) {
-    const bool in = std::string_view(type) == "IN";
+// One side of the cash book under its bold label and a single rule; answers the row after the
+// list's block.
+lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, ReportModel& model, CashSide side) {
+    const bool in = side == CashSide::in;
     cells.bold(label_row, 0, in ? "CASH IN (Money Received)" : "CASH OUT (Expenses/Payments)");
     cells.text(label_row + 1, 0, k_single_rule);
     const lxw_row_t h = label_row + 2;
     lxw_row_t r = h + 1;
-    for (const Json& entry : cash) {
-        const Json& entry_type = report_field(entry, "type");
-        if (!entry_type.is_string() || entry_type.get_ref<const std::string&>() != type) continue;
-        if (count == 0) {
+    model.cash(side, [&](const db::ReportCashRow& entry) {
+        if (r == h + 1) {
             cells.headers(h, {"#", "Entry ID", "Time", "Category", "Description",
-                              fmt::format("Amount ({})", currency)});
+                              fmt::format("Amount ({})", model.currency())});
         }
-        const double amount = report_number(entry, "amount");
-        cells.number(r, 0, static_cast<double>(++count));
-        cells.text(r, 1, report_id(entry, "id"));
-        cells.text(r, 2, report_time(entry, "created_at"));
-        cells.text(r, 3, report_text(entry, "category", "Other"));
+        cells.number(r, 0, static_cast<double>(r - h));
+        cells.text(r, 1, report_id_text(entry.id));
+        cells.text(r, 2, report_time_text(entry.created_at));
+        cells.text(r, 3, text_or(entry.category, "Other"));
         cells.text(r, 4,
-                   db::shown_cash_description(report_text(entry, "category"),
-                                              report_text(entry, "description")));
-        cells.number(r, 5, amount);
-        total += amount;
+                   db::shown_cash_description(text_or(entry.category), text_or(entry.description)));
+        cells.number(r, 5, entry.amount);
         ++r;
-    }
-    if (count == 0) {
+    });
+    const CountedSum& sums = in ? model.totals().cash_in : model.totals().cash_out;
+    if (sums.count == 0) {
         cells.text(h, 0,
                    in ? "No cash in entries for this date" : "No cash out entries for this date");
         return h + 1;
     }
     cells.bold(r + 1, 4, in ? "SUBTOTAL CASH IN" : "SUBTOTAL CASH OUT");
-    cells.number(r + 1, 5, total);
+    cells.number(r + 1, 5, sums.amount);
     return r + 2;
 }
 
 const char* direction(double net) { return net >= 0 ? "POSITIVE" : "NEGATIVE"; }
 
 // Section 5, the cash book; answers the row of the summary's headers (v+10).
-lxw_row_t cash_section(Cells& cells, lxw_row_t s, const Json& cash, std::string_view currency,
-                       CashTotals& totals) {
+lxw_row_t cash_section(Cells& cells, lxw_row_t s, ReportModel& model) {
     const lxw_row_t h = cells.frame(s, "SECTION 5: CASH FLOW - ALL ENTRIES");
-    const lxw_row_t u = cash_list(cells, h, cash, "IN", currency, totals.in_count, totals.in);
-    const lxw_row_t v =
-        cash_list(cells, u + 1, cash, "OUT", currency, totals.out_count, totals.out);
-    const double net = totals.in - totals.out;
+    const lxw_row_t u = cash_list(cells, h, model, CashSide::in);
+    const lxw_row_t v = cash_list(cells, u + 1, model, CashSide::out);
+    const double net = model.totals().net_cash();
     cells.text(v + 1, 0, k_single_rule);
     cells.bold(v + 2, 4, "NET CASH FLOW");
     cells.number(v + 2, 5, net);
     cells.text(v + 2, 6, direction(net));
     cells.text(v + 3, 0, k_single_rule);
-    cells.bold(v + 4, 0, fmt::format("Total Cash Flow Entries: {}", cash.size()));
+    cells.bold(v + 4, 0, fmt::format("Total Cash Flow Entries: {}", model.totals().cash_entries));
     cells.frame(v + 6, "SECTION 6: RECORD SUMMARY");
     return v + 10;
 }
 
-void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_view currency,
-                     const CashTotals& cash, const std::string& generated) {
-    const Json& production = report_list(report, "production");
-    const Json& sales = report_list(report, "sales");
-    const Json& returns = report_list(report, "returns");
+void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
+                     const std::string& generated) {
+    const ReportTotals& totals = model.totals();
+    auto money = [&](double value) { return money_text(model.currency(), value); };
     cells.headers(h, {"Category", "", "Count", "Details"});
     auto count_row = [&](lxw_row_t row, std::string_view label, size_t count,
                          std::string_view details) {
@@ -379,40 +350,36 @@ void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_
         cells.number(row, 2, static_cast<double>(count));
         cells.text(row, 3, details);
     };
-    const double sales_total = report_sum(sales, "total_amount");
-    const double production_cost = report_sum(production, "total_cost");
-    count_row(h + 1, "New Items Added", report_list(report, "itemsAdded").size(), "");
-    count_row(h + 2, "New Customers Added", report_list(report, "customersAdded").size(), "");
-    count_row(h + 3, "Production Entries", production.size(),
-              fmt::format("Qty: {}, Cost: {}", number_text(report_sum(production, "quantity")),
-                          money_text(currency, production_cost)));
-    count_row(h + 4, "Sales Transactions", sales.size(),
-              fmt::format("Qty: {}, Revenue: {}", number_text(report_sum(sales, "quantity")),
-                          money_text(currency, sales_total)));
+    count_row(h + 1, "New Items Added", totals.items, "");
+    count_row(h + 2, "New Customers Added", totals.customers, "");
+    count_row(h + 3, "Production Entries", totals.production.count,
+              fmt::format("Qty: {}, Cost: {}", number_text(totals.production.quantity),
+                          money(totals.production.cost)));
+    count_row(h + 4, "Sales Transactions", totals.sales.count,
+              fmt::format("Qty: {}, Revenue: {}", number_text(totals.sales.quantity),
+                          money(totals.sales.amount)));
     lxw_row_t q = h + 5;
-    const double tax = report_lenient_sum(report_list(report, "orders"), "tax_amount");
-    if (tax > 0) {
+    if (totals.orders.tax > 0) {
         cells.text(q, 0, "Tax Collected");
-        cells.text(q, 3, fmt::format("Total: {}", money_text(currency, tax)));
+        cells.text(q, 3, fmt::format("Total: {}", money(totals.orders.tax)));
         ++q;
     }
-    if (!returns.empty()) {
-        count_row(q, "Returns/Refunds", returns.size(),
-                  fmt::format("Refunded: {} (incl. Tax: {})",
-                              money_text(currency, report_lenient_sum(returns, "total_amount")),
-                              money_text(currency, report_lenient_sum(returns, "tax_amount"))));
+    if (totals.returns.count > 0) {
+        count_row(q, "Returns/Refunds", totals.returns.count,
+                  fmt::format("Refunded: {} (incl. Tax: {})", money(totals.returns.refunded),
+                              money(totals.returns.tax)));
         ++q;
     }
-    count_row(q, "Cash In Entries", cash.in_count,
-              fmt::format("Total: {}", money_text(currency, cash.in)));
-    count_row(q + 1, "Cash Out Entries", cash.out_count,
-              fmt::format("Total: {}", money_text(currency, cash.out)));
+    count_row(q, "Cash In Entries", totals.cash_in.count,
+              fmt::format("Total: {}", money(totals.cash_in.amount)));
+    count_row(q + 1, "Cash Out Entries", totals.cash_out.count,
+              fmt::format("Total: {}", money(totals.cash_out.amount)));
     cells.text(q + 2, 0, k_single_rule);
-    const double net = cash.in - cash.out;
+    const double net = totals.net_cash();
     cells.bold(q + 3, 0, "Net Cash Flow");
-    cells.text(q + 3, 3, fmt::format("{} ({})", money_text(currency, net), direction(net)));
+    cells.text(q + 3, 3, fmt::format("{} ({})", money(net), direction(net)));
     cells.bold(q + 4, 0, "Gross Profit");
-    cells.text(q + 4, 3, money_text(currency, sales_total - production_cost));
+    cells.text(q + 4, 3, money(totals.gross_profit()));
     cells.text(q + 6, 0, k_double_rule);
     cells.text(q + 7, 0, fmt::format("Report Generated: {}", generated));
     cells.text(q + 8, 0, k_double_rule);
@@ -421,24 +388,35 @@ void summary_section(Cells& cells, lxw_row_t h, const Json& report, std::string_
 }  // namespace
 
 void build_report_sheet(lxw_worksheet* sheet, const ReportFormats& formats,
-                        const ReportSheetHead& head, const ReportData& report) {
-    const Json& settings = report_field(report, "settings");
-    const std::string currency = report_text(settings, "currency", "PKR");
+                        const ReportSheetHead& head, ReportModel& model) {
     Cells cells(sheet, formats);
-    cells.text(0, 0, db::business_name_of(json(settings)));
+    cells.text(0, 0, model.business_name());
     cells.text(1, 0, head.title);
     cells.text(2, 0, head.date_line);
     cells.text(3, 0, fmt::format("Generated: {}", head.generated));
     lxw_row_t row = 5;
-    row = items_section(cells, row, report_list(report, "itemsAdded"));
-    row = customers_section(cells, row, report_list(report, "customersAdded"));
-    row = production_section(cells, row, report_list(report, "production"), currency);
-    row = sales_section(cells, row, report_list(report, "sales"), currency);
-    row = orders_section(cells, row, report_list(report, "orders"), currency);
-    row = returns_section(cells, row, report_list(report, "returns"), currency);
-    CashTotals cash;
-    row = cash_section(cells, row, report_list(report, "cash"), currency, cash);
-    summary_section(cells, row, report, currency, cash, head.generated);
+    row = items_section(cells, row, model);
+    row = customers_section(cells, row, model);
+    row = production_section(cells, row, model);
+    row = sales_section(cells, row, model);
+    row = orders_section(cells, row, model);
+    row = returns_section(cells, row, model);
+    row = cash_section(cells, row, model);
+    summary_section(cells, row, model, head.generated);
+}
+
+std::size_t report_sheet_rows(const ReportCounts& counts) {
+    // Each listed section takes its rows and its frame, header and totals rows, as written above.
+    auto listed = [](std::size_t rows, std::size_t framing) { return rows ? rows + framing : 0; };
+    std::size_t total = 5;
+    total += listed(counts.items, 8) + listed(counts.customers, 8);
+    total += listed(counts.production, 9);
+    total += counts.sales ? counts.sales + 15 : 8;
+    total += listed(counts.orders, 9) + listed(counts.returns, 9);
+    total +=
+        4 + (counts.cash_in ? counts.cash_in + 5 : 3) + (counts.cash_out ? counts.cash_out + 6 : 4);
+    total += 10 + 14 + (counts.orders ? 1 : 0) + (counts.returns ? 1 : 0);
+    return total;
 }
 
 void set_report_column_widths(lxw_worksheet* sheet) {

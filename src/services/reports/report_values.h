@@ -1,8 +1,8 @@
 #pragma once
-// Readings of the rows of report data, shared by the Excel and the PDF report. They are lenient:
-// a missing key, a null or a value of another type takes the reading's default (a default text,
-// 0 or an empty time), so report data from a LAN server can never fail a report. A value that is
-// not a finite number counts 0, so that every figure can be written.
+// Readings of the rows of report data, as the report model takes them (report_json_source.h).
+// They are lenient: a missing key, a null or a value of another type takes the reading's default
+// (a default text or 0), so report data from a LAN server can never fail a report. A value that
+// is not a finite number counts 0, so that every figure can be written.
 
 #include <cstdint>
 #include <string>
@@ -21,9 +21,6 @@ const ReportData& report_list(const ReportData& report, std::string_view key);
 // The string under the key (an empty one included), otherwise the fallback.
 std::string report_text(const ReportData& row, std::string_view key,
                         std::string_view fallback = "");
-// The same, upper-cased by the full Unicode mapping ("ß" becomes "SS").
-std::string report_upper_text(const ReportData& row, std::string_view key,
-                              std::string_view fallback);
 
 double finite_number(double value);
 // Any JSON number; 0 for anything else.
@@ -32,13 +29,5 @@ double report_number(const ReportData& row, std::string_view key);
 double report_lenient(const ReportData& row, std::string_view key);
 // A JSON integer that fits 64 signed bits; 0 for anything else (a whole fraction included).
 std::int64_t report_integer(const ReportData& row, std::string_view key);
-
-// "#42" from the integer under the key; "#0" without one.
-std::string report_id(const ReportData& row, std::string_view key);
-// "HH:MM" of an ISO ("2024-05-17T09:30:00") or database ("2024-05-17 09:30:00") timestamp;
-// empty for anything else.
-std::string report_time(const ReportData& row, std::string_view key);
-double report_sum(const ReportData& rows, std::string_view key);
-double report_lenient_sum(const ReportData& rows, std::string_view key);
 
 }  // namespace tillora

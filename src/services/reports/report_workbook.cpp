@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/reports/report_files.h"
+#include "services/reports/report_json_source.h"
 #include "services/reports/report_sheet.h"
 #include "util/command_error.h"
 #include "util/replace_file.h"
@@ -65,7 +66,7 @@ class Workbook {
 };
 
 void write_workbook(const fs::path& file, const char* sheet_name, const ReportSheetHead& head,
-                    const ReportData& report) {
+                    ReportSource& source) {
     const CLocaleScope c_numbers;
     Workbook workbook(file);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), sheet_name);
@@ -76,38 +77,63 @@ void write_workbook(const fs::path& file, const char* sheet_name, const ReportSh
     format_set_pattern(formats.header, LXW_PATTERN_SOLID);
     format_set_bg_color(formats.header, 0xE5E7EB);
     set_report_column_widths(sheet);
-    build_report_sheet(sheet, formats, head, report);
+    ReportModel model(source);
+    build_report_sheet(sheet, formats, head, model);
     workbook.close();
 }
 
+// Before anything is read or written: a report whose sheet would pass the worksheet's last row.
+void require_sheet_room(ReportSource& source, std::string_view period) {
+    const std::size_t rows = report_sheet_rows(source.counts());
+    if (rows <= k_sheet_rows) return;
+    throw CommandError(fmt::format(
+        "The report of {} has {} rows, more than the {} rows a worksheet holds. Choose a shorter "
+        "range, or make the PDF report of this range.",
+        period, rows, k_sheet_rows));
+}
+
 fs::path write_excel(const fs::path& folder, const std::string& file_name, const char* sheet_name,
-                     const ReportSheetHead& head, const ReportData& report) {
+                     const ReportSheetHead& head, ReportSource& source) {
     const fs::path file = folder / file_name;
     replace_file_by(file,
-                    [&](const fs::path& temp) { write_workbook(temp, sheet_name, head, report); });
+                    [&](const fs::path& temp) { write_workbook(temp, sheet_name, head, source); });
     return file;
 }
 
 }  // namespace
 
 fs::path write_day_excel(const fs::path& reports_folder, std::string_view date,
-                         const ReportData& report) {
+                         ReportSource& source) {
     require_report_date(date);
+    require_sheet_room(source, date);
     return write_excel(
         report_month_folder(reports_folder, date), fmt::format("Business_Report_{}.xlsx", date),
         "Daily Report",
-        {"DAILY BUSINESS REPORT", fmt::format("Date: {}", date), report_clock_text()}, report);
+        {"DAILY BUSINESS REPORT", fmt::format("Date: {}", date), report_clock_text()}, source);
 }
 
 fs::path write_range_excel(const fs::path& reports_folder, std::string_view start,
-                           std::string_view end, const ReportData& report) {
+                           std::string_view end, ReportSource& source) {
     require_report_date(start);
     require_report_date(end);
+    require_sheet_room(source, fmt::format("{} to {}", start, end));
     return write_excel(report_month_folder(reports_folder, start),
                        fmt::format("Business_Report_{}_to_{}.xlsx", start, end), "Range Report",
                        {"BUSINESS REPORT - DATE RANGE", fmt::format("Period: {} to {}", start, end),
                         report_clock_text()},
-                       report);
+                       source);
+}
+
+fs::path write_day_excel(const fs::path& reports_folder, std::string_view date,
+                         const ReportData& report) {
+    ReportJsonSource source(report);
+    return write_day_excel(reports_folder, date, source);
+}
+
+fs::path write_range_excel(const fs::path& reports_folder, std::string_view start,
+                           std::string_view end, const ReportData& report) {
+    ReportJsonSource source(report);
+    return write_range_excel(reports_folder, start, end, source);
 }
 
 }  // namespace tillora

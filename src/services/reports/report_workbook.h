@@ -13,14 +13,24 @@
 #include <string_view>
 
 #include "services/reports/report_data.h"
+#include "services/reports/report_model.h"
 
 namespace tillora {
 
-// The written file's path. Throws CommandError with the system's or the writer's message.
+// The written file's path. Throws CommandError with the system's or the writer's message, and
+// before any row is read or any file made, when the sheet would take more rows than a worksheet
+// holds: "The report of 2025-01-01 to 2025-12-31 has 1100036 rows, more than the 1048576 rows a
+// worksheet holds. Choose a shorter range, or make the PDF report of this range."
 std::filesystem::path write_day_excel(const std::filesystem::path& reports_folder,
                                       std::string_view date, const ReportData& report);
 std::filesystem::path write_range_excel(const std::filesystem::path& reports_folder,
                                         std::string_view start, std::string_view end,
                                         const ReportData& report);
+// The same from any source of the report model, which is walked once.
+std::filesystem::path write_day_excel(const std::filesystem::path& reports_folder,
+                                      std::string_view date, ReportSource& source);
+std::filesystem::path write_range_excel(const std::filesystem::path& reports_folder,
+                                        std::string_view start, std::string_view end,
+                                        ReportSource& source);
 
 }  // namespace tillora

@@ -10,6 +10,7 @@
 
 namespace tillora {
 
-ApiClient paired_client(std::string_view server_url, const std::filesystem::path& app_data);
+ApiClient paired_client(std::string_view server_url, const std::filesystem::path& app_data,
+                        AnswerEncoding answer_encoding = AnswerEncoding::identity);
 
 }  // namespace tillora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include "support/fake_http_server.h"
@@ -64,6 +65,31 @@ TEST(ApiClient, CarriesTheBearerKeyWhenGiven) {
     ApiClient client(server.url(), {.bearer_key = "k3y", .max_body_bytes = std::nullopt});
     EXPECT_EQ(client.get("/api/pins/count"), json(1));
     EXPECT_EQ(server.requests().back().authorization, "Bearer k3y");
+}
+
+// A large answer may cross compressed: only gzip is asked for (the server's brotli is slow), and
+// the value read is the one sent; without the option nothing is asked for.
+TEST(ApiClient, AsksForAGzipAnswerOnlyWhenToldAndReadsItWhole) {
+    json rows = json::array();
+    for (int i = 0; i < 20'000; ++i) rows.push_back({{"id", i}, {"item_name", "Bread"}});
+    std::mutex mutex;
+    std::string asked = "(no request)";
+    FakeHttpServer server([&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        asked = request.get_header_value("Accept-Encoding");
+        response.set_content(rows.dump(), "application/json");
+    });
+    const struct {
+        AnswerEncoding encoding;
+        const char* asked;
+    } cases[] = {{AnswerEncoding::identity, ""}, {AnswerEncoding::gzip, "gzip"}};
+    for (const auto& [encoding, expected] : cases) {
+        ApiClientOptions options;
+        options.answer_encoding = encoding;
+        EXPECT_EQ(ApiClient(server.url(), options).get("/api/reports/data/2024-05-17"), rows);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(asked, expected);
+    }
 }
 
 TEST(ApiClient, AnswersTheParsedValueWhateverItsType) {

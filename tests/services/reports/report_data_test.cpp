@@ -4,60 +4,13 @@
 
 #include "db/query.h"
 #include "support/app_harness.h"
+#include "support/report_fixture.h"
 #include "util/command_error.h"
 
 namespace tillora {
 namespace {
 
 using testing::AppHarness;
-
-// Two items (one with a fractional stock, one without a stock row), a customer, and activity on
-// 2024-05-16 and 2024-05-17 with creation times that differ from the business dates' order.
-void seed(db::DbPool& pool) {
-    auto connection = pool.acquire();
-    db::execute(*connection, R"(
-INSERT INTO items (id, name, category, cost_price, selling_price, low_stock_threshold, created_at)
-  VALUES (1, 'Bread', 'Bakery', 1, 2, NULL, '2024-05-17 08:00:00'),
-         (2, 'Cake', 'Bakery', 3, 5, 4, '2024-05-16 08:00:00'),
-         (3, 'Gone', 'Bakery', 1, 1, 1, '2024-05-01 08:00:00');
-)");
-    const char* script = R"(
-INSERT INTO stock (item_id, current_quantity) VALUES (1, 12.5), (2, 12);
-INSERT INTO customers (id, name, phone, created_at) VALUES (1, 'Ann', '0300', '2024-05-17 09:00:00'),
-  (2, 'Left', '0301', '2024-05-01 09:00:00');
-INSERT INTO orders (id, date, customer_id, payment_method, subtotal, total_amount, item_count,
-  tax_amount, created_at) VALUES
-  (1, '2024-05-16', 1, 'cash', 10, 10, 99, 0.5, '2024-05-17 20:00:00'),
-  (2, '2024-05-17', NULL, 'credit', 4, 4, 0, NULL, '2024-05-17 07:00:00'),
-  (3, '2024-05-10', 2, 'cash', 1, 1, 0, 0, '2024-05-10 07:00:00');
-INSERT INTO sales (id, item_id, date, quantity, selling_price, total_amount, payment_method,
-  customer_id, order_id, created_at) VALUES
-  (1, 1, '2024-05-16', 2, 2, 4, 'cash', 1, 1, '2024-05-17 20:00:00'),
-  (2, 2, '2024-05-16', 1, 5, 5, 'cash', 1, 1, '2024-05-16 10:00:00'),
-  (3, 1, '2024-05-17', 2, 2, 4, 'credit', NULL, 2, '2024-05-17 07:00:00'),
-  (4, 1, '2024-05-17', 1, 2, 2, 'online', 2, NULL, '2024-05-17 11:00:00'),
-  (5, 3, '2024-05-17', 1, 1, 1, 'cash', NULL, NULL, '2024-05-17 12:00:00');
-INSERT INTO production (id, item_id, date, quantity, total_cost, created_at) VALUES
-  (1, 1, '2024-05-17', 10, 5, '2024-05-17 06:00:00'),
-  (2, 3, '2024-05-17', 1, 1, '2024-05-17 06:30:00');
-INSERT INTO cash_flow (id, date, type, category, amount, created_at) VALUES
-  (1, '2024-05-16', 'IN', NULL, 4, '2024-05-18 10:00:00'),
-  (2, '2024-05-17', 'OUT', 'Rent', 3, '2024-05-17 10:00:00'),
-  (3, '2024-05-17', 'IN', 'Sale', 2, '2024-05-17 11:00:00');
-INSERT INTO returns (id, order_id, return_date, return_type, total_amount, created_at) VALUES
-  (1, 1, '2024-05-17', 'partial', 11.5, '2024-05-17 13:00:00'),
-  (2, 2, '2024-05-17', 'full', 4.125, '2024-05-17 14:00:00'),
-  (3, 3, '2024-05-17', 'full', 1, '2024-05-17 15:00:00');
-INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, total_amount) VALUES
-  (1, 1, 'Bread', 2, 2, 4), (1, 2, 'Cake', 1.5, 4, 6);
-PRAGMA foreign_keys = OFF;
-DELETE FROM items WHERE id = 3;
-DELETE FROM customers WHERE id = 2;
-DELETE FROM orders WHERE id = 3;
-PRAGMA foreign_keys = ON;
-)";
-    ASSERT_EQ(sqlite3_exec(connection->handle(), script, nullptr, nullptr, nullptr), SQLITE_OK);
-}
 
 std::vector<std::int64_t> ids_of(const ordered_json& rows) {
     std::vector<std::int64_t> ids;
@@ -69,7 +22,7 @@ using Ids = std::vector<std::int64_t>;
 
 TEST(ReportData, DayAndRangePickTheirRowsAndOrderTheRangeByDateFirst) {
     AppHarness harness;
-    seed(harness.pool());
+    testing::seed_report_days(harness.pool());
     const ReportData day = gather_day_report(harness.pool(), "2024-05-17");
     EXPECT_EQ(ids_of(day["itemsAdded"]), Ids({1}));
     EXPECT_EQ(ids_of(day["customersAdded"]), Ids({1}));
@@ -97,7 +50,7 @@ TEST(ReportData, DayAndRangePickTheirRowsAndOrderTheRangeByDateFirst) {
 // return whose order is gone is not reported.
 TEST(ReportData, JoinsToGoneRows) {
     AppHarness harness;
-    seed(harness.pool());
+    testing::seed_report_days(harness.pool());
     const ReportData day = gather_day_report(harness.pool(), "2024-05-17");
     const ordered_json& online = day["sales"][0];
     EXPECT_EQ(online["customer_id"], 2);
@@ -111,7 +64,7 @@ TEST(ReportData, JoinsToGoneRows) {
 
 TEST(ReportData, RowValuesKeepTheirKinds) {
     AppHarness harness;
-    seed(harness.pool());
+    testing::seed_report_days(harness.pool());
     const ReportData range = gather_range_report(harness.pool(), "2024-05-16", "2024-05-17");
     const ordered_json& bread = range["itemsAdded"][0];
     EXPECT_EQ(bread["stock"].get<double>(), 12.5) << "a stock is a quantity";
@@ -138,7 +91,7 @@ TEST(ReportData, RowValuesKeepTheirKinds) {
 
 TEST(ReportData, ReturnsCarryTheirLinesAndFigures) {
     AppHarness harness;
-    seed(harness.pool());
+    testing::seed_report_days(harness.pool());
     const ordered_json returns = gather_day_report(harness.pool(), "2024-05-17")["returns"];
     const ordered_json& two_lines = returns[1];
     const std::string summary = two_lines["items_summary"].get<std::string>();
@@ -191,6 +144,19 @@ TEST(ReportData, AStatementErrorEndsTheGathering) {
     } catch (const std::exception& error) {
         EXPECT_EQ(std::string(error.what()), "no such table: return_items");
     }
+}
+
+// A LAN server answers the text, written a row at a time; it must read as the gathered value.
+TEST(ReportData, TheTextIsTheGatheredValuesOwnText) {
+    AppHarness harness;
+    testing::seed_report_days(harness.pool());
+    EXPECT_EQ(gather_day_report_text(harness.pool(), "2024-05-17"),
+              gather_day_report(harness.pool(), "2024-05-17").dump());
+    EXPECT_EQ(gather_range_report_text(harness.pool(), "2024-05-16", "2024-05-17"),
+              gather_range_report(harness.pool(), "2024-05-16", "2024-05-17").dump());
+    // A period without rows still lists every section.
+    EXPECT_EQ(gather_day_report_text(harness.pool(), "2020-01-01"),
+              gather_day_report(harness.pool(), "2020-01-01").dump());
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ namespace tillora {
 // The gatherers refuse a bad date with the terminal's text (400); a failing read answers 500.
 LanAnswer report_day_data_route(const LanRequest& request) {
     return answer_refusals([&] {
-        return LanAnswer{200,
-                         gather_day_report(*request.state.pool, request.captures.at(0)).dump()};
+        return LanAnswer{200, gather_day_report_text(*request.state.pool, request.captures.at(0))};
     });
 }
 
@@ -21,7 +20,7 @@ LanAnswer report_range_data_route(const LanRequest& request) {
     const DateRange range = date_range_query(request);
     return answer_refusals([&] {
         return LanAnswer{200,
-                         gather_range_report(*request.state.pool, range.start, range.end).dump()};
+                         gather_range_report_text(*request.state.pool, range.start, range.end)};
     });
 }
 

@@ -1,0 +1,168 @@
+#include "services/reports/report_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "services/reports/report_data.h"
+#include "services/reports/report_json_source.h"
+#include "services/reports/report_pdf.h"
+#include "services/reports/report_sheet.h"
+#include "services/reports/report_workbook.h"
+#include "support/app_harness.h"
+#include "support/pdf_tools.h"
+#include "support/report_fixture.h"
+#include "support/temp_dir.h"
+#include "support/xlsx_cells.h"
+#include "util/command_error.h"
+
+namespace tillora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::TempDir;
+
+// The lines of a text without those that carry the time of writing.
+std::string without_times(const std::string& text) {
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Generated: ") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
+}
+
+std::string sheet_text(const fs::path& file) {
+    std::string text;
+    for (const auto& [row, cells] : testing::read_xlsx(file).rows) {
+        text += std::to_string(row) + " " + cells + "\n";
+    }
+    return without_times(text);
+}
+
+struct Period {
+    const char* name;
+    ReportPeriod period;
+};
+
+const Period k_periods[] = {{"a day", {false, "2024-05-17", "2024-05-17"}},
+                            {"a range", {true, "2024-05-16", "2024-05-17"}}};
+
+fs::path excel(const fs::path& folder, const ReportPeriod& period, ReportSource& source) {
+    return period.range ? write_range_excel(folder, period.start, period.end, source)
+                        : write_day_excel(folder, period.start, source);
+}
+
+fs::path pdf(const fs::path& folder, const ReportPeriod& period, ReportSource& source) {
+    return period.range ? write_range_pdf(folder, period.start, period.end, source)
+                        : write_day_pdf(folder, period.start, source);
+}
+
+ReportData gathered(db::DbPool& pool, const ReportPeriod& period) {
+    return period.range ? gather_range_report(pool, period.start, period.end)
+                        : gather_day_report(pool, period.start);
+}
+
+TEST(ReportStream, StreamedFilesEqualTheFilesOfTheGatheredData) {
+    REQUIRE_PDF_TOOLS();
+    AppHarness harness;
+    testing::seed_report_days(harness.pool());
+    for (const auto& [name, period] : k_periods) {
+        SCOPED_TRACE(name);
+        TempDir streamed_dir, gathered_dir;
+        const ReportData data = gathered(harness.pool(), period);
+        ReportJsonSource from_data(data);
+        ReportStream streamed(harness.pool(), period);
+        EXPECT_EQ(sheet_text(excel(streamed_dir.path(), period, streamed)),
+                  sheet_text(excel(gathered_dir.path(), period, from_data)));
+        ReportJsonSource again(data);
+        ReportStream streamed_again(harness.pool(), period);
+        EXPECT_EQ(without_times(
+                      testing::pdf_layout_text(pdf(streamed_dir.path(), period, streamed_again))),
+                  without_times(testing::pdf_layout_text(pdf(gathered_dir.path(), period, again))));
+    }
+}
+
+TEST(ReportStream, CountsEqualTheRowsItHandsOut) {
+    AppHarness harness;
+    testing::seed_report_days(harness.pool());
+    for (const auto& [name, period] : k_periods) {
+        const ReportData data = gathered(harness.pool(), period);
+        ReportJsonSource from_data(data);
+        ReportStream streamed(harness.pool(), period);
+        const ReportCounts counts = streamed.counts();
+        EXPECT_EQ(counts, from_data.counts()) << name;
+        EXPECT_GT(counts.sales, 0u) << name;
+        EXPECT_GT(counts.cash_in + counts.cash_out, 0u) << name;
+    }
+}
+
+// A source that counts more rows than a worksheet holds and fails a test when it is read.
+class HugeSource final : public ReportSource {
+  public:
+    explicit HugeSource(std::size_t sales) { m_counts.sales = sales; }
+    std::string business_name() override { return "Shop"; }
+    std::string currency() override { return "PKR"; }
+    void items(const ReportRowSink<db::ReportItemRow>&) override { read(); }
+    void customers(const ReportRowSink<db::ReportCustomerRow>&) override { read(); }
+    void production(const ReportRowSink<db::ReportProductionRow>&) override { read(); }
+    void sales(const ReportRowSink<db::ReportSaleRow>&) override { read(); }
+    void orders(const ReportRowSink<db::ReportOrderRow>&) override { read(); }
+    void returns(const ReportRowSink<db::ReportReturnRow>&) override { read(); }
+    void cash(CashSide, const ReportRowSink<db::ReportCashRow>&) override { read(); }
+    std::size_t cash_entries() override { return 0; }
+    ReportCounts counts() override { return m_counts; }
+
+  private:
+    static void read() { ADD_FAILURE() << "a refused report read its rows"; }
+    ReportCounts m_counts;
+};
+
+TEST(ReportWorkbookRows, ASheetPastTheLastRowIsRefusedBeforeAnyWork) {
+    TempDir dir;
+    HugeSource year(1'048'540);
+    try {
+        write_range_excel(dir.path(), "2025-01-01", "2025-12-31", year);
+        ADD_FAILURE() << "not refused";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The report of 2025-01-01 to 2025-12-31 has 1048595 rows, more than the "
+                     "1048576 rows a worksheet holds. Choose a shorter range, or make the PDF "
+                     "report of this range.");
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ReportWorkbookRows, TheLastRowIsCountedAsTheSheetWritesIt) {
+    AppHarness harness;
+    testing::seed_report_days(harness.pool());
+    for (const auto& [name, period] : k_periods) {
+        const ReportData data = gathered(harness.pool(), period);
+        const struct {
+            const char* name;
+            ReportData report;
+        } cases[] = {{"seeded", data},
+                     {"no rows", ReportData::parse(R"({"settings":{}})")},
+                     {"only sales and cash out", ReportData::parse(R"({"sales":[{"id":1}],
+                        "cash":[{"type":"OUT","amount":1}]})")}};
+        for (const auto& [label, report] : cases) {
+            TempDir dir;
+            ReportJsonSource source(report);
+            const auto rows = testing::read_xlsx(excel(dir.path(), period, source)).rows;
+            ReportJsonSource counted(report);
+            const ReportCounts counts = counted.counts();
+            // Orders whose tax adds up to 0 leave out the line that the count keeps for it.
+            const bool tax_line = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+                return row.second.rfind("A\"Tax Collected\"", 0) == 0;
+            });
+            const std::size_t written = static_cast<std::size_t>(rows.rbegin()->first) + 1;
+            EXPECT_EQ(report_sheet_rows(counts), written + (counts.orders && !tax_line ? 1 : 0))
+                << name << ", " << label;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tillora
