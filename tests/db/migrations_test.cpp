@@ -448,11 +448,13 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
             "table order_keys",
             "table payment_keys",
         }));
-    // The table, its name index, its sequence row, its four rows of 0 under their heading, and
-    // three triggers on each of the ten counted tables.
+    // The table, its name index, its sequence row, its four rows under their heading, and three
+    // triggers on each of the ten counted tables; the dump leaves out the counters' numbers.
     EXPECT_EQ(counter_lines.size(), 38u);
-    for (const char* row : {"i:1 | t:catalogue | i:0", "i:2 | t:customers | i:0",
-                            "i:3 | t:orders | i:0", "i:4 | t:stock | i:0"}) {
+    EXPECT_EQ(rows_of(*m_pool, "SELECT version FROM change_counters"),
+              (std::vector<std::string>{"i:0", "i:0", "i:0", "i:0"}));
+    for (const char* row :
+         {"i:1 | t:catalogue", "i:2 | t:customers", "i:3 | t:orders", "i:4 | t:stock"}) {
         EXPECT_NE(std::find(counter_lines.begin(), counter_lines.end(), row), counter_lines.end())
             << row;
     }
