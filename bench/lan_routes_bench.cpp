@@ -270,7 +270,7 @@ const bool k_ratios_registered =
     bench::add_ratio({"BM_LanItemById/real_time/threads:8",
                       "BM_BareServerFixedAnswer/real_time/threads:8",
                       "GET /api/items/{id} / bare server, 8 clients", 3.0}) &&
-    bench::add_ratio({"BM_LanItemByIdBesideSlowConnections/iterations:1", "",
+    bench::add_ratio({"BM_LanItemByIdBesideSlowConnections", "",
                       "GET /api/items/{id} p99 ms beside 1,000 slow unpaired connections", 50.0,
                       "p99_ms"});
 
