@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ratio_report.h"
+#include "util/malloc_arenas.h"
 
 namespace tillora::bench {
 
@@ -84,6 +85,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace tillora::bench
 
 int main(int argc, char** argv) {
+    // The heap as the program has it, so that its costs are in the figures.
+    tillora::bound_malloc_arenas();
     benchmark::Initialize(&argc, argv);
     tillora::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
