@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ratio_report.h"
+#include "util/malloc_arenas.h"
 
 namespace tillora::bench {
 
@@ -30,22 +31,38 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            m_time[run.benchmark_name()] = run.GetAdjustedRealTime();
-            for (const auto& [name, counter] : run.counters)
-                m_counter[run.benchmark_name() + ":" + name] = counter.value;
+            if (run.error_occurred) continue;
+            const std::string name = goal_name(run);
+            m_time[name] = run.GetAdjustedRealTime();
+            for (const auto& [counter_name, counter] : run.counters)
+                m_counter[name + ":" + counter_name] = counter.value;
         }
     }
+    // Every goal gets its line: a figure over its goal says so, and a goal whose runs did not run
+    // (filtered out, or failed) says that rather than vanish.
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const Ratio& ratio : ratios()) {
+            const auto label = static_cast<int>(ratio.label.size());
             const std::optional<double> value = ratio_value(ratio);
-            if (!value) continue;
-            std::printf("%.*s: %.2f (goal: at most %.2f)\n", static_cast<int>(ratio.label.size()),
-                        ratio.label.data(), *value, ratio.goal);
+            if (!value) {
+                std::printf("%.*s: not measured (goal: at most %.2f)\n", label, ratio.label.data(),
+                            ratio.goal);
+                continue;
+            }
+            std::printf("%.*s: %.2f (goal: at most %.2f)%s\n", label, ratio.label.data(), *value,
+                        ratio.goal, *value > ratio.goal ? " MISSED" : "");
         }
     }
 
   private:
+    // A goal names its run without the fixed iteration count the run's own name carries.
+    static std::string goal_name(const Run& run) {
+        benchmark::BenchmarkName name = run.run_name;
+        name.iterations.clear();
+        return name.str();
+    }
+
     std::optional<double> ratio_value(const Ratio& ratio) const {
         if (!ratio.counter.empty()) {
             const auto counter =
@@ -68,6 +85,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace tillora::bench
 
 int main(int argc, char** argv) {
+    // The heap as the program has it, so that its costs are in the figures.
+    tillora::bound_malloc_arenas();
     benchmark::Initialize(&argc, argv);
     tillora::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

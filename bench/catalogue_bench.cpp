@@ -1,7 +1,7 @@
 // The catalogue reads through the whole command path (dispatcher, worker task, pool, record
 // reader, JSON writer) against the same SQL on a raw sqlite3 connection. Goals: the barcode lookup
 // at most 3 times the raw statement; the list of 10,000 products answered as JSON in at most 3
-// times the raw statement plus building and writing the list with nlohmann directly.
+// times the raw statement with its rows written as JSON text directly.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -80,11 +80,8 @@ void BM_ItemsGetAllRaw(benchmark::State& state) {
     RawStatement statement(k_all_sql);
     for (auto _ : state) {
         sqlite3_reset(statement.get());
-        json list = json::array();
-        while (sqlite3_step(statement.get()) == SQLITE_ROW)
-            list.push_back(bench::row_json(statement.get()));
-        std::string text = list.dump();
-        benchmark::DoNotOptimize(text);
+        bench::RawList list = bench::rows_json(statement.get());
+        benchmark::DoNotOptimize(list);
     }
 }
 
@@ -173,7 +170,7 @@ BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond);
 
 const bool k_ratios_registered =
     bench::add_ratio(
-        {"BM_ItemsGetAllDispatcher", "BM_ItemsGetAllRaw", "items_get_all / raw + nlohmann", 3.0}) &&
+        {"BM_ItemsGetAllDispatcher", "BM_ItemsGetAllRaw", "items_get_all / raw writer", 3.0}) &&
     bench::add_ratio({"BM_ItemsGetByBarcodeDispatcher", "BM_ItemsGetByBarcodeRaw",
                       "items_get_by_barcode / raw", 3.0});
 

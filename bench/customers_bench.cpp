@@ -1,5 +1,5 @@
 // The customer and credit lists through the whole command path, against the same statements on a
-// raw sqlite3 connection with the rows turned into JSON by nlohmann, on a database of 5,000
+// raw sqlite3 connection with the rows written as JSON text directly, on a database of 5,000
 // customers and 200,000 orders of five lines (1,000,000 sale lines), one order in three on credit.
 // Goal: each list answers within 3 times the raw query plus building and writing the list.
 
@@ -79,7 +79,7 @@ Fixture& fixture() {
     return instance;
 }
 
-// The raw side: the statement prepared once, each row made a JSON object, the list written.
+// The raw side: the statement prepared once, its rows written as JSON text directly.
 void run_raw(benchmark::State& state, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(fixture().app->paths().database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -87,12 +87,10 @@ void run_raw(benchmark::State& state, const char* sql) {
     sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     size_t rows = 0;
     for (auto _ : state) {
-        json list = json::array();
-        while (sqlite3_step(stmt) == SQLITE_ROW) list.push_back(bench::row_json(stmt));
+        bench::RawList list = bench::rows_json(stmt);
         sqlite3_reset(stmt);
-        rows = list.size();
-        std::string text = list.dump();
-        benchmark::DoNotOptimize(text);
+        rows = list.rows;
+        benchmark::DoNotOptimize(list);
     }
     state.counters["rows"] = static_cast<double>(rows);
     sqlite3_finalize(stmt);
@@ -159,10 +157,10 @@ BENCHMARK(BM_CreditOrdersDispatcher)->Unit(benchmark::kMillisecond);
 
 const bool k_ratios_registered =
     bench::add_ratio({"BM_CustomersWithStatsDispatcher", "BM_CustomersWithStatsRaw",
-                      "customers_get_all_with_stats (5,000 customers) / raw + nlohmann", 3.0}) &&
+                      "customers_get_all_with_stats (5,000 customers) / raw writer", 3.0}) &&
     bench::add_ratio({"BM_CreditCustomersDispatcher", "BM_CreditCustomersRaw",
-                      "credit_get_all_customers_with_credit / raw + nlohmann", 3.0}) &&
+                      "credit_get_all_customers_with_credit / raw writer", 3.0}) &&
     bench::add_ratio({"BM_CreditOrdersDispatcher", "BM_CreditOrdersRaw",
-                      "credit_get_all_orders (about 63,000 orders) / raw + nlohmann", 3.0});
+                      "credit_get_all_orders (about 63,000 orders) / raw writer", 3.0});
 
 }  // namespace

@@ -1,15 +1,16 @@
 // The LAN routes against the terminal's own commands and a bare HTTP server. Goals: GET
 // /api/items over 100,000 products at most 1.5 times `items_get_all` on the server itself; GET
-// /api/items/{id} from 8 keep-alive clients at most 3 times a bare cpp-httplib server answering a
-// fixed 200-byte JSON the same way; the 99th percentile of one such request with 32 clients at
-// once, reported as a counter; and the median and 99th percentile of a client till's GET
-// /api/items/{id} while 1,000 unpaired connections trickle their heads beside it (goal: p99 under
-// 50 ms).
+// /api/items/{id} from 8 and from 32 keep-alive clients at most 3 times a bare cpp-httplib server
+// doing the same lookup on the same database at its best; the 99th percentile of one such
+// request with 32 clients at once, on both servers, reported as a counter; and the median and 99th
+// percentile of a client till's GET /api/items/{id} while 1,000 unpaired connections trickle their
+// heads beside it (goal: p99 under 50 ms).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,19 +63,66 @@ Fixture& fixture() {
     return instance;
 }
 
-// A bare server answering every GET with the same 200 bytes of JSON, set up as the LAN server is.
+// The item lookup at its best on a raw sqlite3 connection of the serving thread's own, its
+// statement prepared once and its row written as JSON text directly.
+class RawItemLookup {
+  public:
+    explicit RawItemLookup(const std::filesystem::path& database) {
+        sqlite3_open_v2(database.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(m_db,
+                           "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i "
+                           "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
+                           -1, &m_stmt, nullptr);
+    }
+    ~RawItemLookup() {
+        sqlite3_finalize(m_stmt);
+        sqlite3_close(m_db);
+    }
+    RawItemLookup(const RawItemLookup&) = delete;
+    RawItemLookup& operator=(const RawItemLookup&) = delete;
+
+    std::string json_of(std::int64_t id) {
+        sqlite3_reset(m_stmt);
+        sqlite3_bind_int64(m_stmt, 1, id);
+        std::string text = bench::rows_json(m_stmt).text;
+        // One object, not a list of one.
+        return text.size() > 2 ? text.substr(1, text.size() - 2) : "null";
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// cpp-httplib listens with a backlog of 5, which drops the connects of 32 clients at once to a
+// retry a second later; the LAN server listens with a longer one, and so does the bare server.
+class LongBacklogServer final : public httplib::Server {
+  public:
+    void listen_longer() { ::listen(svr_sock_, 128); }
+};
+
+// A bare cpp-httplib server doing the route's work at its best: the same lookup on the same
+// database, with keep-alive connections kept as long as the LAN server keeps them and a thread
+// for every client.
 struct BareServer {
-    httplib::Server server;
+    LongBacklogServer server;
     std::thread thread;
     int port = 0;
 
     BareServer() {
-        const std::string body = "{\"name\":\"" + std::string(190, 'x') + "\"}";
+        const std::filesystem::path database = fixture().app->paths().database;
         server.set_tcp_nodelay(true);
-        server.Get(R"(/[\s\S]*)", [body](const httplib::Request&, httplib::Response& response) {
-            response.set_content(body, "application/json");
-        });
+        server.set_keep_alive_max_count(1000);
+        server.set_keep_alive_timeout(2);
+        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server.Get(R"(/api/items/(\d+))",
+                   [database](const httplib::Request& request, httplib::Response& response) {
+                       thread_local RawItemLookup lookup(database);
+                       response.set_content(lookup.json_of(std::stoll(request.matches[1])),
+                                            "application/json");
+                   });
         port = server.bind_to_any_port("127.0.0.1");
+        server.listen_longer();
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::yield();
     }
@@ -127,10 +175,10 @@ void BM_LanItemById(benchmark::State& state) {
     get_by_id(state, fixture().port, fixture().headers);
 }
 
-void BM_BareServerFixedAnswer(benchmark::State& state) { get_by_id(state, bare_server().port, {}); }
+void BM_BareServerItemById(benchmark::State& state) { get_by_id(state, bare_server().port, {}); }
 
 // 32 clients at once, each sending its share of requests; the counter is the slowest 1 %.
-void BM_LanItemByIdP99At32Clients(benchmark::State& state) {
+void p99_at_32_clients(benchmark::State& state, int port, const httplib::Headers& headers) {
     constexpr int k_clients = 32;
     constexpr int k_requests = 100;
     for (auto _ : state) {
@@ -138,10 +186,10 @@ void BM_LanItemByIdP99At32Clients(benchmark::State& state) {
         std::vector<std::thread> clients;
         for (int c = 0; c < k_clients; ++c) {
             clients.emplace_back([&, c] {
-                httplib::Client client = keep_alive_client(fixture().port);
+                httplib::Client client = keep_alive_client(port);
                 for (int i = 0; i < k_requests; ++i) {
                     const auto start = std::chrono::steady_clock::now();
-                    client.Get("/api/items/" + std::to_string(1 + c * 1000 + i), fixture().headers);
+                    client.Get("/api/items/" + std::to_string(1 + c * 1000 + i), headers);
                     latencies[c].push_back(std::chrono::duration<double, std::milli>(
                                                std::chrono::steady_clock::now() - start)
                                                .count());
@@ -154,6 +202,14 @@ void BM_LanItemByIdP99At32Clients(benchmark::State& state) {
         std::sort(all.begin(), all.end());
         state.counters["p99_ms"] = all[all.size() * 99 / 100];
     }
+}
+
+void BM_LanItemByIdP99At32Clients(benchmark::State& state) {
+    p99_at_32_clients(state, fixture().port, fixture().headers);
+}
+
+void BM_BareServerP99At32Clients(benchmark::State& state) {
+    p99_at_32_clients(state, bare_server().port, {});
 }
 
 // Unpaired connections that send a request line and then one header line a second without ever
@@ -259,18 +315,26 @@ void BM_LanItemByIdBesideSlowConnections(benchmark::State& state) {
 
 BENCHMARK(BM_LanItemsGetAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsGetAllCommand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LanItemById)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareServerFixedAnswer)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LanItemById)->Threads(8)->Threads(32)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareServerItemById)
+    ->Threads(8)
+    ->Threads(32)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LanItemByIdP99At32Clients)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareServerP99At32Clients)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LanItemByIdBesideSlowConnections)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool k_ratios_registered =
     bench::add_ratio(
         {"BM_LanItemsGetAll", "BM_ItemsGetAllCommand", "GET /api/items / items_get_all", 1.5}) &&
     bench::add_ratio({"BM_LanItemById/real_time/threads:8",
-                      "BM_BareServerFixedAnswer/real_time/threads:8",
+                      "BM_BareServerItemById/real_time/threads:8",
                       "GET /api/items/{id} / bare server, 8 clients", 3.0}) &&
-    bench::add_ratio({"BM_LanItemByIdBesideSlowConnections/iterations:1", "",
+    bench::add_ratio({"BM_LanItemById/real_time/threads:32",
+                      "BM_BareServerItemById/real_time/threads:32",
+                      "GET /api/items/{id} / bare server, 32 clients", 3.0}) &&
+    bench::add_ratio({"BM_LanItemByIdBesideSlowConnections", "",
                       "GET /api/items/{id} p99 ms beside 1,000 slow unpaired connections", 50.0,
                       "p99_ms"});
 

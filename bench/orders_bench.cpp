@@ -2,7 +2,7 @@
 // statements on a raw sqlite3 connection, on a database already holding 100,000 orders. Goals:
 // orders_create with 5 lines keeps at least half the raw rate (time ratio at most 2), with one
 // till and with eight at once; orders_get_by_date_range over a month (about 3,000 orders)
-// answers within 3 times the raw query plus building and writing the list with nlohmann; over
+// answers within 3 times the raw query with its rows written as JSON text directly; over
 // all 100,000 orders (a busy shop's year) within 3 times the bare statement, its rows read
 // column by column, and with a peak memory of at most 3 times its answer. POST /api/orders of the
 // same order from eight keep-alive clients of the terminal's LAN server keeps at least 0.4 of the
@@ -235,14 +235,10 @@ void BM_OrdersRangeRaw(benchmark::State& state) {
     for (auto _ : state) {
         bind_text(stmt, 1, start);
         bind_text(stmt, 2, end);
-        json list = json::array();
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            list.push_back(bench::row_json(stmt));
-        }
+        bench::RawList list = bench::rows_json(stmt);
         sqlite3_reset(stmt);
-        rows = list.size();
-        std::string text = list.dump();
-        benchmark::DoNotOptimize(text);
+        rows = list.rows;
+        benchmark::DoNotOptimize(list);
     }
     state.counters["orders"] = static_cast<double>(rows);
 }
@@ -330,7 +326,7 @@ const bool k_ratios_registered =
                       "BM_OrdersCreateRaw/real_time/threads:8",
                       "POST /api/orders, eight clients / raw (at least 0.4 of its rate)", 2.5}) &&
     bench::add_ratio({"BM_OrdersRangeDispatcher", "BM_OrdersRangeRaw",
-                      "orders_get_by_date_range (a month) / raw + nlohmann", 3.0}) &&
+                      "orders_get_by_date_range (a month) / raw writer", 3.0}) &&
     bench::add_ratio({"BM_OrdersYearDispatcher", "BM_OrdersYearRaw",
                       "orders_get_by_date_range (a year, 100,000 orders) / the bare statement",
                       3.0}) &&

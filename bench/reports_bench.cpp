@@ -138,7 +138,9 @@ double day_statements_cpu(Shop& shop) {
 }
 
 void day_report_figures(benchmark::State& state, DayWriter write) {
-    // The first report of a process also loads the fonts, a cost of neither database.
+    // Both shops are seeded before the timed runs, and the first report of a process also loads
+    // the fonts, a cost of neither database.
+    year_shop();
     day_report_cpu(day_shop(), write);
     double year = 0, day = 0, raw = 0;
     for (auto _ : state) {

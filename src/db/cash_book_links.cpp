@@ -89,25 +89,21 @@ bool describes_order(std::string_view description, std::int64_t order_id) {
 }
 
 std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t order_id) {
-    // The prefix narrows the scan in SQL (substr compares bytes, unlike LIKE); the digit rule is
-    // describes_order's alone.
+    // Two ranges of the description index hold exactly the texts describes_order accepts: the
+    // label alone or followed by a byte below '0', and the label followed by one above '9' (up to
+    // the label with its last digit raised). Between them lie the rows of orders 10, 12 or 123
+    // when the label is "Order #1". The column compares bytes, as describes_order does.
     const std::string label = order_label(order_id);
-    struct Candidate {
-        std::int64_t id;
-        std::string description;
-    };
-    const auto candidates = fetch_all(
-        connection,
-        "SELECT id, description FROM cash_flow WHERE category = ?1 AND type = 'IN' AND "
-        "substr(description, 1, ?3) = ?2",
-        {k_sales_category, label, static_cast<std::int64_t>(label.size())}, [](const Row& row) {
-            return Candidate{row.integer("id"), row.text("description")};
-        });
-    std::vector<std::int64_t> ids;
-    for (const Candidate& candidate : candidates) {
-        if (describes_order(candidate.description, order_id)) ids.push_back(candidate.id);
-    }
-    return ids;
+    std::string past_label = label;
+    ++past_label.back();
+    // Two statements joined, as SQLite searches an OR of ranges through neither.
+    return fetch_all(connection,
+                     "SELECT id FROM cash_flow WHERE category = ?1 AND type = 'IN' AND "
+                     "description >= ?2 AND description < ?2 || '0' UNION ALL SELECT id FROM "
+                     "cash_flow WHERE category = ?1 AND type = 'IN' AND description >= ?2 || ':' "
+                     "AND description < ?3 ORDER BY id",
+                     {k_sales_category, label, past_label},
+                     [](const Row& row) { return row.integer("id"); });
 }
 
 std::optional<std::int64_t> sale_cash_row(Connection& connection, std::string_view date,

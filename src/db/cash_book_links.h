@@ -56,7 +56,8 @@ std::string shown_cash_description(std::string_view category, std::string_view d
 // any, is not a digit: order 1 never claims the rows of orders 10, 12 or 123.
 bool describes_order(std::string_view description, std::int64_t order_id);
 
-// The ids of the order's "Sales" IN rows, in the order the database yields them.
+// The ids of the order's "Sales" IN rows (those whose description describes_order accepts), in
+// the order they were written.
 std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t order_id);
 
 // The first "Sales" IN row with exactly this date, amount and description, as a single sale wrote

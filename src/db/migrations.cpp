@@ -74,6 +74,15 @@ constexpr std::string_view k_upgrade_indexes[] = {
     "NULL",
 };
 
+// Indexes that let a day's figures and an order's cash rows be found without reading the whole
+// history: items by when they were added (the dashboard's count of the day's new items), and the
+// cash book by category, type and description, whose order label prefix finds an order's rows.
+constexpr std::string_view k_lookup_indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_items_created_at ON items(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_cash_flow_description ON cash_flow(category, type, "
+    "description)",
+};
+
 // Partial indexes over the credit orders alone, which are few of a shop's orders: the credit lists
 // and figures read these instead of every order. Upgrade steps too, as the condition reads
 // orders.status. SQLite picks a partial index only for a statement that carries the same
@@ -298,6 +307,7 @@ void run_migrations(DbPool& pool) {
     add_columns_of(pool, "order_keys");
     add_columns_of(pool, "payment_keys");
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
+    for (std::string_view sql : k_lookup_indexes) execute(pool, sql);
     for (std::string_view sql : k_credit_order_indexes) {
         execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));
     }

@@ -77,7 +77,7 @@ PooledConnection DbPool::acquire() {
     if (!connection && !may_open) {
         Waiter waiter;
         m_waiters.push_back(&waiter);
-        const bool granted = m_changed.wait_until(
+        const bool granted = waiter.granted.wait_until(
             lock, deadline, [&] { return waiter.handed != nullptr || waiter.may_open; });
         if (!granted) {
             m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), &waiter));
@@ -115,8 +115,9 @@ void DbPool::give_back(std::unique_ptr<Connection> connection) {
         } else {
             next->may_open = true;  // the slot of the closed connection passes to the waiter
         }
-        lock.unlock();
-        m_changed.notify_all();
+        // Signalled under the lock: once it is released, the waiter may wake by itself, find its
+        // grant and leave, taking its signal with it.
+        next->granted.notify_one();
         return;
     }
     if (connection) {

@@ -72,10 +72,12 @@ class DbPool : public std::enable_shared_from_this<DbPool> {
         std::unique_ptr<Connection> connection;
         std::chrono::steady_clock::time_point since;
     };
-    // A caller waiting for a connection. Exactly one of the two grants ends its wait.
+    // A caller waiting for a connection. Exactly one of the two grants ends its wait; each waiter
+    // has its own signal, so that a hand-back wakes the one caller it serves and no other.
     struct Waiter {
         std::unique_ptr<Connection> handed;
         bool may_open = false;
+        std::condition_variable granted;
     };
 
     void give_back(std::unique_ptr<Connection> connection);
@@ -84,7 +86,6 @@ class DbPool : public std::enable_shared_from_this<DbPool> {
 
     PoolOptions m_options;
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::vector<Idle> m_idle TILLORA_GUARDED_BY(m_mutex);
     std::deque<Waiter*> m_waiters TILLORA_GUARDED_BY(m_mutex);
     size_t m_open TILLORA_GUARDED_BY(m_mutex) = 0;  // connections in existence or being opened

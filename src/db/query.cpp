@@ -26,7 +26,9 @@ void Param::bind(sqlite3_stmt* stmt, int index) const {
 }
 
 Query::Query(Connection& connection, std::string_view sql, Params params)
-    : m_connection(connection), m_statement(connection.take_statement(sql)) {
+    : m_connection(connection),
+      m_statement(connection.take_statement(sql)),
+      m_names(m_statement->handle()) {
     int index = 1;
     try {
         for (const Param& param : params) param.bind(m_statement->handle(), index++);

@@ -56,11 +56,12 @@ class Query {
 
     // Advances to the next row; false when there are no more.
     bool step();
-    Row row() const { return Row(m_statement->handle()); }
+    Row row() const { return Row(m_statement->handle(), m_names); }
 
   private:
     Connection& m_connection;
     std::unique_ptr<Statement> m_statement;
+    ColumnNames m_names;  // read at the first row's first lookup by name, kept for the rest
 };
 
 // Runs one statement to its end and answers the number of rows it changed.

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstring>
-
 #include "util/command_error.h"
 #include "util/utf8.h"
 
@@ -77,14 +75,7 @@ Label named(std::string_view name) { return {name, true}; }
 }  // namespace
 
 int Row::index_of(std::string_view name) const {
-    const int count = column_count();
-    for (int i = 0; i < count; ++i) {
-        const char* column = sqlite3_column_name(m_stmt, i);
-        if (column && name.size() == std::strlen(column) &&
-            std::memcmp(column, name.data(), name.size()) == 0) {
-            return i;
-        }
-    }
+    if (const std::optional<int> index = m_names->find(name)) return *index;
     throw CommandError(fmt::format("no column found for name: {}", name));
 }
 

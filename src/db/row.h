@@ -11,12 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "db/column_names.h"
+
 namespace tillora::db {
 
-// A view of the current row of a stepped statement; valid until the statement steps again.
+// A view of the current row of a stepped statement; valid until the statement steps again. Its
+// lookups by name go through the statement's column names, which outlive the row.
 class Row {
   public:
-    explicit Row(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    Row(sqlite3_stmt* stmt, const ColumnNames& names) : m_stmt(stmt), m_names(&names) {}
 
     int column_count() const { return sqlite3_column_count(m_stmt); }
     std::string_view column_name(int index) const { return sqlite3_column_name(m_stmt, index); }
@@ -60,6 +63,7 @@ class Row {
     int checked_index(int index) const;
 
     sqlite3_stmt* m_stmt;
+    const ColumnNames* m_names;
 };
 
 }  // namespace tillora::db

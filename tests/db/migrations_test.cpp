@@ -436,6 +436,10 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
             "sales(customer_id)",
             "t:index | t:idx_items_barcode | t:items | t:CREATE UNIQUE INDEX idx_items_barcode ON "
             "items(barcode) WHERE barcode IS NOT NULL",
+            "t:index | t:idx_items_created_at | t:items | t:CREATE INDEX idx_items_created_at ON "
+            "items(created_at)",
+            "t:index | t:idx_cash_flow_description | t:cash_flow | t:CREATE INDEX "
+            "idx_cash_flow_description ON cash_flow(category, type, description)",
             "t:index | t:idx_orders_credit_date | t:orders | t:CREATE INDEX "
             "idx_orders_credit_date ON orders(date) WHERE payment_method = 'credit' AND status != "
             "'returned'",
@@ -461,7 +465,7 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
     EXPECT_EQ(std::count_if(counter_lines.begin(), counter_lines.end(),
                             [](const std::string& line) { return line.starts_with("t:trigger"); }),
               30);
-    EXPECT_EQ(after.size(), before.size() + 15 + counter_lines.size());
+    EXPECT_EQ(after.size(), before.size() + 17 + counter_lines.size());
 }
 
 // Orders of a release whose part payments lowered the order's subtotal and total to what was

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "db/pool.h"
 #include "db/query.h"
@@ -95,6 +96,45 @@ TEST_F(RowTest, AListFailsAsAWholeAtItsFirstBadRow) {
 TEST_F(RowTest, FetchOneWithoutARowFails) {
     EXPECT_EQ(error_of("SELECT 1 AS a WHERE 0", [](const Row& row) { return row.integer("a"); }),
               "no rows returned by a query that expected to return at least one row");
+}
+
+// Names are found whatever order the fields are read in, on every row, and a name two columns
+// share gives the first of them, as a scan from the first column would.
+TEST_F(RowTest, FindsEachNamedColumnOnEveryRowWhateverTheReadingOrder) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> reads;
+        std::vector<std::int64_t> first_row;
+    };
+    const Case cases[] = {
+        {"in selected order", {"a", "b", "c"}, {1, 2, 3}},
+        {"backwards", {"c", "b", "a"}, {3, 2, 1}},
+        {"one column twice", {"b", "b", "a", "c", "c"}, {2, 2, 1, 3, 3}},
+        {"shared name after its later column", {"c", "d", "d"}, {3, 1, 1}},
+    };
+    auto connection = m_pool->acquire();
+    for (const Case& c : cases) {
+        const auto rows = fetch_all(
+            *connection,
+            "SELECT v AS d, v + 1 AS b, v + 2 AS c, v AS a, v + 10 AS d FROM "
+            "(SELECT 0 AS v UNION ALL SELECT 100) ORDER BY v",
+            {}, [&](const Row& row) {
+                std::vector<std::int64_t> values;
+                for (const char* name : c.reads) values.push_back(row.integer(name) + 1);
+                return values;
+            });
+        ASSERT_EQ(rows.size(), 2u) << c.name;
+        EXPECT_EQ(rows[0], c.first_row) << c.name;
+        std::vector<std::int64_t> second = c.first_row;
+        for (std::int64_t& value : second) value += 100;
+        EXPECT_EQ(rows[1], second) << c.name;
+    }
+}
+
+TEST_F(RowTest, AMissingNameFailsAfterOthersWereFound) {
+    EXPECT_EQ(error_of("SELECT 1 AS a, 2 AS b",
+                       [](const Row& row) { return row.integer("b") + row.integer("ab"); }),
+              "no column found for name: ab");
 }
 
 }  // namespace

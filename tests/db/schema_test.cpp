@@ -272,6 +272,8 @@ const std::vector<std::string> k_golden_indexes = {
     "idx_sales_order sales(order_id) unique=0 partial=0",
     "idx_sales_customer sales(customer_id) unique=0 partial=0",
     "idx_items_barcode items(barcode) unique=1 partial=1",
+    "idx_items_created_at items(created_at) unique=0 partial=0",
+    "idx_cash_flow_description cash_flow(category,type,description) unique=0 partial=0",
     "idx_orders_credit_date orders(date) unique=0 partial=1",
     "idx_orders_credit_customer "
     "orders(customer_id,total_amount,amount_owed,created_at,payment_method,status) unique=0 "
@@ -387,7 +389,7 @@ TEST_F(SchemaTest, EveryKeyButTheSettingsOneIsNeverGivenOutAgain) {
     EXPECT_EQ(value_of(*m_pool, "SELECT id FROM categories WHERE name = 'Bread'"), "i:3");
 }
 
-TEST_F(SchemaTest, ANewFileHasAllTwentyTwoIndexesAfterStartUp) {
+TEST_F(SchemaTest, ANewFileHasAllTwentyFourIndexesAfterStartUp) {
     EXPECT_EQ(named_indexes(), k_golden_indexes);
     EXPECT_EQ(
         value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'idx_items_barcode'"),

@@ -118,8 +118,12 @@ json day_figures(db::Connection& connection, std::string_view date) {
                            {date})},
         {"total_amount", revenue},
         {"total_quantity", sold_quantity(connection, date)}};
+    // The stored times are UTC; the range, a day wider on each side than any zone is from UTC,
+    // lets the index on created_at pick the few candidates that the local date then decides.
     const std::int64_t items_added = count_of(
-        connection, "SELECT COUNT(*) as count FROM items WHERE DATE(created_at, 'localtime') = ?1",
+        connection,
+        "SELECT COUNT(*) as count FROM items WHERE created_at >= DATE(?1, '-1 day') AND "
+        "created_at < DATE(?1, '+2 days') AND DATE(created_at, 'localtime') = ?1",
         {date});
     // Now, not on the day: an active item without a stock row has stock 0.
     const std::int64_t low_stock = count_of(
