@@ -3,8 +3,8 @@
 //   unfitElements([rootSelector, scrollers]) -> string[]   run in the page: one line for each
 //     shown element under ROOTSELECTOR that holds more than it shows sideways (its box clips or
 //     scrolls, and its content is wider), and each one that reaches past the sides of the card
-//     it stands in (or of the root when it stands in none); what lies inside an element already
-//     named is not named again. SCROLLERS are selectors of rows made to scroll sideways; they may
+//     it stands in (or of the root when it stands in none), and each empty field whose
+//     placeholder is cut by its box; what lies inside an element already named is not named again. SCROLLERS are selectors of rows made to scroll sideways; they may
 //     hold more than they show. Each line names the element by its tag, id or first class and
 //     its first words.
 
@@ -19,6 +19,15 @@ export function unfitElements([rootSelector, scrollers = []]) {
     return `${element.tagName.toLowerCase()}${name} "${words}"`;
   };
   const cardOf = (element) => element.parentElement.closest('.card, [class$="-card"], [class*="-card "]') || root;
+  const measure = document.createElement('canvas').getContext('2d');
+  // How many px of an empty field's placeholder its box leaves unseen.
+  const placeholderCut = (field) => {
+    if (!field.placeholder || field.value !== '') return 0;
+    const style = getComputedStyle(field);
+    measure.font = style.font;
+    const inside = field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    return Math.ceil(measure.measureText(field.placeholder).width - inside);
+  };
   const found = [];
   const named = new Set();
   const name = (element, line) => { named.add(element); found.push(`${label(element)} ${line}`); };
@@ -32,6 +41,8 @@ export function unfitElements([rootSelector, scrollers = []]) {
       name(element, `holds ${element.scrollWidth} px in ${element.clientWidth} px`);
       continue;
     }
+    const cut = element instanceof HTMLInputElement ? placeholderCut(element) : 0;
+    if (cut > slack) name(element, `cuts ${cut} px of its placeholder`);
     if (element.parentElement.closest(scrollers.join(',') || ':not(*)')) continue;
     const card = cardOf(element);
     const box = element.getBoundingClientRect();

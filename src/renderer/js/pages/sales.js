@@ -138,11 +138,11 @@ class SalesPage {
                 <section class="sale-items-section">
                     <div class="sale-search-row">
                         <div class="sale-search">
-                            <input type="text" id="saleSearch" autocomplete="off" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('sales.searchItemsPlaceholder'))}" value="${esc(this.searchQuery)}">
+                            <input type="text" id="saleSearch" autocomplete="off" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('sales.searchItems'))}" value="${esc(this.searchQuery)}">
                         </div>
                         <div class="barcode-input-wrapper">
                             <span class="barcode-icon">📷</span>
-                            <input type="text" id="barcodeInput" autocomplete="off" aria-label="${esc(t('sales.scanBarcode'))}" placeholder="${esc(t('sales.scanBarcodePlaceholder'))}">
+                            <input type="text" id="barcodeInput" autocomplete="off" aria-label="${esc(t('sales.scanBarcode'))}" placeholder="${esc(t('sales.scanBarcode'))}">
                         </div>
                     </div>
                     <div class="sale-categories" id="saleCategories">${this.categoryTabsMarkup()}</div>
