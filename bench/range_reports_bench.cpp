@@ -7,7 +7,8 @@
 // times the raw statements' time; after a report the process is back within 50 MB of idle.
 //
 // A client terminal's fetch of the year's report data over a throttled 100 Mbit/s loopback stays
-// within the client's 30-s limit.
+// within the client's 30-s limit; fetched a piece at a time, every row of the year crosses within
+// it too, with both terminals together within 200 MB above idle.
 //
 // The seeded year takes a while, so it is built once into a file in the temporary folder
 // (tillora-range-year-seed.db) and copied from there on later runs.
@@ -32,6 +33,7 @@
 #include "services/http/api_client.h"
 #include "services/reports/report_data.h"
 #include "services/reports/report_pdf.h"
+#include "services/reports/report_piece_source.h"
 #include "services/reports/report_stream.h"
 #include "services/reports/report_workbook.h"
 #include "support/peak_memory.h"
@@ -236,6 +238,45 @@ void BM_RangeYearClientData(benchmark::State& state) {
     state.counters["sales"] = static_cast<double>(sales);
 }
 
+// The same client reading every row of the year a piece at a time, as its range reports do, each
+// list in the model's order.
+void BM_RangeYearClientPieces(benchmark::State& state) {
+    YearShop& shop = year_shop();
+    static const bench::PairedLanServer server = bench::start_paired_lan_server(*shop.app);
+    static bench::ThrottledProxy proxy(server.port, 100e6 / 8);
+    ApiClientOptions options;
+    options.bearer_key = server.headers.find("Authorization")->second.substr(7);
+    options.answer_encoding = AnswerEncoding::gzip;
+    const ApiClient client(fmt::format("http://127.0.0.1:{}", proxy.port()), options);
+    std::size_t rows = 0;
+    const auto count = [&](const auto&) { ++rows; };
+    Figures figures;
+    for (auto _ : state) {
+        proxy.reset_count();
+        rows = 0;
+        figures = measure([&] {
+            ReportPieceSource source(
+                [&](const std::string& path) { return ReportData(client.get(path)); }, k_start,
+                k_end);
+            benchmark::DoNotOptimize(source.business_name());
+            source.items(count);
+            source.customers(count);
+            source.production(count);
+            source.sales(count);
+            source.orders(count);
+            source.returns(count);
+            source.cash(CashSide::in, count);
+            source.cash(CashSide::out, count);
+            malloc_trim(0);
+        });
+    }
+    // The server's and the client's memory together: both run in this process.
+    report(state, figures);
+    state.counters["wire_MB"] = static_cast<double>(proxy.bytes_to_client()) / 1e6;
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_RangeYearClientPieces)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RangeYearClientData)
     ->Arg(0)
     ->Arg(1)
@@ -268,6 +309,11 @@ BENCHMARK(BM_RangeYearPdf)
                       30, "seconds"});
     bench::add_ratio({"BM_RangeYearPdf/streamed:1", "",
                       "year range PDF: resident after, above idle (MB)", 50, "kept_MB"});
+    bench::add_ratio({"BM_RangeYearClientPieces", "",
+                      "year report rows to a client in pieces at 100 Mbit/s (s)", 30, "seconds"});
+    bench::add_ratio({"BM_RangeYearClientPieces", "",
+                      "year report rows to a client in pieces: peak above idle (MB)", 200,
+                      "peak_MB"});
     return true;
 }();
 

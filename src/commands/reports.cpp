@@ -25,6 +25,7 @@
 #include "services/reports/report_data.h"
 #include "services/reports/report_json_source.h"
 #include "services/reports/report_pdf.h"
+#include "services/reports/report_piece_source.h"
 #include "services/reports/report_stream.h"
 #include "services/reports/report_workbook.h"
 #include "services/terminal/connection_config.h"
@@ -37,27 +38,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The server's report data on a client terminal, whatever JSON it answers; none otherwise. The
-// data cross compressed: a year's is hundreds of megabytes of repetitive JSON.
-std::optional<ReportData> server_report(CommandContext& context, const std::string& path) {
+// The server's client on a client terminal; none otherwise. The data cross compressed: a year's
+// is hundreds of megabytes of repetitive JSON.
+std::optional<ApiClient> report_server(CommandContext& context) {
     const std::optional<std::string> server_url = stored_client_server_url(context.paths.app_data);
     if (!server_url) return std::nullopt;
-    return ReportData(
-        paired_client(*server_url, context.paths.app_data, AnswerEncoding::gzip).get(path));
+    return paired_client(*server_url, context.paths.app_data, AnswerEncoding::gzip);
 }
 
-// The report's rows: the LAN server's report data on a client terminal, otherwise streamed from
-// this shop's database while the file is written. Dates are checked first.
+// The report's rows: the LAN server's report data on a client terminal (a range a piece at a
+// time), otherwise streamed from this shop's database while the file is written. Dates are
+// checked first.
 class ReportRows {
   public:
     ReportRows(CommandContext& context, std::string_view start, std::string_view end, bool range) {
         require_report_date(start);
         require_report_date(end);
-        const std::string path =
-            range ? fmt::format("/api/reports/data/range?start={}&end={}", start, end)
-                  : "/api/reports/data/" + std::string(start);
-        m_server_data = server_report(context, path);
-        if (m_server_data) {
+        std::optional<ApiClient> server = report_server(context);
+        if (server && range) {
+            m_source = std::make_unique<ReportPieceSource>(
+                [client = std::move(*server)](const std::string& path) {
+                    return ReportData(client.get(path));
+                },
+                std::string(start), std::string(end));
+        } else if (server) {
+            m_server_data = ReportData(server->get("/api/reports/data/" + std::string(start)));
             m_source = std::make_unique<ReportJsonSource>(*m_server_data);
         } else {
             m_source =

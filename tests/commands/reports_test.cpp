@@ -224,36 +224,73 @@ TEST(Reports, OpenFolderMakesAndOpensTheReportsFolder) {
     EXPECT_EQ(platform.opened(), std::vector<std::string>{reports_of(harness).string()});
 }
 
-// On a client terminal the data come from the server, asked with the pairing key; the file and its
-// history row are made here.
+// The server's data: a day whole, a range by the pieces it is asked for, with one sale on
+// 2024-05-17.
+void answer_server_data(const httplib::Request& request, httplib::Response& response) {
+    const std::string sale = R"({"id":77,"item_name":"Server Bread","total_amount":9.5})";
+    const std::string settings = R"({"currency":"EUR","business_name":"Server Shop"})";
+    const std::string piece = request.get_param_value("piece");
+    std::string body = "[]";
+    if (!request.has_param("piece")) {
+        body = fmt::format(R"({{"sales":[{}],"settings":{}}})", sale, settings);
+    } else if (piece == "settings") {
+        body = settings;
+    } else if (piece == "counts") {
+        body = R"({"sales":1})";
+    } else if (piece == "sales" && request.get_param_value("start") <= "2024-05-17" &&
+               request.get_param_value("end") >= "2024-05-17") {
+        body = "[" + sale + "]";
+    }
+    response.set_content(body, "application/json");
+}
+
+std::string sale_row(const fs::path& workbook) {
+    const auto cells = testing::read_xlsx(workbook);
+    EXPECT_EQ(cells.rows.at(0), R"x(A"Server Shop")x");
+    return cells.rows.at(10);
+}
+
+// On a client terminal the data come from the server, asked with the pairing key: a day whole, a
+// range a piece at a time (each list a week at most, newest first). The file and its history row
+// are made here.
 TEST(Reports, AClientTerminalWritesTheServersDataHere) {
-    testing::FakeHttpServer server(testing::answer_with(
-        200, R"({"sales":[{"id":77,"item_name":"Server Bread","total_amount":9.5}],
-                 "settings":{"currency":"EUR","business_name":"Server Shop"}})"));
+    testing::FakeHttpServer server(answer_server_data);
     AppHarness harness;
     ConnectionConfig config = default_connection_config();
     config.mode = "client";
     config.server_url = server.url();
     config.lan_key = "k3y";
     save_connection_config(harness.paths().app_data, config);
+    const json range = {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}};
     const std::string file = harness.ok("reports_generate", {{"date", "2024-05-17"}})["filePath"];
-    harness.ok("reports_generate_range", {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}});
+    const std::string range_file = harness.ok("reports_generate_range", range)["filePath"];
     const std::string pdf =
         harness.ok("reports_generate_pdf", {{"date", "2024-05-17"}})["filePath"];
-    harness.ok("reports_generate_range_pdf",
-               {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}});
+    harness.ok("reports_generate_range_pdf", range);
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(requests[0].target, "/api/reports/data/2024-05-17");
-    EXPECT_EQ(requests[1].target, "/api/reports/data/range?start=2024-05-01&end=2024-05-17");
-    EXPECT_EQ(requests[2].target, "/api/reports/data/2024-05-17");
-    EXPECT_EQ(requests[3].target, "/api/reports/data/range?start=2024-05-01&end=2024-05-17");
+    const std::string pieces = "/api/reports/data/range?start=2024-05-{}&end=2024-05-{}&piece={}";
+    const std::vector<std::string> sales = {fmt::format(fmt::runtime(pieces), "11", "17", "sales"),
+                                            fmt::format(fmt::runtime(pieces), "04", "10", "sales"),
+                                            fmt::format(fmt::runtime(pieces), "01", "03", "sales")};
+    for (const auto& target :
+         {"/api/reports/data/2024-05-17", sales[0].c_str(), sales[1].c_str(), sales[2].c_str()}) {
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [&](const auto& request) { return request.target == target; }),
+                  2)
+            << target;
+    }
+    const auto after = [&](const std::string& target) {
+        return std::find_if(requests.begin(), requests.end(),
+                            [&](const auto& request) { return request.target == target; });
+    };
+    EXPECT_LT(after(sales[0]), after(sales[1]));
+    EXPECT_LT(after(sales[1]), after(sales[2]));
     EXPECT_TRUE(fs::is_regular_file(pdf));
     for (const auto& request : requests) EXPECT_EQ(request.authorization, "Bearer k3y");
-    const auto cells = testing::read_xlsx(file);
-    EXPECT_EQ(cells.rows.at(0), R"x(A"Server Shop")x");
-    EXPECT_EQ(cells.rows.at(10), R"x(A=1 B"#77" D"Walk-in Customer" E"-" F"Server Bread" H=0 I=0 )x"
-                                 R"x(J=9.5 K"CASH")x");
+    const std::string sale = R"x(A=1 B"#77" D"Walk-in Customer" E"-" F"Server Bread" H=0 I=0 )x"
+                             R"x(J=9.5 K"CASH")x";
+    EXPECT_EQ(sale_row(file), sale);
+    EXPECT_NE(sale_row(range_file).find(R"x("Server Bread")x"), std::string::npos);
     EXPECT_EQ(history_rows(harness).size(), 1u);
     EXPECT_TRUE(harness.ok("reports_get_history").size() == 1u);
 }

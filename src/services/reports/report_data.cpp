@@ -40,6 +40,18 @@ ReportData gather(db::DbPool& pool, const ReportPeriod& period) {
     return report;
 }
 
+// Appends a list's rows to the text as a JSON array, a row at a time.
+template <class Walk>
+void append_list(std::string& text, Walk walk) {
+    text += '[';
+    const size_t first = text.size();
+    walk([&](const auto& row) {
+        if (text.size() > first) text += ',';
+        text += db::record_to_sorted_ordered_json(row).dump();
+    });
+    text += ']';
+}
+
 // The same text as gather(...).dump(), written a row at a time without the value's tree.
 std::string gather_text(db::DbPool& pool, const ReportPeriod& period) {
     auto connection = pool.acquire();
@@ -47,15 +59,39 @@ std::string gather_text(db::DbPool& pool, const ReportPeriod& period) {
     ReportSections sections(*connection, period);
     std::string text = "{";
     const ordered_json settings = each_list(sections, [&](const char* key, auto walk) {
-        text += fmt::format("\"{}\":[", key);
-        const size_t first = text.size();
-        walk([&](const auto& row) {
-            if (text.size() > first) text += ',';
-            text += db::record_to_sorted_ordered_json(row).dump();
-        });
-        text += "],";
+        text += fmt::format("\"{}\":", key);
+        append_list(text, walk);
+        text += ',';
     });
     text += "\"settings\":" + settings.dump() + "}";
+    return text;
+}
+
+ordered_json counts_value(ReportSections& sections) {
+    const ReportCounts counts = sections.counts();
+    return ordered_json{{"cash", sections.cash_entries()},
+                        {"cashIn", counts.cash_in},
+                        {"cashOut", counts.cash_out},
+                        {"customersAdded", counts.customers},
+                        {"itemsAdded", counts.items},
+                        {"orders", counts.orders},
+                        {"production", counts.production},
+                        {"returns", counts.returns},
+                        {"sales", counts.sales}};
+}
+
+std::string gather_piece_text(db::DbPool& pool, const ReportPeriod& period,
+                              std::string_view piece) {
+    auto connection = pool.acquire();
+    db::ReadTransaction snapshot(*connection);
+    ReportSections sections(*connection, period);
+    if (piece == "counts") return counts_value(sections).dump();
+    std::string text;
+    const ordered_json settings = each_list(sections, [&](std::string_view key, auto walk) {
+        if (key == piece) append_list(text, walk);
+    });
+    if (piece == "settings") return settings.dump();
+    if (text.empty()) throw CommandError(fmt::format("Unknown report piece: {}", piece));
     return text;
 }
 
@@ -88,6 +124,13 @@ std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
     require_report_date(start);
     require_report_date(end);
     return gather_text(pool, {true, start, end});
+}
+
+std::string gather_range_piece_text(db::DbPool& pool, std::string_view start,
+                                    std::string_view end, std::string_view piece) {
+    require_report_date(start);
+    require_report_date(end);
+    return gather_piece_text(pool, {true, start, end}, piece);
 }
 
 }  // namespace tillora

@@ -38,4 +38,12 @@ std::string gather_day_report_text(db::DbPool& pool, std::string_view date);
 std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
                                      std::string_view end);
 
+// One piece of a range's report data, for a client terminal that draws a long range a piece at a
+// time instead of holding it whole: a list's key ("sales", ...) answers that list as a JSON array,
+// "settings" the settings object, and "counts" an object of the row counts under the lists' keys
+// plus "cashIn" and "cashOut" (the entries typed exactly "IN" and "OUT"). Any other piece throws
+// CommandError("Unknown report piece: {piece}"). Dates are checked first.
+std::string gather_range_piece_text(db::DbPool& pool, std::string_view start,
+                                    std::string_view end, std::string_view piece);
+
 }  // namespace tillora

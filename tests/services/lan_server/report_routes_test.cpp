@@ -21,6 +21,20 @@ TEST_F(ReportRoutes, EveryDateIsARealDateAndNeverAPath) {
                      "",
                      400,
                      {{"error", "Invalid date:  (expected YYYY-MM-DD)"}}});
+    const std::string pieces = "/api/reports/data/range?start=2026-01-01&end=";
+    const struct {
+        const char* query;
+        json answer;
+    } piece_refusals[] = {
+        {"2026-01-31&piece=..%2Fsettings", {{"error", "Unknown report piece: ../settings"}}},
+        {"2026-01-31&piece=", {{"error", "Unknown report piece: "}}},
+        {"2026-01-31&piece=sales&piece=cash",
+         "Failed to deserialize query string: duplicate field `piece`"},
+        {"2026-13-01&piece=sales", {{"error", "Invalid date: 2026-13-01 (expected YYYY-MM-DD)"}}},
+    };
+    for (const auto& [query, answer] : piece_refusals) {
+        cases.push_back({"GET", pieces + query, "", 400, answer});
+    }
     for (const char* path : {"/api/returns/report", "/api/returns/range", "/api/returns/summary"}) {
         for (const char* query : {"", "?start=2026-01-01&end=2026-1-31"}) {
             cases.push_back({"GET",

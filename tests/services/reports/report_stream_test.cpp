@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "services/reports/report_data.h"
 #include "services/reports/report_json_source.h"
 #include "services/reports/report_pdf.h"
+#include "services/reports/report_piece_source.h"
 #include "services/reports/report_sheet.h"
 #include "services/reports/report_workbook.h"
 #include "support/app_harness.h"
@@ -15,6 +19,8 @@
 #include "support/report_fixture.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_cells.h"
+#include "services/http/api_client.h"
+#include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -96,6 +102,106 @@ TEST(ReportStream, CountsEqualTheRowsItHandsOut) {
         EXPECT_EQ(counts, from_data.counts()) << name;
         EXPECT_GT(counts.sales, 0u) << name;
         EXPECT_GT(counts.cash_in + counts.cash_out, 0u) << name;
+    }
+}
+
+// A server terminal seeded with the report days, and a client terminal paired with it.
+struct PairedTerminals {
+    PairedTerminals() {
+        testing::seed_report_days(server.pool());
+        url = server.start_lan_server();
+        ConnectionConfig config = default_connection_config();
+        config.mode = "client";
+        config.server_url = url;
+        config.lan_key = server.lan_key();
+        save_connection_config(client.paths().app_data, config);
+    }
+
+    ReportPieceSource pieces(const ReportPeriod& period, int span_days) const {
+        ApiClientOptions options;
+        options.bearer_key = server.lan_key();
+        return ReportPieceSource(
+            [http = ApiClient(url, options)](const std::string& path) {
+                return ReportData(http.get(path));
+            },
+            std::string(period.start), std::string(period.end), span_days);
+    }
+
+    AppHarness server;
+    AppHarness client;
+    std::string url;
+};
+
+// The spans split the seeded days apart, fall on them whole, or hold the range in one.
+const Period k_span_ranges[] = {{"the seeded days", {true, "2024-05-16", "2024-05-17"}},
+                                {"two weeks", {true, "2024-05-10", "2024-05-23"}},
+                                {"the month", {true, "2024-05-01", "2024-05-31"}}};
+
+TEST(ReportPieces, AClientsRangeFilesEqualTheServersOwn) {
+    REQUIRE_PDF_TOOLS();
+    PairedTerminals terminals;
+    for (const auto& [name, period] : k_span_ranges) {
+        SCOPED_TRACE(name);
+        const json dates = {{"startDate", period.start}, {"endDate", period.end}};
+        const auto file = [&](AppHarness& terminal, const char* command) {
+            return fs::path(terminal.ok(command, dates)["filePath"].get<std::string>());
+        };
+        EXPECT_EQ(sheet_text(file(terminals.client, "reports_generate_range")),
+                  sheet_text(file(terminals.server, "reports_generate_range")));
+        EXPECT_EQ(without_times(testing::pdf_layout_text(
+                      file(terminals.client, "reports_generate_range_pdf"))),
+                  without_times(testing::pdf_layout_text(
+                      file(terminals.server, "reports_generate_range_pdf"))));
+    }
+}
+
+// Every row once, in the range's order, however the range is cut, and counted as it is handed out.
+TEST(ReportPieces, PiecesHandOutEveryRowOnceInTheRangesOrder) {
+    PairedTerminals terminals;
+    const auto ids = [](ReportSource& source) {
+        std::vector<std::string> seen;
+        const auto add = [&](const char* list) {
+            return [&seen, list](const auto& row) {
+                seen.push_back(fmt::format("{} {}", list, row.id));
+            };
+        };
+        source.items(add("item"));
+        source.customers(add("customer"));
+        source.production(add("production"));
+        source.sales(add("sale"));
+        source.orders(add("order"));
+        source.returns(add("return"));
+        source.cash(CashSide::in, add("in"));
+        source.cash(CashSide::out, add("out"));
+        return seen;
+    };
+    for (const auto& [name, period] : k_span_ranges) {
+        for (const int span_days : {1, 2, 7, 400}) {
+            SCOPED_TRACE(fmt::format("{}, {} days a piece", name, span_days));
+            ReportStream streamed(terminals.server.pool(), period);
+            ReportPieceSource pieces = terminals.pieces(period, span_days);
+            const std::vector<std::string> expected = ids(streamed);
+            EXPECT_EQ(ids(pieces), expected);
+            EXPECT_GT(expected.size(), 5u);
+            ReportStream counted(terminals.server.pool(), period);
+            EXPECT_EQ(pieces.counts(), counted.counts());
+            EXPECT_EQ(pieces.cash_entries(), counted.cash_entries());
+        }
+    }
+}
+
+TEST(ReportPieces, AServerWithoutPiecesEndsTheReportWithAClearText) {
+    // A server from before the pieces answers the whole range's object to every request.
+    const ReportData whole = ReportData::parse(R"({"sales":[{"id":1}],"settings":{}})");
+    ReportPieceSource old_server([&](const std::string&) { return whole; }, "2024-05-01",
+                                 "2024-05-31");
+    try {
+        old_server.sales([](const db::ReportSaleRow&) { ADD_FAILURE() << "a row handed out"; });
+        ADD_FAILURE() << "not refused";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The server terminal answers no report pieces: update it to this version "
+                     "of Tillora Manager");
     }
 }
 

@@ -16,11 +16,14 @@ LanAnswer report_day_data_route(const LanRequest& request) {
     });
 }
 
+// Without a piece the whole range answers at once, as older client terminals ask for it.
 LanAnswer report_range_data_route(const LanRequest& request) {
     const DateRange range = date_range_query(request);
+    const std::optional<std::string> piece = query_value(request, "piece");
     return answer_refusals([&] {
-        return LanAnswer{200,
-                         gather_range_report_text(*request.state.pool, range.start, range.end)};
+        db::DbPool& pool = *request.state.pool;
+        return LanAnswer{200, piece ? gather_range_piece_text(pool, range.start, range.end, *piece)
+                                    : gather_range_report_text(pool, range.start, range.end)};
     });
 }
 

@@ -13,7 +13,8 @@
 
 namespace tillora {
 
-// GET /api/reports/data/{date} and /api/reports/data/range?start&end: the report data object.
+// GET /api/reports/data/{date} and /api/reports/data/range?start&end: the report data object;
+// with &piece=KEY one piece of the range (services/reports/report_data.h).
 LanAnswer report_day_data_route(const LanRequest& request);
 LanAnswer report_range_data_route(const LanRequest& request);
 // GET /api/returns/report and /api/returns/range?start&end (one list), /api/returns/summary.

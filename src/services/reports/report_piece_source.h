@@ -1,0 +1,53 @@
+#pragma once
+// A client terminal's report model rows for a date range, fetched from its LAN server a piece at a
+// time so that a range of any length draws in bounded memory on both terminals. Each list that
+// orders by date first comes in spans of a few days, newest span first, which is the range's own
+// order; the returns, ordered by creation across their dates, come in one piece. The pieces are
+// separate answers: a sale written during the fetch may show in one section and not in another.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/reports/report_data.h"
+#include "services/reports/report_model.h"
+
+namespace tillora {
+
+// The answer of the LAN server to a GET of the path.
+using ReportFetch = std::function<ReportData(const std::string& path)>;
+
+class ReportPieceSource final : public ReportSource {
+  public:
+    // The dates must be checked report dates.
+    ReportPieceSource(ReportFetch fetch, std::string start, std::string end, int span_days = 7);
+
+    std::string business_name() override;
+    std::string currency() override;
+    void items(const ReportRowSink<db::ReportItemRow>& sink) override;
+    void customers(const ReportRowSink<db::ReportCustomerRow>& sink) override;
+    void production(const ReportRowSink<db::ReportProductionRow>& sink) override;
+    void sales(const ReportRowSink<db::ReportSaleRow>& sink) override;
+    void orders(const ReportRowSink<db::ReportOrderRow>& sink) override;
+    void returns(const ReportRowSink<db::ReportReturnRow>& sink) override;
+    void cash(CashSide side, const ReportRowSink<db::ReportCashRow>& sink) override;
+    std::size_t cash_entries() override;
+    ReportCounts counts() override;
+
+  private:
+    ReportData fetch(std::string_view piece, std::string_view start, std::string_view end) const;
+    // Hands read(rows) the list's pieces in order, each as report data holding only that list.
+    template <class Read>
+    void each_piece(std::string_view list, bool in_spans, Read read);
+    const ReportData& whole(std::string_view piece, std::optional<ReportData>& kept);
+
+    ReportFetch m_fetch;
+    std::string m_start;
+    std::string m_end;
+    int m_span_days;
+    std::optional<ReportData> m_settings;
+    std::optional<ReportData> m_counts;
+};
+
+}  // namespace tillora
