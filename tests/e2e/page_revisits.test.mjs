@@ -91,6 +91,30 @@ describe('a page opened again', () => {
       await browser.close();
     }
   });
+
+  test('the dashboard reads the products running low again only after the stock changed', async () => {
+    const low = {};
+    for (const name of ['Tea', 'Milk']) {
+      low[name] = await invoke(host, 'items_create', {
+        item: { name, category: 'Drinks', cost_price: 1, selling_price: 2, unit_type: 'box', low_stock_threshold: 5 },
+      });
+    }
+    const rows = '#dashboardLowStockCard .low-stock-item';
+    const shownNames = (page) => page.$$eval('#dashboardLowStockCard .low-stock-name', (nodes) => nodes.map((node) => node.textContent));
+    const { browser, page, errors } = await openBusinessPage(host, 'dashboard', rows, { initScripts: [[interceptCommands, {}]] });
+    try {
+      assert.deepEqual((await shownNames(page)).sort(), ['Milk', 'Tea']);
+      await revisit(page, 'dashboard', rows);
+      assert.equal(await sent(page, 'inventory_get_low_stock_head'), 1, 'a second visit with nothing changed');
+      await invoke(host, 'inventory_adjust_stock', { itemId: low.Tea.id, quantity: 50, notes: null });
+      await revisit(page, 'dashboard', rows);
+      assert.equal(await sent(page, 'inventory_get_low_stock_head'), 2, 'a visit after the stock changed');
+      assert.deepEqual(await shownNames(page), ['Milk']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
 });
 
 describe('a page of a client terminal opened again', () => {

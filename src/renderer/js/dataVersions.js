@@ -43,5 +43,11 @@ const DataVersions = (() => {
             }
             return value;
         },
+
+        // Drops everything kept, as at the program's start: the pages' speed bench times a first
+        // visit after it.
+        forget() {
+            kept.clear();
+        },
     };
 })();

@@ -2,8 +2,9 @@
 // table, the products running low, quick actions and the day's summary. Each of the five reads
 // stands alone: one that fails shows its own error state in place of its figures, never a 0.
 // Defines: DashboardPage (its page object in DashboardPage.current), window.DashboardPage.
-// Uses:    window.api, window.app (the page shell), Utils, Toast, SortableTable, t, i18n (toolkit
-//          scripts), LedgerPages (ledgerPages.js), DashboardTrendChart (dashboardTrendChart.js).
+// Uses:    window.api, window.app (the page shell), DataVersions, Utils, Toast, SortableTable, t,
+//          i18n (toolkit scripts), LedgerPages (ledgerPages.js), DashboardTrendChart
+//          (dashboardTrendChart.js).
 
 'use strict';
 
@@ -60,7 +61,9 @@ class DashboardPage {
         const read = DashboardPage.read;
         const [stats, lowStock, trend, profit, credit] = await Promise.all([
             read(() => window.api.dashboard.getStats(date)),
-            read(() => window.api.inventory.getLowStockHead(DASHBOARD_LOW_STOCK_SHOWN)),
+            // Its count looks at every product, so it is read again only after a change.
+            read(() => DataVersions.read('dashboardLowStock', ['catalogue', 'stock'],
+                () => window.api.inventory.getLowStockHead(DASHBOARD_LOW_STOCK_SHOWN))),
             read(() => window.api.dashboard.getWeeklyTrend()),
             read(() => window.api.sales.getProfit(date)),
             read(() => window.api.credit.getTotalBalance()),
