@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "shell/screen_workarea.h"
 #include "shell/view_guards.h"
+#include "shell/window_fit.h"
 #include "util/app_identity.h"
 
 namespace tillora::shell {
 namespace {
 
-constexpr int k_width = 1400;
-constexpr int k_height = 900;
-constexpr int k_min_width = 1200;
-constexpr int k_min_height = 700;
+constexpr WindowSize k_preferred{1400, 900};
+constexpr WindowSize k_smallest{1200, 700};
 
 }  // namespace
 
@@ -21,10 +21,11 @@ MainWindow::MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServic
                                           "user-content-manager", bridge.content_manager(),
                                           nullptr))) {
     gtk_window_set_title(m_window, std::string(k_product_name).c_str());
-    gtk_window_set_default_size(m_window, k_width, k_height);
+    const WindowSize size = fit_main_window(workarea_for(nullptr), k_preferred, k_smallest);
+    gtk_window_set_default_size(m_window, size.width, size.height);
     GdkGeometry limits{};
-    limits.min_width = k_min_width;
-    limits.min_height = k_min_height;
+    limits.min_width = k_smallest.width;
+    limits.min_height = k_smallest.height;
     gtk_window_set_geometry_hints(m_window, nullptr, &limits, GDK_HINT_MIN_SIZE);
     g_signal_connect(m_window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 

@@ -7,6 +7,7 @@
 #include "shell/bridge.h"
 #include "shell/glib_ptr.h"
 #include "shell/page_origin.h"
+#include "shell/screen_workarea.h"
 #include "shell/window_fit.h"
 #include "util/command_error.h"
 
@@ -75,18 +76,6 @@ GObjectPtr<GtkPageSetup> roll_page_setup(double width_mm, double content_px) {
     gtk_page_setup_set_left_margin(setup.get(), 0, GTK_UNIT_MM);
     gtk_page_setup_set_right_margin(setup.get(), 0, GTK_UNIT_MM);
     return setup;
-}
-
-// The work area of the monitor that `parent` is on, or of the primary monitor without one.
-ScreenRect workarea_for(GtkWindow* parent) {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkWindow* parent_window = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
-    GdkMonitor* monitor = parent_window ? gdk_display_get_monitor_at_window(display, parent_window)
-                                        : gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    GdkRectangle area{0, 0, 0, 0};
-    if (monitor) gdk_monitor_get_workarea(monitor, &area);
-    return {area.x, area.y, area.width, area.height};
 }
 
 // What the print dialog is placed by while it runs; lives on the stack of run_print_dialog.

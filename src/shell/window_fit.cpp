@@ -12,6 +12,13 @@ int centred(int start, int room, int length) {
 
 }  // namespace
 
+WindowSize fit_main_window(const ScreenRect& workarea, WindowSize preferred, WindowSize smallest) {
+    if (workarea.width <= 0 || workarea.height <= 0) return preferred;
+    return {std::max(smallest.width, std::min(preferred.width, workarea.width)),
+            std::max(smallest.height,
+                     std::min(preferred.height, workarea.height - k_window_frame_allowance))};
+}
+
 ScreenRect fit_preview(const ScreenRect& workarea, int preferred_width, int preferred_height) {
     const int width = std::min(preferred_width, workarea.width);
     const int height =

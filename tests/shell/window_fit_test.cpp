@@ -19,6 +19,24 @@ int overlap_width(const ScreenRect& a, const ScreenRect& b) {
     return std::max(0, std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x));
 }
 
+TEST(WindowFit, TheMainWindowOpensWithinTheScreenButNotBelowTheSmallestLayout) {
+    struct Case {
+        const char* label;
+        ScreenRect workarea;
+        WindowSize size;
+    };
+    const Case cases[] = {
+        {"room for the preferred size", {0, 0, 1920, 1080}, {1400, 900}},
+        {"900 px high screen", {0, 0, 1600, 900}, {1400, 860}},
+        {"1366 x 768 laptop with a panel", {0, 27, 1366, 741}, {1366, 701}},
+        {"smaller than the smallest layout", {0, 0, 1024, 600}, {1200, 700}},
+        {"no monitor known", {0, 0, 0, 0}, {1400, 900}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_main_window(c.workarea, {1400, 900}, {1200, 700}), c.size) << c.label;
+    }
+}
+
 TEST(WindowFit, ThePreviewFitsTheWorkAreaItOpensOn) {
     struct Case {
         const char* label;
