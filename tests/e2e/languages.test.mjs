@@ -247,21 +247,22 @@ test('in de the pending credit count shows the number within the German text', s
   assert.match(german, /\{count\}/);
 });
 
-test('switching the language on the settings page retitles the page and renames the sidebar switch at once, and back', skipAbsent('de'), async () => {
+test('switching the language on the settings page retitles the page and renames the sidebar switch and its Drive line at once, and back', skipAbsent('de'), async () => {
+  const tableOf = (code) => (code === 'en' ? english : loadTable(code).declared);
   await withLanguage('en', 'settings', '#languageSelect', async (page) => {
     await recordToasts(page);
-    const switches = [['de', loadTable('de').declared.settings.title], ['en', english.settings.title]];
-    for (const [index, [code, title]] of switches.entries()) {
+    for (const [index, code] of ['de', 'ur', 'en'].entries()) {
+      const table = tableOf(code);
       await page.selectOption('#languageSelect', code);
       // The switch is done when it says so.
       await page.waitForFunction((count) => window.__toasts.length === count, index + 1);
-      assert.equal(await page.textContent('#pageTitle'), title, code);
-      assert.equal(await page.textContent('.nav-item[data-page="settings"] .nav-label'), code === 'de'
-        ? loadTable('de').declared.nav.settings : english.nav.settings, code);
-      assert.equal(await page.getAttribute('#sidebarToggle', 'aria-label'), code === 'de'
-        ? loadTable('de').declared.nav.toggleSidebar : english.nav.toggleSidebar, code);
+      assert.equal(await page.textContent('#pageTitle'), table.settings.title, code);
+      assert.equal(await page.textContent('.nav-item[data-page="settings"] .nav-label'), table.nav.settings, code);
+      assert.equal(await page.getAttribute('#sidebarToggle', 'aria-label'), table.nav.toggleSidebar, code);
+      assert.equal(await page.textContent('#connectionStatus .status-text'), table.status.googleDriveOffline, code);
     }
-    assert.notEqual(loadTable('de').declared.settings.title, english.settings.title);
+    assert.notEqual(tableOf('de').settings.title, english.settings.title);
+    assert.notEqual(tableOf('ur').status.googleDriveOffline, english.status.googleDriveOffline);
   });
 });
 

@@ -184,6 +184,8 @@ class App {
         }
         const subtitle = document.querySelector('.lock-subtitle');
         if (subtitle) subtitle.textContent = t('lock.enterPin');
+        const driveDot = document.querySelector('#connectionStatus .status-dot');
+        if (driveDot) this.updateConnectionStatus(driveDot.classList.contains('online'));
     }
 
     async changeLanguage(language) {
