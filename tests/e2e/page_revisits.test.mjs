@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { openBusinessPage } from './support/catalogue_pages.mjs';
 import { invoke, startHost } from './support/host.mjs';
 import { startClient, startLanServer } from './support/paired_terminals.mjs';
+import { countPendingCommands, pageSettled } from './support/pending_commands.mjs';
 import { interceptCommands } from './support/sales_history.mjs';
 import { today } from './support/sales_page.mjs';
 
@@ -101,14 +102,19 @@ describe('a page opened again', () => {
     }
     const rows = '#dashboardLowStockCard .low-stock-item';
     const shownNames = (page) => page.$$eval('#dashboardLowStockCard .low-stock-name', (nodes) => nodes.map((node) => node.textContent));
-    const { browser, page, errors } = await openBusinessPage(host, 'dashboard', rows, { initScripts: [[interceptCommands, {}]] });
+    const { browser, page, errors } = await openBusinessPage(host, 'dashboard', rows,
+      { initScripts: [[countPendingCommands], [interceptCommands, {}]] });
     try {
       assert.deepEqual((await shownNames(page)).sort(), ['Milk', 'Tea']);
+      // The program opens on the dashboard, so its start-up read may overlap the first visit's:
+      // both are counted once every answer is in.
+      assert.equal(await pageSettled(page, 20_000), true);
+      const first = await sent(page, 'inventory_get_low_stock_head');
       await revisit(page, 'dashboard', rows);
-      assert.equal(await sent(page, 'inventory_get_low_stock_head'), 1, 'a second visit with nothing changed');
+      assert.equal(await sent(page, 'inventory_get_low_stock_head'), first, 'a second visit with nothing changed');
       await invoke(host, 'inventory_adjust_stock', { itemId: low.Tea.id, quantity: 50, notes: null });
       await revisit(page, 'dashboard', rows);
-      assert.equal(await sent(page, 'inventory_get_low_stock_head'), 2, 'a visit after the stock changed');
+      assert.equal(await sent(page, 'inventory_get_low_stock_head'), first + 1, 'a visit after the stock changed');
       assert.deepEqual(await shownNames(page), ['Milk']);
       assert.deepEqual(errors, []);
     } finally {
