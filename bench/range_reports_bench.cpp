@@ -37,6 +37,7 @@
 #include "services/reports/report_stream.h"
 #include "services/reports/report_workbook.h"
 #include "support/peak_memory.h"
+#include "support/report_json_files.h"
 #include "throttled_proxy.h"
 #include "util/command_error.h"
 

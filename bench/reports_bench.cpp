@@ -27,6 +27,7 @@
 #include "services/reports/report_pdf.h"
 #include "services/reports/report_workbook.h"
 #include "support/peak_memory.h"
+#include "support/report_json_files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "services/reports/pdf_record_summary.h"
 #include "services/reports/pdf_report_layout.h"
 #include "services/reports/pdf_report_rows.h"
+#include "services/reports/report_data.h"
 #include "services/reports/report_files.h"
-#include "services/reports/report_json_source.h"
 #include "util/money_text.h"
 #include "util/number_text.h"
 #include "util/replace_file.h"
@@ -244,18 +244,6 @@ fs::path write_range_pdf(const fs::path& reports_folder, std::string_view start,
         {fmt::format("Business Report {} to {}", start, end), "BUSINESS REPORT - DATE RANGE", 84.1f,
          fmt::format("Period: {} to {}", start, end)},
         source);
-}
-
-fs::path write_day_pdf(const fs::path& reports_folder, std::string_view date,
-                       const ReportData& report) {
-    ReportJsonSource source(report);
-    return write_day_pdf(reports_folder, date, source);
-}
-
-fs::path write_range_pdf(const fs::path& reports_folder, std::string_view start,
-                         std::string_view end, const ReportData& report) {
-    ReportJsonSource source(report);
-    return write_range_pdf(reports_folder, start, end, source);
 }
 
 }  // namespace tillora

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "services/reports/report_data.h"
 #include "services/reports/report_files.h"
-#include "services/reports/report_json_source.h"
 #include "services/reports/report_sheet.h"
 #include "util/command_error.h"
 #include "util/replace_file.h"
@@ -122,18 +122,6 @@ fs::path write_range_excel(const fs::path& reports_folder, std::string_view star
                        {"BUSINESS REPORT - DATE RANGE", fmt::format("Period: {} to {}", start, end),
                         report_clock_text()},
                        source);
-}
-
-fs::path write_day_excel(const fs::path& reports_folder, std::string_view date,
-                         const ReportData& report) {
-    ReportJsonSource source(report);
-    return write_day_excel(reports_folder, date, source);
-}
-
-fs::path write_range_excel(const fs::path& reports_folder, std::string_view start,
-                           std::string_view end, const ReportData& report) {
-    ReportJsonSource source(report);
-    return write_range_excel(reports_folder, start, end, source);
 }
 
 }  // namespace tillora

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string_view>
 
-#include "services/reports/report_data.h"
 #include "services/reports/report_model.h"
 
 namespace tillora {
@@ -21,12 +20,7 @@ namespace tillora {
 // before any row is read or any file made, when the sheet would take more rows than a worksheet
 // holds: "The report of 2025-01-01 to 2025-12-31 has 1100036 rows, more than the 1048576 rows a
 // worksheet holds. Choose a shorter range, or make the PDF report of this range."
-std::filesystem::path write_day_excel(const std::filesystem::path& reports_folder,
-                                      std::string_view date, const ReportData& report);
-std::filesystem::path write_range_excel(const std::filesystem::path& reports_folder,
-                                        std::string_view start, std::string_view end,
-                                        const ReportData& report);
-// The same from any source of the report model, which is walked once.
+// The report model's source is walked once.
 std::filesystem::path write_day_excel(const std::filesystem::path& reports_folder,
                                       std::string_view date, ReportSource& source);
 std::filesystem::path write_range_excel(const std::filesystem::path& reports_folder,

@@ -15,6 +15,7 @@
 #include "services/reports/report_pdf.h"
 #include "services/reports/report_workbook.h"
 #include "support/pdf_tools.h"
+#include "support/report_json_files.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_cells.h"
 

@@ -9,6 +9,7 @@
 #include "db/cash_book_links.h"
 #include "services/reports/pdf_canvas.h"
 #include "support/pdf_tools.h"
+#include "support/report_json_files.h"
 #include "support/temp_dir.h"
 #include "support/text_in_order.h"
 #include "util/command_error.h"

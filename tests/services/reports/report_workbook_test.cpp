@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "support/system_tools.h"
+#include "support/report_json_files.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_cells.h"
 #include "util/command_error.h"
