@@ -121,6 +121,12 @@ class LimitedReader {
 
 template <class Json>
 Json parse_limited(std::string_view text, std::vector<std::string>* repeated_keys) {
+    // The library's reader takes a NUL byte for the end of the text, so a value followed by a NUL
+    // and anything else would be read as that value alone. No JSON text holds a raw NUL (inside a
+    // string it must be written \u0000), so one anywhere refuses the whole text.
+    if (text.find('\0') != std::string_view::npos) {
+        throw UntrustedJsonError("JSON text holds a NUL byte");
+    }
     Json result;
     LimitedReader<Json> reader(result, repeated_keys);
     const bool parsed =

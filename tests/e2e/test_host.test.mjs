@@ -69,6 +69,32 @@ test('refuses arguments nested too deeply and goes on answering', async () => {
   assert.equal(answer.status, 200);
 });
 
+test('takes a command body only when it is exactly one JSON value', async () => {
+  const agent = new http.Agent({ keepAlive: false });
+  const call = async (name, body) => JSON.parse((await request(agent, `/invoke/${name}`, { method: 'POST', body })).body);
+  const { ok: item } = await call('items_create', JSON.stringify({
+    item: { name: 'Tea', category: 'Drinks', cost_price: 1, selling_price: 2, unit_type: 'piece', low_stock_threshold: 0 },
+  }));
+  await call('inventory_adjust_stock', JSON.stringify({ itemId: item.id, quantity: 5, notes: null }));
+  const order = JSON.stringify({
+    orderData: { date: '2026-12-17', items: [{ item_id: item.id, quantity: 1, selling_price: 2 }], payment_method: 'cash' },
+  });
+  const settings = JSON.stringify({ settings: { bakery_name: 'Changed' } });
+  const before = (await call('settings_get', '')).ok;
+  const trailers = [['a NUL and text', '\u0000{"x":1}'], ['a NUL alone', '\u0000'], ['text', ' x'], ['a second value', ' {}']];
+  for (const [what, trailer] of trailers) {
+    for (const [name, body] of [['orders_create', order], ['settings_update', settings]]) {
+      const answer = await call(name, body + trailer);
+      assert.match(answer.error ?? '', /^the request body is not JSON: /, `${name} + ${what}`);
+    }
+  }
+  assert.deepEqual((await call('orders_get_by_date', JSON.stringify({ date: '2026-12-17' }))).ok, []);
+  assert.deepEqual((await call('settings_get', '')).ok, before);
+  // White space after the value is still one value.
+  const stored = await call('orders_create', `${order} \r\n`);
+  assert.ok('ok' in stored, JSON.stringify(stored));
+});
+
 test('keeps the last printed document for GET /test-host/printed', async () => {
   const agent = new http.Agent({ keepAlive: false });
   const html = '<!DOCTYPE html><html><body><p>Printed &amp; kept</p></body></html>';

@@ -43,6 +43,28 @@ TEST(UntrustedJson, RefusesTextThatIsNotOneValue) {
               json::parse(R"({"b":[1,2.5,null]})"));
 }
 
+TEST(UntrustedJson, RefusesAValueFollowedByAnythingButWhiteSpace) {
+    using namespace std::string_literals;
+    const std::string refused[] = {
+        "{\"a\":1}\0"s,
+        "{\"a\":1}\0{\"a\":2}"s,
+        "{\"a\":1} \0 trailing"s,
+        "\0{\"a\":1}"s,
+        "[\"x\0y\"]"s,
+        "{\"a\":1} x",
+        "{\"a\":1}{\"a\":2}",
+        "[1] [2]",
+        "{\"a\":1},",
+    };
+    for (const std::string& text : refused) {
+        EXPECT_THROW(parse_untrusted_json(text), UntrustedJsonError) << json(text).dump();
+        EXPECT_THROW(parse_untrusted_ordered_json(text), UntrustedJsonError) << json(text).dump();
+    }
+    // White space after the value, and an escaped NUL inside a text, are whole JSON.
+    EXPECT_EQ(parse_untrusted_json("{\"a\":1} \r\n\t"), json::parse(R"({"a":1})"));
+    EXPECT_EQ(parse_untrusted_json(R"(["x\u0000y"])"), json::array({"x\0y"s}));
+}
+
 TEST(UntrustedJson, ReportsEachKeyGivenTwiceByItsPointer) {
     struct Case {
         const char* text;

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cstring>
+#include <string_view>
+
+#include "util/trim.h"
 
 namespace tillora {
 namespace {
@@ -17,6 +21,27 @@ bool wait_for(int fd, short events, std::chrono::milliseconds timeout) {
         ready = ::poll(&entry, 1, static_cast<int>(timeout.count()));
     } while (ready < 0 && errno == EINTR);
     return ready > 0;
+}
+
+// Whether a head's "Connection" fields (in any letter case) list the token "close".
+bool head_says_close(std::string head) {
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string_view text = head;
+    for (size_t start = text.find("\r\n"); start != std::string_view::npos;) {
+        start += 2;
+        const size_t end = text.find("\r\n", start);
+        const std::string_view line = text.substr(start, end - start);
+        start = end;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos || line.substr(0, colon) != "connection") continue;
+        std::string_view tokens = line.substr(colon + 1);
+        while (!tokens.empty()) {
+            const size_t comma = tokens.find(',');
+            if (trim_unicode_space(tokens.substr(0, comma)) == "close") return true;
+            tokens = comma == std::string_view::npos ? std::string_view() : tokens.substr(comma + 1);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -56,7 +81,22 @@ ssize_t ConnectionStream::write(const char* ptr, size_t size) {
     do {
         n = ::send(m_connection.fd, ptr, size, MSG_NOSIGNAL);
     } while (n < 0 && errno == EINTR);
+    if (n > 0 && !m_head_done) note_answer_head(std::string_view(ptr, static_cast<size_t>(n)));
     return n;
+}
+
+void ConnectionStream::note_answer_head(std::string_view sent) {
+    // The blank line may fall across two writes: look again from just before the new bytes.
+    const size_t from = m_answer_head.size() < 3 ? 0 : m_answer_head.size() - 3;
+    m_answer_head.append(sent);
+    const size_t blank = m_answer_head.find("\r\n\r\n", from);
+    if (blank == std::string::npos && m_answer_head.size() < k_max_answer_head) return;
+    m_head_done = true;
+    // An answer head too long to read is taken as closing: the connection ends either way.
+    m_answer_closes = blank == std::string::npos ||
+                      head_says_close(m_answer_head.substr(0, blank + 2));
+    m_answer_head.clear();
+    m_answer_head.shrink_to_fit();
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -1,12 +1,16 @@
 #pragma once
 // A request's view of its connection, for cpp-httplib's request parser and answer writer: first
 // the bytes the gate has read ahead, then the socket, each wait bounded by the server's read or
-// write time-out. What it reads past the request stays with the connection for the next one. Used
-// by one worker for one request.
+// write time-out. What it reads past the request stays with the connection for the next one. It
+// notes whether the answer's head says "Connection: close", after which nothing more may be read
+// from the connection: the rest may be a refused request's unread body. Used by one worker for one
+// request.
 
 #include <httplib.h>
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 #include "services/lan_server/lan_connection.h"
 
@@ -30,13 +34,24 @@ class ConnectionStream final : public httplib::Stream {
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return m_connection.fd; }
 
+    // Whether the answer written so far closes the connection.
+    bool answer_closes() const { return m_answer_closes; }
+
   private:
     size_t unread() const { return m_connection.read_ahead.size() - m_taken; }
+    // Follows the answer's head as it is sent, until its blank line.
+    void note_answer_head(std::string_view sent);
+
+    // Far above any head the server writes.
+    static constexpr size_t k_max_answer_head = 64 * 1024;
 
     LanConnection& m_connection;
     const std::chrono::milliseconds m_read_timeout;
     const std::chrono::milliseconds m_write_timeout;
     size_t m_taken = 0;  // bytes of read_ahead already handed to the parser
+    std::string m_answer_head;  // the answer's head until its blank line
+    bool m_head_done = false;
+    bool m_answer_closes = false;
 };
 
 }  // namespace tillora

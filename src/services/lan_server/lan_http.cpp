@@ -198,9 +198,13 @@ void install_lan_routes(httplib::Server& server, std::shared_ptr<const LanRouter
     server.Delete(every_path, handle);
 
     server.set_payload_max_length(largest_body_bytes());
+    // An error answer without a body is cpp-httplib's own (a head it could not read, a body over
+    // the limit, a body that ended early) or a refusal before the body was read: what follows on
+    // the connection may be the rest of that request, so the connection ends with the answer.
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.status == 413 && response.body.empty())
-            send_text(response, 413, std::string(k_body_too_large_text));
+        if (!response.body.empty()) return;
+        if (response.status == 413) send_text(response, 413, std::string(k_body_too_large_text));
+        response.set_header("Connection", "close");
     });
 }
 

@@ -69,7 +69,7 @@ class ListeningServer final : public httplib::Server {
         const bool last = ++connection.requests >= k_keep_alive_requests;
         bool closed = false;
         const bool answered = process_request(stream, last, closed, {});
-        return answered && !closed && !last;
+        return answered && !closed && !last && !stream.answer_closes();
     }
 
     ConnectionGate m_gate;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -104,6 +105,59 @@ TEST_F(LanConnectionLimits, AStrangersBodyForAnOpenRouteIsRefusedUnread) {
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 413 ")) << answer;
     EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
     EXPECT_NE(answer.find("length limit exceeded"), std::string::npos) << answer;
+}
+
+// The number of answers in what a server sent back.
+size_t answers_in(std::string_view sent) {
+    size_t count = 0;
+    for (size_t at = sent.find("HTTP/1.1 "); at != std::string_view::npos;
+         at = sent.find("HTTP/1.1 ", at + 1)) {
+        if (at == 0 || sent.substr(at - 2, 2) == "\r\n") ++count;
+    }
+    return count;
+}
+
+TEST_F(LanConnectionLimits, NothingInARefusedRequestsUnreadBodyIsAnswered) {
+    const std::string with_key = "Authorization: Bearer " + key + "\r\n";
+    const std::string packed_request =
+        "GET /api/health HTTP/1.1\r\nHost: till\r\n" + with_key + "\r\n";
+    struct Case {
+        const char* name;
+        std::string head;  // up to the line before the blank line; the body follows
+        size_t packed;     // requests packed in the body
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"a stranger's body for an open route", "GET /health HTTP/1.1\r\nHost: till\r\n", 100,
+         "413"},
+        {"the same, 3 MiB of requests", "GET /health HTTP/1.1\r\nHost: till\r\n", 40'000, "413"},
+        {"a body without the key", "POST /api/sales HTTP/1.1\r\nHost: till\r\n", 100, "401"},
+        {"a paired body for no route", "POST /api/nowhere HTTP/1.1\r\nHost: till\r\n" + with_key,
+         100, "404"},
+        {"a paired chunked body that is not chunked",
+         "POST /api/sales HTTP/1.1\r\nHost: till\r\nContent-Type: application/json\r\n" +
+             with_key + "Transfer-Encoding: chunked\r\n",
+         100, "400"},
+    };
+    for (const Case& c : cases) {
+        std::string body;
+        for (size_t i = 0; i < c.packed; ++i) body += packed_request;
+        std::string head = c.head;
+        if (head.find("Content-Length") == std::string::npos &&
+            head.find("Transfer-Encoding") == std::string::npos)
+            head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        RawConnection device(port);
+        ASSERT_TRUE(device.connected()) << c.name;
+        // Sent from a thread of its own: a server that stops reading leaves the rest unsent.
+        std::thread sender([&] { device.write(head + "\r\n" + body); });
+        const std::string answer = device.read_all();
+        sender.join();
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status + " ")) << c.name << ": " << answer;
+        EXPECT_NE(answer.find("Connection: close"), std::string::npos) << c.name;
+        EXPECT_EQ(answers_in(answer), 1U) << c.name;
+    }
+    // A client that sent an oversized body is answered on its next connection.
+    EXPECT_TRUE(paired_till_answered());
 }
 
 }  // namespace

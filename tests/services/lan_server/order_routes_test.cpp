@@ -2,6 +2,8 @@
 
 #include <future>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "services/lan_server/route_fixture.h"
 #include "util/calendar_date.h"
@@ -212,6 +214,32 @@ TEST_F(OrderRoutes, AKeySentAgainWithAChangedSaleAnswers400AndWritesNothing) {
     }
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(stock(salt), "r:8");
+}
+
+// A body is one JSON value with nothing after it but white space: what follows a NUL byte is not
+// the end of the text.
+TEST_F(OrderRoutes, ABodyWithAnythingAfterItsValueIsRefusedAndWritesNothing) {
+    using namespace std::string_literals;
+    const std::string sale = order(R"([{"item_id":)" + salt + R"(,"quantity":1,"selling_price":5}])");
+    const std::string settings = R"({"bakery_name":"Changed"})";
+    const std::string name_before = value("SELECT bakery_name FROM settings");
+    const std::string trailers[] = {"\0"s, "\0{\"x\":1}"s, " \0 text"s, " x", " {}", ",1"};
+    for (const std::string& trailer : trailers) {
+        for (const auto& [method, path, body] :
+             {std::tuple{"POST", "/api/orders", sale}, std::tuple{"PUT", "/api/settings", settings}}) {
+            SCOPED_TRACE(std::string(method) + " " + path + " + " + json(trailer).dump());
+            const RouteAnswer answer = request(method, path, body + trailer);
+            EXPECT_EQ(answer.status, 400) << answer.body;
+            EXPECT_TRUE(answer.body.starts_with("Failed to parse the request body as JSON: "))
+                << answer.body;
+        }
+    }
+    EXPECT_EQ(stored(), "t:0 0 0 0 0");
+    EXPECT_EQ(value("SELECT bakery_name FROM settings"), name_before);
+    EXPECT_EQ(stock(salt), "r:10");
+    // White space after the value is still the one value.
+    ok("POST", "/api/orders", sale + " \r\n");
+    EXPECT_EQ(stored(), "t:1 1 0 1 0");
 }
 
 }  // namespace
