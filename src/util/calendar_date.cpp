@@ -42,7 +42,7 @@ std::string calendar_date_text(std::chrono::sys_days day) {
 }
 
 void require_calendar_date(std::string_view text) {
-    if (!is_calendar_date(text)) throw CommandError(std::string(k_invalid_date));
+    if (!is_calendar_date(text)) throw InputRefusal(std::string(k_invalid_date));
 }
 
 }  // namespace tillora

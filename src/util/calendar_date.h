@@ -17,7 +17,7 @@ std::optional<std::chrono::sys_days> calendar_day(std::string_view text);
 // The day written YYYY-MM-DD.
 std::string calendar_date_text(std::chrono::sys_days day);
 
-// Throws CommandError(k_invalid_date) unless is_calendar_date(text).
+// Throws InputRefusal(k_invalid_date) unless is_calendar_date(text).
 void require_calendar_date(std::string_view text);
 
 }  // namespace tillora

@@ -68,6 +68,36 @@ TEST(CatalogueClientMode, PictureFailuresAnswerNull) {
     EXPECT_EQ(harness.error("items_get_all"), "Server error: 500 Internal Server Error");
 }
 
+// The server's refusal of a price reaches the till in the server's words, not as a server error,
+// and nothing is stored on either side.
+TEST(CatalogueClientMode, APriceTheServerRefusesIsAnsweredInItsWordsAndStoredNowhere) {
+    AppHarness server;
+    const std::string url = server.start_lan_server();
+    ASSERT_FALSE(url.empty());
+    AppHarness till;
+    till.ok("connection_set_mode",
+            {{"mode", "client"}, {"serverUrl", url}, {"pairingKey", server.lan_key()}});
+    struct Case {
+        json item;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"name", "Tea"}, {"category", "General"}, {"selling_price", -0.5}},
+         "Selling price cannot be negative"},
+        {{{"name", "Tea"}, {"category", "General"}, {"cost_price", -1}},
+         "Cost price cannot be negative"},
+        {{{"name", "Tea"}, {"category", "General"}, {"selling_price", 1e13}},
+         "Amount is too large"},
+    };
+    const auto server_before = testing::full_dump(server.pool());
+    const auto till_before = testing::full_dump(till.pool());
+    for (const Case& c : cases) {
+        EXPECT_EQ(till.error("items_create", {{"item", c.item}}), c.error) << c.item;
+    }
+    EXPECT_EQ(testing::full_dump(server.pool()), server_before);
+    EXPECT_EQ(testing::full_dump(till.pool()), till_before);
+}
+
 // The stock of one product is always read from this terminal's own database.
 TEST(CatalogueClientMode, StockOfOneProductStaysLocal) {
     FakeHttpServer server(testing::answer_with(200, k_server_answer));

@@ -3,6 +3,7 @@
 
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
+#include "support/item_price_cases.h"
 
 namespace tillora {
 namespace {
@@ -93,6 +94,39 @@ TEST(Items, CreateAndUpdateChecks) {
             EXPECT_TRUE(result.ok) << label << ": " << result.text;
         }
     }
+}
+
+// Each case is tried on create and on an update of "tea"; a refusal leaves the catalogue as it
+// was, an accepted figure reads back as sent.
+TEST(Items, APriceOrCostIsStoredFromZeroToTheBoundAndRefusedBelowOrBeyond) {
+    AppHarness harness;
+    const auto tea = testing::add_item(harness, "tea");
+    int created = 0;
+    for (const testing::PriceCase& c : testing::k_price_cases) {
+        const json figure = json::parse(c.value);
+        for (const char* command : {"items_create", "items_update"}) {
+            const bool update = std::string_view(command) == "items_update";
+            const std::string label = fmt::format("{} {} {}", command, c.key, c.value);
+            json args = {{"item",
+                          {{"name", update ? "tea" : fmt::format("Cake {}", ++created)},
+                           {"category", "General"},
+                           {"unit_type", "piece"},
+                           {c.key, figure}}}};
+            if (update) args["id"] = tea;
+            const std::string before = harness.call("items_get_all").text;
+            const CommandResult result = harness.call(command, args);
+            if (*c.error) {
+                EXPECT_EQ(result.text, c.error) << label;
+                EXPECT_EQ(harness.call("items_get_all").text, before) << label;
+                continue;
+            }
+            ASSERT_TRUE(result.ok) << label << ": " << result.text;
+            const json id = update ? json(tea) : json::parse(result.text)["id"];
+            EXPECT_EQ(harness.ok("items_get_by_id", {{"id", id}})[c.key], figure) << label;
+        }
+    }
+    EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM stock"),
+              testing::count_of(harness, "SELECT COUNT(*) FROM items"));
 }
 
 TEST(Items, RefusesAMissingItemArgumentBeforeTheBody) {

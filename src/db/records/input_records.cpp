@@ -14,7 +14,7 @@ namespace {
 
 // ---- the JSON reader's texts ------------------------------------------------------------------
 
-[[noreturn]] void fail(const std::string& text) { throw CommandError(text); }
+[[noreturn]] void fail(const std::string& text) { throw InputRefusal(text); }
 
 [[noreturn]] void invalid_type(const json& found, std::string_view expected) {
     fail(fmt::format("invalid type: {}, expected {}", describe_json_value(found), expected));

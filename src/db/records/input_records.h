@@ -1,6 +1,6 @@
 #pragma once
 // The typed command inputs (and SaveTextFilePayload): objects (or arrays
-// in field order) with fixed fields. A value that does not fit throws CommandError with the JSON
+// in field order) with fixed fields. A value that does not fit throws InputRefusal with the JSON
 // reader's text, which the argument reader wraps with the key and the command name. Each input's
 // fields are declared once in record_fields (record.h); a std::optional field may be missing or
 // null, every other field is required. A text longer than its key's limit (text_limits.h) is

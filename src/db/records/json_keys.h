@@ -2,7 +2,7 @@
 // Reading one key of an untyped JSON input by its JSON type, shared by the command inputs
 // (untyped_inputs.h) and the LAN routes' bodies. A value that is not an object has none of the
 // keys; a key of another JSON type reads as absent. A text longer than its key's limit
-// (text_limits.h) is refused with CommandError rather than taken as absent.
+// (text_limits.h) is refused with InputRefusal rather than taken as absent.
 
 #include <cstdint>
 #include <optional>

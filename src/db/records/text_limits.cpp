@@ -56,7 +56,7 @@ void check_text_length(std::string_view key, std::string_view text) {
         if (limit.key != key) continue;
         // Each character takes at least one byte, so a short text needs no counting.
         if (text.size() > limit.max_characters && character_count(text) > limit.max_characters) {
-            throw CommandError(fmt::format("{} is too long (at most {} characters)", limit.label,
+            throw InputRefusal(fmt::format("{} is too long (at most {} characters)", limit.label,
                                            limit.max_characters));
         }
         return;

@@ -8,7 +8,7 @@
 
 namespace tillora::db {
 
-// Throws CommandError("{Label} is too long (at most {N} characters)") when `text` is longer than
+// Throws InputRefusal("{Label} is too long (at most {N} characters)") when `text` is longer than
 // the limit of `key`; a key without a limit accepts any length.
 void check_text_length(std::string_view key, std::string_view text);
 

@@ -17,7 +17,7 @@ Flag get_flag(const json& object, std::string_view key) {
 
 template <class T>
 T required(std::optional<T> value, const char* refusal) {
-    if (!value) throw CommandError(refusal);
+    if (!value) throw InputRefusal(refusal);
     return std::move(*value);
 }
 
@@ -28,7 +28,7 @@ std::optional<std::string> retry_key(const json* value, const char* refusal) {
     constexpr size_t k_longest_key = 128;
     if (!value->is_string() || value->get_ref<const std::string&>().empty() ||
         value->get_ref<const std::string&>().size() > k_longest_key) {
-        throw CommandError(refusal);
+        throw InputRefusal(refusal);
     }
     return value->get<std::string>();
 }
@@ -89,7 +89,7 @@ OrderInput order_input_from_json(const json& value) {
     input.discount_percent = get_number(value, "discount_percent").value_or(0.0);
 
     const json* items = get_array(value, "items");
-    if (!items || items->empty()) throw CommandError("Order must have at least one item");
+    if (!items || items->empty()) throw InputRefusal("Order must have at least one item");
     for (const json& line : *items) {
         OrderLineInput item;
         item.item_id = get_integer(line, "item_id");

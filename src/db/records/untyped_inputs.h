@@ -6,9 +6,9 @@
 // from a number, nor a number from a text.
 //
 // The readers fail on their own only for a text beyond its limit (text_limits.h); where an input
-// refuses, the reader throws CommandError with the command's refusal text, in the order of the
-// table. The commands validate
-// the values further (trimming the name, a positive quantity, ...).
+// refuses, the reader throws InputRefusal with the command's refusal text, in the order of the
+// table. The commands and the shared writes validate the values further (trimming the name, a
+// positive quantity, a price not below 0, ...).
 
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,7 @@
 #include "db/writes/row_columns.h"
 #include "db/writes/stock_writes.h"
 #include "db/writes/stored_amounts.h"
+#include "util/command_error.h"
 
 namespace tillora::db {
 namespace {
@@ -21,10 +22,18 @@ constexpr auto k_item_columns =
                 column(&ItemBase::barcode, &ItemInput::barcode),
                 column(&ItemBase::image_path, &ItemInput::image_path));
 
+// A price or cost is 0 (a free product) or more, and within the bound of every stored figure:
+// a negative one would be sold as a negative total and booked as negative cash.
+void require_storable_prices(const ItemInput& item) {
+    if (item.cost_price < 0) throw InputRefusal("Cost price cannot be negative");
+    if (item.selling_price < 0) throw InputRefusal("Selling price cannot be negative");
+    require_storable({item.cost_price, item.selling_price});
+}
+
 // The two differ on purpose: a product form refuses a taken name, the seeder keeps the stored
 // product of that name.
 std::int64_t run_insert(Connection& connection, OnConflict on_conflict, const ItemInput& item) {
-    require_storable({item.cost_price, item.selling_price});
+    require_storable_prices(item);
     return insert_row(connection, k_item_columns, item, on_conflict);
 }
 
@@ -42,7 +51,7 @@ bool insert_item_if_new(Connection& connection, const ItemInput& item) {
 }
 
 void update_item(Connection& connection, std::int64_t id, const ItemInput& item) {
-    require_storable({item.cost_price, item.selling_price});
+    require_storable_prices(item);
     update_row(connection, k_item_columns, item, "updated_at = CURRENT_TIMESTAMP", "id", id);
 }
 

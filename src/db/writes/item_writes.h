@@ -1,8 +1,11 @@
 #pragma once
-// The writes of products: the insert with its stock row, shared by the items commands and the
-// sample-data seeder, and the changes of the items and categories commands. The caller holds the
-// connection inside its own transaction, so a product and its stock row are stored together or
-// not at all. A price beyond the bound of stored_amounts.h is refused with k_amount_too_large.
+// The writes of products: the insert with its stock row, shared by the items commands, the LAN
+// item routes and the sample-data seeder, and the changes of the items and categories commands
+// and routes. The caller holds the connection inside its own transaction, so a product and its
+// stock row are stored together or not at all. Before any statement runs, a cost or selling
+// price below 0 is refused with "Cost price cannot be negative" or "Selling price cannot be
+// negative", and one beyond the bound of stored_amounts.h with k_amount_too_large; 0 is a free
+// product's price.
 
 #include <cstdint>
 #include <optional>

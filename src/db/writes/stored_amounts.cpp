@@ -10,7 +10,7 @@ namespace tillora::db {
 void require_storable(std::initializer_list<double> values, std::string_view refusal) {
     for (double value : values) {
         // Written so that NaN fails too.
-        if (!(std::fabs(value) <= k_largest_amount)) throw CommandError(std::string(refusal));
+        if (!(std::fabs(value) <= k_largest_amount)) throw InputRefusal(std::string(refusal));
     }
 }
 

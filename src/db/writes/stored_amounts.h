@@ -17,7 +17,7 @@ inline constexpr double k_largest_amount = 1e12;
 inline constexpr std::string_view k_amount_too_large = "Amount is too large";
 inline constexpr std::string_view k_quantity_too_large = "Quantity is too large";
 
-// Throws CommandError(refusal) unless every value is a finite number at most k_largest_amount
+// Throws InputRefusal(refusal) unless every value is a finite number at most k_largest_amount
 // away from 0.
 void require_storable(std::initializer_list<double> values,
                       std::string_view refusal = k_amount_too_large);

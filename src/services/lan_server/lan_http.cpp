@@ -94,6 +94,9 @@ LanAnswer run_handler(LanHandler handler, const LanRequest& request) {
         return handler(request);
     } catch (const LanRefusal& refusal) {
         return refusal.answer;
+    } catch (const InputRefusal& refusal) {
+        // What the peer sent is at fault, not the server: the same 400 on every route.
+        return error_response(400, refusal.what());
     } catch (const db::DbError& error) {
         return error_response(500, error.route_text());
     } catch (const std::exception& error) {

@@ -1,4 +1,7 @@
+#include <fmt/format.h>
+
 #include "services/lan_server/route_fixture.h"
+#include "support/item_price_cases.h"
 
 namespace tillora::testing {
 namespace {
@@ -84,6 +87,45 @@ TEST_F(ItemRoutes, UpdateWritesEveryColumnAndTheDatabaseRefusesAMissingUnit) {
         {"PUT", "/api/items/999", R"({"category":"C","unit_type":"kg"})", 200, {{"success", true}}},
         {"PUT", "/api/items/abc", "{}", 400, "Invalid URL: Cannot parse a path segment"},
     });
+}
+
+// The items commands' table, sent by a peer to the create and the update route. A refusal answers
+// 400 and leaves the catalogue as it was; an accepted figure reads back as sent.
+TEST_F(ItemRoutes, APriceOrCostIsStoredFromZeroToTheBoundAndRefusedBelowOrBeyond) {
+    const std::string tea = create(R"({"name":"tea"})");
+    int created = 0;
+    for (const PriceCase& c : k_price_cases) {
+        for (const bool update : {false, true}) {
+            const std::string name = update ? "tea" : fmt::format("Cake {}", ++created);
+            const std::string body =
+                fmt::format(R"({{"name":"{}","category":"General","unit_type":"piece","{}":{}}})",
+                            name, c.key, c.value);
+            const std::string before = request("GET", "/api/items").body;
+            const RouteAnswer answer = update ? request("PUT", "/api/items/" + tea, body)
+                                              : request("POST", "/api/items", body);
+            if (*c.error) {
+                EXPECT_EQ(answer.status, 400) << body;
+                EXPECT_EQ(answer.value(), json({{"error", c.error}})) << body;
+                EXPECT_EQ(request("GET", "/api/items").body, before) << body;
+                continue;
+            }
+            ASSERT_EQ(answer.status, 200) << body << ": " << answer.body;
+            const std::string id = update ? tea : answer.value()["id"].dump();
+            EXPECT_EQ(ok("GET", "/api/items/" + id)[c.key], json::parse(c.value)) << body;
+        }
+    }
+    // A number beyond a double is refused by the body's reader before any route runs.
+    for (const char* beyond : {"1e400", "-1e400"}) {
+        const std::string body = fmt::format(R"({{"name":"tea","selling_price":{}}})", beyond);
+        const std::string before = request("GET", "/api/items").body;
+        for (const RouteAnswer& answer :
+             {request("POST", "/api/items", body), request("PUT", "/api/items/" + tea, body)}) {
+            EXPECT_EQ(answer.status, 400) << body;
+            EXPECT_TRUE(answer.body.starts_with("Failed to parse the request body as JSON: "))
+                << body << ": " << answer.body;
+        }
+        EXPECT_EQ(request("GET", "/api/items").body, before) << body;
+    }
 }
 
 TEST_F(ItemRoutes, DeleteOnlySwitchesAndLookupsSkipInactiveProducts) {

@@ -31,11 +31,30 @@ TEST_F(SettingsRoutes, PutStoresOnlyPeerWritableColumnsAndNeverAnswersThePin) {
     EXPECT_EQ(answer["receipt_logo_path"], "/data/logos/r.png");
     EXPECT_EQ(value("SELECT pin_hash FROM settings"), "t:secret");
     EXPECT_EQ(ok("GET", "/api/settings"), answer);
-    for (const char* body : {"[1,2]", "{}", R"({"updated_at":"2021-02-03 04:05:06"})"}) {
+    for (const char* body : {"{}", R"({"updated_at":"2021-02-03 04:05:06"})"}) {
         const json again = ok("PUT", "/api/settings", body);
         EXPECT_EQ(again["currency"], "USD") << body;
     }
     EXPECT_EQ(value("SELECT updated_at FROM settings"), "t:2021-02-03 04:05:06");
+}
+
+// A body that is not an object holds no change: it is refused rather than answered as saved, and
+// the settings stay as they were. An empty object is the near miss, a change of nothing.
+TEST_F(SettingsRoutes, PutRefusesABodyThatIsNotAnObjectAndChangesNothing) {
+    stamp_old();
+    const json before = ok("GET", "/api/settings");
+    const json refused = {{"error", "Settings must be a JSON object"}};
+    expect_cases({
+        {"PUT", "/api/settings", R"([{"currency":"USD"}])", 400, refused},
+        {"PUT", "/api/settings", "[]", 400, refused},
+        {"PUT", "/api/settings", R"("currency")", 400, refused},
+        {"PUT", "/api/settings", "7", 400, refused},
+        {"PUT", "/api/settings", "true", 400, refused},
+        {"PUT", "/api/settings", "null", 400, refused},
+        {"PUT", "/api/settings", "", 400, refused},
+        {"PUT", "/api/settings", "{}", 200, before},
+    });
+    EXPECT_EQ(ok("GET", "/api/settings"), before);
 }
 
 TEST_F(SettingsRoutes, SinglePurposeRoutesTakeTheirFallbacksAndKeepTheStamp) {

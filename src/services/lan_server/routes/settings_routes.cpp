@@ -43,18 +43,18 @@ LanAnswer settings_get_route(const LanRequest& request) {
     return json_answer(db::read_settings_object(*request.state.pool->acquire()));
 }
 
-// All keys are stored together or not at all; the reading after them sees them all.
+// All keys are stored together or not at all; the reading after them sees them all. A body that
+// is not an object (none, null, a list, a text, a number) holds no change, so it is refused
+// rather than answered as if a change had been saved.
 LanAnswer settings_put_route(const LanRequest& request) {
+    if (!request.body.is_object()) return error_response(400, "Settings must be a JSON object");
     auto connection = request.state.pool->acquire();
-    if (request.body.is_object()) {
-        db::Transaction transaction(*connection);
-        for (const auto& [column, value] : request.body.items()) {
-            if (!db::is_peer_writable_settings_column(column)) continue;
-            if (auto param = column_value(value))
-                db::set_settings_column(*connection, column, *param);
-        }
-        transaction.commit();
+    db::Transaction transaction(*connection);
+    for (const auto& [column, value] : request.body.items()) {
+        if (!db::is_peer_writable_settings_column(column)) continue;
+        if (auto param = column_value(value)) db::set_settings_column(*connection, column, *param);
     }
+    transaction.commit();
     return json_answer(db::read_settings_object(*connection));
 }
 
