@@ -46,12 +46,15 @@ namespace {
 
 // The data folder is the shop, and only its user may read it: the folders are made 0700 and the
 // database with its side files 0600, also where an earlier release left them open to everyone.
-// SQLite gives the side files it creates the rights of the database file.
+// SQLite gives the side files it creates the rights of the database file. The folders of the
+// shop's files (pictures, logos, backups, ...) are tightened with their content where they exist;
+// the commands that write into them make the missing ones private.
 void make_data_private(const AppPaths& paths) {
     make_private_folder(paths.app_data);
     make_private_folder(paths.data);
     create_private_file(paths.database);
     for (const char* suffix : {"-wal", "-shm"}) make_file_private(paths.database.string() + suffix);
+    for (const fs::path& folder : paths.file_folders()) make_folder_tree_private(folder);
 }
 
 }  // namespace

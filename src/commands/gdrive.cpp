@@ -147,8 +147,8 @@ std::optional<std::string> upload_pending(CommandContext& context, const Pending
     GdriveService& service = drive(context);
     try {
         const std::string access_token = drive_access_token(service);
-        upload_report_file(service.endpoints, access_token, context.paths.app_data / "reports",
-                           report.file_path, report.date);
+        upload_report_file(service.endpoints, access_token, context.paths.reports, report.file_path,
+                           report.date);
     } catch (const GrantRevoked& error) {
         try {
             set_connected_flag(context, false);

@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "commands/families.h"
 #include "db/list_text.h"
@@ -32,6 +31,7 @@
 #include "services/terminal/paired_client.h"
 #include "util/command_error.h"
 #include "util/confined_path.h"
+#include "util/private_files.h"
 
 namespace tillora {
 namespace {
@@ -86,13 +86,10 @@ class ReportRows {
     std::unique_ptr<ReportSource> m_source;
 };
 
-// The reports folder, created with its parents when missing.
+// The reports folder, created private with its parents when missing.
 fs::path reports_dir(CommandContext& context) {
-    fs::path folder = context.paths.app_data / "reports";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw CommandError(error.message());
-    return folder;
+    make_private_folder(context.paths.reports);
+    return context.paths.reports;
 }
 
 json generated(const fs::path& file) {

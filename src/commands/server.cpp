@@ -5,12 +5,10 @@
 
 #include <fmt/format.h>
 
-#include <system_error>
-
 #include "commands/families.h"
 #include "services/lan_server/pairing_key.h"
 #include "services/terminal/connection_config.h"
-#include "util/command_error.h"
+#include "util/private_files.h"
 
 namespace tillora {
 namespace {
@@ -41,9 +39,7 @@ Answer server_start(CommandContext& context, const Arguments&) {
                     {"success", true},
                     {"urls", server_urls(context, state.port)}};
     }
-    std::error_code error;
-    std::filesystem::create_directories(context.paths.product_images, error);
-    if (error) throw CommandError(error.message());
+    make_private_folder(context.paths.product_images);
     std::string key = load_or_create_pairing_key(pairing_key_path(context.paths.data));
     // A server that ended by itself is replaced; stopping it again only releases it.
     state.server.reset();

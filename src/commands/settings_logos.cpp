@@ -21,6 +21,7 @@
 #include "util/confined_path.h"
 #include "util/data_url.h"
 #include "util/picture_files.h"
+#include "util/private_files.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"
 #include "util/stored_path.h"
@@ -55,12 +56,6 @@ void store_logo_path(db::Connection& connection, Logo logo,
     } else {
         db::set_receipt_logo_path(connection, path);
     }
-}
-
-void create_folder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw CommandError(error.message());
 }
 
 // The data URL of the stored picture, or null when there is none.
@@ -145,7 +140,7 @@ Answer settings_update_logo(CommandContext& context, const Arguments& args) {
     if (!parsed) throw CommandError("Invalid image format. Please use PNG, JPG, or GIF.");
     const std::string bytes = decode_base64(parsed->data);
     const fs::path folder = logo_folder(context, Logo::company);
-    create_folder(folder);
+    make_private_folder(folder);
     const fs::path target = folder / fmt::format("{}.{}", k_company_logo_prefix,
                                                  company_logo_extension(parsed->subtype));
     save_logo(context, Logo::company, target, bytes);
@@ -158,7 +153,7 @@ Answer settings_get_logo(CommandContext& context, const Arguments&) {
 
 Answer settings_save_receipt_logo(CommandContext& context, const Arguments& args) {
     const fs::path folder = logo_folder(context, Logo::receipt);
-    create_folder(folder);
+    make_private_folder(folder);
     const std::string data_url = args.text("dataUrl");
     const std::optional<ImageDataUrl> parsed = parse_image_data_url(data_url, SubtypeChars::word);
     if (!parsed) throw CommandError("Invalid image data URL");

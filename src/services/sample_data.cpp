@@ -15,15 +15,16 @@
 
 #include "db/credit_orders.h"
 #include "db/query.h"
+#include "db/return_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/customer_writes.h"
 #include "db/writes/item_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/production_writes.h"
-#include "db/writes/return_writes.h"
 #include "db/writes/stock_writes.h"
 #include "services/sales/order_pricing.h"
+#include "services/sales/return_service.h"
 
 namespace tillora {
 namespace {
@@ -136,6 +137,11 @@ struct StoredItem {
     double selling_price;
 };
 
+struct SeededOrder {
+    std::int64_t id;
+    std::string date;
+    double discount_percent;
+};
 
 // The next position not yet in `taken`, starting at `position` and wrapping around.
 size_t free_position(size_t position, const std::set<size_t>& taken, size_t count) {
@@ -273,7 +279,7 @@ class Seeder {
             m_db, {date, customer, method, totals.subtotal, total,
                    static_cast<std::int64_t>(lines.size()), std::nullopt, percent,
                    totals.discount_amount, 0.0});
-        m_orders.push_back(order_id);
+        m_orders.push_back({order_id, date, percent});
 
         for (size_t position = 0; position < lines.size(); ++position) {
             const OrderLine& line = lines[position];
@@ -350,65 +356,28 @@ class Seeder {
         }
     }
 
+    // Returns through the return service's own checks and pricing, on the order's day: each line
+    // is refunded at what a unit of it was paid, as the return dialog offers it. A full return
+    // takes back every line whole; a partial one half of the first line.
     void add_returns() {
-        struct OrderHead {
-            std::string date;
-            std::string payment_method;
-        };
-        struct SaleLine {
-            std::int64_t item_id;
-            double quantity;
-            double unit_price;
-        };
-        for (std::int64_t order_id : m_orders) {
+        for (const SeededOrder& order : m_orders) {
             if (m_summary.returns >= 8) break;
-            const auto order = db::fetch_optional(
-                m_db,
-                "SELECT id, date, payment_method, status FROM orders "
-                "WHERE id = ?1 AND status NOT IN ('returned', 'partial_return')",
-                {order_id}, [](const db::Row& row) {
-                    return OrderHead{row.text("date"), row.text("payment_method")};
-                });
-            if (!order) continue;
-            std::vector<SaleLine> lines =
-                db::fetch_all(m_db,
-                              "SELECT item_id, quantity, selling_price FROM sales WHERE order_id = "
-                              "?1 ORDER BY id ASC",
-                              {order_id}, [](const db::Row& row) {
-                                  return SaleLine{row.integer("item_id"), row.real("quantity"),
-                                                  row.real("selling_price")};
-                              });
+            const std::vector<db::SoldLine> lines = db::read_sold_lines(m_db, order.id);
             if (lines.empty()) continue;
-
             const bool full = m_random.even();
-            // A full return takes back every line whole; a partial one half of the first line.
-            const std::span<SaleLine> returned =
-                full ? std::span(lines) : std::span(lines).first(1);
-            for (SaleLine& line : returned) {
-                line.quantity = std::max(std::floor(full ? line.quantity : line.quantity / 2), 1.0);
+            db::CreateReturnInput input{
+                order.id,
+                full ? "full" : "partial",
+                std::string(k_return_reasons[m_random.pick(k_return_reasons.size())]),
+                "Seeded return",
+                {}};
+            for (const db::SoldLine& line : full ? std::span(lines) : std::span(lines).first(1)) {
+                input.items.push_back(
+                    {line.item_id, line.item_name.value_or(fmt::format("Item {}", line.item_id)),
+                     std::max(std::floor(full ? line.quantity : line.quantity / 2), 1.0),
+                     paid_unit_price(line.total_amount, line.quantity, order.discount_percent)});
             }
-            double total = 0;
-            for (const SaleLine& line : returned) total += line.quantity * line.unit_price;
-            const std::string_view reason =
-                k_return_reasons[m_random.pick(k_return_reasons.size())];
-
-            const std::int64_t return_id = db::insert_return(
-                m_db,
-                {order_id, order->date, full ? "full" : "partial", total, reason, "Seeded return"});
-            for (const SaleLine& line : returned) {
-                const std::string name =
-                    db::fetch_optional(m_db, "SELECT name FROM items WHERE id = ?1", {line.item_id},
-                                       [](const db::Row& row) { return row.text("name"); })
-                        .value_or(fmt::format("Item {}", line.item_id));
-                db::insert_return_item(m_db, {return_id, line.item_id, name, line.quantity,
-                                              line.unit_price, line.quantity * line.unit_price});
-                db::add_stock(m_db, line.item_id, line.quantity);
-            }
-            db::set_order_status_stamped(m_db, order_id, full ? "returned" : "partial_return");
-            if (pays_at_once(order->payment_method) && total > 0) {
-                add_cash_entry(order->date, "OUT", "Returns Refund", total,
-                               fmt::format("Refund for order #{} (Seeded)", order_id));
-            }
+            if (record_return(m_db, input, order.date).cash_refund > 0) ++m_summary.cash_entries;
             ++m_summary.returns;
         }
     }
@@ -419,7 +388,7 @@ class Seeder {
     SeedSummary m_summary;
     std::vector<StoredItem> m_items;
     std::vector<std::int64_t> m_customers;
-    std::vector<std::int64_t> m_orders;
+    std::vector<SeededOrder> m_orders;
     std::map<std::int64_t, double> m_stock;  // item id -> quantity available to the order phase
 };
 

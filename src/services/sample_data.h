@@ -2,7 +2,9 @@
 // The sample-data seeder behind `dev_seed_test_data`: about a month of bakery-style activity
 // (catalogue with stock, customers, production, orders with their lines, cash-book entries,
 // credit settlements and returns) added on top of whatever is stored, in one transaction. Sample
-// categories, items and customers that exist already (same name, same phone) are reused.
+// categories, items and customers that exist already (same name, same phone) are reused. The
+// returns are made by the return service inside that transaction, so they pass its checks and are
+// priced as a real return.
 
 #include <chrono>
 #include <cstdint>

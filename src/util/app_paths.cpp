@@ -11,7 +11,14 @@ AppPaths AppPaths::under(const std::filesystem::path& app_data) {
     paths.backups = app_data / "backups";
     paths.product_images = app_data / "product_images";
     paths.temp = app_data / "temp";
+    paths.company_logo = app_data / "logo";
+    paths.receipt_logos = app_data / "logos";
+    paths.reports = app_data / "reports";
     return paths;
+}
+
+std::vector<std::filesystem::path> AppPaths::file_folders() const {
+    return {backups, product_images, temp, company_logo, receipt_logos, reports};
 }
 
 }  // namespace tillora

@@ -7,12 +7,18 @@
 
 namespace tillora {
 
-// Creates the folder (and any missing parents, with the usual rights) and gives it mode 0700.
+// Creates the folder and any missing parents, each new one with mode 0700, and gives the folder
+// mode 0700; parents that exist keep theirs.
 void make_private_folder(const std::filesystem::path& folder);
 
 // Gives `file` mode 0600 when it is a regular file; a missing file is no error, and anything else
 // at the path (a folder) is left for its reader to refuse.
 void make_file_private(const std::filesystem::path& file);
+
+// Tightens a folder that an earlier release left open: when `folder` is a folder, it and every
+// folder below it get mode 0700 and their regular files 0600. Links are neither followed nor
+// changed, and a missing folder is no error.
+void make_folder_tree_private(const std::filesystem::path& folder);
 
 // The same, first creating `file` empty with mode 0600 when nothing stands at its path, so that it
 // is never readable by others, not even for a moment.

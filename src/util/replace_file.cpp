@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "util/command_error.h"
+#include "util/private_files.h"
 
 namespace tillora {
 namespace {
@@ -62,18 +63,14 @@ class TempFile {
     bool m_released = false;
 };
 
-void create_parent_folders(const std::filesystem::path& path) {
-    std::error_code error;
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error) throw CommandError(error.message());
-    }
+void make_parent_private(const std::filesystem::path& path) {
+    if (path.has_parent_path()) make_private_folder(path.parent_path());
 }
 
 }  // namespace
 
 void replace_file(const std::filesystem::path& path, std::string_view bytes) {
-    create_parent_folders(path);
+    make_parent_private(path);
     TempFile temp(path.string() + ".XXXXXX");
     temp.write_all(bytes);
     temp.rename_to(path);
@@ -81,7 +78,7 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
 
 void replace_file_by(const std::filesystem::path& path,
                      const std::function<void(const std::filesystem::path& temp)>& write) {
-    create_parent_folders(path);
+    make_parent_private(path);
     TempFile temp(path.string() + ".XXXXXX");
     write(temp.name());
     temp.sync_and_close();

@@ -1,7 +1,9 @@
 #pragma once
 // Replacing a file whole: the bytes go to a fresh temporary file in the same folder, are flushed to
 // disk, and the temporary file is renamed over the target. A crash or a full disk therefore leaves
-// either the old file or the new one, never a half-written mix. The folder chain is created first.
+// either the old file or the new one, never a half-written mix. Every file replaced so is one of
+// the shop's, in its data folder: the folder is made private first (util/private_files.h), with
+// any missing parents, and the file is created 0600.
 // Failures throw CommandError with the system's description (the temporary file is removed).
 
 #include <filesystem>

@@ -19,6 +19,7 @@
 #include "support/app_harness.h"
 #include "support/backup_fixture.h"
 #include "support/catalogue_fixture.h"
+#include "support/order_fixture.h"
 #include "support/scripted_platform.h"
 #include "support/sqlite_inspect.h"
 #include "support/system_tools.h"
@@ -349,6 +350,35 @@ TEST(BackupArchive, AnArchiveOfAnEarlierReleaseWithoutPicturesImports) {
     EXPECT_EQ(names_in(fresh.harness.paths().product_images), std::vector<std::string>{});
 }
 
+// The oldest release kept its settings and products only; the upgrade steps make a shop of them
+// that sells at once.
+TEST(BackupArchive, AnArchiveOfTheOldestReleaseImportsAndTakesOrders) {
+    testing::TempDir elsewhere;
+    const fs::path database = elsewhere.path() / "oldest.db";
+    testing::run_on_file(database, testing::oldest_release_statements());
+    const fs::path archive = elsewhere.path() / "oldest.zip";
+    write_zip(archive, {{"manifest.json", "{}"}, {"database.db", read_bytes(database)}});
+
+    ScriptedShop fresh;
+    const CommandResult result = fresh.import_from(archive);
+    ASSERT_TRUE(result.ok) << result.text;
+    EXPECT_EQ(stored(fresh.harness, "SELECT business_name FROM settings"), "t:Old Oven");
+    const json day = {{"date", "2026-03-01"}};
+    EXPECT_EQ(fresh.harness.ok("orders_get_by_date", day), json::array());
+    const json items = fresh.harness.ok("items_get_all");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["name"], "Rye Loaf");
+    const std::int64_t item = items[0]["id"].get<std::int64_t>();
+    fresh.harness.ok("production_create",
+                     {{"entry", {{"item_id", item}, {"date", "2026-03-01"}, {"quantity", 5}}}});
+    const std::int64_t order =
+        testing::place_order(fresh.harness, {testing::order_line(item, 2, 4)});
+    const json orders = fresh.harness.ok("orders_get_by_date", day);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0]["id"], order);
+    EXPECT_EQ(orders[0]["total_amount"], 8.0);
+}
+
 TEST(BackupArchive, PictureEntriesLandInTheirFolderOrNowhere) {
     ScriptedShop shop;
     seed_shop(shop.harness);
@@ -421,9 +451,9 @@ TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
     testing::run_on_file(contacts, {"CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT)",
                                     "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)",
                                     "INSERT INTO contacts (name) VALUES ('Zara')"});
-    const fs::path no_orders = folder / "no_orders.db";
-    write_bytes(no_orders, database);
-    testing::run_on_file(no_orders, {"DROP TABLE orders"});
+    const fs::path no_settings = folder / "no_settings.db";
+    write_bytes(no_settings, database);
+    testing::run_on_file(no_settings, {"DROP TABLE settings"});
     const std::string real_manifest = entry_bytes(good, "manifest.json");
     const std::string big_logo(k_max_picture_bytes + 1, 'x');
 
@@ -455,8 +485,8 @@ TEST(BackupArchive, HostileArchivesAreRefusedBeforeAnythingChanges) {
         {"another program's database",
          {{"manifest.json", real_manifest}, {"database.db", read_bytes(contacts)}},
          "This backup does not hold this program's data"},
-        {"no orders table",
-         {{"manifest.json", real_manifest}, {"database.db", read_bytes(no_orders)}},
+        {"no settings table",
+         {{"manifest.json", real_manifest}, {"database.db", read_bytes(no_settings)}},
          "This backup does not hold this program's data"},
         {"database is a link",
          {{"manifest.json", manifest}, {"database.db", "/etc/passwd", true}},

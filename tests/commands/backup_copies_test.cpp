@@ -110,8 +110,8 @@ TEST(BackupCopies, RestoreRefusesAnythingButACopyInTheFolder) {
                          {"CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT)",
                           "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)",
                           "INSERT INTO contacts (name) VALUES ('Zara')"});
-    fs::copy_file(copy, backups / "business_backup_no_orders.db");
-    testing::run_on_file(backups / "business_backup_no_orders.db", {"DROP TABLE orders"});
+    fs::copy_file(copy, backups / "business_backup_no_settings.db");
+    testing::run_on_file(backups / "business_backup_no_settings.db", {"DROP TABLE settings"});
     run_sql(harness, "UPDATE settings SET currency = 'EUR'");  // differs from every copy
 
     const std::pair<fs::path, const char*> cases[] = {
@@ -123,7 +123,8 @@ TEST(BackupCopies, RestoreRefusesAnythingButACopyInTheFolder) {
         {backups / "business_backup_text.db", "Invalid backup file: not a database"},
         {backups / "business_backup_damaged.db", "Invalid backup file: the database is damaged"},
         {backups / "business_backup_contacts.db", "This backup does not hold this program's data"},
-        {backups / "business_backup_no_orders.db", "This backup does not hold this program's data"},
+        {backups / "business_backup_no_settings.db",
+         "This backup does not hold this program's data"},
     };
     const std::vector<std::string> before = full_dump(harness.pool());
     const std::vector<std::string> files = names_in(backups);

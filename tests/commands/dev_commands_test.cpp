@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "db/query.h"
@@ -186,6 +187,77 @@ TEST(SampleData, KeepsTheShapesOfTheGeneratedActivity) {
         }
     }
     EXPECT_LE(stats.returns, 8);
+}
+
+// Over several runs on one shop, each on its own orders; refunds are compared at the cent, as
+// they are booked.
+TEST(SampleData, NoOrderIsRefundedMoreThanItTook) {
+    testing::AppHarness harness;
+    db::DbPool& pool = harness.pool();
+    for (std::uint64_t seed : {k_fixed.seed, k_fixed.seed + 1, std::uint64_t{7}, std::uint64_t{1}})
+        seed_sample_data(pool, {seed, k_fixed.today});
+    EXPECT_GT(count(pool, "SELECT COUNT(*) FROM returns"), 8);
+    auto connection = pool.acquire();
+    const auto over = db::fetch_all(
+        *connection,
+        "SELECT o.id, o.total_amount, SUM(r.total_amount) AS refunded FROM orders o JOIN returns r "
+        "ON r.order_id = o.id GROUP BY o.id HAVING ROUND(refunded, 2) > ROUND(o.total_amount, 2)",
+        {}, [](const db::Row& row) {
+            return fmt::format("order {}: {} refunded of {}", row.integer("id"),
+                               row.real("refunded"), row.real("total_amount"));
+        });
+    EXPECT_EQ(over, std::vector<std::string>{});
+}
+
+// Each seeded return, taken away and asked again of the returns command with the same lines, is
+// accepted and priced as it was stored.
+TEST(SampleData, ItsReturnsAreTheOnesTheReturnCommandMakes) {
+    testing::AppHarness harness;
+    db::DbPool& pool = harness.pool();
+    seed_sample_data(pool, k_fixed);
+    struct Seeded {
+        std::int64_t id;
+        std::int64_t order_id;
+        std::string type;
+        double total;
+    };
+    const auto seeded = db::fetch_all(
+        *pool.acquire(), "SELECT id, order_id, return_type, total_amount FROM returns ORDER BY id",
+        {}, [](const db::Row& row) {
+            return Seeded{row.integer("id"), row.integer("order_id"), row.text("return_type"),
+                          row.real("total_amount")};
+        });
+    ASSERT_EQ(seeded.size(), 8u);
+    const std::string lines_sql =
+        "SELECT item_id, item_name, quantity, unit_price, total_amount FROM return_items WHERE "
+        "return_id = ?1 ORDER BY id";
+    auto lines_of = [&](std::int64_t return_id) {
+        return db::fetch_all(*pool.acquire(), lines_sql, {return_id}, [](const db::Row& row) {
+            return json{{"item_id", row.integer("item_id")},
+                        {"item_name", row.text("item_name")},
+                        {"quantity", row.real("quantity")},
+                        {"unit_price", row.real("unit_price")},
+                        {"total_amount", row.real("total_amount")}};
+        });
+    };
+    for (const Seeded& entry : seeded) {
+        const std::vector<json> lines = lines_of(entry.id);
+        json items = json::array();
+        for (json line : lines) {
+            line.erase("total_amount");
+            items.push_back(line);
+        }
+        run_sql(pool, fmt::format("DELETE FROM return_items WHERE return_id = {0}; DELETE FROM "
+                                  "returns WHERE id = {0}",
+                                  entry.id));
+        const json made = harness.ok(
+            "returns_create",
+            {{"orderData",
+              {{"order_id", entry.order_id}, {"return_type", entry.type}, {"items", items}}}});
+        ASSERT_TRUE(made.is_object()) << "return " << entry.id;
+        EXPECT_EQ(made["total_amount"].get<double>(), entry.total) << "return " << entry.id;
+        EXPECT_EQ(lines_of(made["id"].get<std::int64_t>()), lines) << "return " << entry.id;
+    }
 }
 
 TEST(SampleData, TheCommandFillsTheDatabaseAndASecondCallAddsNoCatalogue) {

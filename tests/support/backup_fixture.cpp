@@ -192,6 +192,23 @@ void run_on_file(const fs::path& database, const std::vector<std::string>& state
     for (const std::string& statement : statements) file.first_column(statement);
 }
 
+std::vector<std::string> oldest_release_statements() {
+    return {
+        "CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), bakery_name TEXT "
+        "DEFAULT 'My Business', currency TEXT DEFAULT 'PKR', auto_excel_generation INTEGER "
+        "DEFAULT 1, low_stock_alert INTEGER DEFAULT 1, google_drive_connected INTEGER DEFAULT "
+        "0, created_at DATETIME DEFAULT CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT "
+        "CURRENT_TIMESTAMP)",
+        "INSERT INTO settings (id, bakery_name, currency) VALUES (1, 'Old Oven', 'EUR')",
+        "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
+        "category TEXT NOT NULL, cost_price REAL NOT NULL DEFAULT 0, selling_price REAL NOT "
+        "NULL DEFAULT 0, unit_type TEXT NOT NULL DEFAULT 'piece', status TEXT NOT NULL "
+        "DEFAULT 'active', low_stock_threshold INTEGER DEFAULT 10, created_at DATETIME "
+        "DEFAULT CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP)",
+        "INSERT INTO items (name, category, cost_price, selling_price) VALUES ('Rye Loaf', "
+        "'Bread', 1.5, 4)"};
+}
+
 std::vector<std::string> page_size_statements(int page_size) {
     return {"PRAGMA journal_mode = DELETE", "PRAGMA page_size = " + std::to_string(page_size),
             "VACUUM"};

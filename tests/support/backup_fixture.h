@@ -50,6 +50,11 @@ void write_zip_declaring(const std::filesystem::path& path, const std::string& n
 // file when missing: another program's database, a copy rebuilt with another page size.
 void run_on_file(const std::filesystem::path& database, const std::vector<std::string>& statements);
 
+// The statements that make a database of the oldest release's shape: the settings, with the
+// business name under `bakery_name`, and a product, each table with the columns that no upgrade
+// step adds; no orders, customers or any later table yet.
+std::vector<std::string> oldest_release_statements();
+
 // The statements that give a database in rollback-journal mode pages of `page_size` bytes.
 std::vector<std::string> page_size_statements(int page_size);
 

@@ -97,13 +97,6 @@ void set_order_status(Connection& connection, std::int64_t order_id, std::string
     execute(connection, "UPDATE orders SET status = ?1 WHERE id = ?2", {status, order_id});
 }
 
-void set_order_status_stamped(Connection& connection, std::int64_t order_id,
-                              std::string_view status) {
-    execute(connection,
-            "UPDATE orders SET status = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
-            {status, order_id});
-}
-
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale) {
     require_storable_sale(sale);
     insert_row(connection, k_sale_columns, sale);

@@ -47,12 +47,9 @@ void delete_order(Connection& connection, std::int64_t order_id);
 void set_order_payment_method(Connection& connection, std::int64_t order_id,
                               std::string_view method);
 
-// The two status writes differ on purpose: a return changes no column of its order but the
-// status, so `updated_at` keeps the order's own last change; the seeder stamps it, as a freshly
-// made history would have it.
+// A return changes no column of its order but the status, so `updated_at` keeps the order's own
+// last change.
 void set_order_status(Connection& connection, std::int64_t order_id, std::string_view status);
-void set_order_status_stamped(Connection& connection, std::int64_t order_id,
-                              std::string_view status);
 
 // One `sales` row: a line of an order (with `order_id`) or a single sale entry (without).
 struct SaleRow {

@@ -19,6 +19,7 @@
 #include "util/confined_path.h"
 #include "util/indented_json.h"
 #include "util/local_time_text.h"
+#include "util/private_files.h"
 #include "util/stored_path.h"
 #include "util/untrusted_json.h"
 
@@ -207,8 +208,7 @@ void place_files(const AppPaths& paths, bool logos_arrive, const std::vector<Sta
     std::error_code error;
     if (logos_arrive) {
         const fs::path folder = logo_folder(paths, Logo::company);
-        fs::create_directories(folder, error);
-        if (error) throw CommandError(error.message());
+        make_private_folder(folder);
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
             std::error_code ignored;
             if (entry.is_regular_file(ignored) || entry.is_symlink(ignored))
@@ -216,8 +216,7 @@ void place_files(const AppPaths& paths, bool logos_arrive, const std::vector<Sta
         }
     }
     for (const StagedFile& file : files) {
-        fs::create_directories(file.target.parent_path(), error);
-        if (error) throw CommandError(error.message());
+        make_private_folder(file.target.parent_path());
         fs::rename(file.staged, file.target, error);
         if (error) throw CommandError(error.message());
     }

@@ -33,12 +33,18 @@ int page_size_of(db::DbPool& pool) {
                          [](const db::Row& row) { return static_cast<int>(row.integer_at(0)); });
 }
 
-// The tables every release of this program has had. Another program's database lacks them, and the
-// upgrade steps would make an empty shop of it, so it is refused before anything changes.
+// What every release of this program has had: the settings, whose business name kept its first
+// column name `bakery_name`, and the products. The other tables and columns came with later
+// releases (the upgrade steps add them), so an older release's backup may lack them. Another
+// program's database lacks these, and the upgrade steps would make an empty shop of it, so it is
+// refused before anything changes.
 bool holds_core_tables(const SqliteFile& file) {
-    return file.first_column("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                             "name COLLATE NOCASE IN ('settings', 'items', 'orders')") ==
-           std::vector<std::string>{"3"};
+    return file.first_column(
+               "SELECT COUNT(DISTINCT t.name COLLATE NOCASE) FROM sqlite_master t, "
+               "pragma_table_info(t.name) c WHERE t.type = 'table' AND ((t.name = 'settings' "
+               "COLLATE NOCASE AND c.name = 'bakery_name' COLLATE NOCASE) OR (t.name = 'items' "
+               "COLLATE NOCASE AND c.name = 'name' COLLATE NOCASE))") ==
+           std::vector<std::string>{"2"};
 }
 
 // A database in write-ahead-log mode cannot take pages of another size, so a candidate written

@@ -16,9 +16,10 @@ inline constexpr const char* k_damaged_database_text =
 inline constexpr const char* k_foreign_database_text =
     "This backup does not hold this program's data";
 
-// Checks that `candidate` is an SQLite database that passes its integrity check and holds this
-// program's core tables, gives it the live database's page size, and runs this release's table
-// creation and upgrade steps on it (tables and columns of a later release stay as they are).
+// Checks that `candidate` is an SQLite database that passes its integrity check and holds what
+// every release of this program had (its settings and products), gives it the live database's
+// page size, and runs this release's table creation and upgrade steps on it, which bring an older
+// release's database up to date (tables and columns of a later release stay as they are).
 // Throws CommandError with one of the three texts above, or the upgrade's failure.
 void check_and_upgrade(const std::filesystem::path& candidate, db::DbPool& live);
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "util/command_error.h"
+#include "util/private_files.h"
 
 namespace tillora {
 
@@ -19,9 +20,7 @@ void remove_side_files(const fs::path& database) {
 }
 
 ScratchDatabase::ScratchDatabase(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw CommandError(error.message());
+    make_private_folder(folder);
     std::string name = (folder / ".scratch-XXXXXX").string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) throw CommandError(std::generic_category().message(errno));

@@ -9,8 +9,8 @@ namespace tillora {
 
 class ScratchDatabase {
   public:
-    // Creates the folder when missing and an empty file with a fresh name in it. Throws
-    // CommandError with the system's text.
+    // Creates the folder when missing (private to the user, as the data folder is) and an empty
+    // file with a fresh name in it. Throws CommandError with the system's text.
     explicit ScratchDatabase(const std::filesystem::path& folder);
     ~ScratchDatabase();
     ScratchDatabase(const ScratchDatabase&) = delete;

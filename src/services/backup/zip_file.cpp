@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "util/command_error.h"
+#include "util/private_files.h"
 
 namespace tillora {
 namespace {
@@ -102,6 +103,7 @@ void ZipFile::close() {
 }
 
 void extract_entry(const ZipFile& archive, const ZipEntry& entry, const fs::path& target) {
+    create_private_file(target);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) throw CommandError(system_text());
     archive.read(entry, [&](std::string_view bytes) {

@@ -57,7 +57,8 @@ class ZipFile {
     zip_t* m_zip = nullptr;
 };
 
-// Streams the entry into a new file at `target`. Throws CommandError.
+// Streams the entry into a file at `target`, made 0600 first: the files of an archive become the
+// shop's own pictures and logos, which only its user may read. Throws CommandError.
 void extract_entry(const ZipFile& archive, const ZipEntry& entry,
                    const std::filesystem::path& target);
 

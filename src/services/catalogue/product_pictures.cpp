@@ -11,6 +11,7 @@
 #include "util/command_error.h"
 #include "util/data_url.h"
 #include "util/picture_files.h"
+#include "util/private_files.h"
 #include "util/read_file.h"
 #include "util/replace_file.h"
 #include "util/stored_path.h"
@@ -60,11 +61,10 @@ DecodedPicture decode_picture(std::string_view data_url) {
 
 std::string write_product_picture(const fs::path& folder, std::int64_t item_id,
                                   const DecodedPicture& picture) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw CommandError(error.message());
+    make_private_folder(folder);
     std::lock_guard lock(g_naming_mutex);
     std::int64_t millis = unix_millis();
+    std::error_code error;
     fs::path target;
     do {
         target = folder / fmt::format("product_{}_{}.{}", item_id, millis++, picture.extension);

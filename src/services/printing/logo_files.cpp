@@ -29,7 +29,7 @@ std::string image_mime_subtype(const fs::path& file) {
 }  // namespace
 
 fs::path logo_folder(const AppPaths& paths, Logo logo) {
-    return paths.app_data / (logo == Logo::company ? "logo" : "logos");
+    return logo == Logo::company ? paths.company_logo : paths.receipt_logos;
 }
 
 std::optional<fs::path> stored_logo_file(const AppPaths& paths, Logo logo,

@@ -146,9 +146,8 @@ double settle_refund(db::Connection& connection, std::int64_t order_id, const Re
 
 }  // namespace
 
-CreatedReturn create_return(db::Connection& connection, const db::CreateReturnInput& input) {
-    const std::string return_date = local_date_today();
-    db::Transaction transaction(connection);
+CreatedReturn record_return(db::Connection& connection, const db::CreateReturnInput& input,
+                            std::string_view return_date) {
     const std::optional<ReturnedOrder> order = returned_order(connection, input.order_id);
     if (!order) throw CommandError("Order not found");
     check_returnable(connection, input, order->discount_percent);
@@ -178,8 +177,15 @@ CreatedReturn create_return(db::Connection& connection, const db::CreateReturnIn
             connection, return_date, "OUT", db::k_sales_return_category, cash_refund,
             db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
     }
+    return {return_id, taxes, total, cash_refund};
+}
+
+CreatedReturn create_return(db::Connection& connection, const db::CreateReturnInput& input) {
+    const std::string return_date = local_date_today();
+    db::Transaction transaction(connection);
+    const CreatedReturn created = record_return(connection, input, return_date);
     transaction.commit();
-    return {return_id, taxes, total};
+    return created;
 }
 
 }  // namespace tillora

@@ -13,6 +13,7 @@
 // lowers what the order still owes; the cash book's refund row holds only what goes back in cash.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "db/connection.h"
@@ -25,10 +26,17 @@ struct CreatedReturn {
     std::int64_t id = 0;
     std::vector<ReturnTaxLine> taxes;
     double total_amount = 0.0;
+    double cash_refund = 0.0;  // what the cash book's refund row holds; 0 when none was written
 };
 
 // Refuses "Order not found", a return without lines, and any line the order cannot take back,
-// with nothing written.
+// with nothing written. Runs in a write transaction of its own; the return is dated today.
 CreatedReturn create_return(db::Connection& connection, const db::CreateReturnInput& input);
+
+// The same checks and writes inside the write transaction that the caller holds, dated
+// `return_date`: the sample data's returns, made in the past of the orders it makes. A refusal
+// throws before anything of the return is written; rolling back is the caller's.
+CreatedReturn record_return(db::Connection& connection, const db::CreateReturnInput& input,
+                            std::string_view return_date);
 
 }  // namespace tillora
