@@ -24,11 +24,11 @@ test: build
 
 # The concurrency tests under ThreadSanitizer, in a build folder of their own; not part of `make test`.
 TSAN_DIR ?= build-tsan
-TSAN_TESTS = DbPool.*:OrdersCreate.*:CreditPayments.*:Pin.*:ClientForwardingTest.*:DispatcherTest.*:SettingsLogos.*:LanServerTest.*:LanConnectionLimits.*:ConnectionCommands.*:BackupUnderWrites.*:GdriveCommands.*:GdriveServiceTest.*:TillLoad.*
+TSAN_TESTS = DbPool.*:OrdersCreate.*:CreditPayments.*:Pin.*:ClientForwardingTest.*:DispatcherTest.*:SettingsLogos.*:LanServerTest.*:LanConnectionLimits.*:ConnectionCommands.*:BackupUnderWrites.*:GdriveCommands.*:GdriveServiceTest.*:TillLoad.*:ReportPdf.*AtOnce*:Reports.PdfWriters*
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_WERROR=ON -DTILLORA_TSAN=ON
 	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target tillora-tests
-	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tillora-tests --gtest_filter='$(TSAN_TESTS)'
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_DIR)/tillora-tests --gtest_filter='$(TSAN_TESTS)'
 
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench

@@ -21,6 +21,7 @@
 #include "db/report_reads.h"
 #include "db/writes/report_writes.h"
 #include "services/http/api_client.h"
+#include "services/reports/pdf_writer_turn.h"
 #include "services/reports/report_data.h"
 #include "services/reports/report_json_source.h"
 #include "services/reports/report_pdf.h"
@@ -118,8 +119,13 @@ Answer reports_generate_range(CommandContext& context, const Arguments& args) {
 }
 
 // The PDF reports stay out of the history: it lists the day workbooks that go to Google Drive.
+// One is drawn at a time (services/reports/pdf_writer_turn.h); a writer takes its turn after the
+// dates' check and before its rows, so that one waiting for it holds no pooled connection that the
+// tills need meanwhile.
 Answer reports_generate_pdf(CommandContext& context, const Arguments& args) {
     const std::string date = args.text("date");
+    require_report_date(date);
+    const PdfWriterTurn turn;
     ReportRows rows(context, date, date, false);
     return generated(write_day_pdf(reports_dir(context), date, rows.source()));
 }
@@ -127,6 +133,9 @@ Answer reports_generate_pdf(CommandContext& context, const Arguments& args) {
 Answer reports_generate_range_pdf(CommandContext& context, const Arguments& args) {
     const std::string start = args.text("startDate");
     const std::string end = args.text("endDate");
+    require_report_date(start);
+    require_report_date(end);
+    const PdfWriterTurn turn;
     ReportRows rows(context, start, end, true);
     return generated(write_range_pdf(reports_dir(context), start, end, rows.source()));
 }

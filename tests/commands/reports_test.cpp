@@ -9,6 +9,7 @@
 #include "services/terminal/connection_config.h"
 #include "support/app_harness.h"
 #include "support/fake_http_server.h"
+#include "support/report_fixture.h"
 #include "support/scripted_platform.h"
 #include "support/sqlite_inspect.h"
 #include "support/xlsx_cells.h"
@@ -129,6 +130,46 @@ TEST(Reports, SixWritersOfOneDayLeaveOneWholeFileAndOneRow) {
     const auto cells =
         testing::read_xlsx(reports_of(harness) / "2024/05/Business_Report_2024-05-17.xlsx");
     EXPECT_EQ(cells.sheet_names, std::vector<std::string>{"Daily Report"});
+}
+
+// PDF writers take their turns one at a time, each before it takes a pooled connection: eight at
+// once lend out no more connections than one, and the rest stay free for the tills meanwhile.
+TEST(Reports, PdfWritersAtOnceWaitForTheirTurnWithoutAConnection) {
+    AppHarness harness;
+    testing::seed_report_days(harness.pool());
+    // Names in many scripts, so that the reports need many fallback faces.
+    db::execute(harness.pool(), R"(
+INSERT INTO items (id, name, category, created_at) VALUES
+  (10, 'خبز التنور', 'Иван', '2024-05-17 08:00:00'),
+  (11, 'ٹھنڈا دودھ', 'לחם', '2024-05-17 08:00:00'),
+  (12, 'ताज़ा दूध', 'ขนมปัง', '2024-05-17 08:00:00'),
+  (13, 'পাউরুটি', 'ரொட்டி', '2024-05-17 08:00:00'),
+  (14, 'პური', 'հաց', '2024-05-17 08:00:00'),
+  (15, 'ዳቦ', 'રોટલી', '2024-05-17 08:00:00'),
+  (16, 'ਰੋਟੀ', 'రొట్టె', '2024-05-17 08:00:00'),
+  (17, 'ರೊಟ್ಟಿ', 'റൊട്ടി', '2024-05-17 08:00:00'),
+  (18, 'පාන්', 'នំបុ័ង', '2024-05-17 08:00:00');
+INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, created_at)
+  SELECT id, '2024-05-17', 1, 2, 2, '2024-05-17 10:00:00' FROM items WHERE id >= 10;
+)");
+    const size_t open_before = harness.pool().open_count();
+    std::vector<std::thread> writers;
+    std::vector<std::string> errors(8);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        writers.emplace_back([&harness, &errors, i] {
+            const CommandResult result =
+                i % 2 == 0 ? harness.call("reports_generate_pdf", {{"date", "2024-05-17"}})
+                           : harness.call("reports_generate_range_pdf",
+                                          {{"startDate", "2024-05-16"}, {"endDate", "2024-05-17"}});
+            if (!result.ok) errors[i] = result.text;
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(errors, std::vector<std::string>(8));
+    EXPECT_EQ(harness.pool().open_count(), open_before);
+    EXPECT_EQ(files_under(reports_of(harness) / "2024/05"),
+              (std::vector<std::string>{"Business_Report_2024-05-16_to_2024-05-17.pdf",
+                                        "Business_Report_2024-05-17.pdf"}));
 }
 
 TEST(Reports, AFileInTheWayAnswersAnErrorAndLeavesNothing) {

@@ -63,18 +63,20 @@ void ask_for_style_by_name(FcPattern* pattern, gpointer) {
         reinterpret_cast<const FcChar8*>(weight >= FC_WEIGHT_BOLD ? "Bold" : "Regular"));
 }
 
-// This thread's font map for the reports, apart from the one the desktop's widgets use, so that
-// its matching rule and its caches are the reports' own; it lives as long as the thread.
+// The reports' font map, apart from the one the desktop's widgets use, so that its matching rule
+// and its caches are the reports' own. One for the process, used only by a canvas and so only
+// with the writer turn held: a font map is not safe to use from two threads at once. It is never
+// destroyed, as releasing its fonts closes cairo's faces, which only a holder of the turn may do.
 PangoFontMap* report_font_map() {
-    thread_local const std::unique_ptr<PangoFontMap, void (*)(gpointer)> map = [] {
+    static PangoFontMap* const map = [] {
         PangoFontMap* created = pango_cairo_font_map_new();
         if (PANGO_IS_FC_FONT_MAP(created)) {
             pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(created),
                                                      ask_for_style_by_name, nullptr, nullptr);
         }
-        return std::unique_ptr<PangoFontMap, void (*)(gpointer)>(created, g_object_unref);
+        return created;
     }();
-    return map.get();
+    return map;
 }
 
 double x_points(double x) { return x * k_points_per_mm; }

@@ -9,7 +9,9 @@
 // fallback box, never an error. Malformed UTF-8 is drawn as U+FFFD. Fonts are embedded as subsets
 // and every text stays extractable.
 //
-// One canvas belongs to one thread from construction to finish().
+// One canvas belongs to one thread from construction to destruction, and holds the process's PDF
+// writer turn all that time (pdf_writer_turn.h): a canvas made while another thread's canvas
+// exists waits until that one is destroyed.
 
 #include <cairo.h>
 #include <pango/pango.h>
@@ -22,6 +24,8 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+
+#include "services/reports/pdf_writer_turn.h"
 
 namespace tillora {
 
@@ -63,6 +67,9 @@ class PdfCanvas {
     };
 
   private:
+    // First, so that it is taken before any cairo or Pango object is made and given back after the
+    // last one is destroyed.
+    PdfWriterTurn m_turn;
     Sink m_sink;
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> m_surface;
     std::unique_ptr<cairo_t, void (*)(cairo_t*)> m_cairo;

@@ -1,10 +1,13 @@
 #include "services/reports/report_pdf.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include "db/cash_book_links.h"
 #include "services/reports/pdf_canvas.h"
@@ -241,6 +244,99 @@ TEST(ReportPdf, ReportsWrittenAtOnceAreEachWhole) {
             validate(dir.path() / std::to_string(i) / "2024/05/Business_Report_2024-05-17.pdf");
         EXPECT_NE(pdf.text.find("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432"),
                   std::string::npos);
+    }
+}
+
+// A shop's names in many scripts, each drawn in a fallback face of its own: more faces than cairo
+// keeps open at once, so that writers take and close faces that other writers draw with.
+ReportData report_in_many_scripts() {
+    // Latin, Arabic (Naskh), Urdu (Nastaliq), Hindi, Cyrillic, Hebrew, Thai, Bengali, Tamil,
+    // Georgian, Armenian, Ethiopic, Gujarati, Gurmukhi, Telugu, Kannada, Malayalam, Sinhala, Khmer,
+    // and Chinese, which no font here may hold (drawn as the fallback box).
+    const std::vector<std::string> names = {
+        "Sourdough Loaf",
+        "\u062e\u0628\u0632 \u0627\u0644\u062a\u0646\u0648\u0631",
+        "\u0679\u06be\u0646\u0688\u0627 \u062f\u0648\u062f\u06be",
+        "\u0924\u093e\u091c\u093c\u093e \u0926\u0942\u0927",
+        "\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432",
+        "\u05dc\u05d7\u05dd \u05dc\u05d1\u05df",
+        "\u0e02\u0e19\u0e21\u0e1b\u0e31\u0e07",
+        "\u09aa\u09be\u0989\u09b0\u09c1\u099f\u09bf",
+        "\u0bb0\u0bca\u0b9f\u0bcd\u0b9f\u0bbf",
+        "\u10de\u10e3\u10e0\u10d8",
+        "\u0570\u0561\u0581",
+        "\u12f3\u1266",
+        "\u0ab0\u0acb\u0a9f\u0ab2\u0ac0",
+        "\u0a30\u0a4b\u0a1f\u0a40",
+        "\u0c30\u0c4a\u0c1f\u0c4d\u0c1f\u0c46",
+        "\u0cb0\u0cca\u0c9f\u0ccd\u0c9f\u0cbf",
+        "\u0d31\u0d4a\u0d1f\u0d4d\u0d1f\u0d3f",
+        "\u0db4\u0dcf\u0db1\u0dca",
+        "\u1793\u17c6\u1794\u17bb\u17d0\u1784",
+        "\u9762\u5305",
+    };
+    ReportData report = fixture("empty_day");
+    // The headings are bold: the business name brings the bold faces in as well.
+    report["settings"]["business_name"] = names[1] + " " + names[3] + " " + names[4];
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const std::string& other = names[(i + 7) % names.size()];
+        report["itemsAdded"].push_back({{"name", name}, {"category", other}, {"stock", 1}});
+        report["customersAdded"].push_back({{"name", other}, {"address", name}});
+        report["sales"].push_back({{"id", i + 1},
+                                   {"item_name", name},
+                                   {"category", other},
+                                   {"customer_name", other},
+                                   {"notes", names[(i + 3) % names.size()]},
+                                   {"quantity", 1},
+                                   {"total_amount", 2}});
+    }
+    return report;
+}
+
+// Cairo shares a font file's face across the process, whichever font map drew with it; writers at
+// once that need more faces than it keeps open used to crash the program.
+TEST(ReportPdf, ReportsInManyScriptsWrittenAtOnceByEightThreadsAreEachWhole) {
+    REQUIRE_PDF_TOOLS();
+    constexpr int k_threads = 8;
+    constexpr int k_rounds = 2;
+    TempDir dir;
+    const ReportData report = report_in_many_scripts();
+    const auto folder = [&](int round, int writer) {
+        return dir.path() / fmt::format("{}-{}", round, writer);
+    };
+    for (int round = 0; round < k_rounds; ++round) {
+        std::latch start(k_threads);
+        std::vector<std::string> errors(k_threads);
+        std::vector<std::thread> writers;
+        for (int i = 0; i < k_threads; ++i) {
+            writers.emplace_back([&, i] {
+                start.arrive_and_wait();
+                try {
+                    if (i % 2 == 0) {
+                        write_day_pdf(folder(round, i), "2024-05-17", report);
+                    } else {
+                        write_range_pdf(folder(round, i), "2024-05-01", "2024-05-17", report);
+                    }
+                } catch (const CommandError& error) {
+                    errors[i] = error.what();
+                }
+            });
+        }
+        for (std::thread& writer : writers) writer.join();
+        EXPECT_EQ(errors, std::vector<std::string>(k_threads)) << "round " << round;
+    }
+    for (int i = 0; i < k_threads; ++i) {
+        const fs::path file = folder(k_rounds - 1, i) /
+                              (i % 2 == 0 ? "2024/05/Business_Report_2024-05-17.pdf"
+                                          : "2024/05/Business_Report_2024-05-01_to_2024-05-17.pdf");
+        const Validated pdf = validate(file);
+        // More faces than cairo keeps open, one line each after pdffonts' two heading lines.
+        const std::string fonts = testing::pdf_fonts(file);
+        EXPECT_GT(std::count(fonts.begin(), fonts.end(), '\n'), 2 + 10) << fonts;
+        expect_in_order(pdf.text, {"Sourdough Loaf",
+                                   "\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432",
+                                   "\u10de\u10e3\u10e0\u10d8", "SECTION 6: RECORD SUMMARY"});
     }
 }
 
