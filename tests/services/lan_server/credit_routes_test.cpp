@@ -220,5 +220,19 @@ TEST_F(CreditRoutes, ReadsCountOutstandingCreditAndAnswer500WhenTheyFail) {
         EXPECT_EQ(request("GET", path).status, 500) << path;
 }
 
+TEST_F(CreditRoutes, APaymentTheDatabaseFailsAnswers500AndWritesNothing) {
+    const std::string id = credit_order("100");
+    sql("CREATE TRIGGER no_cash BEFORE INSERT ON cash_flow "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    const auto before = full_dump(harness.pool());
+    for (const auto& [route, body] :
+         {std::pair{"pay-partial", R"({"amount":30})"}, std::pair{"pay-full", "{}"}}) {
+        const RouteAnswer answer =
+            request("POST", "/api/credit/orders/" + id + "/" + route, body);
+        EXPECT_EQ(answer.status, 500) << route << ": " << answer.body;
+    }
+    EXPECT_EQ(full_dump(harness.pool()), before);
+}
+
 }  // namespace
 }  // namespace tillora::testing

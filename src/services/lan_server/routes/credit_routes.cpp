@@ -26,6 +26,9 @@ LanAnswer payment_answer(const LanRequest& request, Pay pay) {
         const db::CreditPayment payment = pay(*connection);
         transaction.commit();
         return json_answer(payment.to_json());
+    } catch (const db::DbError&) {
+        // A failure of the database is the server's (500), not a refusal of the payment.
+        throw;
     } catch (const CommandError& refused) {
         const std::string_view text = refused.what();
         return error_response(text == "Order not found" ? 404 : 400, text);
