@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "commands/families.h"
 #include "db/list_text.h"
@@ -47,14 +48,21 @@ std::optional<ApiClient> report_server(CommandContext& context) {
     return paired_client(*server_url, context.paths.app_data, AnswerEncoding::gzip);
 }
 
+// What the rows are read for. PDF documents are drawn one at a time
+// (services/reports/pdf_writer_turn.h); a PDF's rows take the turn before they are gathered, so
+// that a report waiting for it holds no pooled connection that the tills need meanwhile.
+enum class ReportFile { workbook, pdf };
+
 // The report's rows: the LAN server's report data on a client terminal (a range a piece at a
 // time), otherwise streamed from this shop's database while the file is written. Dates are
 // checked first.
 class ReportRows {
   public:
-    ReportRows(CommandContext& context, std::string_view start, std::string_view end, bool range) {
+    ReportRows(CommandContext& context, std::string_view start, std::string_view end, bool range,
+               ReportFile file = ReportFile::workbook) {
         require_report_date(start);
         require_report_date(end);
+        if (file == ReportFile::pdf) m_turn.emplace();
         std::optional<ApiClient> server = report_server(context);
         if (server && range) {
             m_source = std::make_unique<ReportPieceSource>(
@@ -83,6 +91,8 @@ class ReportRows {
     ReportSource& source() { return *m_source; }
 
   private:
+    // First, so that it is given back after the rows are gone.
+    std::optional<PdfWriterTurn> m_turn;
     std::optional<ReportData> m_server_data;
     std::unique_ptr<ReportSource> m_source;
 };
@@ -119,24 +129,16 @@ Answer reports_generate_range(CommandContext& context, const Arguments& args) {
 }
 
 // The PDF reports stay out of the history: it lists the day workbooks that go to Google Drive.
-// One is drawn at a time (services/reports/pdf_writer_turn.h); a writer takes its turn after the
-// dates' check and before its rows, so that one waiting for it holds no pooled connection that the
-// tills need meanwhile.
 Answer reports_generate_pdf(CommandContext& context, const Arguments& args) {
     const std::string date = args.text("date");
-    require_report_date(date);
-    const PdfWriterTurn turn;
-    ReportRows rows(context, date, date, false);
+    ReportRows rows(context, date, date, false, ReportFile::pdf);
     return generated(write_day_pdf(reports_dir(context), date, rows.source()));
 }
 
 Answer reports_generate_range_pdf(CommandContext& context, const Arguments& args) {
     const std::string start = args.text("startDate");
     const std::string end = args.text("endDate");
-    require_report_date(start);
-    require_report_date(end);
-    const PdfWriterTurn turn;
-    ReportRows rows(context, start, end, true);
+    ReportRows rows(context, start, end, true, ReportFile::pdf);
     return generated(write_range_pdf(reports_dir(context), start, end, rows.source()));
 }
 
