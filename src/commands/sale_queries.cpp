@@ -1,5 +1,5 @@
 // The read side of the sales table: its rows by date, date range and id, the last id, and a
-// day's takings, cost of goods and profit. Order lines and single sales are read alike.
+// day's net sales, cost of goods and profit. Order lines and single sales are read alike.
 
 #include "commands/families.h"
 #include "db/list_text.h"
@@ -52,12 +52,20 @@ Answer sales_get_last_id(CommandContext& context, const Arguments&) {
                          [](const db::Row& row) { return row.integer("last_id"); });
 }
 
-// Takings after refunds and the current cost of the goods sold less those returned, for the
-// orders, single sales and returns of orders dated that day, read in one read transaction.
+// The day's net sales, cost of goods and gross profit (services/reports/book_figures.h), read in
+// one read transaction.
 Answer sales_get_profit(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::ReadTransaction snapshot(*connection);
     return day_profit(*connection, args.text("date"));
+}
+
+// The sales history's net sales, tax, cost of goods and profit of its range and filters.
+Answer sales_get_figures(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    db::ReadTransaction snapshot(*connection);
+    return sales_figures(*connection, args.text("start"), args.text("end"),
+                         args.opt_text("payment_method"), args.opt_text("customer"));
 }
 
 }  // namespace
@@ -79,6 +87,14 @@ const CommandFamily& sale_queries_family() {
          {arg::text("date")},
          sales_get_profit,
          route::get("/api/sales/profit/{date}")},
+        {"sales_get_figures",
+         {arg::text("start"), arg::text("end"), arg::opt_text("payment_method"),
+          arg::opt_text("customer")},
+         sales_get_figures,
+         route::get("/api/sales/figures", {{"start", "start"},
+                                           {"end", "end"},
+                                           {"payment_method", "payment_method"},
+                                           {"customer", "customer"}})},
     };
     return family;
 }

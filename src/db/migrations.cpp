@@ -270,6 +270,19 @@ void add_amount_owed(DbPool& pool) {
     });
 }
 
+// A sale line keeps the cost price its goods had when sold, so that a later cost edit leaves the
+// profit of the days before as it was. The lines stored before take their item's cost price of
+// the upgrade, once: a file that has the column has had it.
+void add_sale_cost_price(DbPool& pool) {
+    if (column_exists(pool, "sales", "cost_price")) return;
+    in_transaction(pool, [](Connection& connection) {
+        execute(connection, "ALTER TABLE sales ADD COLUMN cost_price REAL DEFAULT 0");
+        execute(connection,
+                "UPDATE sales SET cost_price = COALESCE((SELECT i.cost_price FROM items i WHERE "
+                "i.id = sales.item_id), 0)");
+    });
+}
+
 }  // namespace
 
 bool column_exists(DbPool& pool, std::string_view table, std::string_view column) {
@@ -304,6 +317,7 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_order_keys_table);
     execute(pool, k_create_payment_keys_table);
     add_amount_owed(pool);
+    add_sale_cost_price(pool);
     add_columns_of(pool, "order_keys");
     add_columns_of(pool, "payment_keys");
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);

@@ -70,6 +70,7 @@ constexpr std::string_view k_create_other_tables[] = {
     customer_id INTEGER DEFAULT NULL,
     order_id INTEGER DEFAULT NULL,
     item_discount REAL DEFAULT 0,
+    cost_price REAL DEFAULT 0,
     created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
     updated_at DATETIME DEFAULT CURRENT_TIMESTAMP,
     FOREIGN KEY (item_id) REFERENCES items(id)

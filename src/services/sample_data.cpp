@@ -256,7 +256,8 @@ class Seeder {
             const double quantity = std::max(std::min(wanted, std::floor(available->second)), 1.0);
             const double percent =
                 m_random.discounted() ? static_cast<double>(m_random.between(5, 15)) : 0.0;
-            lines.push_back({item.id, quantity, item.selling_price, percent, false, std::nullopt});
+            lines.push_back({item.id, quantity, item.selling_price, percent, false, std::nullopt,
+                             item.cost_price});
         }
         return lines;
     }
@@ -287,7 +288,7 @@ class Seeder {
                 line.item_discount > 0 ? std::optional<double>(line.item_discount) : std::nullopt;
             db::insert_sale(m_db, {line.item_id, date, line.quantity, line.selling_price,
                                    totals.line_totals[position], method, std::nullopt, customer,
-                                   order_id, item_discount});
+                                   order_id, item_discount, line.cost_price});
             db::lower_stock_row(m_db, line.item_id, line.quantity);
             double& available = m_stock[line.item_id];
             available = std::max(available - line.quantity, 0.0);

@@ -16,8 +16,9 @@ using testing::LocalZone;
 using testing::run_sql;
 
 // Bread (cost 2) and Milk (cost 5); Milk has no stock row. Order 1 on 03-01 sells 3 Bread for
-// 30; order 2 on 03-01 sells 1 Milk for 12 and is fully returned on 03-02 (refund 12); a single
-// sale of 2 Bread for 9 on 03-01; cash, production and a foreign cash type on 03-01.
+// 30 less 3 with 4.59 tax; order 2 on 03-01 sells 1 Milk for 12 and is fully returned on 03-02
+// (refund 12); a single sale of 2 Bread for 9 on 03-01; cash, production and a foreign cash type
+// on 03-01. Each line carries the cost its goods were sold at.
 void seed_day(AppHarness& harness) {
     run_sql(
         harness,
@@ -27,12 +28,13 @@ void seed_day(AppHarness& harness) {
     run_sql(harness, "UPDATE items SET status = 'inactive' WHERE name = 'Old'");
     run_sql(harness, "INSERT INTO stock (item_id, current_quantity) VALUES (1, 4), (3, 0)");
     run_sql(harness,
-            "INSERT INTO orders (date, total_amount, status) VALUES ('2026-03-01', 30, "
-            "'completed'), ('2026-03-01', 12, 'returned'), ('2026-03-01', 0, NULL)");
+            "INSERT INTO orders (date, subtotal, discount_amount, tax_amount, total_amount, "
+            "status) VALUES ('2026-03-01', 30, 3, 4.59, 31.59, 'completed'), ('2026-03-01', 12, 0, "
+            "0, 12, 'returned'), ('2026-03-01', 0, 0, 0, 0, NULL)");
     run_sql(harness,
-            "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, order_id) "
-            "VALUES (1, '2026-03-01', 3, 10, 30, 1), (2, '2026-03-01', 1, 12, 12, 2), "
-            "(1, '2026-03-01', 2, 4.5, 9, NULL)");
+            "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, order_id, "
+            "cost_price) VALUES (1, '2026-03-01', 3, 10, 30, 1, 2), (2, '2026-03-01', 1, 12, 12, "
+            "2, 5), (1, '2026-03-01', 2, 4.5, 9, NULL, 2)");
     run_sql(harness,
             "INSERT INTO returns (order_id, return_date, total_amount) VALUES (2, '2026-03-02', "
             "12)");
@@ -51,35 +53,46 @@ TEST(Dashboard, FiguresOfADay) {
     const LocalZone utc("UTC");
     AppHarness harness;
     seed_day(harness);
-    // Revenue (30 + 12 + 0) + 9 - 12 = 39; cost 5 * 2 + 1 * 5 - 1 * 5 = 10.
+    // Net sales (30 - 3) + 12 + 0 + 9 = 48, tax 4.59; cost 5 * 2 + 1 * 5 = 15. Production is
+    // a stock figure of its own and lowers no profit; the return counts on its own day.
     const json day = {
         {"cash", {{"today_in", 40.0}, {"today_out", 15.0}, {"total_balance", 125.0}}},
+        {"cost_of_goods", 15.0},
         {"items_added", 2},
         {"low_stock_count", 2},
         {"production", {{"count", 2}, {"total_cost", 30.0}, {"total_quantity", 15.0}}},
-        {"profit", 29.0},
-        {"sales", {{"count", 1}, {"total_amount", 39.0}, {"total_quantity", 5.0}}}};
+        {"profit", 33.0},
+        {"sales", {{"count", 3}, {"tax", 4.59}, {"total_amount", 48.0}, {"total_quantity", 6.0}}}};
     // A day without rows, or a text that is no date, keeps only the figures of every day.
     const json empty = {
         {"cash", {{"today_in", 0.0}, {"today_out", 0.0}, {"total_balance", 125.0}}},
+        {"cost_of_goods", 0.0},
         {"items_added", 0},
         {"low_stock_count", 2},
         {"production", {{"count", 0}, {"total_cost", 0.0}, {"total_quantity", 0.0}}},
         {"profit", 0.0},
-        {"sales", {{"count", 0}, {"total_amount", 0.0}, {"total_quantity", 0.0}}}};
+        {"sales", {{"count", 0}, {"tax", 0.0}, {"total_amount", 0.0}, {"total_quantity", 0.0}}}};
+    // The day of the return loses its goods (12) at the cost they were sold at (5).
+    json returned = empty;
+    returned["cost_of_goods"] = -5.0;
+    returned["profit"] = -7.0;
+    returned["sales"]["total_amount"] = -12.0;
+    returned["sales"]["total_quantity"] = -1.0;
     struct Case {
         const char* date;
         json answer;
     };
-    const Case cases[] = {{"2026-03-01", day}, {"2026-03-02", empty}, {"", empty}, {"soon", empty}};
+    const Case cases[] = {
+        {"2026-03-01", day}, {"2026-03-02", returned}, {"2026-03-03", empty}, {"", empty},
+        {"soon", empty}};
     for (const Case& c : cases) {
         EXPECT_EQ(harness.ok("dashboard_get_stats", {{"date", c.date}}), c.answer) << c.date;
     }
     EXPECT_EQ(harness.call("dashboard_get_stats", {{"date", "2026-03-01"}}).text,
-              R"({"cash":{"today_in":40.0,"today_out":15.0,"total_balance":125.0},"items_added":2,)"
-              R"("low_stock_count":2,"production":{"count":2,"total_cost":30.0,)"
-              R"("total_quantity":15.0},"profit":29.0,"sales":{"count":1,"total_amount":39.0,)"
-              R"("total_quantity":5.0}})");
+              R"({"cash":{"today_in":40.0,"today_out":15.0,"total_balance":125.0},)"
+              R"("cost_of_goods":15.0,"items_added":2,"low_stock_count":2,"production":{"count":2,)"
+              R"("total_cost":30.0,"total_quantity":15.0},"profit":33.0,"sales":{"count":3,)"
+              R"("tax":4.59,"total_amount":48.0,"total_quantity":6.0}})");
     EXPECT_EQ(harness.error("dashboard_get_stats", {{"date", 5}}),
               "invalid args `date` for command `dashboard_get_stats`: invalid type: integer `5`, "
               "expected a string");
@@ -130,15 +143,15 @@ TEST(Dashboard, TheTrendIsTheSevenLocalDaysEndingToday) {
         const std::string today = local_date_today();
         run_sql(harness, "INSERT INTO items (name, category, cost_price) VALUES ('Tea', 'G', 3)");
         run_sql(harness,
-                "INSERT INTO orders (date, total_amount) VALUES (?1, 20), (DATE(?1, '-3 days'), "
-                "50), (DATE(?1, '-9 days'), 70)",
+                "INSERT INTO orders (date, subtotal, total_amount) VALUES (?1, 20, 20), (DATE(?1, "
+                "'-3 days'), 50, 50), (DATE(?1, '-9 days'), 70, 70)",
                 {today});
         run_sql(harness,
                 "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, "
-                "order_id) VALUES (1, ?1, 2, 10, 20, 1), (1, DATE(?1, '-3 days'), 5, 10, 50, 2), "
-                "(1, DATE(?1, '-9 days'), 7, 10, 70, 3)",
+                "order_id, cost_price) VALUES (1, ?1, 2, 10, 20, 1, 3), (1, DATE(?1, '-3 days'), 5, "
+                "10, 50, 2, 3), (1, DATE(?1, '-9 days'), 7, 10, 70, 3, 3)",
                 {today});
-        // Made today against the order of three days ago: it lowers that day only.
+        // Made today against the order of three days ago: it lowers today only.
         run_sql(harness,
                 "INSERT INTO returns (order_id, return_date, total_amount) VALUES (2, ?1, 40)",
                 {today});
@@ -149,8 +162,8 @@ TEST(Dashboard, TheTrendIsTheSevenLocalDaysEndingToday) {
         ASSERT_EQ(trend.size(), 7u) << zone_text;
         for (size_t i = 0; i < trend.size(); ++i) {
             const std::string date = days_before(harness, today, 6 - i);
-            const double sales = i == 6 ? 20 : i == 3 ? 10 : 0;
-            const double cost = i == 6 ? 6 : i == 3 ? 3 : 0;
+            const double sales = i == 6 ? 20 - 40 : i == 3 ? 50 : 0;
+            const double cost = i == 6 ? 6 - 12 : i == 3 ? 15 : 0;
             EXPECT_EQ(
                 trend[i],
                 json({{"cost", cost}, {"date", date}, {"profit", sales - cost}, {"sales", sales}}))

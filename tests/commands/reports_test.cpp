@@ -266,16 +266,20 @@ TEST(Reports, OpenFolderMakesAndOpensTheReportsFolder) {
 }
 
 // The server's data: a day whole, a range by the pieces it is asked for, with one sale on
-// 2024-05-17.
+// 2024-05-17 and the server's figures of it.
 void answer_server_data(const httplib::Request& request, httplib::Response& response) {
     const std::string sale = R"({"id":77,"item_name":"Server Bread","total_amount":9.5})";
     const std::string settings = R"({"currency":"EUR","business_name":"Server Shop"})";
+    const std::string figures = R"({"net_sales":9.5,"cost_of_goods":4.0,"gross_profit":5.5})";
     const std::string piece = request.get_param_value("piece");
     std::string body = "[]";
     if (!request.has_param("piece")) {
-        body = fmt::format(R"({{"sales":[{}],"settings":{}}})", sale, settings);
+        body = fmt::format(R"({{"figures":{},"sales":[{}],"settings":{}}})", figures, sale,
+                           settings);
     } else if (piece == "settings") {
         body = settings;
+    } else if (piece == "figures") {
+        body = figures;
     } else if (piece == "counts") {
         body = R"({"sales":1})";
     } else if (piece == "sales" && request.get_param_value("start") <= "2024-05-17" &&
@@ -332,6 +336,16 @@ TEST(Reports, AClientTerminalWritesTheServersDataHere) {
                              R"x(J=9.5 K"CASH")x";
     EXPECT_EQ(sale_row(file), sale);
     EXPECT_NE(sale_row(range_file).find(R"x("Server Bread")x"), std::string::npos);
+    // The summary shows the server's figures, not sums of the rows drawn here.
+    for (const fs::path& workbook : {fs::path(file), fs::path(range_file)}) {
+        const auto rows = testing::read_xlsx(workbook).rows;
+        const auto shown = [&](const std::string& row) {
+            return std::any_of(rows.begin(), rows.end(),
+                               [&](const auto& entry) { return entry.second == row; });
+        };
+        EXPECT_TRUE(shown(R"x(A"Net Sales"* D"EUR 9.50")x")) << workbook;
+        EXPECT_TRUE(shown(R"x(A"Gross Profit"* D"EUR 5.50")x")) << workbook;
+    }
     EXPECT_EQ(history_rows(harness).size(), 1u);
     EXPECT_TRUE(harness.ok("reports_get_history").size() == 1u);
 }

@@ -67,12 +67,15 @@ TEST(SaleQueries, ProfitOfADay) {
                      "unit_price, total_amount) "
                      "VALUES (1, ?1, 'A', 1, 50, 50)",
                      {a});
-    EXPECT_EQ(harness.ok("sales_get_profit", {{"date", "2026-03-01"}}),
-              json({{"total_revenue", 70.0}, {"total_cost", 42.0}, {"profit", 28.0}}));
+    // The sale day keeps what it sold; the return lowers its own day, at the cost of the sale.
+    const json sale_day = {{"total_revenue", 120.0}, {"total_cost", 72.0}, {"profit", 48.0}};
+    EXPECT_EQ(harness.ok("sales_get_profit", {{"date", "2026-03-01"}}), sale_day);
     EXPECT_EQ(harness.call("sales_get_profit", {{"date", "2026-03-05"}}).text,
-              R"({"profit":0.0,"total_cost":0.0,"total_revenue":0.0})");
+              R"({"profit":-20.0,"total_cost":-30.0,"total_revenue":-50.0})");
+    // A cost price edited later leaves the days sold before as they were.
     testing::run_sql(harness, "UPDATE items SET cost_price = 60 WHERE id = ?1", {a});
-    EXPECT_EQ(harness.ok("sales_get_profit", {{"date", "2026-03-01"}})["profit"], -2.0);
+    EXPECT_EQ(harness.ok("sales_get_profit", {{"date", "2026-03-01"}}), sale_day);
+    EXPECT_EQ(harness.ok("sales_get_profit", {{"date", "2026-03-05"}})["total_cost"], -30.0);
 }
 
 }  // namespace

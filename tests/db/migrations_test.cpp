@@ -133,6 +133,7 @@ TEST_F(MigrationsTest, AnEarlyReleaseGetsEveryColumnWithItsDefinition) {
         {"sales", "customer_id INTEGER notnull=0 default=NULL pk=0"},
         {"sales", "order_id INTEGER notnull=0 default=NULL pk=0"},
         {"sales", "item_discount REAL notnull=0 default=0 pk=0"},
+        {"sales", "cost_price REAL notnull=0 default=0 pk=0"},
         {"items", "barcode TEXT notnull=0 default=NULL pk=0"},
         {"items", "image_path TEXT notnull=0 default=NULL pk=0"},
     };
@@ -146,6 +147,24 @@ TEST_F(MigrationsTest, AnEarlyReleaseGetsEveryColumnWithItsDefinition) {
     EXPECT_EQ(columns_of(*m_pool, "settings").size(), 8u + 16u);
     EXPECT_EQ(column_named(columns_of(*m_pool, "settings"), "tax_rate"),
               columns_of(*m_pool, "settings")[23]);
+}
+
+// The lines sold before a line kept its cost take their item's cost price of the upgrade, once:
+// a cost edited afterwards leaves them, and so the days they were sold on, as they were.
+TEST_F(MigrationsTest, EarlierLinesTakeTheirItemsCostPriceOnce) {
+    make_older_file(k_early_release);
+    {
+        auto pool = DbPool::connect(PoolOptions{.file = m_dir.path() / "business.db"});
+        execute(*pool, "UPDATE items SET cost_price = 4.25 WHERE id = 1");
+    }
+    m_pool = init_database(url());
+    EXPECT_EQ(rows_of(*m_pool, "SELECT cost_price FROM sales"),
+              std::vector<std::string>{"r:4.25"});
+    run("UPDATE items SET cost_price = 9 WHERE id = 1");
+    m_pool.reset();
+    m_pool = init_database(url());
+    EXPECT_EQ(rows_of(*m_pool, "SELECT cost_price FROM sales"),
+              std::vector<std::string>{"r:4.25"});
 }
 
 TEST_F(MigrationsTest, TheBusinessNameIsCopiedFromTheOlderColumn) {

@@ -74,6 +74,7 @@ const std::vector<TableShape> k_golden_tables = {
          "customer_id INTEGER notnull=0 default=NULL pk=0",
          "order_id INTEGER notnull=0 default=NULL pk=0",
          "item_discount REAL notnull=0 default=0 pk=0",
+         "cost_price REAL notnull=0 default=0 pk=0",
          "created_at DATETIME notnull=0 default=CURRENT_TIMESTAMP pk=0",
          "updated_at DATETIME notnull=0 default=CURRENT_TIMESTAMP pk=0",
      }},

@@ -43,6 +43,7 @@ const methods = [
   ['sales.getById', ['id'], 'sales_get_by_id'],
   ['sales.getLastId', [], 'sales_get_last_id'],
   ['sales.getProfit', ['date'], 'sales_get_profit'],
+  ['sales.getFigures', ['start', 'end', 'payment_method', 'customer'], 'sales_get_figures'],
   ['orders.getByDate', ['date'], 'orders_get_by_date'],
   ['orders.getByDateRange', ['start', 'end'], 'orders_get_by_date_range'],
   ['orders.getById', ['id'], 'orders_get_by_id'],

@@ -33,7 +33,7 @@ describe('dashboard page', () => {
     const shop = await shopHost();
     host = shop.host;
     const { items } = shop;
-    // Revenue 80 at cost 2 * 5 + 30 = 40.
+    // Net sales 80 at cost 2 * 5 + 30 = 40, without tax.
     await placeOrder(host, { date: DAY, lines: [[items.bread, 2, 10], [items.cake, 1, 60]] });
     // Never stocked, so low at once; its name is markup that must stay text.
     await invoke(host, 'items_create', { item: { name: '<b>Tea</b>', category: 'Drinks', barcode: '', image_path: '',
@@ -45,8 +45,8 @@ describe('dashboard page', () => {
     await withDashboard(host, async (page) => {
       await showDay(page, DAY, 'Mar 1, 2026 (Sun)');
       const shown = await cards(page);
-      assert.deepEqual(shown[0], ['Mar 1, 2026 Sales', 'PKR 80.00', '1 transactions']);
-      assert.deepEqual(shown[3], ["Today's Sales Profit", 'PKR 40.00', 'Revenue: PKR 80.00 - Cost: PKR 40.00']);
+      assert.deepEqual(shown[0], ['Mar 1, 2026 Net Sales', 'PKR 80.00', '1 transactions | Tax: PKR 0.00']);
+      assert.deepEqual(shown[3], ["Today's Sales Profit", 'PKR 40.00', 'Net Sales: PKR 80.00 - Cost: PKR 40.00']);
       assert.equal(await page.$$eval('.stat-card-error', (nodes) => nodes.length), 0);
       const trend = await invoke(host, 'dashboard_get_weekly_trend');
       assert.equal(await page.$$eval('#dashboardTrendChart svg .trend-day', (nodes) => nodes.length), 7);
@@ -64,9 +64,9 @@ describe('dashboard page', () => {
     await withDashboard(host, async (page) => {
       assert.equal(await page.$eval('[data-dashboard-action="next"]', (button) => button.disabled), true);
       await page.click('[data-dashboard-action="previous"]');
-      await expectText(page, '.stats-grid .stat-card .stat-label', 'Yesterday Sales');
+      await expectText(page, '.stats-grid .stat-card .stat-label', 'Yesterday Net Sales');
       await page.click('[data-dashboard-action="next"]');
-      await expectText(page, '.stats-grid .stat-card .stat-label', 'Today Sales');
+      await expectText(page, '.stats-grid .stat-card .stat-label', 'Today Net Sales');
       await page.evaluate(() => { document.documentElement.dir = 'rtl'; return DashboardPage.current.load(); });
       const xs = await page.$$eval('#dashboardTrendChart .trend-label', (labels) => labels.map((label) => Number(label.getAttribute('x'))));
       assert.ok(xs[0] > xs[6], `oldest day at ${xs[0]}, newest at ${xs[6]}`);
@@ -92,11 +92,11 @@ describe('dashboard page', () => {
       await page.evaluate(() => app.navigateTo('dashboard'));
       await page.waitForSelector('.dashboard-page');
       await page.click('[data-dashboard-action="previous"]');
-      await expectText(page, '.stats-grid .stat-card .stat-label', 'Yesterday Sales');
+      await expectText(page, '.stats-grid .stat-card .stat-label', 'Yesterday Net Sales');
       await page.evaluate(() => window.__releaseStats());
       await expectSettled(page, () => window.__heldAnswered, null, true);
       await afterQueuedWork(page);
-      assert.equal(await page.textContent('.stats-grid .stat-card .stat-label'), 'Yesterday Sales');
+      assert.equal(await page.textContent('.stats-grid .stat-card .stat-label'), 'Yesterday Net Sales');
     });
   });
 
@@ -130,7 +130,7 @@ describe('dashboard reads that fail', () => {
         await expectSettled(page, () => document.querySelectorAll('.stat-card-error').length, null, 3);
         const shown = await cards(page);
         assert.deepEqual(shown.slice(0, 3).map(([, value, line]) => [value, line]), Array(3).fill(['—', '⚠️ Could not be read']));
-        assert.deepEqual(shown[3].slice(1), ['PKR 0.00', 'Revenue: PKR 0.00 - Cost: PKR 0.00']);
+        assert.deepEqual(shown[3].slice(1), ['PKR 0.00', 'Net Sales: PKR 0.00 - Cost: PKR 0.00']);
         await expectText(page, '#dashboardSummaryCard .empty-state-text', 'Could not be read');
         assert.equal(await page.$$eval('#dashboardTrendChart .trend-day', (nodes) => nodes.length), 7);
       });

@@ -271,7 +271,7 @@ test('the dashboard names the day within each card title, in the order of the la
     const table = loadTable(code).declared;
     const today = (text) => text.replace('{day}', table.dateTime.today);
     await withLanguage(code, 'dashboard', '#pageContent .stat-card', async (page) => {
-      assert.equal(await page.textContent('.stats-grid .stat-card .stat-label'), today(table.dashboard.salesOnDay), code);
+      assert.equal(await page.textContent('.stats-grid .stat-card .stat-label'), today(table.dashboard.netSalesOnDay), code);
       assert.equal(await page.textContent('#dashboardSummaryCard .card-title'), `📅 ${today(table.dashboard.summaryOnDay)}`, code);
     });
   }

@@ -29,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1310 keys in all', () => {
+  test('holds 1307 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1310);
+    assert.equal(count, 1307);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -83,7 +83,7 @@ describe('the English table', () => {
         'errorMessage {message}', 'errorLoadingData {message}', 'itemCount {count}',
       ],
       lock: ['welcomeBackNamed {name}'],
-      dashboard: ['pendingCreditSales {count}', 'salesOnDay {day}', 'productionOnDay {day}', 'summaryOnDay {day}'],
+      dashboard: ['pendingCreditSales {count}', 'netSalesOnDay {day}', 'productionOnDay {day}', 'summaryOnDay {day}'],
       items: [
         'errorLoadingItems {message}', 'confirmDisableItem {name}', 'confirmEnableItem {name}',
         'barcodeScanned {barcode}', 'barcodeGeneratedCode {code}', 'errorLoadingItem {message}',

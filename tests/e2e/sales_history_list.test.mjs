@@ -1,5 +1,5 @@
 // The sales history list on the real backend: the summary figures net of returns, the filters
-// and their revenue, the date controls, loads that answer late or fail, the sort, the CSV export
+// and their net sales, the date controls, loads that answer late or fail, the sort, the CSV export
 // and the printed summary.
 
 import assert from 'node:assert/strict';
@@ -15,6 +15,11 @@ import {
 import { openBusinessPage } from './support/catalogue_pages.mjs';
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent.trim());
+// The net sales card once the backend's figures of the range and filters on screen are in.
+async function netSales(page) {
+  await page.waitForFunction(() => SalesHistoryPage.current.netSales !== null);
+  return text(page, '#historyRevenue');
+}
 
 describe('summary figures', () => {
   let shop;
@@ -33,7 +38,7 @@ describe('summary figures', () => {
   test('orders of 100, 50 with 20 refunded and 30 fully returned give 2 orders and a revenue of 130', async () => {
     await withHistory(shop.host, dayOffset(-1), dayOffset(0), async (page) => {
       assert.equal(await text(page, '#historyTotalOrders'), '2 (1 returned, 1 partial)');
-      assert.equal(await text(page, '#historyRevenue'), 'PKR 130.00');
+      assert.equal(await netSales(page), 'PKR 130.00');
       assert.equal(await text(page, '#historyItemsSold'), '3');
       assert.equal(await text(page, '#historyMethods'), '2 Cash0 Online0 Credit');
     });
@@ -102,7 +107,7 @@ describe('filters', () => {
       for (const [label, choose, orders, revenue, shown] of cases) {
         await choose(page);
         assert.equal(await text(page, '#historyTotalOrders'), orders, label);
-        assert.equal(await text(page, '#historyRevenue'), revenue, label);
+        assert.equal(await netSales(page), revenue, label);
         assert.deepEqual((await tableIds(page)).sort(), shown.slice().sort(), label);
         seen.add(label);
       }
@@ -172,7 +177,7 @@ describe('revenue of each payment method', () => {
         const shown = [];
         for (const method of ['all', 'cash', 'online', 'credit']) {
           await page.click(`[data-payment-filter="${method}"]`);
-          shown.push(await text(page, '#historyRevenue'));
+          shown.push(await netSales(page));
         }
         assert.deepEqual(shown, expected, `${from}..${to}`);
         const amount = (money) => Number(money.replace(/[^0-9.-]/g, ''));
@@ -323,10 +328,11 @@ describe('printed summary', () => {
 
   test('prints the range\'s figures and orders, and warns when the filtered list is empty', async () => {
     await withHistory(shop.host, dayOffset(0), dayOffset(0), async (page) => {
+      await netSales(page);
       await page.click('[data-history-action="print-summary"]');
       const html = await printedDocument(shop.host);
       assert.match(html, /<title>Orders Summary - [A-Z][a-z]{2} \d{1,2}, \d{4}<\/title>/);
-      assert.match(html, /<div class="value">PKR 90.00<\/div><div class="label">Net Revenue<\/div>/);
+      assert.match(html, /<div class="value">PKR 90.00<\/div><div class="label">Net Sales<\/div>/);
       assert.match(html, /<div class="value">1<\/div><div class="label">Returns \(PKR 20.00 refunded\)<\/div>/);
       assert.match(html, /<td class="status-partial">Partial Return<\/td>/);
       await page.click('[data-payment-filter="credit"]');

@@ -131,6 +131,11 @@ const std::vector<ForwardingCase>& forwarding_cases() {
              "GET",
              "/api/sales/profit/2026-03-01",
              {}},
+            {"sales_get_figures",
+             {{"start", "2026-03-01"}, {"end", "2026-03-31"}, {"customer", "walk-in"}},
+             "GET",
+             "/api/sales/figures?start=2026-03-01&end=2026-03-31&payment_method=&customer=walk-in",
+             {}},
             // returns
             {"returns_create", {{"orderData", return_data}}, "POST", "/api/returns", return_data},
             {"returns_get_by_order_id", {{"orderId", 4}}, "GET", "/api/returns/order/4", {}},

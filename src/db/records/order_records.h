@@ -110,7 +110,8 @@ constexpr auto record_fields<SaleLineBase> = std::make_tuple(
     field("item_name", &SaleLineBase::item_name), field("category", &SaleLineBase::category),
     field("unit_type", &SaleLineBase::unit_type));
 
-// One line of an order with its item's current cost price.
+// One line of an order with the cost price it was sold at. Its statements read the line's own
+// column first (`s.*`), so a line stored with a cost price never shows its item's current one.
 struct OrderItem : SaleLineBase {
     double cost_price = 0.0;
 };

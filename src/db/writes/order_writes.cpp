@@ -34,7 +34,8 @@ constexpr auto k_order_tax_columns =
                 column(&OrderTax::tax_amount, &OrderTaxRow::tax_amount));
 
 // A line of an order or an entry on its own; an entry's update leaves the last two alone, since an
-// entry has neither an order nor a line discount.
+// entry has neither an order nor a line discount. The cost price is the one its line was sold at
+// (OrderItem reads it from the line, before the item's own).
 constexpr auto k_sale_columns =
     row_columns("sales", column(&SaleLineBase::item_id, &SaleRow::item_id),
                 column(&SaleLineBase::date, &SaleRow::date),
@@ -44,14 +45,16 @@ constexpr auto k_sale_columns =
                 column(&SaleLineBase::payment_method, &SaleRow::payment_method),
                 column(&SaleLineBase::notes, &SaleRow::notes),
                 column(&SaleLineBase::customer_id, &SaleRow::customer_id),
+                column(&OrderItem::cost_price, &SaleRow::cost_price),
                 column(&SaleLineBase::order_id, &SaleRow::order_id),
                 column(&SaleLineBase::item_discount, &SaleRow::item_discount));
-constexpr auto k_sale_entry_columns = first_columns<8>(k_sale_columns);
+constexpr auto k_sale_entry_columns = first_columns<9>(k_sale_columns);
 
 // The quantity first, with its own text; then the money.
 void require_storable_sale(const SaleRow& sale) {
     require_storable({sale.quantity}, k_quantity_too_large);
-    require_storable({sale.selling_price, sale.total_amount, sale.item_discount.value_or(0.0)});
+    require_storable({sale.selling_price, sale.total_amount, sale.item_discount.value_or(0.0),
+                      sale.cost_price});
 }
 
 }  // namespace

@@ -63,13 +63,15 @@ struct SaleRow {
     std::optional<std::int64_t> customer_id;
     std::optional<std::int64_t> order_id;
     std::optional<double> item_discount = 0.0;
+    // The item's cost price when the goods were sold: the cost of goods of the sale's day.
+    double cost_price = 0.0;
 };
 
 // Answers the new row's id.
 std::int64_t insert_sale(Connection& connection, const SaleRow& sale);
 
-// Replaces a single sale entry's values and stamps `updated_at`. Its `order_id` and
-// `item_discount` are not written: an entry on its own has neither.
+// Replaces a single sale entry's values, its cost price included, and stamps `updated_at`. Its
+// `order_id` and `item_discount` are not written: an entry on its own has neither.
 void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale);
 
 // Removes one sale entry; its stock and cash-book row are the caller's.

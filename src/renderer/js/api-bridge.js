@@ -59,6 +59,7 @@
       getById: ['sales_get_by_id', 'id'],
       getLastId: ['sales_get_last_id'],
       getProfit: ['sales_get_profit', 'date'],
+      getFigures: ['sales_get_figures', 'start', 'end', 'payment_method', 'customer'],
     },
     orders: {
       getByDate: ['orders_get_by_date', 'date'],

@@ -142,6 +142,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/sales/range", sales_range_route},
         {"GET", "/api/sales/date/{date}", sales_by_date_route},
         {"GET", "/api/sales/profit/{date}", day_profit_route},
+        {"GET", "/api/sales/figures", sales_figures_route},
         {"GET", "/api/sales/{id}", sale_get_route},
         {"PUT", "/api/sales/{id}", sale_put_route},
         {"DELETE", "/api/sales/{id}", sale_delete_route},

@@ -2,8 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
 #include "db/query.h"
 #include "db/records/customer_records.h"
+#include "services/reports/book_figures.h"
+#include "services/reports/report_data.h"
+#include "util/command_error.h"
 
 namespace tillora {
 namespace {
@@ -14,42 +19,6 @@ double total_of(db::Connection& connection, std::string_view sql, std::string_vi
 
 std::int64_t count_of(db::Connection& connection, std::string_view sql, db::Params params) {
     return db::fetch_one(connection, sql, params, db::record_from_row<db::CountRow>).count;
-}
-
-// Orders count by their stored total whatever their status, single sales by their own total; a
-// return lowers the day of the order it returns, not the day it was made.
-double revenue_for_date(db::Connection& connection, std::string_view date) {
-    const double orders = total_of(
-        connection,
-        "SELECT CAST(COALESCE(SUM(total_amount), 0) AS REAL) as total FROM orders WHERE date = ?1",
-        date);
-    const double single_sales =
-        total_of(connection,
-                 "SELECT CAST(COALESCE(SUM(total_amount), 0) AS REAL) as total FROM sales WHERE "
-                 "date = ?1 AND order_id IS NULL",
-                 date);
-    const double refunds =
-        total_of(connection,
-                 "SELECT CAST(COALESCE(SUM(r.total_amount), 0) AS REAL) as total FROM returns r "
-                 "JOIN orders o ON r.order_id = o.id WHERE o.date = ?1",
-                 date);
-    return (orders + single_sales) - refunds;
-}
-
-// Lines valued at each item's cost price as it is now.
-double cost_of_goods_for_date(db::Connection& connection, std::string_view date) {
-    const double sold =
-        total_of(connection,
-                 "SELECT CAST(COALESCE(SUM(s.quantity * i.cost_price), 0) AS REAL) as total FROM "
-                 "sales s JOIN items i ON s.item_id = i.id WHERE s.date = ?1",
-                 date);
-    const double returned = total_of(
-        connection,
-        "SELECT CAST(COALESCE(SUM(ri.quantity * i.cost_price), 0) AS REAL) as total FROM "
-        "return_items ri JOIN returns r ON ri.return_id = r.id JOIN orders o ON r.order_id = o.id "
-        "JOIN items i ON ri.item_id = i.id WHERE o.date = ?1",
-        date);
-    return sold - returned;
 }
 
 json production_figures(db::Connection& connection, std::string_view date) {
@@ -64,7 +33,7 @@ json production_figures(db::Connection& connection, std::string_view date) {
         });
 }
 
-// The day's sale lines less what was returned against the day's orders.
+// The day's sale lines less what was returned that day.
 double sold_quantity(db::Connection& connection, std::string_view date) {
     const double sold =
         total_of(connection,
@@ -74,7 +43,7 @@ double sold_quantity(db::Connection& connection, std::string_view date) {
     const double returned = total_of(
         connection,
         "SELECT CAST(COALESCE(SUM(ri.quantity), 0) AS REAL) as total FROM return_items ri JOIN "
-        "returns r ON ri.return_id = r.id JOIN orders o ON r.order_id = o.id WHERE o.date = ?1",
+        "returns r ON ri.return_id = r.id WHERE r.return_date = ?1",
         date);
     return sold - returned;
 }
@@ -96,27 +65,35 @@ json cash_figures(db::Connection& connection, std::string_view date) {
         {"today_in", today_in}, {"today_out", today_out}, {"total_balance", total_in - total_out}};
 }
 
-}  // namespace
-
-DayMoney day_money(db::Connection& connection, std::string_view date) {
-    return DayMoney{revenue_for_date(connection, date), cost_of_goods_for_date(connection, date)};
+std::optional<std::int64_t> customer_filter(const std::optional<std::string>& customer) {
+    if (!customer || customer->empty()) return std::nullopt;
+    if (*customer == "walk-in") return k_walk_in_customer;
+    std::int64_t id = 0;
+    const char* end = customer->data() + customer->size();
+    const auto [stop, error] = std::from_chars(customer->data(), end, id);
+    if (error != std::errc() || stop != end || id <= 0) {
+        throw InputRefusal(fmt::format("Invalid customer filter: {}", *customer));
+    }
+    return id;
 }
 
+}  // namespace
+
 json day_profit(db::Connection& connection, std::string_view date) {
-    const DayMoney money = day_money(connection, date);
-    return json{{"profit", money.revenue - money.cost},
-                {"total_cost", money.cost},
-                {"total_revenue", money.revenue}};
+    const BookFigures figures = book_figures(connection, date, date);
+    return json{{"profit", figures.gross_profit},
+                {"total_cost", figures.cost_of_goods},
+                {"total_revenue", figures.net_sales}};
 }
 
 json day_figures(db::Connection& connection, std::string_view date) {
-    const double revenue = revenue_for_date(connection, date);
+    const BookFigures figures = book_figures(connection, date, date);
+    // Every order of the day counts, returned or not: its return counts on its own day.
     const json sales = {
-        {"count", count_of(connection,
-                           "SELECT COUNT(*) as count FROM orders WHERE date = ?1 AND status != "
-                           "'returned'",
+        {"count", count_of(connection, "SELECT COUNT(*) as count FROM orders WHERE date = ?1",
                            {date})},
-        {"total_amount", revenue},
+        {"tax", figures.tax_collected},
+        {"total_amount", figures.net_sales},
         {"total_quantity", sold_quantity(connection, date)}};
     // The stored times are UTC; the range, a day wider on each side than any zone is from UTC,
     // lets the index on created_at pick the few candidates that the local date then decides.
@@ -132,11 +109,22 @@ json day_figures(db::Connection& connection, std::string_view date) {
         "i.status = 'active' AND COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold",
         {});
     return json{{"cash", cash_figures(connection, date)},
+                {"cost_of_goods", figures.cost_of_goods},
                 {"items_added", items_added},
                 {"low_stock_count", low_stock},
                 {"production", production_figures(connection, date)},
-                {"profit", revenue - cost_of_goods_for_date(connection, date)},
+                {"profit", figures.gross_profit},
                 {"sales", sales}};
+}
+
+json sales_figures(db::Connection& connection, std::string_view start, std::string_view end,
+                   const std::optional<std::string>& payment_method,
+                   const std::optional<std::string>& customer) {
+    require_report_date(start);
+    require_report_date(end);
+    BookFilter filter{payment_method, customer_filter(customer)};
+    if (filter.payment_method && filter.payment_method->empty()) filter.payment_method.reset();
+    return book_figures_json(book_figures(connection, start, end, filter));
 }
 
 json weekly_trend(db::Connection& connection, std::string_view today) {
@@ -145,11 +133,11 @@ json weekly_trend(db::Connection& connection, std::string_view today) {
         const std::string date = db::fetch_one(connection, "SELECT DATE(?1, ?2) as d",
                                                {today, fmt::format("-{} days", back)},
                                                [](const db::Row& row) { return row.text("d"); });
-        const DayMoney money = day_money(connection, date);
-        days.push_back(json{{"cost", money.cost},
+        const BookFigures figures = book_figures(connection, date, date);
+        days.push_back(json{{"cost", figures.cost_of_goods},
                             {"date", date},
-                            {"profit", money.revenue - money.cost},
-                            {"sales", money.revenue}});
+                            {"profit", figures.gross_profit},
+                            {"sales", figures.net_sales}});
     }
     return days;
 }

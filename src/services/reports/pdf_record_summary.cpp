@@ -9,8 +9,11 @@ namespace tillora {
 namespace {
 
 constexpr PdfColour k_card{0.961, 0.965, 0.973};
-constexpr float k_card_width = 65.25f;
-constexpr float k_card_step = 67.25f;
+// Five to a row across the same width that four filled, so that the book's four figures beside
+// the cash and stock cards keep an empty day on one page.
+constexpr float k_card_width = 51.8f;
+constexpr float k_card_step = 53.8f;
+constexpr size_t k_cards_in_row = 5;
 
 void draw_card(PdfReportLayout& layout, float x, float top, const PdfSummaryCard& card) {
     layout.fill_rect(x, top - 20, k_card_width, 20, k_card);
@@ -24,15 +27,18 @@ void draw_card(PdfReportLayout& layout, float x, float top, const PdfSummaryCard
 
 std::vector<PdfSummaryCard> pdf_summary_cards(const ReportModel& model) {
     const ReportTotals& totals = model.totals();
+    const BookFigures& figures = model.figures();
     const double net = totals.net_cash();
     auto money = [&](double value) { return money_text(model.currency(), value); };
 
     std::vector<PdfSummaryCard> cards = {
-        {"NET CASH FLOW", money(net), net >= 0 ? "POSITIVE" : "NEGATIVE"},
-        {"GROSS PROFIT", money(totals.gross_profit()), ""},
-        {"TOTAL REVENUE", money(totals.sales.amount),
+        {"NET SALES", money(figures.net_sales),
          fmt::format("{} transactions, {} units", totals.sales.count,
                      number_text(totals.sales.quantity))},
+        {"TAX COLLECTED", money(figures.tax_collected), ""},
+        {"COST OF GOODS", money(figures.cost_of_goods), ""},
+        {"GROSS PROFIT", money(figures.gross_profit), ""},
+        {"NET CASH FLOW", money(net), net >= 0 ? "POSITIVE" : "NEGATIVE"},
         {"PRODUCTION COST", money(totals.production.cost),
          fmt::format("{} entries, {} units", totals.production.count,
                      number_text(totals.production.quantity))},
@@ -42,7 +48,6 @@ std::vector<PdfSummaryCard> pdf_summary_cards(const ReportModel& model) {
         {"NEW ITEMS", std::to_string(totals.items), ""},
         {"NEW CUSTOMERS", std::to_string(totals.customers), ""},
     };
-    if (totals.orders.tax > 0) cards.push_back({"TAX COLLECTED", money(totals.orders.tax), ""});
     if (totals.returns.count > 0) {
         cards.push_back({"RETURNS / REFUNDS", money(totals.returns.refunded),
                          fmt::format("{} returns", totals.returns.count)});
@@ -53,10 +58,10 @@ std::vector<PdfSummaryCard> pdf_summary_cards(const ReportModel& model) {
 void pdf_section_summary(PdfReportLayout& layout, const ReportModel& model) {
     layout.section_title("SECTION 6: RECORD SUMMARY");
     const std::vector<PdfSummaryCard> cards = pdf_summary_cards(model);
-    for (size_t first = 0; first < cards.size(); first += 4) {
+    for (size_t first = 0; first < cards.size(); first += k_cards_in_row) {
         layout.make_room(23);
         const float top = layout.y();
-        for (size_t i = first; i < cards.size() && i < first + 4; ++i) {
+        for (size_t i = first; i < cards.size() && i < first + k_cards_in_row; ++i) {
             draw_card(layout, PdfReportLayout::k_left + k_card_step * static_cast<float>(i - first),
                       top, cards[i]);
         }

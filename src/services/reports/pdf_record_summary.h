@@ -1,8 +1,8 @@
 #pragma once
-// The record summary that closes every PDF report: a grid of figure cards, four to a row, that
-// shows the report model's totals once every section is drawn (net cash flow, gross profit,
-// revenue, production cost, cash in and out, new items and customers, and, when there are any, the
-// tax collected and the returns).
+// The record summary that closes every PDF report: a grid of figure cards, five to a row, that
+// shows the book's money figures (net sales, tax collected, cost of goods, gross profit) and the
+// report model's totals once every section is drawn (net cash flow, production cost, cash in and
+// out, new items and customers, and, when there are any, the returns).
 
 #include <string>
 #include <vector>
@@ -18,8 +18,7 @@ struct PdfSummaryCard {
     std::string note;  // may be empty
 };
 
-// Eight cards, then "TAX COLLECTED" when the orders' tax adds up above 0 and "RETURNS / REFUNDS"
-// when there is a return.
+// Ten cards, then "RETURNS / REFUNDS" when there is a return.
 std::vector<PdfSummaryCard> pdf_summary_cards(const ReportModel& model);
 
 // The section title and the grid; leaves the cursor 2 mm below it.

@@ -13,12 +13,14 @@ namespace tillora {
 namespace {
 
 // Hands each list of the report, in the value form's key order, to `add(key, walk)`, where
-// walk(sink) hands the list's rows to the sink one at a time; then the settings.
-template <class Add>
-ordered_json each_list(ReportSections& sections, Add add) {
+// walk(sink) hands the list's rows to the sink one at a time, and the figures in their place to
+// `put(key, value)`; then answers the settings.
+template <class Add, class Put>
+ordered_json each_list(ReportSections& sections, Add add, Put put) {
     add("cash", [&](const ReportRowSink<db::ReportCashRow>& sink) { sections.cash(sink); });
     add("customersAdded",
         [&](const ReportRowSink<db::ReportCustomerRow>& sink) { sections.customers(sink); });
+    put("figures", ordered_json(book_figures_json(sections.figures())));
     add("itemsAdded", [&](const ReportRowSink<db::ReportItemRow>& sink) { sections.items(sink); });
     add("orders", [&](const ReportRowSink<db::ReportOrderRow>& sink) { sections.orders(sink); });
     add("production",
@@ -33,10 +35,13 @@ ReportData gather(db::DbPool& pool, const ReportPeriod& period) {
     db::ReadTransaction snapshot(*connection);
     ReportSections sections(*connection, period);
     ReportData report = ReportData::object();
-    report["settings"] = each_list(sections, [&](const char* key, auto walk) {
-        ordered_json& rows = report[key] = ordered_json::array();
-        walk([&](const auto& row) { rows.push_back(db::record_to_sorted_ordered_json(row)); });
-    });
+    report["settings"] = each_list(
+        sections,
+        [&](const char* key, auto walk) {
+            ordered_json& rows = report[key] = ordered_json::array();
+            walk([&](const auto& row) { rows.push_back(db::record_to_sorted_ordered_json(row)); });
+        },
+        [&](const char* key, ordered_json value) { report[key] = std::move(value); });
     return report;
 }
 
@@ -58,11 +63,16 @@ std::string gather_text(db::DbPool& pool, const ReportPeriod& period) {
     db::ReadTransaction snapshot(*connection);
     ReportSections sections(*connection, period);
     std::string text = "{";
-    const ordered_json settings = each_list(sections, [&](const char* key, auto walk) {
-        text += fmt::format("\"{}\":", key);
-        append_list(text, walk);
-        text += ',';
-    });
+    const ordered_json settings = each_list(
+        sections,
+        [&](const char* key, auto walk) {
+            text += fmt::format("\"{}\":", key);
+            append_list(text, walk);
+            text += ',';
+        },
+        [&](const char* key, const ordered_json& value) {
+            text += fmt::format("\"{}\":{},", key, value.dump());
+        });
     text += "\"settings\":" + settings.dump() + "}";
     return text;
 }
@@ -87,9 +97,14 @@ std::string gather_piece_text(db::DbPool& pool, const ReportPeriod& period,
     ReportSections sections(*connection, period);
     if (piece == "counts") return counts_value(sections).dump();
     std::string text;
-    const ordered_json settings = each_list(sections, [&](std::string_view key, auto walk) {
-        if (key == piece) append_list(text, walk);
-    });
+    const ordered_json settings = each_list(
+        sections,
+        [&](std::string_view key, auto walk) {
+            if (key == piece) append_list(text, walk);
+        },
+        [&](std::string_view key, const ordered_json& value) {
+            if (key == piece) text = value.dump();
+        });
     if (piece == "settings") return settings.dump();
     if (text.empty()) throw CommandError(fmt::format("Unknown report piece: {}", piece));
     return text;

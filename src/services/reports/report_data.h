@@ -10,8 +10,9 @@
 // ReportData is an ordered_json whose objects are built with their keys in ascending byte order,
 // so its text is the value form; it keeps a month of a busy shop in half the memory of a json
 // tree. The keys: itemsAdded, customersAdded, production, sales, cash, orders, returns (lists of
-// the rows of db/records/report_records.h) and settings (the settings row without its PIN hash;
-// an empty object without the row).
+// the rows of db/records/report_records.h), figures (the period's money figures,
+// services/reports/book_figures.h) and settings (the settings row without its PIN hash; an empty
+// object without the row).
 
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
 
 // One piece of a range's report data, for a client terminal that draws a long range a piece at a
 // time instead of holding it whole: a list's key ("sales", ...) answers that list as a JSON array,
-// "settings" the settings object, and "counts" an object of the row counts under the lists' keys
+// "settings" the settings object, "figures" the figures object, and "counts" an object of the row counts under the lists' keys
 // plus "cashIn" and "cashOut" (the entries typed exactly "IN" and "OUT"). Any other piece throws
 // CommandError("Unknown report piece: {piece}"). Dates are checked first.
 std::string gather_range_piece_text(db::DbPool& pool, std::string_view start,

@@ -28,6 +28,12 @@ std::string ReportJsonSource::currency() {
     return report_text(report_field(m_report, "settings"), "currency", "PKR");
 }
 
+BookFigures ReportJsonSource::figures() {
+    const ReportData& figures = report_field(m_report, "figures");
+    return {report_lenient(figures, "net_sales"), report_lenient(figures, "tax_collected"),
+            report_lenient(figures, "cost_of_goods"), report_lenient(figures, "gross_profit")};
+}
+
 void ReportJsonSource::items(const ReportRowSink<db::ReportItemRow>& sink) {
     each_row(m_report, "itemsAdded", sink, [](const ReportData& row) {
         db::ReportItemRow item;

@@ -16,6 +16,7 @@ class ReportJsonSource final : public ReportSource {
 
     std::string business_name() override;
     std::string currency() override;
+    BookFigures figures() override;
     void items(const ReportRowSink<db::ReportItemRow>& sink) override;
     void customers(const ReportRowSink<db::ReportCustomerRow>& sink) override;
     void production(const ReportRowSink<db::ReportProductionRow>& sink) override;

@@ -11,7 +11,10 @@
 namespace tillora {
 
 ReportModel::ReportModel(ReportSource& source)
-    : m_source(source), m_business_name(source.business_name()), m_currency(source.currency()) {}
+    : m_source(source),
+      m_business_name(source.business_name()),
+      m_currency(source.currency()),
+      m_figures(source.figures()) {}
 
 void ReportModel::items(const ReportRowSink<db::ReportItemRow>& draw) {
     m_source.items([&](const db::ReportItemRow& row) {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "db/records/report_records.h"
+#include "services/reports/book_figures.h"
 
 namespace tillora {
 
@@ -45,6 +46,8 @@ class ReportSource {
     virtual ~ReportSource() = default;
     virtual std::string business_name() = 0;
     virtual std::string currency() = 0;
+    // The period's money figures, as the book defines them for every screen.
+    virtual BookFigures figures() = 0;
     virtual void items(const ReportRowSink<db::ReportItemRow>& sink) = 0;
     virtual void customers(const ReportRowSink<db::ReportCustomerRow>& sink) = 0;
     virtual void production(const ReportRowSink<db::ReportProductionRow>& sink) = 0;
@@ -108,7 +111,6 @@ struct ReportTotals {
     std::size_t cash_entries = 0;
 
     double net_cash() const { return cash_in.amount - cash_out.amount; }
-    double gross_profit() const { return sales.amount - production.cost; }
 };
 
 class ReportModel {
@@ -117,6 +119,9 @@ class ReportModel {
 
     const std::string& business_name() const { return m_business_name; }
     const std::string& currency() const { return m_currency; }
+    // Net sales, tax collected, cost of goods and gross profit: the book's, not the sections'
+    // sums, so a report shows what the dashboard and the sales history show.
+    const BookFigures& figures() const { return m_figures; }
     // The totals of the sections walked so far.
     const ReportTotals& totals() const { return m_totals; }
 
@@ -132,6 +137,7 @@ class ReportModel {
     ReportSource& m_source;
     std::string m_business_name;
     std::string m_currency;
+    BookFigures m_figures;
     ReportTotals m_totals;
 };
 

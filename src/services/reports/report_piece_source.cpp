@@ -75,6 +75,10 @@ std::string ReportPieceSource::currency() {
     return ReportJsonSource(whole("settings", m_settings)).currency();
 }
 
+BookFigures ReportPieceSource::figures() {
+    return ReportJsonSource(whole("figures", m_figures)).figures();
+}
+
 void ReportPieceSource::items(const ReportRowSink<db::ReportItemRow>& sink) {
     each_piece("itemsAdded", true, [&](ReportJsonSource& rows) { rows.items(sink); });
 }

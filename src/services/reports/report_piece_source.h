@@ -25,6 +25,7 @@ class ReportPieceSource final : public ReportSource {
 
     std::string business_name() override;
     std::string currency() override;
+    BookFigures figures() override;
     void items(const ReportRowSink<db::ReportItemRow>& sink) override;
     void customers(const ReportRowSink<db::ReportCustomerRow>& sink) override;
     void production(const ReportRowSink<db::ReportProductionRow>& sink) override;
@@ -47,6 +48,7 @@ class ReportPieceSource final : public ReportSource {
     std::string m_end;
     int m_span_days;
     std::optional<ReportData> m_settings;
+    std::optional<ReportData> m_figures;
     std::optional<ReportData> m_counts;
 };
 

@@ -168,6 +168,10 @@ ReportCounts ReportSections::counts() {
     return counts;
 }
 
+BookFigures ReportSections::figures() {
+    return book_figures(m_connection, m_period.start, m_period.end);
+}
+
 ordered_json ReportSections::settings() {
     auto settings = db::fetch_optional(m_connection, "SELECT * FROM settings WHERE id = 1", {},
                                        db::settings_row_to_json);

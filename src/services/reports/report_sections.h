@@ -41,6 +41,7 @@ class ReportSections {
     void cash(const ReportRowSink<db::ReportCashRow>& sink);
     std::size_t cash_entries();
     ReportCounts counts();
+    BookFigures figures();
     // The settings row without its PIN hash; an empty object without the row.
     ordered_json settings();
 

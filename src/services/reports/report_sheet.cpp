@@ -342,6 +342,7 @@ lxw_row_t cash_section(Cells& cells, lxw_row_t s, ReportModel& model) {
 void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
                      const std::string& generated) {
     const ReportTotals& totals = model.totals();
+    const BookFigures& figures = model.figures();
     auto money = [&](double value) { return money_text(model.currency(), value); };
     cells.headers(h, {"Category", "", "Count", "Details"});
     auto count_row = [&](lxw_row_t row, std::string_view label, size_t count,
@@ -356,14 +357,8 @@ void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
               fmt::format("Qty: {}, Cost: {}", number_text(totals.production.quantity),
                           money(totals.production.cost)));
     count_row(h + 4, "Sales Transactions", totals.sales.count,
-              fmt::format("Qty: {}, Revenue: {}", number_text(totals.sales.quantity),
-                          money(totals.sales.amount)));
+              fmt::format("Qty: {}", number_text(totals.sales.quantity)));
     lxw_row_t q = h + 5;
-    if (totals.orders.tax > 0) {
-        cells.text(q, 0, "Tax Collected");
-        cells.text(q, 3, fmt::format("Total: {}", money(totals.orders.tax)));
-        ++q;
-    }
     if (totals.returns.count > 0) {
         count_row(q, "Returns/Refunds", totals.returns.count,
                   fmt::format("Refunded: {} (incl. Tax: {})", money(totals.returns.refunded),
@@ -378,11 +373,23 @@ void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
     const double net = totals.net_cash();
     cells.bold(q + 3, 0, "Net Cash Flow");
     cells.text(q + 3, 3, fmt::format("{} ({})", money(net), direction(net)));
-    cells.bold(q + 4, 0, "Gross Profit");
-    cells.text(q + 4, 3, money(totals.gross_profit()));
-    cells.text(q + 6, 0, k_double_rule);
-    cells.text(q + 7, 0, fmt::format("Report Generated: {}", generated));
-    cells.text(q + 8, 0, k_double_rule);
+    // The money figures of the book; production's cost is a stock figure, shown above.
+    const struct {
+        const char* label;
+        double value;
+    } book[] = {{"Net Sales", figures.net_sales},
+                {"Tax Collected", figures.tax_collected},
+                {"Cost of Goods", figures.cost_of_goods},
+                {"Gross Profit", figures.gross_profit}};
+    lxw_row_t line = q + 4;
+    for (const auto& [label, value] : book) {
+        cells.bold(line, 0, label);
+        cells.text(line, 3, money(value));
+        ++line;
+    }
+    cells.text(line + 1, 0, k_double_rule);
+    cells.text(line + 2, 0, fmt::format("Report Generated: {}", generated));
+    cells.text(line + 3, 0, k_double_rule);
 }
 
 }  // namespace
@@ -415,7 +422,7 @@ std::size_t report_sheet_rows(const ReportCounts& counts) {
     total += listed(counts.orders, 9) + listed(counts.returns, 9);
     total +=
         4 + (counts.cash_in ? counts.cash_in + 5 : 3) + (counts.cash_out ? counts.cash_out + 6 : 4);
-    total += 10 + 14 + (counts.orders ? 1 : 0) + (counts.returns ? 1 : 0);
+    total += 10 + 17 + (counts.returns ? 1 : 0);
     return total;
 }
 

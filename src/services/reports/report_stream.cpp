@@ -47,6 +47,8 @@ std::string ReportStream::business_name() { return db::business_name_of(json(m_s
 
 std::string ReportStream::currency() { return report_text(m_settings, "currency", "PKR"); }
 
+BookFigures ReportStream::figures() { return m_sections.figures(); }
+
 void ReportStream::items(const ReportRowSink<db::ReportItemRow>& sink) {
     m_sections.items(finite_sink(sink));
 }

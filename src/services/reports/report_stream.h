@@ -18,6 +18,7 @@ class ReportStream final : public ReportSource {
 
     std::string business_name() override;
     std::string currency() override;
+    BookFigures figures() override;
     void items(const ReportRowSink<db::ReportItemRow>& sink) override;
     void customers(const ReportRowSink<db::ReportCustomerRow>& sink) override;
     void production(const ReportRowSink<db::ReportProductionRow>& sink) override;

@@ -21,6 +21,8 @@ struct OrderLine {
     double item_discount = 0.0;
     bool custom_price = false;
     std::optional<double> original_price;
+    // The item's cost price when the line is sold, stored with it; no part of its price.
+    double cost_price = 0.0;
 };
 
 // Refuses "Invalid item_id", then "Invalid price" for a negative price. The quantity is judged

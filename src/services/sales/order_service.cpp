@@ -41,7 +41,7 @@ std::pair<std::vector<OrderLine>, double> checked_lines(
     std::map<std::int64_t, double> taken;  // item id -> quantity of the earlier lines
     double total_cost = 0.0;
     for (const db::OrderLineInput& input : items) {
-        const OrderLine line = checked_order_line(input);
+        OrderLine line = checked_order_line(input);
         const std::optional<db::ItemStock> item = db::read_item_stock(connection, line.item_id);
         if (!item) throw CommandError(fmt::format("Item not found: {}", line.item_id));
         if (!is_positive_quantity(line.quantity)) {
@@ -68,6 +68,7 @@ std::pair<std::vector<OrderLine>, double> checked_lines(
             }
             total_cost += item->cost_price * line.quantity;
         }
+        line.cost_price = item->cost_price;
         lines.push_back(line);
     }
     return {std::move(lines), round_to_cents(total_cost)};
@@ -147,7 +148,8 @@ CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head
         const OrderLine& line = lines[i];
         db::insert_sale(connection, {line.item_id, head.date, line.quantity, line.selling_price,
                                      totals.line_totals[i], head.payment_method, line_notes(line),
-                                     head.customer_id, order_id, line.item_discount});
+                                     head.customer_id, order_id, line.item_discount,
+                                     line.cost_price});
         db::lower_stock_row(connection, line.item_id, line.quantity);
         if (auto name = db::read_item_name(connection, line.item_id))
             summaries.push_back({*name, line.quantity});

@@ -26,6 +26,7 @@ struct StoredSale {
     std::string date;
     std::string payment_method;  // "" when NULL
     std::optional<std::int64_t> order_id;
+    double cost_price;
 };
 
 StoredSale stored_sale(db::Connection& connection, std::int64_t id) {
@@ -36,7 +37,8 @@ StoredSale stored_sale(db::Connection& connection, std::int64_t id) {
                               row.real("total_amount"),
                               row.text("date"),
                               row.opt_text("payment_method").value_or(""),
-                              row.opt_integer("order_id")};
+                              row.opt_integer("order_id"),
+                              row.opt_real("cost_price").value_or(0.0)};
         });
     if (!sale) throw CommandError("Sale entry not found");
     if (sale->order_id)
@@ -107,7 +109,7 @@ SaleEntry create_sale_entry(db::Connection& connection, const json& value) {
     const double total = price * entry.quantity;
     const std::int64_t id = db::insert_sale(
         connection, {entry.item_id, entry.date, entry.quantity, price, total, entry.payment_method,
-                     entry.notes, entry.customer_id, std::nullopt, 0.0});
+                     entry.notes, entry.customer_id, std::nullopt, 0.0, item->cost_price});
     db::lower_stock_row(connection, entry.item_id, entry.quantity);
     if (db::is_paid_method(entry.payment_method)) {
         db::insert_cash_flow(connection, entry.date, "IN", db::k_sales_category, total,
@@ -143,9 +145,13 @@ SaleEntry update_sale_entry(db::Connection& connection, std::int64_t id, const j
     } else if (!was_paid && paid) {
         db::insert_cash_flow(connection, edit.date, "IN", db::k_sales_category, total, description);
     }
+    // Other goods, or another quantity of them, are sold at today's cost; an edit of the price,
+    // date or method alone keeps the cost the goods were sold at.
+    const bool goods_changed = edit.item_id != stored.item_id || edit.quantity != stored.quantity;
     db::update_sale(connection, id,
                     {edit.item_id, edit.date, edit.quantity, price, total, edit.payment_method,
-                     edit.notes, edit.customer_id, std::nullopt, std::nullopt});
+                     edit.notes, edit.customer_id, std::nullopt, std::nullopt,
+                     goods_changed ? item->cost_price : stored.cost_price});
     transaction.commit();
     return SaleEntry{id,    edit.item_id, item->name,          edit.date,  edit.quantity,
                      price, total,        edit.payment_method, edit.notes, edit.customer_id};

@@ -14,9 +14,10 @@ class DayFigureRoutes : public LanRouteTest {
         const std::string day = "'" + today + "'";
         sql("INSERT INTO orders (date, total_amount, subtotal, status) VALUES (" + day +
             ", 20, 20, 'completed')");
-        sql("INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, order_id) "
-            "VALUES (" +
-            item + ", " + day + ", 4, 5, 20, 1), (" + item + ", " + day + ", 1, 7, 7, NULL)");
+        sql("INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, order_id, "
+            "cost_price, payment_method) VALUES (" +
+            item + ", " + day + ", 4, 5, 20, 1, 1.5, 'cash'), (" + item + ", " + day +
+            ", 1, 7, 7, NULL, 1.5, 'online')");
         sql("INSERT INTO returns (order_id, return_date, total_amount) VALUES (1, " + day + ", 5)");
         sql("INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, "
             "total_amount) VALUES (1, " +
@@ -37,8 +38,8 @@ TEST_F(DayFigureRoutes, TheServerAnswersWhatTheTerminalsCommandsAnswer) {
     EXPECT_EQ(stats["items_added"], 1);
     EXPECT_EQ(trend.back()["date"], today);
     const json route_stats = ok("GET", "/api/dashboard/stats/" + today);
-    for (const char* figure :
-         {"cash", "items_added", "low_stock_count", "production", "profit", "sales"}) {
+    for (const char* figure : {"cash", "cost_of_goods", "items_added", "low_stock_count",
+                               "production", "profit", "sales"}) {
         EXPECT_EQ(route_stats[figure], stats[figure]) << figure;
     }
     EXPECT_EQ(ok("GET", "/api/daily-summary/" + today), stats);
@@ -51,6 +52,41 @@ TEST_F(DayFigureRoutes, TheServerAnswersWhatTheTerminalsCommandsAnswer) {
         for (const char* figure : {"cost", "date", "profit", "sales"})
             EXPECT_EQ(route_trend[day][figure], trend[day][figure]) << day << " " << figure;
     }
+}
+
+TEST_F(DayFigureRoutes, TheSalesHistorysFiguresAreTheCommandsUnderEveryFilter) {
+    const std::string range = "/api/sales/figures?start=" + today + "&end=" + today;
+    const struct {
+        const char* query;
+        json payment_method;
+        json customer;
+        double net_sales;
+    } cases[] = {
+        {"", nullptr, nullptr, 22.0},
+        {"&payment_method=cash&customer=", "cash", "", 15.0},
+        {"&payment_method=online", "online", nullptr, 7.0},
+        {"&customer=walk-in", nullptr, "walk-in", 22.0},
+        {"&customer=1", nullptr, "1", 0.0},
+    };
+    for (const auto& c : cases) {
+        const json figures = harness.ok("sales_get_figures", {{"start", today},
+                                                              {"end", today},
+                                                              {"payment_method", c.payment_method},
+                                                              {"customer", c.customer}});
+        EXPECT_EQ(figures["net_sales"], c.net_sales) << c.query;
+        EXPECT_EQ(ok("GET", range + c.query), figures) << c.query;
+    }
+    EXPECT_EQ(harness.error("sales_get_figures", {{"start", today}, {"end", "x"}}),
+              "Invalid date: x (expected YYYY-MM-DD)");
+    for (const char* customer : {"abc", "0", "-1", "1x", "Walk-in"}) {
+        EXPECT_EQ(harness.error("sales_get_figures",
+                                {{"start", today}, {"end", today}, {"customer", customer}}),
+                  std::string("Invalid customer filter: ") + customer);
+    }
+    expect_cases({{"GET", range + "&customer=abc", "", 400,
+                   {{"error", "Invalid customer filter: abc"}}},
+                  {"GET", "/api/sales/figures?start=" + today + "&end=2026-02-30", "", 400,
+                   {{"error", "Date must be a real date written YYYY-MM-DD"}}}});
 }
 
 TEST_F(DayFigureRoutes, ADateMustBeRealAndAFailedReadIsNeverAZero) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "db/query.h"
+#include "db/read_transaction.h"
+#include "services/reports/book_figures.h"
 #include "support/app_harness.h"
 #include "support/report_fixture.h"
 #include "util/command_error.h"
@@ -157,6 +159,30 @@ TEST(ReportData, TheTextIsTheGatheredValuesOwnText) {
     // A period without rows still lists every section.
     EXPECT_EQ(gather_day_report_text(harness.pool(), "2020-01-01"),
               gather_day_report(harness.pool(), "2020-01-01").dump());
+}
+
+// The report carries the book's figures of its period, in its value, its text and its piece, so a
+// report drawn from any of them shows what the dashboard shows.
+TEST(ReportData, CarriesTheBooksFiguresInEveryForm) {
+    AppHarness harness;
+    testing::seed_report_days(harness.pool());
+    for (const auto& [start, end] : {std::pair{"2024-05-17", "2024-05-17"},
+                                     std::pair{"2024-05-16", "2024-05-17"}}) {
+        json expected;
+        {
+            auto connection = harness.pool().acquire();
+            db::ReadTransaction snapshot(*connection);
+            expected = book_figures_json(book_figures(*connection, start, end));
+        }
+        const ReportData range = gather_range_report(harness.pool(), start, end);
+        EXPECT_EQ(json(range["figures"]), expected) << start;
+        EXPECT_EQ(ReportData::parse(gather_range_report_text(harness.pool(), start, end)), range);
+        EXPECT_EQ(json::parse(gather_range_piece_text(harness.pool(), start, end, "figures")),
+                  expected);
+    }
+    const ReportData day = gather_day_report(harness.pool(), "2024-05-17");
+    EXPECT_NE(json(day["figures"]), book_figures_json({})) << "the fixture day sold something";
+    EXPECT_EQ(ReportData::parse(gather_day_report_text(harness.pool(), "2024-05-17")), day);
 }
 
 }  // namespace

@@ -100,7 +100,11 @@ Totals workbook_totals(const fs::path& file) {
     const std::string sales = sheet_row(cells, "D\"GRAND TOTAL\"");
     const std::string orders = sheet_row(cells, "D\"TOTALS\"");
     const std::string returns = sheet_row(cells, "F\"TOTALS\"");
-    const std::string gross = sheet_cell(sheet_row(cells, "A\"Gross Profit\""), 'D');
+    // The book's figures: "PKR 12.50" read after its currency.
+    const auto book = [&](const std::string& label) {
+        const std::string money = sheet_cell(sheet_row(cells, "A\"" + label + "\""), 'D');
+        return figure(money.substr(money.find(' ') + 1));
+    };
     return {
         {"items", after(sheet_row(cells, "Total New Items: "), "Total New Items: ")},
         {"customers", after(sheet_row(cells, "Total New Customers: "), "Total New Customers: ")},
@@ -124,7 +128,10 @@ Totals workbook_totals(const fs::path& file) {
         {"cash in", cell_figure(sheet_row(cells, "E\"SUBTOTAL CASH IN\""), 'F')},
         {"cash out", cell_figure(sheet_row(cells, "E\"SUBTOTAL CASH OUT\""), 'F')},
         {"net cash", cell_figure(sheet_row(cells, "E\"NET CASH FLOW\""), 'F')},
-        {"gross profit", figure(gross.substr(gross.find(' ') + 1))},
+        {"net sales", book("Net Sales")},
+        {"tax collected", book("Tax Collected")},
+        {"cost of goods", book("Cost of Goods")},
+        {"gross profit", book("Gross Profit")},
     };
 }
 
@@ -155,11 +162,15 @@ Totals pdf_totals(const fs::path& file) {
     const auto methods = line_figures(text, "Cash: PKR ");
     const auto orders = line_figures(text, " orders | Sub: ");
     const auto returns = line_figures(text, " returns | Sub: ");
-    const std::string cards = "NET CASH FLOW GROSS PROFIT TOTAL REVENUE PRODUCTION COST\n";
-    // The cards' first row of values, "PKR 379.75 PKR 1396.00 ...": the second is the profit.
+    const std::string cards = "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW\n";
+    // The cards' first row of values, "PKR 180.50 PKR 9.02 ...": the book's four figures.
     std::istringstream card_values(text.substr(text.find(cards) + cards.size()));
-    std::string gross_profit_card;
-    for (int word = 0; word < 4; ++word) card_values >> gross_profit_card;
+    double book[4];
+    for (double& value : book) {
+        std::string currency, amount;
+        card_values >> currency >> amount;
+        value = figure(amount);
+    }
     return {
         {"items", line_figures(text, "Total New Items: ")[0]},
         {"customers", line_figures(text, "Total New Customers: ")[0]},
@@ -183,7 +194,10 @@ Totals pdf_totals(const fs::path& file) {
         {"cash in", line_figures(text, "SUBTOTAL CASH IN: ")[0]},
         {"cash out", line_figures(text, "SUBTOTAL CASH OUT: ")[0]},
         {"net cash", line_figures(text, "NET CASH FLOW: ")[0]},
-        {"gross profit", figure(gross_profit_card)},
+        {"net sales", book[0]},
+        {"tax collected", book[1]},
+        {"cost of goods", book[2]},
+        {"gross profit", book[3]},
     };
 }
 

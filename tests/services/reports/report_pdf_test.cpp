@@ -90,11 +90,12 @@ TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
          "1 #1 08:00 Sales Till float 500.00", "SUBTOTAL CASH IN: PKR 500.00",
          "CASH OUT \u2014 Expenses / Payments", "1 #2 09:00 Supplies Flour 120.25",
          "SUBTOTAL CASH OUT: PKR 120.25", "NET CASH FLOW: PKR 379.75 (POSITIVE)",
-         "SECTION 6: RECORD SUMMARY", "NET CASH FLOW GROSS PROFIT TOTAL REVENUE PRODUCTION COST",
-         "PKR 379.75 PKR 1396.00 PKR 1411.00 PKR 15.00",
-         "POSITIVE 5 transactions, 7.5 units 2 entries, 4 units",
-         "CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS", "PKR 500.00 PKR 120.25 1 1",
-         "TAX COLLECTED RETURNS / REFUNDS", "PKR 18.05 PKR 189.53", "1 returns",
+         "SECTION 6: RECORD SUMMARY",
+         "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
+         "PKR 180.50 PKR 9.02 PKR 90.25 PKR 90.25 PKR 379.75", "5 transactions, 7.5 units POSITIVE",
+         "PRODUCTION COST CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS",
+         "PKR 15.00 PKR 500.00 PKR 120.25 1 1", "2 entries, 4 units 1 entries 1 entries",
+         "RETURNS / REFUNDS", "PKR 189.53", "1 returns",
          "Report Generated: "});
     // The lower-case "in" entry counts nowhere.
     EXPECT_EQ(pdf.text.find("999"), std::string::npos);
@@ -155,11 +156,15 @@ TEST(ReportPdf, AnEmptyDayIsOnePageOfFixedLines) {
                    "SECTION 4: SALES HISTORY - ALL TRANSACTIONS", "No sales recorded for this date",
                    "SECTION 5: CASH FLOW - ALL ENTRIES", "No cash in entries for this date",
                    "No cash out entries for this date", "NET CASH FLOW: PKR 0.00 (POSITIVE)",
-                   "SECTION 6: RECORD SUMMARY", "PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00",
-                   "POSITIVE 0 transactions, 0 units 0 entries, 0 units", "PKR 0.00 PKR 0.00 0 0",
-                   "0 entries 0 entries", "| 1 page"});
+                   "SECTION 6: RECORD SUMMARY",
+                   "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
+                   "PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00",
+                   "0 transactions, 0 units POSITIVE",
+                   "PRODUCTION COST CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS",
+                   "PKR 0.00 PKR 0.00 PKR 0.00 0 0", "0 entries, 0 units 0 entries 0 entries",
+                   "| 1 page"});
     for (const char* absent : {"SECTION 1", "SECTION 2", "SECTION 3", "SECTION 4B", "SECTION 4C",
-                               "TAX COLLECTED", "RETURNS / REFUNDS"}) {
+                               "RETURNS / REFUNDS"}) {
         EXPECT_EQ(pdf.text.find(absent), std::string::npos) << absent;
     }
 }
@@ -182,8 +187,9 @@ TEST(ReportPdf, OddDataFromALanServerTakesTheDefaults) {
          "1 #5 Walk-in 0 CASH 12.50 0.00 0.01 12.51 COMPLETED",
          "TOTALS: 1 orders | Sub: PKR 12.50 | Disc: PKR 0.00 | Tax: PKR 0.01 | Total: PKR 12.51",
          "1 #1 #5 Walk-in FULL - 0.00 0.00 3.25 -", "SUBTOTAL CASH OUT: PKR 10.00",
-         "NET CASH FLOW: PKR -10.00 (NEGATIVE)", "TAX COLLECTED RETURNS / REFUNDS",
-         "PKR 0.01 PKR 3.25"});
+         "NET CASH FLOW: PKR -10.00 (NEGATIVE)",
+         "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
+         "PKR 12.50 PKR 0.00 PKR 0.00 PKR 12.50 PKR -10.00", "RETURNS / REFUNDS", "PKR 3.25"});
     EXPECT_EQ(pdf.text.find("SECTION 1"), std::string::npos);
 }
 

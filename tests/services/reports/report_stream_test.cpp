@@ -211,6 +211,7 @@ class HugeSource final : public ReportSource {
     explicit HugeSource(std::size_t sales) { m_counts.sales = sales; }
     std::string business_name() override { return "Shop"; }
     std::string currency() override { return "PKR"; }
+    BookFigures figures() override { return {}; }
     void items(const ReportRowSink<db::ReportItemRow>&) override { read(); }
     void customers(const ReportRowSink<db::ReportCustomerRow>&) override { read(); }
     void production(const ReportRowSink<db::ReportProductionRow>&) override { read(); }
@@ -234,7 +235,7 @@ TEST(ReportWorkbookRows, ASheetPastTheLastRowIsRefusedBeforeAnyWork) {
         ADD_FAILURE() << "not refused";
     } catch (const CommandError& error) {
         EXPECT_STREQ(error.what(),
-                     "The report of 2025-01-01 to 2025-12-31 has 1048595 rows, more than the "
+                     "The report of 2025-01-01 to 2025-12-31 has 1048598 rows, more than the "
                      "1048576 rows a worksheet holds. Choose a shorter range, or make the PDF "
                      "report of this range.");
     }

@@ -54,7 +54,7 @@ TEST(ReportWorkbook, AnEmptyDayHasTheFixedLayout) {
     const auto cells = read_xlsx(file);
     EXPECT_EQ(cells.sheet_names, std::vector<std::string>{"Daily Report"});
     EXPECT_EQ(cells.header_fill, "FFE5E7EB");
-    expect_rows(without_times(cells.rows, {3, 46}),
+    expect_rows(without_times(cells.rows, {3, 49}),
                 {
                     {0, R"x(A"My Business")x"},
                     {1, R"x(A"DAILY BUSINESS REPORT")x"},
@@ -84,14 +84,17 @@ TEST(ReportWorkbook, AnEmptyDayHasTheFixedLayout) {
                     {35, R"x(A"New Items Added" C=0)x"},
                     {36, R"x(A"New Customers Added" C=0)x"},
                     {37, R"x(A"Production Entries" C=0 D"Qty: 0, Cost: PKR 0.00")x"},
-                    {38, R"x(A"Sales Transactions" C=0 D"Qty: 0, Revenue: PKR 0.00")x"},
+                    {38, R"x(A"Sales Transactions" C=0 D"Qty: 0")x"},
                     {39, R"x(A"Cash In Entries" C=0 D"Total: PKR 0.00")x"},
                     {40, R"x(A"Cash Out Entries" C=0 D"Total: PKR 0.00")x"},
                     {41, R"x(A"--")x"},
                     {42, R"x(A"Net Cash Flow"* D"PKR 0.00 (POSITIVE)")x"},
-                    {43, R"x(A"Gross Profit"* D"PKR 0.00")x"},
-                    {45, R"x(A"==")x"},
-                    {47, R"x(A"==")x"},
+                    {43, R"x(A"Net Sales"* D"PKR 0.00")x"},
+                    {44, R"x(A"Tax Collected"* D"PKR 0.00")x"},
+                    {45, R"x(A"Cost of Goods"* D"PKR 0.00")x"},
+                    {46, R"x(A"Gross Profit"* D"PKR 0.00")x"},
+                    {48, R"x(A"==")x"},
+                    {50, R"x(A"==")x"},
                 });
 }
 
@@ -126,7 +129,9 @@ ReportData fixture_day() {
          "created_at": "2024-05-17 18:00:00"},
         {"id": 42, "type": "OUT", "amount": 4.0, "category": "Rent", "description": "May",
          "created_at": "2024-05-17 18:30:00"},
-        {"id": 43, "type": "in", "amount": 99.0}]
+        {"id": 43, "type": "in", "amount": 99.0}],
+      "figures": {"net_sales": "15.25", "tax_collected": 0.75, "cost_of_goods": 4.0,
+        "gross_profit": 11.25}
     })");
     // A LAN server may answer values that are not finite; they count 0.
     report["sales"][2]["selling_price"] = std::numeric_limits<double>::quiet_NaN();
@@ -227,18 +232,20 @@ TEST(ReportWorkbook, AFixtureDayFillsEverySection) {
         {99, R"x(A"New Items Added" C=1)x"},
         {100, R"x(A"New Customers Added" C=1)x"},
         {101, R"x(A"Production Entries" C=1 D"Qty: 0, Cost: USD 3.00")x"},
-        {102, R"x(A"Sales Transactions" C=3 D"Qty: 4.5, Revenue: USD 8.00")x"},
-        {103, R"x(A"Tax Collected" D"Total: USD 1.25")x"},
-        {104, R"x(A"Returns/Refunds" C=1 D"Refunded: USD 5.50 (incl. Tax: USD 0.50)")x"},
-        {105, R"x(A"Cash In Entries" C=1 D"Total: USD 10.00")x"},
-        {106, R"x(A"Cash Out Entries" C=1 D"Total: USD 4.00")x"},
-        {107, R"x(A"--")x"},
-        {108, R"x(A"Net Cash Flow"* D"USD 6.00 (POSITIVE)")x"},
-        {109, R"x(A"Gross Profit"* D"USD 5.00")x"},
-        {111, R"x(A"==")x"},
+        {102, R"x(A"Sales Transactions" C=3 D"Qty: 4.5")x"},
+        {103, R"x(A"Returns/Refunds" C=1 D"Refunded: USD 5.50 (incl. Tax: USD 0.50)")x"},
+        {104, R"x(A"Cash In Entries" C=1 D"Total: USD 10.00")x"},
+        {105, R"x(A"Cash Out Entries" C=1 D"Total: USD 4.00")x"},
+        {106, R"x(A"--")x"},
+        {107, R"x(A"Net Cash Flow"* D"USD 6.00 (POSITIVE)")x"},
+        {108, R"x(A"Net Sales"* D"USD 15.25")x"},
+        {109, R"x(A"Tax Collected"* D"USD 0.75")x"},
+        {110, R"x(A"Cost of Goods"* D"USD 4.00")x"},
+        {111, R"x(A"Gross Profit"* D"USD 11.25")x"},
         {113, R"x(A"==")x"},
+        {115, R"x(A"==")x"},
     };
-    expect_rows(without_times(cells.rows, {3, 112}), expected);
+    expect_rows(without_times(cells.rows, {3, 114}), expected);
 }
 
 TEST(ReportWorkbook, ARangeIsFiledUnderItsStartMonth) {

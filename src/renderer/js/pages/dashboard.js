@@ -94,6 +94,7 @@ class DashboardPage {
                 count: dashboardFigure(answer.sales, 'count', 'orderCount'),
                 total_quantity: dashboardFigure(answer.sales, 'total_quantity', 'quantity'),
                 total_amount: dashboardFigure(answer.sales, 'total_amount', 'revenue'),
+                tax: dashboardFigure(answer.sales, 'tax'),
             },
             cash: {
                 today_in: dashboardFigure(cash, 'today_in', 'in'),
@@ -171,9 +172,9 @@ class DashboardPage {
         const whole = (...values) => (values.some((value) => value === null || value === undefined) ? null : true);
         const { sales, production, cash } = stats;
         const cards = [
-            DashboardPage.card('primary', '💰', t('dashboard.salesOnDay', { day: label }),
+            DashboardPage.card('primary', '💰', t('dashboard.netSalesOnDay', { day: label }),
                 whole(sales.total_amount, sales.count) && money(sales.total_amount),
-                `${DashboardPage.shown(sales.count)} ${t('dashboard.transactions')}`),
+                `${DashboardPage.shown(sales.count)} ${t('dashboard.transactions')} | ${t('sales.tax')}: ${money(sales.tax)}`),
             DashboardPage.card('success', '🏭', t('dashboard.productionOnDay', { day: label }),
                 whole(production.total_quantity, production.total_cost) && DashboardPage.shown(production.total_quantity),
                 `${t('common.cost')}: ${money(production.total_cost)}`),
@@ -185,7 +186,7 @@ class DashboardPage {
         const profitKind = `profit ${profit.profit >= 0 ? 'positive' : 'negative'}`;
         cards.push(DashboardPage.card(profitKind, '💎', t('dashboard.salesProfit'),
             whole(profit.profit, profit.total_revenue, profit.total_cost) && money(profit.profit),
-            `${t('dashboard.revenue')}: ${money(profit.total_revenue)} - ${t('common.cost')}: ${money(profit.total_cost)}`));
+            `${t('dashboard.netSales')}: ${money(profit.total_revenue)} - ${t('common.cost')}: ${money(profit.total_cost)}`));
         if (LedgerPages.creditEnabled()) {
             const credit = this.creditBalance || {};
             cards.push(DashboardPage.card(credit.total_credit > 0 ? 'danger' : 'success', '💳', t('dashboard.totalCreditDue'),
@@ -301,7 +302,7 @@ class DashboardPage {
             columns: [
                 { key: 'day', label: t('common.day'), type: 'string', sortable: true },
                 { key: 'date', label: t('common.date'), type: 'date', sortable: true },
-                { key: 'sales', label: t('dashboard.sales'), type: 'number', sortable: true, className: 'text-right' },
+                { key: 'sales', label: t('dashboard.netSales'), type: 'number', sortable: true, className: 'text-right' },
                 { key: 'cost', label: t('common.cost'), type: 'number', sortable: true, className: 'text-right' },
                 { key: 'profit', label: t('dashboard.profit'), type: 'number', sortable: true, className: 'text-right' },
             ],

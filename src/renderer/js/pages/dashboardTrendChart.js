@@ -42,11 +42,11 @@ const DashboardTrendChart = {
             const middle = slot * (rtl ? days.length - 1 - index : index) + slot / 2;
             const profitKind = profit >= 0 ? 'profit' : 'loss';
             return `<g class="trend-day">` +
-                rect(middle - bar - 1, sales, 'sales', `${t('dashboard.sales')}: ${LedgerPages.money(sales)}`) +
+                rect(middle - bar - 1, sales, 'sales', `${t('dashboard.netSales')}: ${LedgerPages.money(sales)}`) +
                 rect(middle + 1, profit, profitKind, `${t('dashboard.profit')}: ${LedgerPages.money(profit)}`) +
                 `<text class="trend-label" x="${middle.toFixed(1)}" y="${HEIGHT - 8}" text-anchor="middle">${esc(Utils.getDayName(day.date))}</text></g>`;
         }).join('');
-        const legend = `<div class="trend-legend"><span class="trend-key sales">${esc(t('dashboard.sales'))}</span>` +
+        const legend = `<div class="trend-legend"><span class="trend-key sales">${esc(t('dashboard.netSales'))}</span>` +
             `<span class="trend-key profit">${esc(t('dashboard.profit'))}</span></div>`;
         return `<div class="trend-chart">${legend}<svg viewBox="0 0 ${WIDTH} ${HEIGHT}" role="img" aria-label="${esc(t('dashboard.weeklyPerformance'))}">` +
             `<line class="trend-zero" x1="0" x2="${WIDTH}" y1="${zero.toFixed(1)}" y2="${zero.toFixed(1)}"></line>${columns}</svg></div>`;

@@ -31,8 +31,9 @@ class SalesHistoryPage {
         this.customerFilter = 'all';
         this.returnsSummary = null;
         this.sortableTable = null;
-        // The refunds the range's revenue loses, each with its order (countedRefunds).
-        this.rangeRefunds = [];
+        // The backend's net sales of the range and filters on screen, null until read.
+        this.netSales = null;
+        this.figuresCount = 0;
         // Each loaded order's row markup, made when the row is first drawn: a sort or a filter
         // draws rows from texts already made, and only a load makes them anew.
         this.rowMarkups = new Map();
@@ -127,7 +128,7 @@ class SalesHistoryPage {
             <div class="history-summary">
                 ${card('historyTotalOrders', '🧾', 'totalOrders')}
                 ${card('historyItemsSold', '📦', 'itemsSoldCard')}
-                ${card('historyRevenue', '💰', 'totalRevenue')}
+                ${card('historyRevenue', '💰', 'netSales')}
                 <div class="summary-card"><div class="summary-icon">💳</div><div class="summary-info">
                     <div class="summary-value history-methods" id="historyMethods">-</div>
                     <div class="summary-label">${esc(historyText('paymentMethods'))}</div></div></div>
@@ -239,16 +240,13 @@ class SalesHistoryPage {
         this.updateUI();
     }
 
-    // The orders of the range with its return figures.
+    // The orders of the range with its return summary.
     async readRange(start, end) {
-        const [orders, summary, returns] = await Promise.all([
+        const [orders, summary] = await Promise.all([
             window.api.orders.getByDateRange(start, end),
             window.api.returns.getSummary(start, end),
-            window.api.returns.getByDateRange(start, end),
         ]);
-        const list = Array.isArray(orders) ? orders : [];
-        const refunds = await this.readRangeRefunds(list, Array.isArray(returns) ? returns : []);
-        return { list, summary, refunds };
+        return { list: Array.isArray(orders) ? orders : [], summary };
     }
 
     // Only the answer of the latest load is used: a slow earlier one never overwrites it.
@@ -256,18 +254,18 @@ class SalesHistoryPage {
         this.loadCount += 1;
         const load = this.loadCount;
         try {
-            const { list, summary, refunds } = await DataVersions.read('salesHistory', ['orders', 'customers'],
+            const { list, summary } = await DataVersions.read('salesHistory', ['orders', 'customers'],
                 () => this.readRange(start, end), `${start} ${end}`);
             if (load !== this.loadCount || (window.app && !app.isCurrentPage(this))) return;
             this.orders = SalesHistoryFigures.newestFirst(list);
             this.returnsSummary = summary || null;
-            this.rangeRefunds = refunds;
             this.rowMarkups = new Map();
             this.shownRange = { start, end };
             this.loaded = true;
             this.applyFilters();
             this.updateSummary();
             this.renderOrdersTable();
+            this.loadFigures();
         } catch (error) {
             if (load !== this.loadCount) return;
             console.error('Error loading orders:', error);
@@ -280,16 +278,26 @@ class SalesHistoryPage {
         }
     }
 
-    // The counted refunds of the range's RETURNS. The return of an order sold on a day outside
-    // the range needs that order, read here, for the filters it passes.
-    async readRangeRefunds(listed, returns) {
-        const orderOf = new Map(listed.map((order) => [order.id, order]));
-        const earlier = [...new Set(returns.map((entry) => entry.order_id))].filter((id) => !orderOf.has(id));
-        const read = await Promise.all(earlier.map((id) => window.api.orders.getById(id)));
-        read.forEach((order, index) => {
-            if (order) orderOf.set(earlier[index], order);
-        });
-        return SalesHistoryFigures.countedRefunds(returns, listed, orderOf);
+    // The net sales of the range on screen under the filters, as the backend's book counts them
+    // (the dashboard's and the reports' figure). Only the latest read is shown.
+    async loadFigures() {
+        this.figuresCount += 1;
+        const count = this.figuresCount;
+        const { start, end } = this.shownRange;
+        this.netSales = null;
+        this.updateSummary();
+        try {
+            const figures = await window.api.sales.getFigures(start, end,
+                this.paymentFilter === 'all' ? null : this.paymentFilter,
+                this.customerFilter === 'all' ? null : this.customerFilter);
+            if (count !== this.figuresCount || (window.app && !app.isCurrentPage(this))) return;
+            this.netSales = Utils.toFiniteNumber(figures && figures.net_sales);
+            this.updateSummary();
+        } catch (error) {
+            if (count !== this.figuresCount) return;
+            console.error('Error loading sales figures:', error);
+            Toast.error(historyText('loadFailed'));
+        }
     }
 
     applyFilters() {
@@ -299,12 +307,11 @@ class SalesHistoryPage {
     refilter() {
         this.applyFilters();
         this.updateUI();
+        if (this.loaded) this.loadFigures();
     }
 
     figures() {
-        const refunds = this.rangeRefunds.filter(({ order }) =>
-            SalesHistoryFigures.matches(order, this.paymentFilter, this.customerFilter));
-        return SalesHistoryFigures.summary(this.filteredOrders, refunds);
+        return SalesHistoryFigures.summary(this.filteredOrders);
     }
 
     updateUI() {
@@ -326,7 +333,7 @@ class SalesHistoryPage {
         };
         set('historyTotalOrders', notes.length > 0 ? `${figures.active} (${notes.join(', ')})` : String(figures.active));
         set('historyItemsSold', Utils.formatNumber(figures.items));
-        set('historyRevenue', this.money(figures.revenue));
+        set('historyRevenue', this.netSales === null ? '-' : this.money(this.netSales));
         const methods = this.container.querySelector('#historyMethods');
         if (methods) {
             methods.innerHTML = ['cash', 'online', 'credit'].map((method) => `<span class="payment-badge ${method}">` +

@@ -63,11 +63,11 @@ tfoot td { font-weight: 700; border-top: 2px solid #000; } .generated { margin-t
 <h2>${esc(historyText('summaryHeading', { range }))}</h2>
 ${filterBox}
 <div class="cards">${card(esc(figures.active), historyText('activeOrders'))}${card(esc(figures.items), historyText('itemsSoldCard'))}` +
-`${card(money(figures.revenue), historyText('netRevenue'))}` +
+`${card(money(this.netSales), historyText('netSales'))}` +
 `${returns > 0 ? card(esc(returns), historyText('returnsRefunded', { amount: Utils.formatCurrency(refunded, settings.currency) })) : ''}</div>
 <h3>${esc(historyText('ordersList'))}</h3>
 <table><thead><tr>${head}</tr></thead><tbody>${rows}</tbody>
-<tfoot><tr><td colspan="4">${esc(historyText('netTotal'))}</td><td>${esc(figures.items)}</td><td>${money(figures.revenue)}</td><td></td></tr></tfoot></table>
+<tfoot><tr><td colspan="4">${esc(historyText('netSales'))}</td><td>${esc(figures.items)}</td><td>${money(this.netSales)}</td><td></td></tr></tfoot></table>
 <div class="generated">${esc(historyText('generated', { time: Utils.formatMoment(new Date(), 'numericDateTime') }))}</div>
 </body></html>`;
     },

@@ -1,7 +1,7 @@
 // The sales history page's arithmetic, free of the page: an order's state and time, whether it
-// owes credit, the two filters, the refunds a range counts, the summary figures, the returnable
-// lines of an order with their refund preview, and the CSV text of a list. Every function is
-// pure.
+// owes credit, the two filters, the summary counts, the returnable lines of an order with their
+// refund preview, and the CSV text of a list. Every function is pure. The money of the range, its
+// net sales, is the backend's (sales_get_figures), never added up here.
 // Defines: SalesHistoryFigures, window.SalesHistoryFigures.
 // Uses:    Utils (parseDate, formatMoment, toFiniteNumber), Calculations (safeRound).
 
@@ -70,26 +70,11 @@ const SalesHistoryFigures = {
         return orders.filter((order) => SalesHistoryFigures.matches(order, paymentFilter, customerFilter));
     },
 
-    // The refunds the revenue of a range loses, as [{ order, amount }]: every return dated in
-    // the range, with the order it was made on (ORDEROF: order id -> order), whichever day that
-    // order was sold. The returns of a listed order that is returned in full are left out, as
-    // that order's total is not counted either. A card loses the refunds whose order it
-    // counts, so the cards of the three payment methods add up to the card of all.
-    countedRefunds(returns, listed, orderOf) {
-        const fullyReturned = new Set(listed.filter((order) => SalesHistoryFigures.orderState(order) === 'returned')
-            .map((order) => order.id));
-        return (Array.isArray(returns) ? returns : [])
-            .filter((entry) => !fullyReturned.has(entry.order_id) && orderOf.has(entry.order_id))
-            .map((entry) => ({ order: orderOf.get(entry.order_id), amount: Utils.toFiniteNumber(entry.total_amount) }));
-    },
-
-    // The figures of the summary cards and the printed summary over the filtered orders, less
-    // REFUNDS, the counted refunds whose order passes the same filters.
-    summary(filtered, refunds) {
+    // The counts of the summary cards and the printed summary over the filtered orders.
+    summary(filtered) {
         let returned = 0;
         let partial = 0;
         let items = 0;
-        let gross = 0;
         const byMethod = { cash: 0, online: 0, credit: 0 };
         for (const order of filtered) {
             const state = SalesHistoryFigures.orderState(order);
@@ -99,13 +84,9 @@ const SalesHistoryFigures = {
             }
             if (state === 'partial') partial += 1;
             items += Utils.toFiniteNumber(order.item_count);
-            gross += Utils.toFiniteNumber(order.total_amount);
             if (Object.prototype.hasOwnProperty.call(byMethod, order.payment_method)) byMethod[order.payment_method] += 1;
         }
-        return {
-            active: filtered.length - returned, returned, partial, items, byMethod,
-            revenue: gross - refunds.reduce((sum, refund) => sum + refund.amount, 0),
-        };
+        return { active: filtered.length - returned, returned, partial, items, byMethod };
     },
 
     // The lines of an order that can still be returned, with their prices. Returned quantities

@@ -30,6 +30,15 @@ LanAnswer day_profit_route(const LanRequest& request) {
         request, [&](db::Connection& connection) { return day_profit(connection, date); });
 }
 
+LanAnswer sales_figures_route(const LanRequest& request) {
+    const DateRange range = checked_date_range(request);
+    const auto method = query_value(request, "payment_method");
+    const auto customer = query_value(request, "customer");
+    return snapshot_answer(request, [&](db::Connection& connection) {
+        return sales_figures(connection, range.start, range.end, method, customer);
+    });
+}
+
 LanAnswer weekly_trend_route(const LanRequest& request) {
     const std::string today = local_date_today();
     return snapshot_answer(

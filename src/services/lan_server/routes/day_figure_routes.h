@@ -16,4 +16,7 @@ LanAnswer day_profit_route(const LanRequest& request);
 // GET /api/dashboard/weekly-trend.
 LanAnswer weekly_trend_route(const LanRequest& request);
 
+// GET /api/sales/figures?start&end&payment_method&customer: the sales history's figures.
+LanAnswer sales_figures_route(const LanRequest& request);
+
 }  // namespace tillora
