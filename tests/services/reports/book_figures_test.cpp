@@ -164,6 +164,35 @@ TEST(BookFigures, FiltersNarrowTheRangeToAMethodOrACustomer) {
     }
 }
 
+// A single sale's edit keeps the cost its goods were sold at, unless it sells other goods or
+// another quantity of them: those are sold at today's cost.
+TEST(BookFigures, AnEditedSingleSaleKeepsItsCostUnlessItsGoodsChange) {
+    AppHarness harness;
+    const auto jam = testing::add_stocked_item(harness, "Jam", 50, 300, 100);
+    const auto cake = testing::add_stocked_item(harness, "Cake", 100, 500, 100);
+    const json sale = {
+        {"item_id", jam}, {"quantity", 2}, {"date", k_sale_day}, {"payment_method", "cash"}};
+    const std::int64_t id = harness.ok("sales_create", {{"entry", sale}})["id"];
+    run_sql(harness, "UPDATE items SET cost_price = cost_price + 20");
+    const struct {
+        const char* edit;
+        json entry;
+        double cost_of_goods;
+    } cases[] = {
+        {"the price", {{"selling_price", 320}}, 100},
+        {"the method and date", {{"payment_method", "online"}, {"date", k_later_day}}, 0},
+        {"the quantity", {{"quantity", 3}}, 210},
+        {"the item", {{"item_id", cake}, {"quantity", 3}}, 360},
+    };
+    for (const auto& c : cases) {
+        json entry = sale;
+        entry.update(c.entry);
+        harness.ok("sales_update", {{"id", id}, {"entry", entry}});
+        EXPECT_EQ(figures_of(harness, k_sale_day, k_sale_day).cost_of_goods, c.cost_of_goods)
+            << c.edit;
+    }
+}
+
 TEST(BookFigures, EachFigureIsRoundedToTheCent) {
     AppHarness harness;
     const auto tea = testing::add_stocked_item(harness, "Tea", 0.1, 0.1, 100);
