@@ -1,10 +1,13 @@
 // The read side of orders: the orders of a date or a date range with their discounted-line
-// counts, one order with or without its lines and taxes, an order's lines, and a day's figures.
+// counts, one order with or without its lines and taxes, an order's lines, and a day's counts and net
+// sales.
 
 #include "commands/families.h"
 #include "db/list_text.h"
 #include "db/order_reads.h"
 #include "db/query.h"
+#include "db/read_transaction.h"
+#include "services/reports/book_figures.h"
 
 namespace tillora {
 namespace {
@@ -49,22 +52,21 @@ Answer orders_get_with_items(CommandContext& context, const Arguments& args) {
     return db::read_order_with_items(*connection, args.integer("id"));
 }
 
+// The day's order count and items, with its net sales as every other screen shows them.
 Answer orders_get_stats(CommandContext& context, const Arguments& args) {
+    const std::string& date = args.text("date");
     auto connection = context.pool().acquire();
-    return db::fetch_one(
+    db::ReadTransaction snapshot(*connection);
+    json stats = db::fetch_one(
         *connection,
-        "SELECT COUNT(*) as order_count, COALESCE(SUM(total_amount), 0) as total_revenue, "
-        "COALESCE(SUM(item_count), 0) as total_items FROM orders WHERE date = ?1",
-        {args.text("date")}, [](const db::Row& row) {
-            // A day without orders sums to the integer 0; the revenue is always a real.
-            const int revenue = row.index_of("total_revenue");
-            const double total_revenue = row.storage_class(revenue) == SQLITE_INTEGER
-                                             ? static_cast<double>(row.integer_at(revenue))
-                                             : row.real("total_revenue");
+        "SELECT COUNT(*) as order_count, COALESCE(SUM(item_count), 0) as total_items FROM orders "
+        "WHERE date = ?1",
+        {date}, [](const db::Row& row) {
             return json{{"order_count", row.integer("order_count")},
-                        {"total_items", row.integer("total_items")},
-                        {"total_revenue", total_revenue}};
+                        {"total_items", row.integer("total_items")}};
         });
+    stats["total_revenue"] = book_figures(*connection, date, date).net_sales;
+    return stats;
 }
 
 }  // namespace

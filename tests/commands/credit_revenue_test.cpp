@@ -137,7 +137,7 @@ TEST(CreditRevenue, PaymentsOnLaterDaysLeaveTheDayOfTheSaleAsItWas) {
     }
     const json& order = before["report_orders"][0];
     EXPECT_EQ(order, json({2900.0, 290.0, 443.7, 3053.7, 2}));
-    EXPECT_EQ(before["history_figures"]["total_revenue"], 3053.7);
+    EXPECT_EQ(before["history_figures"]["total_revenue"], 2610.0);
     // The dashboard shows net sales, 2900 less 290, with the tax beside it.
     EXPECT_EQ(before["dashboard"]["sales"]["total_amount"], 2610.0);
     EXPECT_EQ(before["dashboard"]["sales"]["tax"], 443.7);

@@ -94,10 +94,13 @@ TEST_F(OrderQueries, OneOrderWithItsLinesAndTaxes) {
 }
 
 TEST_F(OrderQueries, DayFigures) {
-    testing::run_sql(harness, "UPDATE orders SET total_amount = 100, item_count = 3 WHERE id = 2");
-    testing::run_sql(
-        harness,
-        "UPDATE orders SET total_amount = 50.5, item_count = 1, status = 'returned' WHERE id = 3");
+    // The revenue is the day's net sales: what the orders sold after their discounts, without tax.
+    testing::run_sql(harness,
+                     "UPDATE orders SET subtotal = 110, discount_amount = 10, tax_amount = 17, "
+                     "total_amount = 117, item_count = 3 WHERE id = 2");
+    testing::run_sql(harness,
+                     "UPDATE orders SET subtotal = 50.5, discount_amount = 0, tax_amount = 0, "
+                     "total_amount = 50.5, item_count = 1, status = 'returned' WHERE id = 3");
     EXPECT_EQ(harness.call("orders_get_stats", {{"date", "2026-03-02"}}).text,
               R"({"order_count":2,"total_items":4,"total_revenue":150.5})");
     EXPECT_EQ(harness.call("orders_get_stats", {{"date", "2026-04-01"}}).text,
