@@ -45,6 +45,10 @@ void seed_day(AppHarness& harness) {
     run_sql(harness,
             "INSERT INTO cash_flow (date, type, amount) VALUES ('2026-03-01', 'IN', 40), "
             "('2026-03-01', 'OUT', 15), ('2026-02-01', 'IN', 100), ('2026-03-01', 'in', 7)");
+    run_sql(harness,
+            "INSERT INTO cash_flow (date, type, amount, payment_method) VALUES ('2026-03-01', "
+            "'IN', 8, 'online'), ('2026-03-01', 'OUT', 3, 'online'), ('2026-02-01', 'IN', 50, "
+            "'online')");
 }
 
 TEST(Dashboard, FiguresOfADay) {
@@ -53,7 +57,13 @@ TEST(Dashboard, FiguresOfADay) {
     seed_day(harness);
     // Revenue (30 + 12 + 0) + 9 - 12 = 39; cost 5 * 2 + 1 * 5 - 1 * 5 = 10.
     const json day = {
-        {"cash", {{"today_in", 40.0}, {"today_out", 15.0}, {"total_balance", 125.0}}},
+        {"cash",
+         {{"online_balance", 55.0},
+          {"online_today_in", 8.0},
+          {"online_today_out", 3.0},
+          {"today_in", 40.0},
+          {"today_out", 15.0},
+          {"total_balance", 125.0}}},
         {"items_added", 2},
         {"low_stock_count", 2},
         {"production", {{"count", 2}, {"total_cost", 30.0}, {"total_quantity", 15.0}}},
@@ -61,7 +71,13 @@ TEST(Dashboard, FiguresOfADay) {
         {"sales", {{"count", 1}, {"total_amount", 39.0}, {"total_quantity", 5.0}}}};
     // A day without rows, or a text that is no date, keeps only the figures of every day.
     const json empty = {
-        {"cash", {{"today_in", 0.0}, {"today_out", 0.0}, {"total_balance", 125.0}}},
+        {"cash",
+         {{"online_balance", 55.0},
+          {"online_today_in", 0.0},
+          {"online_today_out", 0.0},
+          {"today_in", 0.0},
+          {"today_out", 0.0},
+          {"total_balance", 125.0}}},
         {"items_added", 0},
         {"low_stock_count", 2},
         {"production", {{"count", 0}, {"total_cost", 0.0}, {"total_quantity", 0.0}}},
@@ -76,7 +92,8 @@ TEST(Dashboard, FiguresOfADay) {
         EXPECT_EQ(harness.ok("dashboard_get_stats", {{"date", c.date}}), c.answer) << c.date;
     }
     EXPECT_EQ(harness.call("dashboard_get_stats", {{"date", "2026-03-01"}}).text,
-              R"({"cash":{"today_in":40.0,"today_out":15.0,"total_balance":125.0},"items_added":2,)"
+              R"({"cash":{"online_balance":55.0,"online_today_in":8.0,"online_today_out":3.0,)"
+              R"("today_in":40.0,"today_out":15.0,"total_balance":125.0},"items_added":2,)"
               R"("low_stock_count":2,"production":{"count":2,"total_cost":30.0,)"
               R"("total_quantity":15.0},"profit":29.0,"sales":{"count":1,"total_amount":39.0,)"
               R"("total_quantity":5.0}})");

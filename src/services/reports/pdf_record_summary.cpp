@@ -28,14 +28,16 @@ std::vector<PdfSummaryCard> pdf_summary_cards(const ReportModel& model) {
     auto money = [&](double value) { return money_text(model.currency(), value); };
 
     std::vector<PdfSummaryCard> cards = {
-        {"NET CASH FLOW", money(net), net >= 0 ? "POSITIVE" : "NEGATIVE"},
+        {"NET CASH FLOW", money(net),
+         fmt::format("{} | Drawer {} | Online {}", net >= 0 ? "POSITIVE" : "NEGATIVE",
+                     money(totals.drawer_net()), money(totals.online_net()))},
         {"GROSS PROFIT", money(totals.gross_profit()), ""},
         {"TOTAL REVENUE", money(totals.sales.amount),
          fmt::format("{} transactions, {} units", totals.sales.count,
-                     number_text(totals.sales.quantity))},
+                     quantity_text(totals.sales.quantity))},
         {"PRODUCTION COST", money(totals.production.cost),
          fmt::format("{} entries, {} units", totals.production.count,
-                     number_text(totals.production.quantity))},
+                     quantity_text(totals.production.quantity))},
         {"CASH IN", money(totals.cash_in.amount), fmt::format("{} entries", totals.cash_in.count)},
         {"CASH OUT", money(totals.cash_out.amount),
          fmt::format("{} entries", totals.cash_out.count)},

@@ -92,7 +92,7 @@ TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
          "SUBTOTAL CASH OUT: PKR 120.25", "NET CASH FLOW: PKR 379.75 (POSITIVE)",
          "SECTION 6: RECORD SUMMARY", "NET CASH FLOW GROSS PROFIT TOTAL REVENUE PRODUCTION COST",
          "PKR 379.75 PKR 1396.00 PKR 1411.00 PKR 15.00",
-         "POSITIVE 5 transactions, 7.5 units 2 entries, 4 units",
+         "POSITIVE | Drawer PKR 379.75 | Online PKR 0.00 5 transactions, 7.5 units 2 entries, 4 units",
          "CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS", "PKR 500.00 PKR 120.25 1 1",
          "TAX COLLECTED RETURNS / REFUNDS", "PKR 18.05 PKR 189.53", "1 returns",
          "Report Generated: "});
@@ -156,7 +156,7 @@ TEST(ReportPdf, AnEmptyDayIsOnePageOfFixedLines) {
                    "SECTION 5: CASH FLOW - ALL ENTRIES", "No cash in entries for this date",
                    "No cash out entries for this date", "NET CASH FLOW: PKR 0.00 (POSITIVE)",
                    "SECTION 6: RECORD SUMMARY", "PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00",
-                   "POSITIVE 0 transactions, 0 units 0 entries, 0 units", "PKR 0.00 PKR 0.00 0 0",
+                   "POSITIVE | Drawer PKR 0.00 | Online PKR 0.00 0 transactions, 0 units 0 entries, 0 units", "PKR 0.00 PKR 0.00 0 0",
                    "0 entries 0 entries", "| 1 page"});
     for (const char* absent : {"SECTION 1", "SECTION 2", "SECTION 3", "SECTION 4B", "SECTION 4C",
                                "TAX COLLECTED", "RETURNS / REFUNDS"}) {

@@ -173,6 +173,7 @@ const translations_en = {
         salesOnDay: "{day} Sales",
         productionOnDay: "{day} Production",
         summaryOnDay: "{day} Summary",
+        onlineLine: "Online: {amount} (In: {in} | Out: {out})",
     },
     items: {
         title: "Products Management",
@@ -893,6 +894,11 @@ const translations_en = {
         noEntriesToExport: "No entries to export",
         csvExported: "CSV exported successfully!",
         csvExportFailed: "CSV export failed: {message}",
+        onlineBalance: "Online Balance",
+        onlineToday: "Today: +{in} / -{out}",
+        method: "Method",
+        methodCash: "Cash",
+        methodOnline: "Online",
     },
     reports: {
         title: "Reports",

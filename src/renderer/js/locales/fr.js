@@ -172,6 +172,7 @@ const translations_fr = {
         salesOnDay: "Ventes ({day})",
         productionOnDay: "Production ({day})",
         summaryOnDay: "Résumé ({day})",
+        onlineLine: "En ligne : {amount} (Entrées : {in} | Sorties : {out})",
     },
     items: {
         title: "Gestion des produits",
@@ -892,6 +893,11 @@ const translations_fr = {
         noEntriesToExport: "Aucune écriture à exporter",
         csvExported: "CSV exporté !",
         csvExportFailed: "Échec de l'export CSV : {message}",
+        onlineBalance: "Solde en ligne",
+        onlineToday: "Aujourd'hui : +{in} / -{out}",
+        method: "Mode",
+        methodCash: "Espèces",
+        methodOnline: "En ligne",
     },
     reports: {
         title: "Rapports",

@@ -172,6 +172,7 @@ const translations_it = {
         salesOnDay: "Vendite ({day})",
         productionOnDay: "Produzione ({day})",
         summaryOnDay: "Riepilogo ({day})",
+        onlineLine: "Elettronico: {amount} (Entrate: {in} | Uscite: {out})",
     },
     items: {
         title: "Gestione prodotti",
@@ -892,6 +893,11 @@ const translations_it = {
         noEntriesToExport: "Nessun movimento da esportare",
         csvExported: "CSV esportato!",
         csvExportFailed: "Esportazione CSV non riuscita: {message}",
+        onlineBalance: "Saldo elettronico",
+        onlineToday: "Oggi: +{in} / -{out}",
+        method: "Metodo",
+        methodCash: "Contanti",
+        methodOnline: "Elettronico",
     },
     reports: {
         title: "Report",

@@ -172,6 +172,7 @@ const translations_ru = {
         salesOnDay: "Продажи ({day})",
         productionOnDay: "Производство ({day})",
         summaryOnDay: "Итоги ({day})",
+        onlineLine: "Онлайн: {amount} (Приход: {in} | Расход: {out})",
     },
     items: {
         title: "Товары",
@@ -892,6 +893,11 @@ const translations_ru = {
         noEntriesToExport: "Нет записей для экспорта",
         csvExported: "CSV выгружен!",
         csvExportFailed: "Ошибка экспорта CSV: {message}",
+        onlineBalance: "Онлайн-баланс",
+        onlineToday: "Сегодня: +{in} / -{out}",
+        method: "Способ",
+        methodCash: "Наличные",
+        methodOnline: "Онлайн",
     },
     reports: {
         title: "Отчёты",

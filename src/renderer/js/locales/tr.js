@@ -172,6 +172,7 @@ const translations_tr = {
         salesOnDay: "Satışlar ({day})",
         productionOnDay: "Üretim ({day})",
         summaryOnDay: "Özet ({day})",
+        onlineLine: "Çevrimiçi: {amount} (Giriş: {in} | Çıkış: {out})",
     },
     items: {
         title: "Ürün Yönetimi",
@@ -892,6 +893,11 @@ const translations_tr = {
         noEntriesToExport: "Aktarılacak kayıt yok",
         csvExported: "CSV dışa aktarıldı!",
         csvExportFailed: "CSV aktarımı başarısız: {message}",
+        onlineBalance: "Çevrimiçi bakiye",
+        onlineToday: "Bugün: +{in} / -{out}",
+        method: "Yöntem",
+        methodCash: "Nakit",
+        methodOnline: "Çevrimiçi",
     },
     reports: {
         title: "Raporlar",

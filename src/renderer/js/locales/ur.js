@@ -173,6 +173,7 @@ const translations_ur = {
         salesOnDay: "{day} کی فروخت",
         productionOnDay: "{day} کی پیداوار",
         summaryOnDay: "{day} کا خلاصہ",
+        onlineLine: "آن لائن: {amount} (آمد: {in} | خرچ: {out})",
     },
     items: {
         title: "پروڈکٹس کا انتظام",
@@ -893,6 +894,11 @@ const translations_ur = {
         noEntriesToExport: "ایکسپورٹ کے لیے کوئی اندراج نہیں",
         csvExported: "CSV کامیابی سے ایکسپورٹ ہو گئی!",
         csvExportFailed: "CSV ایکسپورٹ ناکام: {message}",
+        onlineBalance: "آن لائن بیلنس",
+        onlineToday: "آج: +{in} / -{out}",
+        method: "طریقہ",
+        methodCash: "نقد",
+        methodOnline: "آن لائن",
     },
     reports: {
         title: "رپورٹس",
