@@ -16,26 +16,19 @@ struct CashFlowRow {
     std::optional<std::string_view> category;
     double amount = 0.0;
     std::optional<std::string_view> description;
-};
-
-struct NewCashFlowRow {
-    std::string_view date;
-    std::string_view type;
-    std::optional<std::string_view> category;
-    double amount = 0.0;
-    std::optional<std::string_view> description;
     std::string_view payment_method;
 };
 
 constexpr auto k_new_cash_flow_columns =
-    row_columns("cash_flow", column(&CashFlowEntry::date, &NewCashFlowRow::date),
-                column(&CashFlowEntry::type, &NewCashFlowRow::type),
-                column(&CashFlowEntry::category, &NewCashFlowRow::category),
-                column(&CashFlowEntry::amount, &NewCashFlowRow::amount),
-                column(&CashFlowEntry::description, &NewCashFlowRow::description),
-                column(&CashFlowEntry::payment_method, &NewCashFlowRow::payment_method));
+    row_columns("cash_flow", column(&CashFlowEntry::date, &CashFlowRow::date),
+                column(&CashFlowEntry::type, &CashFlowRow::type),
+                column(&CashFlowEntry::category, &CashFlowRow::category),
+                column(&CashFlowEntry::amount, &CashFlowRow::amount),
+                column(&CashFlowEntry::description, &CashFlowRow::description),
+                column(&CashFlowEntry::payment_method, &CashFlowRow::payment_method));
 
-constexpr auto k_cash_flow_columns =
+// An edit of a row's entry keeps where its money is.
+constexpr auto k_edited_cash_flow_columns =
     row_columns("cash_flow", column(&CashFlowEntry::date, &CashFlowRow::date),
                 column(&CashFlowEntry::type, &CashFlowRow::type),
                 column(&CashFlowEntry::category, &CashFlowRow::category),
@@ -71,7 +64,7 @@ std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std
     require_storable({amount});
     require_paid_method(payment_method);
     insert_row(connection, k_new_cash_flow_columns,
-               NewCashFlowRow{date, type, category, amount, description, payment_method});
+               CashFlowRow{date, type, category, amount, description, payment_method});
     return last_insert_id(connection);
 }
 
@@ -79,8 +72,8 @@ bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view 
                       std::string_view type, std::optional<std::string_view> category,
                       double amount, std::optional<std::string_view> description) {
     require_storable({amount});
-    return update_row(connection, k_cash_flow_columns,
-                      CashFlowRow{date, type, category, amount, description},
+    return update_row(connection, k_edited_cash_flow_columns,
+                      CashFlowRow{date, type, category, amount, description, {}},
                       "updated_at = CURRENT_TIMESTAMP", "id", id) > 0;
 }
 

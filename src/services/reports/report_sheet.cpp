@@ -57,7 +57,8 @@ class Cells {
     void number(lxw_row_t row, lxw_col_t col, double value) {
         check(worksheet_write_number(m_sheet, row, col, finite_number(value), nullptr));
     }
-    // At the cent, shown with two decimals; a spreadsheet adds it up as the number it is.
+    // At the cent, shown with two decimals; a spreadsheet adds it up as the number it is. Adding
+    // 0.0 writes a -0 as 0.
     void money(lxw_row_t row, lxw_col_t col, double value) {
         const double cents = std::round(finite_number(value) * 100) / 100;
         check(worksheet_write_number(m_sheet, row, col, cents + 0.0, m_formats.money));
