@@ -72,11 +72,11 @@ TEST(CashDrawer, OnlineMoneyIsCountedApartFromTheDrawer) {
             {{"date", today}, {"payment_method", method}, {"customer_id", 1}});
     };
     const auto sale = [&](const char* method, double quantity) {
-        harness.ok("sales_create", {{"entry",
-                                     {{"item_id", bread},
-                                      {"date", today},
-                                      {"quantity", quantity},
-                                      {"payment_method", method}}}});
+        return harness.ok("sales_create", {{"entry",
+                                            {{"item_id", bread},
+                                             {"date", today},
+                                             {"quantity", quantity},
+                                             {"payment_method", method}}}})["id"];
     };
     const auto manual = [&](const char* type, double amount) {
         harness.ok("cash_create",
@@ -84,6 +84,7 @@ TEST(CashDrawer, OnlineMoneyIsCountedApartFromTheDrawer) {
     };
     std::int64_t cash_order = 0;
     std::int64_t online_order = 0;
+    json online_sale;
     struct Step {
         const char* label;
         std::function<void()> act;
@@ -94,7 +95,7 @@ TEST(CashDrawer, OnlineMoneyIsCountedApartFromTheDrawer) {
         {"cash order", [&] { cash_order = order("cash", 2); }, "cash", {20, 0, 0, 0}},
         {"online order", [&] { online_order = order("online", 3); }, "online", {20, 0, 30, 0}},
         {"cash sale", [&] { sale("cash", 1); }, "cash", {30, 0, 30, 0}},
-        {"online sale", [&] { sale("online", 1.5); }, "online", {30, 0, 45, 0}},
+        {"online sale", [&] { online_sale = sale("online", 1.5); }, "online", {30, 0, 45, 0}},
         {"cash refund",
          [&] { harness.ok("returns_create", refund_of(cash_order, bread)); },
          "cash",
@@ -132,6 +133,10 @@ TEST(CashDrawer, OnlineMoneyIsCountedApartFromTheDrawer) {
     EXPECT_EQ(harness.ok("cash_get_balance"), balance_of({25, 12.5, 35, 10}));
     harness.ok("orders_update_payment", {{"id", online_order}, {"method", "cash"}});
     EXPECT_EQ(newest_method(harness), "cash");
+    EXPECT_EQ(harness.ok("cash_get_balance"), balance_of({55, 12.5, 35, 10}));
+    // So does a single sale's.
+    harness.ok("sales_update", {{"id", online_sale}, {"entry", {{"payment_method", "cash"}}}});
+    EXPECT_EQ(harness.ok("cash_get_balance"), balance_of({70, 12.5, 20, 10}));
 }
 
 }  // namespace
