@@ -4,6 +4,7 @@
 // amount and a real date.
 
 #include "commands/families.h"
+#include "db/cash_book_links.h"
 #include "db/cash_reads.h"
 #include "db/list_text.h"
 #include "db/query.h"
@@ -33,13 +34,14 @@ json saved_entry(std::int64_t id, const db::CashEntryInput& input, json amount) 
                 {"description", text_or_null(input.description)}};
 }
 
-// The answer's amount is the real number stored.
+// The answer's amount is the real number stored. A manual entry is the drawer's money.
 Answer cash_create(CommandContext& context, const Arguments& args) {
     const CheckedCashEntry entry = checked_entry(args);
     const db::CashEntryInput& input = entry.input;
     auto connection = context.pool().acquire();
-    const std::int64_t id = db::insert_cash_flow(*connection, *input.date, *input.type,
-                                                 input.category, entry.amount, input.description);
+    const std::int64_t id =
+        db::insert_cash_flow(*connection, *input.date, *input.type, input.category, entry.amount,
+                             input.description, db::k_drawer_method);
     return saved_entry(id, input, entry.amount);
 }
 

@@ -39,7 +39,8 @@ Answer orders_delete(CommandContext& context, const Arguments& args) {
 }
 
 // The cash book follows the change from unpaid to paid (a new "Sales" row for what the order
-// still owes) and from paid to unpaid (the order's row goes); other rows of the order stay.
+// still owes), from paid to unpaid (the order's row goes) and between cash and online (the
+// order's rows move with it); other rows of the order stay.
 Answer orders_update_payment(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     const std::string method = args.text("method");
@@ -57,9 +58,13 @@ Answer orders_update_payment(CommandContext& context, const Arguments& args) {
     if (!was_paid && paid) {
         db::insert_cash_flow(*connection, order->date, "IN", db::k_sales_category,
                              order->amount_owed.value_or(order->total_amount),
-                             db::payment_change_description(id, db::item_quantity_texts(lines)));
+                             db::payment_change_description(id, db::item_quantity_texts(lines)),
+                             method);
     } else if (was_paid && !paid && !cash_rows.empty()) {
         db::delete_cash_flow(*connection, cash_rows.front());
+    } else if (was_paid && paid) {
+        for (std::int64_t row : cash_rows)
+            db::set_cash_flow_payment_method(*connection, row, method);
     }
     json answer = db::read_order_with_items(*connection, id);
     transaction.commit();

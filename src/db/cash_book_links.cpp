@@ -40,7 +40,7 @@ std::string payment_change_description(std::int64_t order_id, std::string_view i
 }
 
 std::string sale_description(std::string_view item_name, double quantity) {
-    return fmt::format("Sale: {} x {}", item_name, number_text(quantity));
+    return fmt::format("Sale: {} x {}", item_name, quantity_text(quantity));
 }
 
 std::string refund_description(std::int64_t order_id, std::string_view return_type,
@@ -86,6 +86,16 @@ bool describes_order(std::string_view description, std::int64_t order_id) {
     if (description.size() == label.size()) return true;
     const char next = description[label.size()];
     return next < '0' || next > '9';
+}
+
+std::optional<std::int64_t> described_order_id(std::string_view description) {
+    constexpr std::string_view k_prefix = "Order #";
+    if (!description.starts_with(k_prefix)) return std::nullopt;
+    const std::string_view rest = description.substr(k_prefix.size());
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
+    if (error != std::errc() || !describes_order(description, id)) return std::nullopt;
+    return id;
 }
 
 std::vector<std::int64_t> order_cash_rows(Connection& connection, std::int64_t order_id) {

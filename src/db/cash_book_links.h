@@ -18,8 +18,12 @@ constexpr std::string_view k_credit_payment_category = "Credit Payment";
 constexpr std::string_view k_sales_return_category = "Sales Return";
 
 // Money taken at once: exactly "cash" or "online", case-sensitive. Only such orders and sales
-// have a "Sales" row.
+// have a "Sales" row, and every row carries one of the two as where its money is: an order's or a
+// sale's row its own method; a manual entry, a credit payment (customers pay credit in cash) and
+// the refund of a credit order's overpayment the drawer's.
 bool is_paid_method(std::string_view method);
+constexpr std::string_view k_drawer_method = "cash";
+constexpr std::string_view k_online_method = "online";
 
 // "Order #{id}", the whole cash-book text of an order taken through the LAN route.
 std::string order_label(std::int64_t order_id);
@@ -55,6 +59,9 @@ std::string shown_cash_description(std::string_view category, std::string_view d
 // True when the description begins with "Order #" and the id, and the character after the id, if
 // any, is not a digit: order 1 never claims the rows of orders 10, 12 or 123.
 bool describes_order(std::string_view description, std::int64_t order_id);
+
+// The order that a text describes_order accepts is about; none for any other text.
+std::optional<std::int64_t> described_order_id(std::string_view description);
 
 // The ids of the order's "Sales" IN rows (those whose description describes_order accepts), in
 // the order they were written.

@@ -1,22 +1,37 @@
 #include "db/cash_reads.h"
 
+#include <fmt/format.h>
+
 #include "db/query.h"
 
 namespace tillora::db {
+namespace {
+
+constexpr std::string_view k_cash_book_sums =
+    "SELECT CAST(COALESCE(SUM(CASE WHEN type = 'IN' AND payment_method IS NOT 'online' THEN "
+    "amount ELSE 0.0 END), 0) AS REAL) as drawer_in, CAST(COALESCE(SUM(CASE WHEN type = 'OUT' AND "
+    "payment_method IS NOT 'online' THEN amount ELSE 0.0 END), 0) AS REAL) as drawer_out, "
+    "CAST(COALESCE(SUM(CASE WHEN type = 'IN' AND payment_method = 'online' THEN amount ELSE 0.0 "
+    "END), 0) AS REAL) as online_in, CAST(COALESCE(SUM(CASE WHEN type = 'OUT' AND payment_method "
+    "= 'online' THEN amount ELSE 0.0 END), 0) AS REAL) as online_out FROM cash_flow";
+
+}  // namespace
+
+CashBookSums cash_book_sums(Connection& connection, std::optional<std::string_view> date) {
+    const auto sums = [](const Row& row) {
+        return CashBookSums{{row.real("drawer_in"), row.real("drawer_out")},
+                            {row.real("online_in"), row.real("online_out")}};
+    };
+    if (!date) return fetch_one(connection, k_cash_book_sums, {}, sums);
+    static const std::string of_date = fmt::format("{} WHERE date = ?1", k_cash_book_sums);
+    return fetch_one(connection, of_date, {*date}, sums);
+}
 
 json cash_balance(Connection& connection) {
-    return fetch_one(
-        connection,
-        "SELECT COALESCE(SUM(CASE WHEN type = 'IN' THEN amount ELSE 0.0 END), 0.0) as total_in, "
-        "COALESCE(SUM(CASE WHEN type = 'OUT' THEN amount ELSE 0.0 END), 0.0) as total_out "
-        "FROM cash_flow",
-        {}, [](const Row& row) {
-            const double total_in = row.real("total_in");
-            const double total_out = row.real("total_out");
-            return json{{"balance", total_in - total_out},
-                        {"total_in", total_in},
-                        {"total_out", total_out}};
-        });
+    const CashBookSums sums = cash_book_sums(connection, std::nullopt);
+    return json{{"balance", sums.drawer.net()}, {"total_in", sums.drawer.in},
+                {"total_out", sums.drawer.out}, {"online_balance", sums.online.net()},
+                {"online_in", sums.online.in},  {"online_out", sums.online.out}};
 }
 
 }  // namespace tillora::db

@@ -1,7 +1,9 @@
 #pragma once
-// The cash book's reads shared by the terminal's cash commands and the LAN routes: the entries of
-// a day or a range, newest first, and the all-time balance.
+// The cash book's reads shared by the terminal's cash commands, the LAN routes and the dashboard:
+// the entries of a day or a range, newest first, and the sums of the drawer apart from online
+// money.
 
+#include <optional>
 #include <string_view>
 
 #include "db/connection.h"
@@ -18,8 +20,24 @@ inline constexpr std::string_view k_cash_entries_of_range =
     "SELECT * FROM cash_flow WHERE date BETWEEN ?1 AND ?2 ORDER BY date DESC, created_at DESC, "
     "id DESC";
 
-// {"balance", "total_in", "total_out"} over every row of every date; a row whose type is neither
-// IN nor OUT counts in neither sum.
+struct MoneyFlow {
+    double in = 0.0;
+    double out = 0.0;
+    double net() const { return in - out; }
+};
+
+// The money in and out of the drawer (payment method "cash") and of the online accounts
+// ("online"); a row whose type is neither IN nor OUT counts in neither sum.
+struct CashBookSums {
+    MoneyFlow drawer;
+    MoneyFlow online;
+};
+
+// Over the rows of the date, or of every date when there is none.
+CashBookSums cash_book_sums(Connection& connection, std::optional<std::string_view> date);
+
+// {"balance", "total_in", "total_out"} of the drawer and {"online_balance", "online_in",
+// "online_out"} of the online money, over every row of every date.
 json cash_balance(Connection& connection);
 
 }  // namespace tillora::db

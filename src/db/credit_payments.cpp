@@ -98,8 +98,8 @@ std::optional<CreditPayment> stored_payment(Connection& connection, std::string_
 void book_payment(Connection& connection, std::string_view date, double amount,
                   std::string_view description, std::optional<std::string_view> payment_key,
                   const PaymentAsked& asked) {
-    const std::int64_t row =
-        insert_cash_flow(connection, date, "IN", k_credit_payment_category, amount, description);
+    const std::int64_t row = insert_cash_flow(connection, date, "IN", k_credit_payment_category,
+                                              amount, description, k_drawer_method);
     if (payment_key)
         insert_payment_key(connection, *payment_key, row, asked.order_id, asked.amount);
 }

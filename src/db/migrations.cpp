@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/cash_method_upgrade.h"
 #include "db/change_counters.h"
 #include "db/credit_orders.h"
 #include "db/permissions.h"
@@ -283,6 +284,17 @@ void add_sale_cost_price(DbPool& pool) {
     });
 }
 
+// Where a cash-book row's money is became its own column; the rows written before it get theirs
+// in the same step, so a file that has the column has them all.
+void add_cash_flow_payment_method(DbPool& pool) {
+    if (column_exists(pool, "cash_flow", "payment_method")) return;
+    in_transaction(pool, [](Connection& connection) {
+        execute(connection,
+                "ALTER TABLE cash_flow ADD COLUMN payment_method TEXT NOT NULL DEFAULT 'cash'");
+        fill_cash_flow_payment_methods(connection);
+    });
+}
+
 }  // namespace
 
 bool column_exists(DbPool& pool, std::string_view table, std::string_view column) {
@@ -318,6 +330,7 @@ void run_migrations(DbPool& pool) {
     execute(pool, k_create_payment_keys_table);
     add_amount_owed(pool);
     add_sale_cost_price(pool);
+    add_cash_flow_payment_method(pool);
     add_columns_of(pool, "order_keys");
     add_columns_of(pool, "payment_keys");
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);

@@ -83,7 +83,8 @@ constexpr std::string_view k_create_other_tables[] = {
     amount REAL NOT NULL,
     description TEXT,
     created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
-    updated_at DATETIME DEFAULT CURRENT_TIMESTAMP
+    updated_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+    payment_method TEXT NOT NULL DEFAULT 'cash'
 ))",
     R"(CREATE TABLE IF NOT EXISTS stock (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

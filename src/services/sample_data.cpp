@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/cash_book_links.h"
 #include "db/credit_orders.h"
 #include "db/query.h"
 #include "db/return_reads.h"
@@ -175,8 +176,9 @@ class Seeder {
     }
 
     void add_cash_entry(const std::string& date, std::string_view type, std::string_view category,
-                        double amount, const std::string& description) {
-        db::insert_cash_flow(m_db, date, type, category, amount, description);
+                        double amount, const std::string& description,
+                        std::string_view method = db::k_drawer_method) {
+        db::insert_cash_flow(m_db, date, type, category, amount, description, method);
         ++m_summary.cash_entries;
     }
 
@@ -294,7 +296,8 @@ class Seeder {
             available = std::max(available - line.quantity, 0.0);
         }
         if (pays_at_once(method))
-            add_cash_entry(date, "IN", "Sales", total, fmt::format("Order #{} (Seeded)", order_id));
+            add_cash_entry(date, "IN", "Sales", total, fmt::format("Order #{} (Seeded)", order_id),
+                           method);
         ++m_summary.orders;
     }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -59,6 +60,31 @@ std::string local_file_stamp(system_clock::time_point moment) {
 
 std::string local_date_time(system_clock::time_point moment) {
     return formatted(moment, "%Y-%m-%d %H:%M:%S");
+}
+
+std::optional<std::string> local_clock_of_utc_stamp(std::string_view stamp) {
+    using namespace std::chrono;
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    char rest = 0;
+    const std::string text(stamp);
+    const int read = std::sscanf(text.c_str(), "%4d-%2u-%2u %2d:%2d:%2d%c", &year, &month, &day,
+                                 &hour, &minute, &second, &rest);
+    const bool shape = text.size() >= 16 && text[4] == '-' && text[7] == '-' && text[10] == ' ' &&
+                       text[13] == ':' && (text.size() == 16 || text[16] == ':');
+    if (!shape || (read != 5 && read != 6) || hour > 23 || minute > 59 || second > 59 ||
+        second < 0 || hour < 0 || minute < 0) {
+        return std::nullopt;
+    }
+    const year_month_day date{std::chrono::year{year}, std::chrono::month{month},
+                              std::chrono::day{day}};
+    if (!date.ok()) return std::nullopt;
+    const sys_seconds moment = sys_days{date} + hours{hour} + minutes{minute} + seconds{second};
+    return formatted(system_clock::time_point(moment), "%H:%M");
 }
 
 std::string local_rfc3339(system_clock::time_point moment) {

@@ -3,7 +3,9 @@
 // local offset or in UTC, and the plain date and time people read.
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tillora {
 
@@ -19,5 +21,10 @@ std::string utc_rfc3339(std::chrono::system_clock::time_point moment);
 
 // "2025-01-05 14:03:07".
 std::string local_date_time(std::chrono::system_clock::time_point moment);
+
+// The local "HH:MM" of a moment stored as the database stamps it, in UTC: "2026-12-17 05:00:00"
+// (or without its seconds) is "10:00" in Asia/Karachi. Nothing for a text of another form or a
+// date that is no real date.
+std::optional<std::string> local_clock_of_utc_stamp(std::string_view stamp);
 
 }  // namespace tillora

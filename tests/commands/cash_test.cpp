@@ -93,8 +93,12 @@ TEST(Cash, CreateUpdateAndDeleteAnswerWhatTheyStored) {
 // one on 03-03 and one of a type that is neither IN nor OUT.
 TEST(Cash, DayAndRangeComeNewestFirstAndTheBalanceSumsEveryDate) {
     AppHarness harness;
-    EXPECT_EQ(harness.ok("cash_get_balance"),
-              json({{"balance", 0.0}, {"total_in", 0.0}, {"total_out", 0.0}}));
+    EXPECT_EQ(harness.ok("cash_get_balance"), json({{"balance", 0.0},
+                                                    {"total_in", 0.0},
+                                                    {"total_out", 0.0},
+                                                    {"online_balance", 0.0},
+                                                    {"online_in", 0.0},
+                                                    {"online_out", 0.0}}));
     struct Row {
         const char* date;
         const char* type;
@@ -130,10 +134,15 @@ TEST(Cash, DayAndRangeComeNewestFirstAndTheBalanceSumsEveryDate) {
     for (const Case& c : cases)
         EXPECT_EQ(ids_of(harness.ok(c.command, c.args)), c.ids) << c.args.dump();
     const json day = harness.ok("cash_get_by_date", {{"date", "2026-03-03"}});
-    EXPECT_EQ(day[0].size(), 8u);
+    EXPECT_EQ(day[0].size(), 9u);
+    EXPECT_EQ(day[0]["payment_method"], "cash");
     EXPECT_EQ(day[0]["category"], nullptr);
-    EXPECT_EQ(harness.ok("cash_get_balance"),
-              json({{"balance", 105.5 - 20.5}, {"total_in", 105.5}, {"total_out", 20.5}}));
+    EXPECT_EQ(harness.ok("cash_get_balance"), json({{"balance", 105.5 - 20.5},
+                                                    {"total_in", 105.5},
+                                                    {"total_out", 20.5},
+                                                    {"online_balance", 0.0},
+                                                    {"online_in", 0.0},
+                                                    {"online_out", 0.0}}));
 }
 
 }  // namespace

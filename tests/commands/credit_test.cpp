@@ -8,7 +8,6 @@
 #include "support/order_fixture.h"
 #include "support/sqlite_inspect.h"
 #include "util/local_date.h"
-#include "util/number_text.h"
 
 namespace tillora {
 namespace {
@@ -175,7 +174,7 @@ TEST(CreditPayments, AmountsAreComparedAtTheCent) {
         if (c.settled) {
             EXPECT_EQ(order_value(harness, "payment_method"), "t:cash") << c.label;
             EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(amount) FROM cash_flow"),
-                      "r:" + number_text(paid))
+                      fmt::format("r:{}", paid))
                 << c.label;
             EXPECT_NEAR(paid, c.owed, 1e-9) << c.label;
         } else {

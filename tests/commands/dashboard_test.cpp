@@ -47,6 +47,10 @@ void seed_day(AppHarness& harness) {
     run_sql(harness,
             "INSERT INTO cash_flow (date, type, amount) VALUES ('2026-03-01', 'IN', 40), "
             "('2026-03-01', 'OUT', 15), ('2026-02-01', 'IN', 100), ('2026-03-01', 'in', 7)");
+    run_sql(harness,
+            "INSERT INTO cash_flow (date, type, amount, payment_method) VALUES ('2026-03-01', "
+            "'IN', 8, 'online'), ('2026-03-01', 'OUT', 3, 'online'), ('2026-02-01', 'IN', 50, "
+            "'online')");
 }
 
 TEST(Dashboard, FiguresOfADay) {
@@ -56,7 +60,13 @@ TEST(Dashboard, FiguresOfADay) {
     // Net sales (30 - 3) + 12 + 0 + 9 = 48, tax 4.59; cost 5 * 2 + 1 * 5 = 15. Production is
     // a stock figure of its own and lowers no profit; the return counts on its own day.
     const json day = {
-        {"cash", {{"today_in", 40.0}, {"today_out", 15.0}, {"total_balance", 125.0}}},
+        {"cash",
+         {{"online_balance", 55.0},
+          {"online_today_in", 8.0},
+          {"online_today_out", 3.0},
+          {"today_in", 40.0},
+          {"today_out", 15.0},
+          {"total_balance", 125.0}}},
         {"cost_of_goods", 15.0},
         {"items_added", 2},
         {"low_stock_count", 2},
@@ -65,7 +75,13 @@ TEST(Dashboard, FiguresOfADay) {
         {"sales", {{"count", 3}, {"tax", 4.59}, {"total_amount", 48.0}, {"total_quantity", 6.0}}}};
     // A day without rows, or a text that is no date, keeps only the figures of every day.
     const json empty = {
-        {"cash", {{"today_in", 0.0}, {"today_out", 0.0}, {"total_balance", 125.0}}},
+        {"cash",
+         {{"online_balance", 55.0},
+          {"online_today_in", 0.0},
+          {"online_today_out", 0.0},
+          {"today_in", 0.0},
+          {"today_out", 0.0},
+          {"total_balance", 125.0}}},
         {"cost_of_goods", 0.0},
         {"items_added", 0},
         {"low_stock_count", 2},
@@ -89,10 +105,11 @@ TEST(Dashboard, FiguresOfADay) {
         EXPECT_EQ(harness.ok("dashboard_get_stats", {{"date", c.date}}), c.answer) << c.date;
     }
     EXPECT_EQ(harness.call("dashboard_get_stats", {{"date", "2026-03-01"}}).text,
-              R"({"cash":{"today_in":40.0,"today_out":15.0,"total_balance":125.0},)"
-              R"("cost_of_goods":15.0,"items_added":2,"low_stock_count":2,"production":{"count":2,)"
-              R"("total_cost":30.0,"total_quantity":15.0},"profit":33.0,"sales":{"count":3,)"
-              R"("tax":4.59,"total_amount":48.0,"total_quantity":6.0}})");
+              R"({"cash":{"online_balance":55.0,"online_today_in":8.0,"online_today_out":3.0,)"
+              R"("today_in":40.0,"today_out":15.0,"total_balance":125.0},"cost_of_goods":15.0,)"
+              R"("items_added":2,"low_stock_count":2,"production":{"count":2,"total_cost":30.0,)"
+              R"("total_quantity":15.0},"profit":33.0,"sales":{"count":3,"tax":4.59,)"
+              R"("total_amount":48.0,"total_quantity":6.0}})");
     EXPECT_EQ(harness.error("dashboard_get_stats", {{"date", 5}}),
               "invalid args `date` for command `dashboard_get_stats`: invalid type: integer `5`, "
               "expected a string");

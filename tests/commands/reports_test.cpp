@@ -52,7 +52,7 @@ TEST(Reports, TheDayWorkbookIsWrittenAndRecordedOncePerDay) {
     const json first = harness.ok("reports_generate", {{"date", "2024-05-17"}});
     const fs::path file = reports_of(harness) / "2024/05/Business_Report_2024-05-17.xlsx";
     EXPECT_EQ(first, json({{"filePath", file.string()}, {"success", true}}));
-    EXPECT_NE(testing::read_xlsx(file).rows.at(10).find(R"x(F"Bread" G"Bakery" H=2 I=2.5 J=5)x"),
+    EXPECT_NE(testing::read_xlsx(file).rows.at(10).find(R"x(F"Bread" G"Bakery" H=2 I=2.5$ J=5$)x"),
               std::string::npos);
 
     db::execute(harness.pool(), "UPDATE reports SET uploaded_to_drive = 1");
@@ -332,8 +332,8 @@ TEST(Reports, AClientTerminalWritesTheServersDataHere) {
     EXPECT_LT(after(sales[1]), after(sales[2]));
     EXPECT_TRUE(fs::is_regular_file(pdf));
     for (const auto& request : requests) EXPECT_EQ(request.authorization, "Bearer k3y");
-    const std::string sale = R"x(A=1 B"#77" D"Walk-in Customer" E"-" F"Server Bread" H=0 I=0 )x"
-                             R"x(J=9.5 K"CASH")x";
+    const std::string sale = R"x(A=1 B"#77" D"Walk-in Customer" E"-" F"Server Bread" H=0 I=0$ )x"
+                             R"x(J=9.5$ K"CASH")x";
     EXPECT_EQ(sale_row(file), sale);
     EXPECT_NE(sale_row(range_file).find(R"x("Server Bread")x"), std::string::npos);
     // The summary shows the server's figures, not sums of the rows drawn here.
@@ -343,8 +343,8 @@ TEST(Reports, AClientTerminalWritesTheServersDataHere) {
             return std::any_of(rows.begin(), rows.end(),
                                [&](const auto& entry) { return entry.second == row; });
         };
-        EXPECT_TRUE(shown(R"x(A"Net Sales"* D"EUR 9.50")x")) << workbook;
-        EXPECT_TRUE(shown(R"x(A"Gross Profit"* D"EUR 5.50")x")) << workbook;
+        EXPECT_TRUE(shown(R"x(A"Net Sales"* D=9.5$)x")) << workbook;
+        EXPECT_TRUE(shown(R"x(A"Gross Profit"* D=5.5$)x")) << workbook;
     }
     EXPECT_EQ(history_rows(harness).size(), 1u);
     EXPECT_TRUE(harness.ok("reports_get_history").size() == 1u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/number_text.h"
+
 namespace tillora::db {
 namespace {
 
@@ -24,9 +26,22 @@ TEST(CashBookLinks, DescriptionTexts) {
         {partial_credit_payment_description(4, "Bread x1", 100 - 33.3),
          "Partial credit payment for Order #4: Bread x1 (Remaining: 66.7)"},
         {partial_credit_payment_description(4, "", 100.3 - 50.1),
-         "Partial credit payment for Order #4:  (Remaining: 50.199999999999996)"},
+         "Partial credit payment for Order #4:  (Remaining: 50.2)"},
+        {sale_description("Flour", 0.022 + 25.769), "Sale: Flour x 25.791"},
+        {payment_change_description(7, "Flour x" + quantity_text(238.87699999999998)),
+         "Order #7: Flour x238.877"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+}
+
+TEST(CashBookLinks, TheOrderATextDescribes) {
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"Order #12: Bread x2", 12}, {"Order #12", 12},
+        {"Order #1 (Seeded)", 1},    {"Order #05: Bread x1", std::nullopt},
+        {"Order #", std::nullopt},   {"Order #x", std::nullopt},
+        {"order #12", std::nullopt}, {"Refund for Order #12 (Full return)", std::nullopt},
+    };
+    for (const auto& [text, order] : cases) EXPECT_EQ(described_order_id(text), order) << text;
 }
 
 TEST(CashBookLinks, ReportsShowAPaymentsRemainderAsMoney) {

@@ -92,11 +92,11 @@ TEST_F(LookupIndexesTest, AnOrdersCashRowsAreExactlyThoseItsMatcherClaimsInTheOr
     std::vector<std::int64_t> claimed;
     for (const std::string& description : descriptions) {
         const std::int64_t id =
-            insert_cash_flow(*connection, "2026-03-01", "IN", "Sales", 1, description);
+            insert_cash_flow(*connection, "2026-03-01", "IN", "Sales", 1, description, "cash");
         if (describes_order(description, 1)) claimed.push_back(id);
         // The same text in another category or of the other type is no sale's row.
-        insert_cash_flow(*connection, "2026-03-01", "OUT", "Sales", 1, description);
-        insert_cash_flow(*connection, "2026-03-01", "IN", "Other", 1, description);
+        insert_cash_flow(*connection, "2026-03-01", "OUT", "Sales", 1, description, "cash");
+        insert_cash_flow(*connection, "2026-03-01", "IN", "Other", 1, description, "cash");
     }
     ASSERT_EQ(claimed.size(), 9u);
     EXPECT_EQ(order_cash_rows(*connection, 1), claimed);

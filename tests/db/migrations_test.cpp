@@ -544,6 +544,61 @@ TEST_F(MigrationsTest, PartPaidOrdersGetWhatTheySoldBackAndKeepWhatTheyOwe) {
     EXPECT_EQ(full_dump(*m_pool), after);
 }
 
+// The cash book of a release that took all money for drawer cash. Orders: 1 paid online, 2 in
+// cash, 3 on credit, 10 in cash (its row must not be taken for order 1's). Single sales 1 (cash)
+// and 2 (online) are of the same day, amount and item; sale 3 is online, its row's quantity as an
+// older release wrote it.
+const std::vector<const char*> k_cash_book_without_methods = {
+    "ALTER TABLE cash_flow DROP COLUMN payment_method",
+    "INSERT INTO items (id, name, category) VALUES (1, 'Bun', 'G')",
+    "INSERT INTO orders (id, date, payment_method, total_amount) VALUES (1, '2026-03-01', "
+    "'online', 20), (2, '2026-03-01', 'cash', 10), (3, '2026-03-01', 'credit', 30), (10, "
+    "'2026-03-01', 'cash', 5)",
+    "INSERT INTO sales (id, item_id, date, quantity, selling_price, total_amount, "
+    "payment_method) VALUES (1, 1, '2026-03-01', 2, 5, 10, 'cash'), (2, 1, '2026-03-01', 2, 5, "
+    "10, 'online'), (3, 1, '2026-03-01', 0.30000000000000004, 10, 3.0000000000000004, 'online')",
+    "INSERT INTO cash_flow (id, date, type, category, amount, description) VALUES "
+    "(1, '2026-03-01', 'IN', 'Sales', 20, 'Order #1: Bun x4'), "
+    "(2, '2026-03-01', 'IN', 'Sales', 10, 'Order #2: Bun x2'), "
+    "(3, '2026-03-01', 'IN', 'Sales', 5, 'Order #10 (Seeded)'), "
+    "(4, '2026-03-01', 'OUT', 'Sales Return', 5, 'Refund for Order #1 (Partial return)'), "
+    "(5, '2026-03-01', 'OUT', 'Sales Return', 5, 'Refund for Order #3 (Partial return)'), "
+    "(6, '2026-03-01', 'IN', 'Sales', 10, 'Sale: Bun x 2'), "
+    "(7, '2026-03-01', 'IN', 'Sales', 10, 'Sale: Bun x 2'), "
+    "(8, '2026-03-01', 'IN', 'Sales', 3.0000000000000004, 'Sale: Bun x 0.30000000000000004'), "
+    "(9, '2026-03-01', 'IN', 'Credit Payment', 30, 'Credit payment for Order #3: Bun x3'), "
+    "(10, '2026-03-01', 'IN', 'Other Income', 7, 'Order #1 tip'), "
+    "(11, '2026-03-01', 'OUT', 'Sales', 20, 'Order #1: Bun x4'), "
+    "(12, '2026-03-01', 'IN', 'Sales', 10, 'Sale: Bun x 3')",
+};
+
+TEST_F(MigrationsTest, OldCashBookRowsTakeTheMethodOfWhatTheyBook) {
+    m_pool = init_database(url());
+    for (const char* sql : k_cash_book_without_methods) run(sql);
+    m_pool.reset();
+    start_twice();
+    EXPECT_EQ(column_named(columns_of(*m_pool, "cash_flow"), "payment_method"),
+              "payment_method TEXT notnull=1 default='cash' pk=0");
+    EXPECT_EQ(rows_of(*m_pool, "SELECT id, payment_method FROM cash_flow ORDER BY id"),
+              (std::vector<std::string>{
+                  "i:1 | t:online",  // order 1's sale
+                  "i:2 | t:cash",    // order 2's sale
+                  "i:3 | t:cash",    // order 10, not order 1
+                  "i:4 | t:online",  // order 1's refund
+                  "i:5 | t:cash",    // a credit order's refund
+                  "i:6 | t:cash",    // the first matching sale, 1
+                  "i:7 | t:online",  // the next, 2
+                  "i:8 | t:online",  // sale 3, its quantity read back
+                  "i:9 | t:cash",    // a credit payment
+                  "i:10 | t:cash",   // another category
+                  "i:11 | t:cash",   // a "Sales" row that is money out
+                  "i:12 | t:cash",   // no sale of that quantity
+              }));
+    const auto after = full_dump(*m_pool);
+    run_migrations(*m_pool);
+    EXPECT_EQ(full_dump(*m_pool), after);
+}
+
 TEST(ColumnExists, AnswersByExactName) {
     testing::TempDir dir;
     auto pool = DbPool::connect(PoolOptions{.file = dir.path() / "business.db"});

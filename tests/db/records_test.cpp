@@ -128,7 +128,8 @@ TEST_F(RecordsTest, RealsAreWrittenInTheAnswerForm) {
     const auto entries =
         all("WITH t(amount) AS (VALUES (5.0), (1e16), (1e-6), (0.1), (250.0), (0.00001)) "
             "SELECT 1 AS id, '2024-05-01' AS date, 'IN' AS type, NULL AS category, amount, "
-            "'a \"b\"\nc é' AS description, NULL AS created_at, NULL AS updated_at FROM t",
+            "'a \"b\"\nc é' AS description, NULL AS created_at, NULL AS updated_at, 'cash' AS "
+            "payment_method FROM t",
             cash_flow_entry_from_row);
     std::vector<std::string> amounts;
     for (const CashFlowEntry& entry : entries)
@@ -138,7 +139,7 @@ TEST_F(RecordsTest, RealsAreWrittenInTheAnswerForm) {
     EXPECT_EQ(
         write_json(cash_flow_entry_to_json(entries.front())),
         R"({"amount":5.0,"category":null,"created_at":null,"date":"2024-05-01","description":"a \"b\"\nc é",)"
-        R"("id":1,"type":"IN","updated_at":null})");
+        R"("id":1,"payment_method":"cash","type":"IN","updated_at":null})");
 }
 
 TEST_F(RecordsTest, ItemStockValueFormIsSortedAndTextFormInDeclarationOrder) {

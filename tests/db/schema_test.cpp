@@ -88,6 +88,7 @@ const std::vector<TableShape> k_golden_tables = {
          "description TEXT notnull=0 default=none pk=0",
          "created_at DATETIME notnull=0 default=CURRENT_TIMESTAMP pk=0",
          "updated_at DATETIME notnull=0 default=CURRENT_TIMESTAMP pk=0",
+         "payment_method TEXT notnull=1 default='cash' pk=0",
      }},
     {"stock",
      {

@@ -48,7 +48,8 @@ describe('cash-flow page', () => {
       await page.click('[data-type-filter="OUT"]');
       await expectText(page, '#cashEntryCount', '2 entries');
       assert.deepEqual((await tableIds(page)).sort(), [ids.bare, ids.rent].sort());
-      assert.deepEqual(await dayLines(page), ['Today: +PKR 100.00', 'Today: -PKR 50.00', 'Net: +PKR 50.00 today']);
+      assert.deepEqual(await dayLines(page),
+        ['Today: +PKR 100.00', 'Today: -PKR 50.00', 'Net: +PKR 50.00 today', 'Today: +PKR 0.00 / -PKR 0.00']);
       await page.click('[data-action="clear-filter"]');
       assert.equal((await tableIds(page)).length, 3);
     });
@@ -101,7 +102,7 @@ describe('cash-flow page', () => {
     const item = await addItem(host, 'Dough', 7.19);
     const order = await placeOrder(host, { customerId: customer, lines: [[item, 1, 7.19]] });
     await invoke(host, 'credit_pay_partial', { orderId: order, amount: 4 });
-    const stored = `Partial credit payment for Order #${order}: Dough x1 (Remaining: 3.1900000000000004)`;
+    const stored = `Partial credit payment for Order #${order}: Dough x1 (Remaining: 3.19)`;
     const row = (await cashRows(host)).find((entry) => entry.description === stored);
     assert.ok(row, 'the payment\'s cash-book row');
     const [year, month, day] = row.date.split('-').map(Number);
@@ -239,5 +240,31 @@ describe('CSV export', () => {
       assert.ok(saved.content.includes('"-40.50"') && saved.content.includes('"100.00"'));
       assert.deepEqual(await recordedToasts(page), ['CSV exported successfully!']);
     }, { timezoneId: 'Asia/Karachi', locale: 'en-GB' });
+  });
+});
+
+describe('cash-flow page with online money', () => {
+  test('online money has its own card and Method cell; the drawer\'s cards count the drawer only', async () => {
+    const host = await startHost();
+    try {
+      const item = await addItem(host, 'Dough', 10);
+      await placeOrder(host, { method: 'cash', lines: [[item, 2, 10]], date: '2026-03-05' });
+      const online = await placeOrder(host, { method: 'online', lines: [[item, 3, 10]], date: '2026-03-05' });
+      await addCash(host, { date: '2026-03-05', type: 'OUT', category: 'Rent', amount: 5 });
+      await withCashPage(host, async (page) => {
+        await showDate(page, '2026-03-05', 'Mar 5, 2026');
+        assert.deepEqual(await dayLines(page),
+          ['Today: +PKR 20.00', 'Today: -PKR 5.00', 'Net: +PKR 15.00 today', 'Today: +PKR 30.00 / -PKR 0.00']);
+        const values = await page.$$eval('.cash-page .stat-value', (nodes) => nodes.map((node) => node.textContent));
+        assert.deepEqual(values, ['PKR 20.00', 'PKR 5.00', 'PKR 15.00', 'PKR 30.00']);
+        const row = (await cashRows(host)).find((entry) => entry.payment_method === 'online');
+        assert.match(row.description, new RegExp(`^Order #${online}: `));
+        const cells = page.locator(`#cash-flow-table tr[data-entry-id="${row.id}"] td`);
+        assert.equal(await cells.nth(6).textContent(), 'Online');
+        assert.equal((await tableIds(page)).length, 3);
+      });
+    } finally {
+      await host.stop();
+    }
   });
 });

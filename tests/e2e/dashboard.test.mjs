@@ -35,6 +35,8 @@ describe('dashboard page', () => {
     const { items } = shop;
     // Net sales 80 at cost 2 * 5 + 30 = 40, without tax.
     await placeOrder(host, { date: DAY, lines: [[items.bread, 2, 10], [items.cake, 1, 60]] });
+    // Online money of another day: the cash card shows it apart from the drawer's balance.
+    await placeOrder(host, { date: '2026-01-15', payment: 'online', lines: [[items.bread, 1, 10]] });
     // Never stocked, so low at once; its name is markup that must stay text.
     await invoke(host, 'items_create', { item: { name: '<b>Tea</b>', category: 'Drinks', barcode: '', image_path: '',
       cost_price: 1, selling_price: 2, unit_type: 'box', low_stock_threshold: 5 } });
@@ -47,6 +49,9 @@ describe('dashboard page', () => {
       const shown = await cards(page);
       assert.deepEqual(shown[0], ['Mar 1, 2026 Net Sales', 'PKR 80.00', '1 transactions | Tax: PKR 0.00']);
       assert.deepEqual(shown[3], ["Today's Sales Profit", 'PKR 40.00', 'Net Sales: PKR 80.00 - Cost: PKR 40.00']);
+      assert.deepEqual(shown[2].slice(0, 2), ['Cash Balance', 'PKR 80.00']);
+      assert.deepEqual(await page.$$eval('.stats-grid .stat-card:nth-child(3) .stat-change', (lines) => lines.map((line) => line.textContent)),
+        ['In: PKR 80.00 | Out: PKR 0.00', 'Online: PKR 10.00 (In: PKR 0.00 | Out: PKR 0.00)']);
       assert.equal(await page.$$eval('.stat-card-error', (nodes) => nodes.length), 0);
       const trend = await invoke(host, 'dashboard_get_weekly_trend');
       assert.equal(await page.$$eval('#dashboardTrendChart svg .trend-day', (nodes) => nodes.length), 7);

@@ -29,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1307 keys in all', () => {
+  test('holds 1313 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1307);
+    assert.equal(count, 1313);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -83,7 +83,10 @@ describe('the English table', () => {
         'errorMessage {message}', 'errorLoadingData {message}', 'itemCount {count}',
       ],
       lock: ['welcomeBackNamed {name}'],
-      dashboard: ['pendingCreditSales {count}', 'netSalesOnDay {day}', 'productionOnDay {day}', 'summaryOnDay {day}'],
+      dashboard: [
+        'pendingCreditSales {count}', 'netSalesOnDay {day}', 'productionOnDay {day}', 'summaryOnDay {day}',
+        'onlineLine {amount}', 'onlineLine {in}', 'onlineLine {out}',
+      ],
       items: [
         'errorLoadingItems {message}', 'confirmDisableItem {name}', 'confirmEnableItem {name}',
         'barcodeScanned {barcode}', 'barcodeGeneratedCode {code}', 'errorLoadingItem {message}',
@@ -138,6 +141,7 @@ describe('the English table', () => {
         'errorLoadingCashFlow {message}', 'todayIn {amount}', 'todayOut {amount}', 'netLine {amount}',
         'titleForDate {date}', 'entryCount {count}', 'noEntriesForDate {date}',
         'noMatchingEntriesForDate {date}', 'amountIn {currency}', 'csvExportFailed {message}',
+        'onlineToday {in}', 'onlineToday {out}',
       ],
       reports: [
         'generatingRange {label}', 'errorLoading {message}', 'errorGenerating {message}',

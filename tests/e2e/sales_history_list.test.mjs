@@ -136,7 +136,7 @@ describe('filters', () => {
     }, { initScripts: [[interceptCommands, { saved: true }]] });
   });
 
-  test('writes a double quote in a cell twice and the discount with two decimals', async () => {
+  test('writes a double quote in a cell twice, the discount with two decimals and no binary noise', async () => {
     await withHistory(shop.host, dayOffset(-1), dayOffset(0), async (page) => {
       await page.selectOption('#historyCustomerFilter', String(ids.quoted));
       await page.click('[data-history-action="export-csv"]');
@@ -145,6 +145,11 @@ describe('filters', () => {
       const cells = saved.content.split('\n')[1].split('","');
       assert.deepEqual(cells.slice(3, 10), ['Ann ""Red"" Lee', '1', '10.00', '10', '1.00', '9.00', 'online']);
       assert.match(saved.defaultFilename, /_customer_Ann__Red__Lee\.csv$/);
+      const noisy = await page.evaluate(() => SalesHistoryFigures.csvLine({
+        id: 1, date: '2026-03-01', created_at: '2026-03-01 10:00:00', item_count: 1,
+        subtotal: 676.4900000000002, discount_percent: 0.1 + 0.2, total_amount: 676.4900000000002,
+      }).split('","'));
+      assert.deepEqual(noisy.slice(5, 9), ['676.49', '0.3', '2.03', '676.49']);
     }, { initScripts: [[interceptCommands, { saved: true }]] });
   });
 });

@@ -1,7 +1,8 @@
 #include "support/order_fixture.h"
 
+#include <charconv>
+
 #include "support/catalogue_fixture.h"
-#include "util/number_text.h"
 
 namespace tillora::testing {
 
@@ -24,12 +25,25 @@ std::int64_t place_order(AppHarness& harness, const std::vector<json>& lines, co
     return created.is_object() ? created.value("id", std::int64_t{0}) : 0;
 }
 
+namespace {
+
+// The stored amount's own digits (the shortest that read back as it), so that a test sees what was
+// written rather than a rounded text.
+std::string stored_digits(double value) {
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
 std::vector<std::string> cash_rows(AppHarness& harness) {
     auto connection = harness.pool().acquire();
     return db::fetch_all(
         *connection, "SELECT * FROM cash_flow ORDER BY id", {}, [](const db::Row& row) {
             return row.text("date") + "|" + row.text("type") + "|" + row.text("category") + "|" +
-                   number_text(row.real("amount")) + "|" + row.text("description");
+                   stored_digits(row.real("amount")) + "|" + row.text("description");
         });
 }
 

@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tillora::testing {
@@ -59,7 +60,8 @@ const xmlNode* child(const xmlNode* node, const std::string& name) {
     return found.empty() ? nullptr : found.front();
 }
 
-// Style index to its mark: * for a bold font without fill, # for bold on a solid fill.
+// Style index to its mark: * for a bold font without fill, # for bold on a solid fill, $ for the
+// money format "#,##0.00".
 std::map<std::string, std::string> style_marks(const xmlNode* styles, std::string& header_fill) {
     std::vector<bool> bold_fonts;
     for (const xmlNode* font : children(child(styles, "fonts"), "font")) {
@@ -73,6 +75,14 @@ std::map<std::string, std::string> style_marks(const xmlNode* styles, std::strin
                             ? attribute(color, "rgb")
                             : "");
     }
+    // The built-in format 4 or a format of its own with the same code.
+    std::vector<std::string> money_formats = {"4"};
+    if (const xmlNode* formats = child(styles, "numFmts")) {
+        for (const xmlNode* format : children(formats, "numFmt")) {
+            if (attribute(format, "formatCode") == "#,##0.00")
+                money_formats.push_back(attribute(format, "numFmtId"));
+        }
+    }
     std::map<std::string, std::string> marks;
     int index = 0;
     for (const xmlNode* xf : children(child(styles, "cellXfs"), "xf")) {
@@ -81,7 +91,9 @@ std::map<std::string, std::string> style_marks(const xmlNode* styles, std::strin
         const bool bold = font < bold_fonts.size() && bold_fonts[font];
         const bool filled = fill < fills.size() && !fills[fill].empty();
         if (filled) header_fill = fills[fill];
-        marks.emplace(std::to_string(index++), filled ? "#" : bold ? "*" : "");
+        const bool money = std::find(money_formats.begin(), money_formats.end(),
+                                     attribute(xf, "numFmtId")) != money_formats.end();
+        marks.emplace(std::to_string(index++), filled ? "#" : bold ? "*" : money ? "$" : "");
     }
     return marks;
 }

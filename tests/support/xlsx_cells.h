@@ -15,7 +15,8 @@ struct XlsxCells {
     std::vector<std::string> sheet_names;  // from xl/workbook.xml
     // Row number (0-based) to the row's cells in column order, each as
     //   A"text"   a text cell      A=94.5  a number cell (the stored digits)
-    // followed by * for the Bold format and # for the Header format; a text of 120 "=" or "-"
+    // followed by * for the Bold format, # for the Header format and $ for the Money format; a
+    // text of 120 "=" or "-"
     // reads "==" or "--".
     std::map<int, std::string> rows;
     std::string header_fill;  // the Header format's fill colour, "FFE5E7EB"

@@ -91,7 +91,8 @@ constexpr auto record_fields<CreditBalance> =
     std::make_tuple(field("total_credit", &CreditBalance::total_credit),
                     field("credit_count", &CreditBalance::credit_count));
 
-// One row of the cash book (`cash_flow`).
+// One row of the cash book (`cash_flow`). The payment method says where the money is: "cash" in
+// the drawer, "online" in the shop's online accounts.
 struct CashFlowEntry {
     std::int64_t id = 0;
     std::string date;
@@ -101,6 +102,7 @@ struct CashFlowEntry {
     std::optional<std::string> description;
     std::optional<std::string> created_at;
     std::optional<std::string> updated_at;
+    std::string payment_method;
 };
 
 template <>
@@ -109,7 +111,8 @@ constexpr auto record_fields<CashFlowEntry> = std::make_tuple(
     field("type", &CashFlowEntry::type), field("category", &CashFlowEntry::category),
     field("amount", &CashFlowEntry::amount), field("description", &CashFlowEntry::description),
     field("created_at", &CashFlowEntry::created_at),
-    field("updated_at", &CashFlowEntry::updated_at));
+    field("updated_at", &CashFlowEntry::updated_at),
+    field("payment_method", &CashFlowEntry::payment_method));
 
 // The one-field rows of the dashboard figures; never written as JSON.
 struct CountRow {

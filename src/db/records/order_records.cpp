@@ -5,7 +5,7 @@
 namespace tillora::db {
 
 std::string item_quantity_text(const ItemQuantity& line) {
-    return line.item_name + " x" + number_text(line.quantity);
+    return line.item_name + " x" + quantity_text(line.quantity);
 }
 
 std::string item_quantity_texts(const std::vector<ItemQuantity>& lines) {

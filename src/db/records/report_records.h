@@ -136,6 +136,7 @@ struct ReportCashRow {
     OptText description;
     OptText date;
     OptText created_at;
+    OptText payment_method;  // none (a server's data from before it was kept) counts as cash
 };
 
 template <>
@@ -143,7 +144,8 @@ constexpr auto record_fields<ReportCashRow> = std::make_tuple(
     field("id", &ReportCashRow::id), field("type", &ReportCashRow::type),
     field("amount", &ReportCashRow::amount), field("category", &ReportCashRow::category),
     field("description", &ReportCashRow::description), field("date", &ReportCashRow::date),
-    field("created_at", &ReportCashRow::created_at));
+    field("created_at", &ReportCashRow::created_at),
+    field("payment_method", &ReportCashRow::payment_method));
 
 // An order with its customer and its number of sale lines counted now.
 struct ReportOrderRow {

@@ -11,20 +11,29 @@
 
 namespace tillora::db {
 
-// Answers the new row's id. An absent category or description is stored as NULL.
+// Answers the new row's id. An absent category or description is stored as NULL. The payment
+// method is where the money is (cash_book_links.h is_paid_method); any other is refused.
 std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std::string_view type,
                               std::optional<std::string_view> category, double amount,
-                              std::optional<std::string_view> description);
+                              std::optional<std::string_view> description,
+                              std::string_view payment_method);
 
-// Replaces the row's five values and stamps `updated_at`; answers whether a row had the id.
+// Replaces the row's five values and stamps `updated_at`; answers whether a row had the id. Its
+// payment method stays.
 bool update_cash_flow(Connection& connection, std::int64_t id, std::string_view date,
                       std::string_view type, std::optional<std::string_view> category,
                       double amount, std::optional<std::string_view> description);
 
-// Gives the row of an edited sale its new date, amount and description. Its type and category
-// stay: the row still books the same sale.
+// Gives the row of an edited sale its new date, amount, description and payment method. Its type
+// and category stay: the row still books the same sale.
 void update_sale_cash_flow(Connection& connection, std::int64_t id, std::string_view date,
-                           double amount, std::string_view description);
+                           double amount, std::string_view description,
+                           std::string_view payment_method);
+
+// Moves the row's money to where its order's or sale's payment method says. `updated_at` stays:
+// what the row books is unchanged.
+void set_cash_flow_payment_method(Connection& connection, std::int64_t id,
+                                  std::string_view payment_method);
 
 void delete_cash_flow(Connection& connection, std::int64_t id);
 

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "util/escape_html.h"
 #include "util/money_text.h"
+#include "util/number_text.h"
 #include "util/unicode_upper.h"
 
 namespace tillora {
@@ -90,11 +90,11 @@ std::string receipt_no_text(const json& value) {
 std::string item_lines(const json& item, const std::string& currency) {
     const double discount = number_of(item, "itemDiscount");
     const std::string suffix =
-        discount > 0 ? fmt::format(" (-{}%)", receipt_number_text(discount)) : std::string();
+        discount > 0 ? fmt::format(" (-{}%)", number_text(discount)) : std::string();
     return fmt::format(
         "<div class=\"item-line\">{}{}</div>\n<div class=\"item-calc\">{} x {} = {}</div>",
         escape_html(text_of(item, "name", "Unknown")), suffix,
-        receipt_number_text(number_of(item, "qty")), money_text(currency, number_of(item, "price")),
+        quantity_text(number_of(item, "qty")), money_text(currency, number_of(item, "price")),
         money_text(currency, number_of(item, "total")));
 }
 
@@ -103,7 +103,7 @@ std::optional<std::string> tax_line(const json& tax, const std::string& currency
     if (!amount.is_number() || !(amount.get<double>() > 0)) return std::nullopt;
     return fmt::format(
         "<div class=\"total-line\">{} ({}%): +{}</div>", escape_html(text_of(tax, "name", "Tax")),
-        receipt_number_text(number_of(tax, "rate")), money_text(currency, amount.get<double>()));
+        number_text(number_of(tax, "rate")), money_text(currency, amount.get<double>()));
 }
 
 template <class Each>
@@ -140,15 +140,6 @@ std::tm local_time_now() {
     return local;
 }
 
-std::string receipt_number_text(double value) {
-    constexpr double k_limit = 9223372036854775808.0;  // 2^63
-    if (std::fabs(value) < k_limit &&
-        std::fabs(value - std::round(value)) < std::numeric_limits<double>::epsilon()) {
-        return std::to_string(static_cast<std::int64_t>(value));
-    }
-    return fmt::format("{:.2f}", value);
-}
-
 std::string build_receipt_html(const json& data, const ReceiptSettings& settings,
                                const std::optional<std::string>& logo, const LocalClock& clock) {
     const std::string currency = escape_html(settings.currency);
@@ -161,7 +152,7 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
     const std::string discount_line =
         discount_percent > 0
             ? fmt::format("<div class=\"total-line\">Discount ({}%): -{}</div>",
-                          receipt_number_text(discount_percent),
+                          number_text(discount_percent),
                           money_text(currency, number_of(totals, "discountAmount")))
             : std::string();
     const std::string tax_lines = joined_lines(

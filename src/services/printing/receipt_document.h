@@ -26,11 +26,8 @@ struct ReceiptSettings {
 using LocalClock = std::function<std::tm()>;
 std::tm local_time_now();
 
-// A quantity, rate or percentage as the receipt shows it: whole when within the double epsilon of
-// a whole number (truncated toward zero: 0.9999999999999999 is "0"), otherwise with two decimals
-// ("12.50"). Amounts are money texts (util/money_text.h): always two decimals.
-std::string receipt_number_text(double value);
-
+// Quantities show at most 3 decimals, rates and percents their digits without binary noise
+// (util/number_text.h), amounts two decimals (util/money_text.h).
 // `logo` is a data URL; absent, the document has no logo block.
 std::string build_receipt_html(const json& data, const ReceiptSettings& settings,
                                const std::optional<std::string>& logo,

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "db/cash_reads.h"
 #include "db/query.h"
 #include "db/records/customer_records.h"
 #include "services/reports/book_figures.h"
@@ -48,21 +49,14 @@ double sold_quantity(db::Connection& connection, std::string_view date) {
     return sold - returned;
 }
 
-// A type other than exactly 'IN' or 'OUT' counts in neither sum.
-constexpr std::string_view k_cash_sums =
-    "SELECT CAST(COALESCE(SUM(CASE WHEN type = 'IN' THEN amount ELSE 0.0 END), 0) AS REAL) as "
-    "cash_in, CAST(COALESCE(SUM(CASE WHEN type = 'OUT' THEN amount ELSE 0.0 END), 0) AS REAL) as "
-    "cash_out FROM cash_flow";
-
+// The drawer's money apart from online money: the day's in and out and the all-time balance of
+// each.
 json cash_figures(db::Connection& connection, std::string_view date) {
-    const auto sums = [](const db::Row& row) {
-        return std::pair{row.real("cash_in"), row.real("cash_out")};
-    };
-    const auto [today_in, today_out] =
-        db::fetch_one(connection, fmt::format("{} WHERE date = ?1", k_cash_sums), {date}, sums);
-    const auto [total_in, total_out] = db::fetch_one(connection, k_cash_sums, {}, sums);
-    return json{
-        {"today_in", today_in}, {"today_out", today_out}, {"total_balance", total_in - total_out}};
+    const db::CashBookSums today = db::cash_book_sums(connection, date);
+    const db::CashBookSums all = db::cash_book_sums(connection, std::nullopt);
+    return json{{"online_balance", all.online.net()},   {"online_today_in", today.online.in},
+                {"online_today_out", today.online.out}, {"today_in", today.drawer.in},
+                {"today_out", today.drawer.out},        {"total_balance", all.drawer.net()}};
 }
 
 std::optional<std::int64_t> customer_filter(const std::optional<std::string>& customer) {

@@ -15,7 +15,7 @@ PdfCells pdf_item_cells(std::size_t number, const db::ReportItemRow& item) {
             money_text(item.selling_price),
             text_or(item.unit_type, "-"),
             std::to_string(item.low_stock_threshold.value_or(0)),
-            number_text(item.stock),
+            quantity_text(item.stock),
             report_time_text(item.created_at)};
 }
 
@@ -31,7 +31,7 @@ PdfCells pdf_production_cells(std::size_t number, const db::ReportProductionRow&
             report_time_text(entry.created_at),
             entry.item_name,
             text_or(entry.category),
-            number_text(entry.quantity),
+            quantity_text(entry.quantity),
             text_or(entry.unit_type, "-"),
             money_text(entry.quantity > 0 ? entry.total_cost / entry.quantity : 0),
             money_text(entry.total_cost),
@@ -46,7 +46,7 @@ PdfCells pdf_sale_cells(std::size_t number, const db::ReportSaleRow& sale) {
             text_or(sale.customer_phone, "-"),
             sale.item_name,
             text_or(sale.category),
-            number_text(sale.quantity),
+            quantity_text(sale.quantity),
             money_text(sale.selling_price),
             money_text(sale.total_amount),
             upper_text_or(sale.payment_method, "cash"),

@@ -144,6 +144,7 @@ void ReportJsonSource::cash(CashSide side, const ReportRowSink<db::ReportCashRow
         entry.category = opt_text(row, "category");
         entry.description = opt_text(row, "description");
         entry.created_at = opt_text(row, "created_at");
+        entry.payment_method = opt_text(row, "payment_method");
         sink(entry);
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "util/local_time_text.h"
 #include "util/unicode_upper.h"
 #include "util/utf8.h"
 
@@ -86,9 +87,11 @@ void ReportModel::returns(const ReportRowSink<db::ReportReturnRow>& draw) {
 
 void ReportModel::cash(CashSide side, const ReportRowSink<db::ReportCashRow>& draw) {
     CountedSum& sums = side == CashSide::in ? m_totals.cash_in : m_totals.cash_out;
+    double& online = side == CashSide::in ? m_totals.online_in : m_totals.online_out;
     m_source.cash(side, [&](const db::ReportCashRow& row) {
         ++sums.count;
         sums.amount += row.amount;
+        if (row.payment_method == "online") online += row.amount;
         draw(row);
     });
     m_totals.cash_entries = m_source.cash_entries();
@@ -120,6 +123,7 @@ std::string report_time_text(const db::OptText& timestamp) {
     if (size_t t = text.find('T'); t != std::string::npos) {
         if (auto time = five_after(t)) return *time;
     }
+    if (auto local = local_clock_of_utc_stamp(text)) return *local;
     const size_t space = text.find(' ');
     if (space != std::string::npos && utf8_character_count(text) >= 12) {
         if (auto time = five_after(space)) return *time;

@@ -108,9 +108,14 @@ struct ReportTotals {
     ReturnTotals returns;
     CountedSum cash_in;
     CountedSum cash_out;
+    // The part of cash_in and cash_out that is online money, the rest being the drawer's.
+    double online_in = 0;
+    double online_out = 0;
     std::size_t cash_entries = 0;
 
     double net_cash() const { return cash_in.amount - cash_out.amount; }
+    double online_net() const { return online_in - online_out; }
+    double drawer_net() const { return net_cash() - online_net(); }
 };
 
 class ReportModel {
@@ -147,8 +152,9 @@ std::string text_or(const db::OptText& text, std::string_view fallback = "");
 std::string upper_text_or(const db::OptText& text, std::string_view fallback);
 // "#42".
 std::string report_id_text(std::int64_t id);
-// "HH:MM" of an ISO ("2024-05-17T09:30:00") or database ("2024-05-17 09:30:00") timestamp;
-// empty for anything else.
+// "HH:MM" of an ISO timestamp ("2024-05-17T09:30:00"), which a page writes in local time and is
+// shown as written, or of a database one ("2024-05-17 04:30:00"), stamped in UTC and shown in
+// local time ("09:30" at UTC+5); empty for anything else.
 std::string report_time_text(const db::OptText& timestamp);
 
 }  // namespace tillora

@@ -87,7 +87,7 @@ void production_section(PdfReportLayout& layout, ReportModel& model) {
         const ProductionTotals& sums = model.totals().production;
         totals_line(layout,
                     fmt::format("Total: {} entries  |  Qty: {}  |  Cost: {} {}", sums.count,
-                                number_text(sums.quantity), currency, money_text(sums.cost)));
+                                quantity_text(sums.quantity), currency, money_text(sums.cost)));
     }
 }
 
@@ -108,7 +108,7 @@ void sales_section(PdfReportLayout& layout, ReportModel& model) {
     }
     const SalesTotals& sums = model.totals().sales;
     layout.subheading(fmt::format("GRAND TOTAL: {} transactions  |  Qty: {}  |  Total: {} {}",
-                                  sums.count, number_text(sums.quantity), currency,
+                                  sums.count, quantity_text(sums.quantity), currency,
                                   money_text(sums.amount)));
     layout.heading("Payment Breakdown:");
     layout.note(fmt::format("  Cash: {} {}   |   Online: {} {}   |   Credit: {} {}", currency,

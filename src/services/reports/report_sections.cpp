@@ -41,8 +41,10 @@ constexpr SectionSql k_sales{
     "sales s JOIN items i ON s.item_id = i.id LEFT JOIN customers c ON s.customer_id = c.id WHERE "
     "s.date {filter}",
     "s.created_at DESC", "s.date"};
-constexpr SectionSql k_cash{"id, type, amount, category, description, date, created_at",
-                            "cash_flow WHERE date {filter}", "created_at DESC", "date"};
+constexpr SectionSql k_cash{
+    "id, type, amount, category, description, date, created_at, "
+    "payment_method",
+    "cash_flow WHERE date {filter}", "created_at DESC", "date"};
 constexpr SectionSql k_orders{
     "o.id, o.date, o.customer_id, o.payment_method, o.subtotal, o.total_amount, "
     "o.discount_percent, o.discount_amount, o.tax_amount, o.status, o.notes, o.created_at, c.name "

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <string_view>
 
 #include "db/cash_book_links.h"
@@ -56,6 +57,17 @@ class Cells {
     void number(lxw_row_t row, lxw_col_t col, double value) {
         check(worksheet_write_number(m_sheet, row, col, finite_number(value), nullptr));
     }
+    // At the cent, shown with two decimals; a spreadsheet adds it up as the number it is. Adding
+    // 0.0 writes a -0 as 0.
+    void money(lxw_row_t row, lxw_col_t col, double value) {
+        const double cents = std::round(finite_number(value) * 100) / 100;
+        check(worksheet_write_number(m_sheet, row, col, cents + 0.0, m_formats.money));
+    }
+    // At the thousandth a quantity is kept at, so that no binary noise shows in its digits.
+    void quantity(lxw_row_t row, lxw_col_t col, double value) {
+        const double thousandths = std::round(finite_number(value) * 1000) / 1000;
+        check(worksheet_write_number(m_sheet, row, col, thousandths + 0.0, nullptr));
+    }
     void headers(lxw_row_t row, std::initializer_list<std::string_view> names) {
         lxw_col_t col = 0;
         for (std::string_view name : names) text(row, col++, name, m_formats.header);
@@ -94,11 +106,11 @@ lxw_row_t items_section(Cells& cells, lxw_row_t s, ReportModel& model) {
         cells.number(r, 0, static_cast<double>(r - h));
         cells.text(r, 1, item.name);
         cells.text(r, 2, text_or(item.category));
-        cells.number(r, 3, item.cost_price);
-        cells.number(r, 4, item.selling_price);
+        cells.money(r, 3, item.cost_price);
+        cells.money(r, 4, item.selling_price);
         cells.text(r, 5, text_or(item.unit_type));
         cells.number(r, 6, static_cast<double>(item.low_stock_threshold.value_or(0)));
-        cells.number(r, 7, item.stock);
+        cells.quantity(r, 7, item.stock);
         cells.text(r, 8, report_time_text(item.created_at));
         ++r;
     });
@@ -147,18 +159,18 @@ lxw_row_t production_section(Cells& cells, lxw_row_t s, ReportModel& model) {
         cells.text(r, 2, report_time_text(entry.created_at));
         cells.text(r, 3, entry.item_name);
         cells.text(r, 4, text_or(entry.category));
-        cells.number(r, 5, entry.quantity);
+        cells.quantity(r, 5, entry.quantity);
         cells.text(r, 6, text_or(entry.unit_type));
-        cells.number(r, 7, entry.quantity > 0 ? entry.total_cost / entry.quantity : 0);
-        cells.number(r, 8, entry.total_cost);
+        cells.money(r, 7, entry.quantity > 0 ? entry.total_cost / entry.quantity : 0);
+        cells.money(r, 8, entry.total_cost);
         cells.text(r, 9, text_or(entry.notes));
         ++r;
     });
     if (r == 0) return s;
     const ProductionTotals& sums = model.totals().production;
     cells.text(r + 1, 3, "TOTAL");
-    cells.number(r + 1, 5, sums.quantity);
-    cells.number(r + 1, 8, sums.cost);
+    cells.quantity(r + 1, 5, sums.quantity);
+    cells.money(r + 1, 8, sums.cost);
     cells.bold(r + 2, 0, fmt::format("Total Production Entries: {}", sums.count));
     return r + 4;
 }
@@ -181,9 +193,9 @@ lxw_row_t sales_section(Cells& cells, lxw_row_t s, ReportModel& model) {
         cells.text(r, 4, text_or(sale.customer_phone, "-"));
         cells.text(r, 5, sale.item_name);
         cells.text(r, 6, text_or(sale.category));
-        cells.number(r, 7, sale.quantity);
-        cells.number(r, 8, sale.selling_price);
-        cells.number(r, 9, sale.total_amount);
+        cells.quantity(r, 7, sale.quantity);
+        cells.money(r, 8, sale.selling_price);
+        cells.money(r, 9, sale.total_amount);
         cells.text(r, 10, upper_text_or(sale.payment_method, "cash"));
         cells.text(r, 11, text_or(sale.notes));
         ++r;
@@ -194,8 +206,8 @@ lxw_row_t sales_section(Cells& cells, lxw_row_t s, ReportModel& model) {
         cells.text(h, 0, "No sales recorded for this date");
     } else {
         cells.bold(r + 1, 3, "GRAND TOTAL");
-        cells.number(r + 1, 7, sums.quantity);
-        cells.number(r + 1, 9, sums.amount);
+        cells.quantity(r + 1, 7, sums.quantity);
+        cells.money(r + 1, 9, sums.amount);
         cells.text(r + 3, 3, "PAYMENT BREAKDOWN:");
         const struct {
             const char* label;
@@ -204,7 +216,7 @@ lxw_row_t sales_section(Cells& cells, lxw_row_t s, ReportModel& model) {
         lxw_row_t line = r + 4;
         for (const auto& [label, sum] : breakdown) {
             cells.text(line, 3, fmt::format("{} Sales: {} transactions", label, sum.count));
-            cells.number(line, 9, sum.amount);
+            cells.money(line, 9, sum.amount);
             ++line;
         }
         t = r + 7;
@@ -233,21 +245,21 @@ lxw_row_t orders_section(Cells& cells, lxw_row_t s, ReportModel& model) {
         cells.text(r, 3, text_or(order.customer_name, "Walk-in"));
         cells.number(r, 4, static_cast<double>(order.item_count));
         cells.text(r, 5, upper_text_or(order.payment_method, "cash"));
-        cells.number(r, 6, order.subtotal);
+        cells.money(r, 6, order.subtotal);
         cells.number(r, 7, order.discount_percent.value_or(0));
-        cells.number(r, 8, order.discount_amount.value_or(0));
-        cells.number(r, 9, order.tax_amount.value_or(0));
-        cells.number(r, 10, order.total_amount);
+        cells.money(r, 8, order.discount_amount.value_or(0));
+        cells.money(r, 9, order.tax_amount.value_or(0));
+        cells.money(r, 10, order.total_amount);
         cells.text(r, 11, upper_text_or(order.status, "completed"));
         ++r;
     });
     if (r == 0) return s;
     const OrderTotals& sums = model.totals().orders;
     cells.bold(r + 1, 3, "TOTALS");
-    cells.number(r + 1, 6, sums.subtotal);
-    cells.number(r + 1, 8, sums.discount);
-    cells.number(r + 1, 9, sums.tax);
-    cells.number(r + 1, 10, sums.total);
+    cells.money(r + 1, 6, sums.subtotal);
+    cells.money(r + 1, 8, sums.discount);
+    cells.money(r + 1, 9, sums.tax);
+    cells.money(r + 1, 10, sums.total);
     cells.bold(r + 2, 0, fmt::format("Total Orders: {}", sums.count));
     return r + 4;
 }
@@ -272,18 +284,18 @@ lxw_row_t returns_section(Cells& cells, lxw_row_t s, ReportModel& model) {
         cells.text(r, 4, text_or(item.customer_name, "Walk-in"));
         cells.text(r, 5, upper_text_or(item.return_type, "full"));
         cells.text(r, 6, text_or(item.items_summary, "-"));
-        cells.number(r, 7, item.items_subtotal);
-        cells.number(r, 8, item.tax_amount);
-        cells.number(r, 9, item.total_amount);
+        cells.money(r, 7, item.items_subtotal);
+        cells.money(r, 8, item.tax_amount);
+        cells.money(r, 9, item.total_amount);
         cells.text(r, 10, text_or(item.reason, "-"));
         ++r;
     });
     if (r == 0) return s;
     const ReturnTotals& sums = model.totals().returns;
     cells.bold(r + 1, 5, "TOTALS");
-    cells.number(r + 1, 7, sums.subtotal);
-    cells.number(r + 1, 8, sums.tax);
-    cells.number(r + 1, 9, sums.refunded);
+    cells.money(r + 1, 7, sums.subtotal);
+    cells.money(r + 1, 8, sums.tax);
+    cells.money(r + 1, 9, sums.refunded);
     cells.bold(r + 2, 0, fmt::format("Total Returns: {}", sums.count));
     return r + 4;
 }
@@ -307,7 +319,7 @@ lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, ReportModel& model, CashS
         cells.text(r, 3, text_or(entry.category, "Other"));
         cells.text(r, 4,
                    db::shown_cash_description(text_or(entry.category), text_or(entry.description)));
-        cells.number(r, 5, entry.amount);
+        cells.money(r, 5, entry.amount);
         ++r;
     });
     const CountedSum& sums = in ? model.totals().cash_in : model.totals().cash_out;
@@ -317,7 +329,7 @@ lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, ReportModel& model, CashS
         return h + 1;
     }
     cells.bold(r + 1, 4, in ? "SUBTOTAL CASH IN" : "SUBTOTAL CASH OUT");
-    cells.number(r + 1, 5, sums.amount);
+    cells.money(r + 1, 5, sums.amount);
     return r + 2;
 }
 
@@ -331,7 +343,7 @@ lxw_row_t cash_section(Cells& cells, lxw_row_t s, ReportModel& model) {
     const double net = model.totals().net_cash();
     cells.text(v + 1, 0, k_single_rule);
     cells.bold(v + 2, 4, "NET CASH FLOW");
-    cells.number(v + 2, 5, net);
+    cells.money(v + 2, 5, net);
     cells.text(v + 2, 6, direction(net));
     cells.text(v + 3, 0, k_single_rule);
     cells.bold(v + 4, 0, fmt::format("Total Cash Flow Entries: {}", model.totals().cash_entries));
@@ -354,10 +366,10 @@ void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
     count_row(h + 1, "New Items Added", totals.items, "");
     count_row(h + 2, "New Customers Added", totals.customers, "");
     count_row(h + 3, "Production Entries", totals.production.count,
-              fmt::format("Qty: {}, Cost: {}", number_text(totals.production.quantity),
+              fmt::format("Qty: {}, Cost: {}", quantity_text(totals.production.quantity),
                           money(totals.production.cost)));
     count_row(h + 4, "Sales Transactions", totals.sales.count,
-              fmt::format("Qty: {}", number_text(totals.sales.quantity)));
+              fmt::format("Qty: {}", quantity_text(totals.sales.quantity)));
     lxw_row_t q = h + 5;
     if (totals.returns.count > 0) {
         count_row(q, "Returns/Refunds", totals.returns.count,
@@ -373,6 +385,10 @@ void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
     const double net = totals.net_cash();
     cells.bold(q + 3, 0, "Net Cash Flow");
     cells.text(q + 3, 3, fmt::format("{} ({})", money(net), direction(net)));
+    cells.bold(q + 3, 4, "Drawer Cash");
+    cells.money(q + 3, 5, totals.drawer_net());
+    cells.bold(q + 3, 6, "Online");
+    cells.money(q + 3, 7, totals.online_net());
     // The money figures of the book; production's cost is a stock figure, shown above.
     const struct {
         const char* label;
@@ -384,7 +400,7 @@ void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
     lxw_row_t line = q + 4;
     for (const auto& [label, value] : book) {
         cells.bold(line, 0, label);
-        cells.text(line, 3, money(value));
+        cells.money(line, 3, value);
         ++line;
     }
     cells.text(line + 1, 0, k_double_rule);

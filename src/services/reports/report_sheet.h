@@ -18,10 +18,12 @@ struct ReportSheetHead {
     std::string generated;  // the local date and time of writing, "%Y-%m-%d %H:%M:%S"
 };
 
-// The workbook's two formats: Bold, and Header (bold on a solid E5E7EB fill).
+// The workbook's formats: Bold, Header (bold on a solid E5E7EB fill) and Money (the number
+// format "#,##0.00").
 struct ReportFormats {
     lxw_format* bold = nullptr;
     lxw_format* header = nullptr;
+    lxw_format* money = nullptr;
 };
 
 // The most rows a worksheet holds.

@@ -71,8 +71,10 @@ void write_workbook(const fs::path& file, const char* sheet_name, const ReportSh
     Workbook workbook(file);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), sheet_name);
     if (!sheet) throw CommandError("The worksheet could not be added");
-    ReportFormats formats{workbook_add_format(workbook.get()), workbook_add_format(workbook.get())};
+    ReportFormats formats{workbook_add_format(workbook.get()), workbook_add_format(workbook.get()),
+                          workbook_add_format(workbook.get())};
     format_set_bold(formats.bold);
+    format_set_num_format(formats.money, "#,##0.00");
     format_set_bold(formats.header);
     format_set_pattern(formats.header, LXW_PATTERN_SOLID);
     format_set_bg_color(formats.header, 0xE5E7EB);

@@ -156,7 +156,8 @@ CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head
     }
     if (db::is_paid_method(head.payment_method)) {
         db::insert_cash_flow(connection, head.date, "IN", db::k_sales_category, totals.total_amount,
-                             cash_text(order_id, summaries, discount_percent, totals, rules));
+                             cash_text(order_id, summaries, discount_percent, totals, rules),
+                             head.payment_method);
     }
     transaction.commit();
     return {order_id,

@@ -144,6 +144,14 @@ double settle_refund(db::Connection& connection, std::int64_t order_id, const Re
     return std::max(refund_cents - owed_cents, 0.0) / 100;
 }
 
+// A paid order's refund leaves by the way it was paid; a credit order's overpayment was paid in
+// cash, and goes back from the drawer.
+std::string_view refund_method(const ReturnedOrder& order) {
+    if (order.payment_method && db::is_paid_method(*order.payment_method))
+        return *order.payment_method;
+    return db::k_drawer_method;
+}
+
 }  // namespace
 
 CreatedReturn record_return(db::Connection& connection, const db::CreateReturnInput& input,
@@ -175,7 +183,8 @@ CreatedReturn record_return(db::Connection& connection, const db::CreateReturnIn
     if (cash_refund > 0) {
         db::insert_cash_flow(
             connection, return_date, "OUT", db::k_sales_return_category, cash_refund,
-            db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
+            db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)),
+            refund_method(*order));
     }
     return {return_id, taxes, total, cash_refund};
 }

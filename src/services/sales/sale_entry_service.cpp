@@ -113,7 +113,8 @@ SaleEntry create_sale_entry(db::Connection& connection, const json& value) {
     db::lower_stock_row(connection, entry.item_id, entry.quantity);
     if (db::is_paid_method(entry.payment_method)) {
         db::insert_cash_flow(connection, entry.date, "IN", db::k_sales_category, total,
-                             db::sale_description(item->name, entry.quantity));
+                             db::sale_description(item->name, entry.quantity),
+                             entry.payment_method);
     }
     transaction.commit();
     return SaleEntry{id,    entry.item_id, item->name,           entry.date,  entry.quantity,
@@ -139,11 +140,13 @@ SaleEntry update_sale_entry(db::Connection& connection, std::int64_t id, const j
     const bool was_paid = db::is_paid_method(stored.payment_method);
     const bool paid = db::is_paid_method(edit.payment_method);
     if (was_paid && paid && cash_row) {
-        db::update_sale_cash_flow(connection, *cash_row, edit.date, total, description);
+        db::update_sale_cash_flow(connection, *cash_row, edit.date, total, description,
+                                  edit.payment_method);
     } else if (was_paid && !paid && cash_row) {
         db::delete_cash_flow(connection, *cash_row);
     } else if (!was_paid && paid) {
-        db::insert_cash_flow(connection, edit.date, "IN", db::k_sales_category, total, description);
+        db::insert_cash_flow(connection, edit.date, "IN", db::k_sales_category, total, description,
+                             edit.payment_method);
     }
     // Other goods, or another quantity of them, are sold at today's cost; an edit of the price,
     // date or method alone keeps the cost the goods were sold at.

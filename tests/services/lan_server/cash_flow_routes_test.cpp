@@ -61,7 +61,12 @@ TEST_F(CashFlowRoutes, EntriesAreAddedEditedListedAndBalanced) {
          "/api/cash-flow/balance",
          "",
          200,
-         {{"balance", 60.25}, {"total_in", 100.5}, {"total_out", 40.25}}},
+         {{"balance", 60.25},
+          {"total_in", 100.5},
+          {"total_out", 40.25},
+          {"online_balance", 0.0},
+          {"online_in", 0.0},
+          {"online_out", 0.0}}},
         {"GET", "/api/cash-flow/date/2026-01-29", "", 200, json::array()},
     });
     const json day = ok("GET", "/api/cash-flow/date/2026-01-30");

@@ -120,20 +120,7 @@ TEST(BuildReceiptHtml, MatchesTheGoldenFiles) {
     }
 }
 
-TEST(ReceiptNumberText, WholeWithinEpsilonElseTwoDecimals) {
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1250, "1250"}, {12.5, "12.50"},           {0.1 + 0.2, "0.30"},
-        {-3, "-3"},     {0.9999999999999999, "0"}, {7.5, "7.50"},
-        {-0.0, "0"},    {1249.994, "1249.99"},     {1e19, "10000000000000000000.00"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(receipt_number_text(c.value), c.text) << c.value;
-}
-
-// Every amount is money with two decimals; quantities and rates keep the receipt's number rule.
+// Every amount is money with two decimals; a quantity shows at most three, without binary noise.
 TEST(BuildReceiptHtml, AmountsShowTwoDecimals) {
     const json data = sale({{"items",
                              {{{"name", "Flour"},
@@ -141,7 +128,7 @@ TEST(BuildReceiptHtml, AmountsShowTwoDecimals) {
                                {"price", 90.5},
                                {"itemDiscount", 5},
                                {"total", 214.94}},
-                              {{"name", "Salt"}, {"qty", 1}, {"price", 3}, {"total", 3}}}},
+                              {{"name", "Salt"}, {"qty", 0.022 + 25.769}, {"price", 3}, {"total", 3}}}},
                             {"totals",
                              {{"subtotal", 217.94},
                               {"discountPercent", 10},
@@ -151,8 +138,8 @@ TEST(BuildReceiptHtml, AmountsShowTwoDecimals) {
                             {"customer", {{"name", "Ayesha"}, {"creditBalance", 1234.5}}}});
     const std::string built = build_receipt_html(data, k_defaults, std::nullopt, fixed_time);
     testing::expect_in_order(built, {"<div class=\"item-line\">Flour (-5%)</div>",
-                                     "<div class=\"item-calc\">2.50 x PKR 90.50 = PKR 214.94</div>",
-                                     "<div class=\"item-calc\">1 x PKR 3.00 = PKR 3.00</div>",
+                                     "<div class=\"item-calc\">2.5 x PKR 90.50 = PKR 214.94</div>",
+                                     "<div class=\"item-calc\">25.791 x PKR 3.00 = PKR 3.00</div>",
                                      "<div class=\"total-line\">Subtotal: PKR 217.94</div>",
                                      "<div class=\"total-line\">Discount (10%): -PKR 21.80</div>",
                                      "<div class=\"total-line\">GST (17%): +PKR 33.35</div>",

@@ -92,7 +92,7 @@ TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
          "SUBTOTAL CASH OUT: PKR 120.25", "NET CASH FLOW: PKR 379.75 (POSITIVE)",
          "SECTION 6: RECORD SUMMARY",
          "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
-         "PKR 180.50 PKR 9.02 PKR 90.25 PKR 90.25 PKR 379.75", "5 transactions, 7.5 units POSITIVE",
+         "PKR 180.50 PKR 9.02 PKR 90.25 PKR 90.25 PKR 379.75", "5 transactions, 7.5 units POSITIVE | Drawer PKR 379.75 | Online PKR 0.00",
          "PRODUCTION COST CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS",
          "PKR 15.00 PKR 500.00 PKR 120.25 1 1", "2 entries, 4 units 1 entries 1 entries",
          "RETURNS / REFUNDS", "PKR 189.53", "1 returns",
@@ -159,7 +159,7 @@ TEST(ReportPdf, AnEmptyDayIsOnePageOfFixedLines) {
                    "SECTION 6: RECORD SUMMARY",
                    "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
                    "PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00",
-                   "0 transactions, 0 units POSITIVE",
+                   "0 transactions, 0 units POSITIVE | Drawer PKR 0.00 | Online PKR 0.00",
                    "PRODUCTION COST CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS",
                    "PKR 0.00 PKR 0.00 PKR 0.00 0 0", "0 entries, 0 units 0 entries 0 entries",
                    "| 1 page"});

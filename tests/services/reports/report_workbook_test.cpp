@@ -74,7 +74,7 @@ TEST(ReportWorkbook, AnEmptyDayHasTheFixedLayout) {
                     {22, R"x(A"--")x"},
                     {23, R"x(A"No cash out entries for this date")x"},
                     {25, R"x(A"--")x"},
-                    {26, R"x(E"NET CASH FLOW"* F=0 G"POSITIVE")x"},
+                    {26, R"x(E"NET CASH FLOW"* F=0$ G"POSITIVE")x"},
                     {27, R"x(A"--")x"},
                     {28, R"x(A"Total Cash Flow Entries: 0"*)x"},
                     {30, R"x(A"==")x"},
@@ -88,11 +88,11 @@ TEST(ReportWorkbook, AnEmptyDayHasTheFixedLayout) {
                     {39, R"x(A"Cash In Entries" C=0 D"Total: PKR 0.00")x"},
                     {40, R"x(A"Cash Out Entries" C=0 D"Total: PKR 0.00")x"},
                     {41, R"x(A"--")x"},
-                    {42, R"x(A"Net Cash Flow"* D"PKR 0.00 (POSITIVE)")x"},
-                    {43, R"x(A"Net Sales"* D"PKR 0.00")x"},
-                    {44, R"x(A"Tax Collected"* D"PKR 0.00")x"},
-                    {45, R"x(A"Cost of Goods"* D"PKR 0.00")x"},
-                    {46, R"x(A"Gross Profit"* D"PKR 0.00")x"},
+                    {42, R"x(A"Net Cash Flow"* D"PKR 0.00 (POSITIVE)" E"Drawer Cash"* F=0$ G"Online"* H=0$)x"},
+                    {43, R"x(A"Net Sales"* D=0$)x"},
+                    {44, R"x(A"Tax Collected"* D=0$)x"},
+                    {45, R"x(A"Cost of Goods"* D=0$)x"},
+                    {46, R"x(A"Gross Profit"* D=0$)x"},
                     {48, R"x(A"==")x"},
                     {50, R"x(A"==")x"},
                 });
@@ -161,7 +161,7 @@ TEST(ReportWorkbook, AFixtureDayFillsEverySection) {
         {7, R"x(A"==")x"},
         {9, R"x(A"#"# B"Item Name"# C"Category"# D"Cost Price"# E"Selling Price"# F"Unit Type"# )x"
             R"x(G"Low Stock Threshold"# H"Current Stock"# I"Time Added"#)x"},
-        {10, R"x(A=1 B"Bread" C"Bakery" D=1 E=2.5 F"piece" G=5 H=12.5 I"09:30")x"},
+        {10, R"x(A=1 B"Bread" C"Bakery" D=1$ E=2.5$ F"piece" G=5 H=12.5 I"09:30")x"},
         {12, R"x(A"Total New Items: 1"*)x"},
         {14, R"x(A"==")x"},
         {15, R"x(A"SECTION 2: CUSTOMERS ADDED TODAY")x"},
@@ -175,38 +175,38 @@ TEST(ReportWorkbook, AFixtureDayFillsEverySection) {
         {25, R"x(A"==")x"},
         {27, R"x(A"#"# B"Entry ID"# C"Time"# D"Item Name"# E"Category"# F"Quantity"# G"Unit"# )x"
              R"x(H"Unit Cost (USD)"# I"Total Cost (USD)"# J"Notes"#)x"},
-        {28, R"x(A=1 B"#7" D"Bread" E"Bakery" F=0 G"piece" H=0 I=3)x"},
-        {30, R"x(D"TOTAL" F=0 I=3)x"},
+        {28, R"x(A=1 B"#7" D"Bread" E"Bakery" F=0 G"piece" H=0$ I=3$)x"},
+        {30, R"x(D"TOTAL" F=0 I=3$)x"},
         {31, R"x(A"Total Production Entries: 1"*)x"},
         {33, R"x(A"==")x"},
         {34, R"x(A"SECTION 4: SALES HISTORY - ALL TRANSACTIONS")x"},
         {35, R"x(A"==")x"},
         {37, sale_headers},
-        {38, R"x(A=1 B"#11" C"11:00" D"Ann" E"0300" F"Bread" G"Bakery" H=2 I=2.5 J=5 K"CASH" )x"
+        {38, R"x(A=1 B"#11" C"11:00" D"Ann" E"0300" F"Bread" G"Bakery" H=2 I=2.5$ J=5$ K"CASH" )x"
              R"x(L"x")x"},
-        {39, R"x(A=2 B"#0" D"Walk-in Customer" E"-" F"Cake" H=1 I=3 J=3 K"CASH")x"},
-        {40, R"x(A=3 B"#13" D"Walk-in Customer" E"-" H=1.5 I=0 J=0 K"ONLINE")x"},
-        {42, R"x(D"GRAND TOTAL"* H=4.5 J=8)x"},
+        {39, R"x(A=2 B"#0" D"Walk-in Customer" E"-" F"Cake" H=1 I=3$ J=3$ K"CASH")x"},
+        {40, R"x(A=3 B"#13" D"Walk-in Customer" E"-" H=1.5 I=0$ J=0$ K"ONLINE")x"},
+        {42, R"x(D"GRAND TOTAL"* H=4.5 J=8$)x"},
         {44, R"x(D"PAYMENT BREAKDOWN:")x"},
-        {45, R"x(D"Cash Sales: 0 transactions" J=3)x"},
-        {46, R"x(D"Online Sales: 1 transactions" J=0)x"},
-        {47, R"x(D"Credit Sales: 0 transactions" J=0)x"},
+        {45, R"x(D"Cash Sales: 0 transactions" J=3$)x"},
+        {46, R"x(D"Online Sales: 1 transactions" J=0$)x"},
+        {47, R"x(D"Credit Sales: 0 transactions" J=0$)x"},
         {49, R"x(A"Total Sales Transactions: 3"*)x"},
         {51, R"x(A"==")x"},
         {52, R"x(A"SECTION 4B: ORDERS SUMMARY (WITH TAX DETAILS)")x"},
         {53, R"x(A"==")x"},
         {55, order_headers},
-        {56, R"x(A=1 B"#21" C"11:00" D"Walk-in" E=2 F"CREDIT" G=12.5 H=0 I=0 J=1.25 K=13.75 )x"
+        {56, R"x(A=1 B"#21" C"11:00" D"Walk-in" E=2 F"CREDIT" G=12.5$ H=0 I=0$ J=1.25$ K=13.75$ )x"
              R"x(L"COMPLETED")x"},
-        {58, R"x(D"TOTALS"* G=12.5 I=0 J=1.25 K=13.75)x"},
+        {58, R"x(D"TOTALS"* G=12.5$ I=0$ J=1.25$ K=13.75$)x"},
         {59, R"x(A"Total Orders: 1"*)x"},
         {61, R"x(A"==")x"},
         {62, R"x(A"SECTION 4C: RETURNS / REFUNDS")x"},
         {63, R"x(A"==")x"},
         {65, return_headers},
-        {66, R"x(A=1 B"#31" C"#21" D"15:45" E"Ann" F"PARTIAL" G"Bread x2.0" H=5 I=0.5 J=5.5 )x"
+        {66, R"x(A=1 B"#31" C"#21" D"15:45" E"Ann" F"PARTIAL" G"Bread x2.0" H=5$ I=0.5$ J=5.5$ )x"
              R"x(K"-")x"},
-        {68, R"x(F"TOTALS"* H=5 I=0.5 J=5.5)x"},
+        {68, R"x(F"TOTALS"* H=5$ I=0.5$ J=5.5$)x"},
         {69, R"x(A"Total Returns: 1"*)x"},
         {71, R"x(A"==")x"},
         {72, R"x(A"SECTION 5: CASH FLOW - ALL ENTRIES")x"},
@@ -214,15 +214,15 @@ TEST(ReportWorkbook, AFixtureDayFillsEverySection) {
         {75, R"x(A"CASH IN (Money Received)"*)x"},
         {76, R"x(A"--")x"},
         {77, cash_headers},
-        {78, R"x(A=1 B"#41" C"18:00" D"Other" E"Till" F=10)x"},
-        {80, R"x(E"SUBTOTAL CASH IN"* F=10)x"},
+        {78, R"x(A=1 B"#41" C"18:00" D"Other" E"Till" F=10$)x"},
+        {80, R"x(E"SUBTOTAL CASH IN"* F=10$)x"},
         {82, R"x(A"CASH OUT (Expenses/Payments)"*)x"},
         {83, R"x(A"--")x"},
         {84, cash_headers},
-        {85, R"x(A=1 B"#42" C"18:30" D"Rent" E"May" F=4)x"},
-        {87, R"x(E"SUBTOTAL CASH OUT"* F=4)x"},
+        {85, R"x(A=1 B"#42" C"18:30" D"Rent" E"May" F=4$)x"},
+        {87, R"x(E"SUBTOTAL CASH OUT"* F=4$)x"},
         {89, R"x(A"--")x"},
-        {90, R"x(E"NET CASH FLOW"* F=6 G"POSITIVE")x"},
+        {90, R"x(E"NET CASH FLOW"* F=6$ G"POSITIVE")x"},
         {91, R"x(A"--")x"},
         {92, R"x(A"Total Cash Flow Entries: 3"*)x"},
         {94, R"x(A"==")x"},
@@ -237,11 +237,11 @@ TEST(ReportWorkbook, AFixtureDayFillsEverySection) {
         {104, R"x(A"Cash In Entries" C=1 D"Total: USD 10.00")x"},
         {105, R"x(A"Cash Out Entries" C=1 D"Total: USD 4.00")x"},
         {106, R"x(A"--")x"},
-        {107, R"x(A"Net Cash Flow"* D"USD 6.00 (POSITIVE)")x"},
-        {108, R"x(A"Net Sales"* D"USD 15.25")x"},
-        {109, R"x(A"Tax Collected"* D"USD 0.75")x"},
-        {110, R"x(A"Cost of Goods"* D"USD 4.00")x"},
-        {111, R"x(A"Gross Profit"* D"USD 11.25")x"},
+        {107, R"x(A"Net Cash Flow"* D"USD 6.00 (POSITIVE)" E"Drawer Cash"* F=6$ G"Online"* H=0$)x"},
+        {108, R"x(A"Net Sales"* D=15.25$)x"},
+        {109, R"x(A"Tax Collected"* D=0.75$)x"},
+        {110, R"x(A"Cost of Goods"* D=4$)x"},
+        {111, R"x(A"Gross Profit"* D=11.25$)x"},
         {113, R"x(A"==")x"},
         {115, R"x(A"==")x"},
     };
@@ -256,6 +256,29 @@ TEST(ReportWorkbook, ARangeIsFiledUnderItsStartMonth) {
     EXPECT_EQ(cells.sheet_names, std::vector<std::string>{"Range Report"});
     EXPECT_EQ(cells.rows.at(1), R"x(A"BUSINESS REPORT - DATE RANGE")x");
     EXPECT_EQ(cells.rows.at(2), R"x(A"Period: 2024-04-28 to 2024-05-03")x");
+}
+
+// Money cells are numbers at the cent in the money format, quantities numbers at the thousandth,
+// so no binary noise shows; the summary gives the drawer's net beside online money's.
+TEST(ReportWorkbook, MoneyAndQuantitiesCarryNoNoiseAndTheDrawerNetStandsBesideOnline) {
+    TempDir dir;
+    ReportData report = empty_report();
+    report["itemsAdded"] = ReportData::parse(
+        R"([{"name": "Flour", "cost_price": 676.4900000000002, "selling_price": 0.1,
+             "stock": 238.87699999999998}])");
+    report["cash"] = ReportData::parse(R"([
+        {"id": 1, "type": "IN", "amount": 30, "payment_method": "online"},
+        {"id": 2, "type": "IN", "amount": 20},
+        {"id": 3, "type": "IN", "amount": 7.5, "payment_method": "cash"},
+        {"id": 4, "type": "OUT", "amount": 5, "payment_method": "online"}])");
+    const auto cells = read_xlsx(write_day_excel(dir.path(), "2024-05-17", report));
+    EXPECT_EQ(cells.rows.at(10), R"x(A=1 B"Flour" D=676.49$ E=0.1$ G=0 H=238.877)x");
+    const auto net = std::find_if(cells.rows.begin(), cells.rows.end(), [](const auto& row) {
+        return row.second.starts_with(R"x(A"Net Cash Flow")x");
+    });
+    ASSERT_NE(net, cells.rows.end());
+    EXPECT_EQ(net->second,
+              R"x(A"Net Cash Flow"* D"PKR 52.50 (POSITIVE)" E"Drawer Cash"* F=27.5$ G"Online"* H=25$)x");
 }
 
 // Texts longer than a cell holds are cut, and characters XML cannot carry are replaced, so the
@@ -277,7 +300,7 @@ TEST(ReportWorkbook, CellTextsStayValid) {
         ReportData report = empty_report();
         report["itemsAdded"] = ReportData::array({{{"name", c.name}}});
         const auto cells = read_xlsx(write_day_excel(dir.path(), "2024-05-17", report));
-        EXPECT_EQ(cells.rows.at(10), "A=1 B\"" + c.shown + "\" D=0 E=0 G=0 H=0")
+        EXPECT_EQ(cells.rows.at(10), "A=1 B\"" + c.shown + "\" D=0$ E=0$ G=0 H=0")
             << c.shown.substr(0, 8) << "... of " << c.shown.size() << " bytes";
     }
 }
@@ -310,7 +333,7 @@ TEST(ReportWorkbook, NumbersAreWrittenInTheCNotationUnderAnyLocale) {
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
     EXPECT_STREQ(shown, "94,5") << "the locale was not in force";
-    EXPECT_EQ(read_xlsx(file).rows.at(10), R"x(A=1 B"Bread" D=94.5 E=0 G=0 H=0)x");
+    EXPECT_EQ(read_xlsx(file).rows.at(10), R"x(A=1 B"Bread" D=94.5$ E=0$ G=0 H=0)x");
 }
 
 TEST(ReportWorkbook, RefusesBadDatesAndBadFoldersAndLeavesNothing) {

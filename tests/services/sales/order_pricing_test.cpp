@@ -60,7 +60,7 @@ TEST(OrderPricing, TaxTexts) {
     EXPECT_EQ(
         order_tax_lines({{"VAT", 5, 12.5}, {"GST", 17.5, 3}, {"", 5, 1}, {"X", 1200, 0.0000001}}),
         (std::vector<std::string>{"VAT 5%: +12.5", "GST 17.5%: +3", " 5%: +1",
-                                  "X 1200%: +0.0000001"}));
+                                  "X 1200%: +0"}));
 }
 
 TEST(OrderPricing, LineChecks) {

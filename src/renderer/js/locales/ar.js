@@ -172,6 +172,7 @@ const translations_ar = {
         netSalesOnDay: "صافي مبيعات {day}",
         productionOnDay: "إنتاج {day}",
         summaryOnDay: "ملخص {day}",
+        onlineLine: "إلكتروني: {amount} (وارد: {in} | صادر: {out})",
     },
     items: {
         title: "إدارة المنتجات",
@@ -890,6 +891,11 @@ const translations_ar = {
         noEntriesToExport: "لا توجد قيود للتصدير",
         csvExported: "تم تصدير CSV بنجاح!",
         csvExportFailed: "فشل التصدير إلى CSV: {message}",
+        onlineBalance: "الرصيد الإلكتروني",
+        onlineToday: "اليوم: +{in} / -{out}",
+        method: "طريقة الدفع",
+        methodCash: "نقدًا",
+        methodOnline: "إلكتروني",
     },
     reports: {
         title: "التقارير",

@@ -171,6 +171,7 @@ const translations_de = {
         netSalesOnDay: "Nettoumsatz ({day})",
         productionOnDay: "Produktion ({day})",
         summaryOnDay: "Übersicht ({day})",
+        onlineLine: "Online: {amount} (Ein: {in} | Aus: {out})",
     },
     items: {
         title: "Artikelverwaltung",
@@ -889,6 +890,11 @@ const translations_de = {
         noEntriesToExport: "Keine Buchungen zum Exportieren",
         csvExported: "CSV exportiert!",
         csvExportFailed: "CSV-Export fehlgeschlagen: {message}",
+        onlineBalance: "Online-Guthaben",
+        onlineToday: "Heute: +{in} / -{out}",
+        method: "Zahlungsart",
+        methodCash: "Bar",
+        methodOnline: "Online",
     },
     reports: {
         title: "Berichte",

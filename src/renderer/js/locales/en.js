@@ -172,6 +172,7 @@ const translations_en = {
         netSalesOnDay: "{day} Net Sales",
         productionOnDay: "{day} Production",
         summaryOnDay: "{day} Summary",
+        onlineLine: "Online: {amount} (In: {in} | Out: {out})",
     },
     items: {
         title: "Products Management",
@@ -890,6 +891,11 @@ const translations_en = {
         noEntriesToExport: "No entries to export",
         csvExported: "CSV exported successfully!",
         csvExportFailed: "CSV export failed: {message}",
+        onlineBalance: "Online Balance",
+        onlineToday: "Today: +{in} / -{out}",
+        method: "Method",
+        methodCash: "Cash",
+        methodOnline: "Online",
     },
     reports: {
         title: "Reports",

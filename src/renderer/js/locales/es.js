@@ -171,6 +171,7 @@ const translations_es = {
         netSalesOnDay: "Ventas netas ({day})",
         productionOnDay: "Producción ({day})",
         summaryOnDay: "Resumen ({day})",
+        onlineLine: "Online: {amount} (Entradas: {in} | Salidas: {out})",
     },
     items: {
         title: "Gestión de productos",
@@ -889,6 +890,11 @@ const translations_es = {
         noEntriesToExport: "No hay movimientos que exportar",
         csvExported: "¡CSV exportado!",
         csvExportFailed: "Error al exportar el CSV: {message}",
+        onlineBalance: "Saldo online",
+        onlineToday: "Hoy: +{in} / -{out}",
+        method: "Método",
+        methodCash: "Efectivo",
+        methodOnline: "Online",
     },
     reports: {
         title: "Informes",

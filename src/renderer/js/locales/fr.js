@@ -171,6 +171,7 @@ const translations_fr = {
         netSalesOnDay: "Ventes nettes ({day})",
         productionOnDay: "Production ({day})",
         summaryOnDay: "Résumé ({day})",
+        onlineLine: "En ligne : {amount} (Entrées : {in} | Sorties : {out})",
     },
     items: {
         title: "Gestion des produits",
@@ -889,6 +890,11 @@ const translations_fr = {
         noEntriesToExport: "Aucune écriture à exporter",
         csvExported: "CSV exporté !",
         csvExportFailed: "Échec de l'export CSV : {message}",
+        onlineBalance: "Solde en ligne",
+        onlineToday: "Aujourd'hui : +{in} / -{out}",
+        method: "Mode",
+        methodCash: "Espèces",
+        methodOnline: "En ligne",
     },
     reports: {
         title: "Rapports",

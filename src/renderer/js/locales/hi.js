@@ -171,6 +171,7 @@ const translations_hi = {
         netSalesOnDay: "{day} की शुद्ध बिक्री",
         productionOnDay: "{day} का उत्पादन",
         summaryOnDay: "{day} का सार",
+        onlineLine: "ऑनलाइन: {amount} (आय: {in} | व्यय: {out})",
     },
     items: {
         title: "सामान प्रबंधन",
@@ -889,6 +890,11 @@ const translations_hi = {
         noEntriesToExport: "एक्सपोर्ट करने को कोई एंट्री नहीं",
         csvExported: "CSV एक्सपोर्ट हो गई!",
         csvExportFailed: "CSV एक्सपोर्ट नहीं हुआ: {message}",
+        onlineBalance: "ऑनलाइन शेष",
+        onlineToday: "आज: +{in} / -{out}",
+        method: "भुगतान विधि",
+        methodCash: "नकद",
+        methodOnline: "ऑनलाइन",
     },
     reports: {
         title: "रिपोर्ट",

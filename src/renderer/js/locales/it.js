@@ -171,6 +171,7 @@ const translations_it = {
         netSalesOnDay: "Vendite nette ({day})",
         productionOnDay: "Produzione ({day})",
         summaryOnDay: "Riepilogo ({day})",
+        onlineLine: "Elettronico: {amount} (Entrate: {in} | Uscite: {out})",
     },
     items: {
         title: "Gestione prodotti",
@@ -889,6 +890,11 @@ const translations_it = {
         noEntriesToExport: "Nessun movimento da esportare",
         csvExported: "CSV esportato!",
         csvExportFailed: "Esportazione CSV non riuscita: {message}",
+        onlineBalance: "Saldo elettronico",
+        onlineToday: "Oggi: +{in} / -{out}",
+        method: "Metodo",
+        methodCash: "Contanti",
+        methodOnline: "Elettronico",
     },
     reports: {
         title: "Report",

@@ -171,6 +171,7 @@ const translations_ru = {
         netSalesOnDay: "Чистые продажи ({day})",
         productionOnDay: "Производство ({day})",
         summaryOnDay: "Итоги ({day})",
+        onlineLine: "Онлайн: {amount} (Приход: {in} | Расход: {out})",
     },
     items: {
         title: "Товары",
@@ -889,6 +890,11 @@ const translations_ru = {
         noEntriesToExport: "Нет записей для экспорта",
         csvExported: "CSV выгружен!",
         csvExportFailed: "Ошибка экспорта CSV: {message}",
+        onlineBalance: "Онлайн-баланс",
+        onlineToday: "Сегодня: +{in} / -{out}",
+        method: "Способ",
+        methodCash: "Наличные",
+        methodOnline: "Онлайн",
     },
     reports: {
         title: "Отчёты",

@@ -171,6 +171,7 @@ const translations_tr = {
         netSalesOnDay: "Net Satışlar ({day})",
         productionOnDay: "Üretim ({day})",
         summaryOnDay: "Özet ({day})",
+        onlineLine: "Çevrimiçi: {amount} (Giriş: {in} | Çıkış: {out})",
     },
     items: {
         title: "Ürün Yönetimi",
@@ -889,6 +890,11 @@ const translations_tr = {
         noEntriesToExport: "Aktarılacak kayıt yok",
         csvExported: "CSV dışa aktarıldı!",
         csvExportFailed: "CSV aktarımı başarısız: {message}",
+        onlineBalance: "Çevrimiçi bakiye",
+        onlineToday: "Bugün: +{in} / -{out}",
+        method: "Yöntem",
+        methodCash: "Nakit",
+        methodOnline: "Çevrimiçi",
     },
     reports: {
         title: "Raporlar",

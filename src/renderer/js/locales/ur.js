@@ -172,6 +172,7 @@ const translations_ur = {
         netSalesOnDay: "{day} کی خالص فروخت",
         productionOnDay: "{day} کی پیداوار",
         summaryOnDay: "{day} کا خلاصہ",
+        onlineLine: "آن لائن: {amount} (آمد: {in} | خرچ: {out})",
     },
     items: {
         title: "پروڈکٹس کا انتظام",
@@ -890,6 +891,11 @@ const translations_ur = {
         noEntriesToExport: "ایکسپورٹ کے لیے کوئی اندراج نہیں",
         csvExported: "CSV کامیابی سے ایکسپورٹ ہو گئی!",
         csvExportFailed: "CSV ایکسپورٹ ناکام: {message}",
+        onlineBalance: "آن لائن بیلنس",
+        onlineToday: "آج: +{in} / -{out}",
+        method: "طریقہ",
+        methodCash: "نقد",
+        methodOnline: "آن لائن",
     },
     reports: {
         title: "رپورٹس",

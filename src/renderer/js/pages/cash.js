@@ -1,9 +1,10 @@
-// The cash-flow page: the cash book of one business date beside the all-time balance, a type
+// The cash-flow page: the cash book of one business date beside the all-time balance of the drawer
+// and, apart from it, of online money, a type
 // filter, the entry form for manual entries, a printed summary and the CSV export of the shown
 // entries. Rows that orders, sales and credit payments wrote are locked here.
 // Defines: CashPage (its page object in CashPage.current), CASH_CATEGORIES, CASH_CATEGORY_KEYS,
 //          CASH_REMAINING_END, cashEntryIsAutomatic, cashCategoryLabel, cashDescriptionText,
-//          cashCategoryOrOther, window.CashPage.
+//          cashCategoryOrOther, cashEntryIsOnline, window.CashPage.
 // Uses:    window.api, t, Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations
 //          (toolkit scripts), LedgerPages (ledgerPages.js).
 
@@ -46,6 +47,11 @@ function cashDescriptionText(entry, money) {
 
 function cashCategoryOrOther(entry) {
     return entry.category ? entry.category : 'Other';
+}
+
+// Online money is kept apart from the drawer; a row of an older server without a method is cash.
+function cashEntryIsOnline(entry) {
+    return entry.payment_method === 'online';
 }
 
 class CashPage {
@@ -93,21 +99,25 @@ class CashPage {
             ? this.entries.slice() : this.entries.filter((entry) => entry.type === this.typeFilter);
     }
 
-    // The day's sums over every entry of the date, whatever the filter.
+    // The day's sums over every entry of the date, whatever the filter: the drawer's in and out,
+    // online money's apart, and the expenses of both by category.
     dayFigures() {
-        let totalIn = 0;
-        let totalOut = 0;
+        const sums = { drawer: { IN: 0, OUT: 0 }, online: { IN: 0, OUT: 0 } };
         const expenses = new Map();
         for (const entry of this.entries) {
             const amount = typeof entry.amount === 'number' && Number.isFinite(entry.amount) ? entry.amount : 0;
-            if (entry.type === 'IN') totalIn += amount;
+            if (entry.type !== 'IN' && entry.type !== 'OUT') continue;
+            sums[cashEntryIsOnline(entry) ? 'online' : 'drawer'][entry.type] += amount;
             if (entry.type === 'OUT') {
-                totalOut += amount;
                 const category = cashCategoryOrOther(entry);
                 expenses.set(category, Calculations.safeRound((expenses.get(category) || 0) + amount, 2));
             }
         }
-        return { totalIn: Calculations.safeRound(totalIn, 2), totalOut: Calculations.safeRound(totalOut, 2), expenses };
+        const cents = (amount) => Calculations.safeRound(amount, 2);
+        return {
+            totalIn: cents(sums.drawer.IN), totalOut: cents(sums.drawer.OUT),
+            onlineIn: cents(sums.online.IN), onlineOut: cents(sums.online.OUT), expenses,
+        };
     }
 
     draw(container = document.getElementById('pageContent')) {
@@ -148,6 +158,8 @@ class CashPage {
                 ${card('danger', t('cashFlow.totalCashOut'), money(this.balance.total_out), '📤', t('cashFlow.todayOut', { amount: money(day.totalOut) }))}
                 ${card(balance >= 0 ? 'primary' : 'warning', t('cashFlow.currentBalance'), money(balance), '💵',
                     t('cashFlow.netLine', { amount: `${net >= 0 ? '+' : ''}${money(net)}` }))}
+                ${card('info', t('cashFlow.onlineBalance'), money(this.balance.online_balance), '🌐',
+                    t('cashFlow.onlineToday', { in: money(day.onlineIn), out: money(day.onlineOut) }))}
             </div>
             <div class="dashboard-grid cash-grid">
                 <div class="card cash-table-card">
@@ -207,6 +219,7 @@ class CashPage {
             { key: 'amount', label: label('common.amount'), type: 'number', sortable: true },
             { key: 'description', label: label('common.description'), type: 'string', sortable: true },
             { key: 'created_at', label: label('common.time'), type: 'date', sortable: true },
+            { key: 'payment_method', label: label('cashFlow.method'), type: 'string', sortable: true },
             { key: 'actions', label: label('common.actions'), sortable: false },
         ];
     }
@@ -250,6 +263,7 @@ class CashPage {
             <td class="number ${incoming ? 'text-success' : 'text-danger'}">${incoming ? '+' : '-'}${esc(LedgerPages.money(entry.amount))}</td>
             <td>${entry.description ? esc(cashDescriptionText(entry, LedgerPages.money)) : '-'}</td>
             <td>${esc(Utils.formatDateTime(entry.created_at))}</td>
+            <td>${esc(t(cashEntryIsOnline(entry) ? 'cashFlow.methodOnline' : 'cashFlow.methodCash'))}</td>
             <td><div class="actions">${actions}</div></td>
         </tr>`;
     }

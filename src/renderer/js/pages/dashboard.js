@@ -100,6 +100,9 @@ class DashboardPage {
                 today_in: dashboardFigure(cash, 'today_in', 'in'),
                 today_out: dashboardFigure(cash, 'today_out', 'out'),
                 total_balance: dashboardFigure(answer.cash, 'total_balance'),
+                online_today_in: dashboardFigure(answer.cash, 'online_today_in'),
+                online_today_out: dashboardFigure(answer.cash, 'online_today_out'),
+                online_balance: dashboardFigure(answer.cash, 'online_balance'),
             },
             items_added: dashboardFigure(answer, 'items_added'),
             low_stock_count: dashboardFigure(answer, 'low_stock_count', 'lowStockCount'),
@@ -180,7 +183,8 @@ class DashboardPage {
                 `${t('common.cost')}: ${money(production.total_cost)}`),
             DashboardPage.card('warning', '💵', t('dashboard.cashBalance'),
                 whole(cash.total_balance, cash.today_in, cash.today_out) && money(cash.total_balance),
-                `${t('common.in')}: ${money(cash.today_in)} | ${t('common.out')}: ${money(cash.today_out)}`),
+                [`${t('common.in')}: ${money(cash.today_in)} | ${t('common.out')}: ${money(cash.today_out)}`,
+                    t('dashboard.onlineLine', { amount: money(cash.online_balance), in: money(cash.online_today_in), out: money(cash.online_today_out) })]),
         ];
         const profit = this.salesProfit || {};
         const profitKind = `profit ${profit.profit >= 0 ? 'positive' : 'negative'}`;

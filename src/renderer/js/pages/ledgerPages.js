@@ -41,9 +41,10 @@ const LedgerPages = {
 
     // A figure card of the pages' summary row; SECOND is an optional line under the value. Texts
     // are plain and escaped here.
+    // SECOND is the line under the value, a list of lines, or null for none.
     statCard(kind, icon, label, value, second = null) {
         const esc = Utils.escapeHtml;
-        const line = second === null ? '' : `<div class="stat-change">${esc(second)}</div>`;
+        const line = second === null ? '' : [].concat(second).map((text) => `<div class="stat-change">${esc(text)}</div>`).join('');
         return `<div class="stat-card ${kind}"><div class="stat-header"><span class="stat-label">${esc(label)}</span>` +
             `<span class="stat-icon">${icon}</span></div><div class="stat-value">${esc(value)}</div>${line}</div>`;
     },

@@ -173,7 +173,8 @@ const SalesHistoryFigures = {
             order.customer_name || 'Walk-in',
             Utils.toFiniteNumber(order.item_count),
             SalesHistoryFigures.csvMoney(subtotal !== 0 ? subtotal : order.total_amount),
-            percent,
+            // At most three decimals, so that no binary noise of the stored percent shows.
+            Calculations.safeRound(percent, 3),
             discount.toFixed(2),
             SalesHistoryFigures.csvMoney(order.total_amount),
             order.payment_method === undefined || order.payment_method === null ? '' : order.payment_method,

@@ -1,10 +1,11 @@
 #include "services/lan_server/routes/cash_flow_routes.h"
 
+#include "db/cash_book_links.h"
 #include "db/cash_reads.h"
 #include "db/writes/cash_writes.h"
-#include "services/sales/cash_entry_check.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/sales/cash_entry_check.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -38,7 +39,7 @@ LanAnswer cash_flow_post_route(const LanRequest& request) {
     const db::CashEntryInput& input = entry.input;
     const std::int64_t id =
         db::insert_cash_flow(*request.state.pool->acquire(), *input.date, *input.type,
-                             input.category, entry.amount, input.description);
+                             input.category, entry.amount, input.description, db::k_drawer_method);
     return json_answer(json{{"id", id}});
 }
 
