@@ -24,7 +24,7 @@ TEST(CashBookLinks, DescriptionTexts) {
         {partial_credit_payment_description(4, "Bread x1", 100 - 33.3),
          "Partial credit payment for Order #4: Bread x1 (Remaining: 66.7)"},
         {partial_credit_payment_description(4, "", 100.3 - 50.1),
-         "Partial credit payment for Order #4:  (Remaining: 50.199999999999996)"},
+         "Partial credit payment for Order #4:  (Remaining: 50.2)"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }

@@ -792,6 +792,7 @@ const translations_ar = {
         paymentNotRecorded: "لم يُسجَّل السداد",
         returnTitle: "↩️ إرجاع الطلب",
         alreadyFullyReturned: "تم إرجاع هذا الطلب بالكامل مسبقًا",
+        alreadyPaid: "تم دفع هذا الطلب بالفعل",
         allItemsReturned: "جميع أصناف هذا الطلب مُرتجعة مسبقًا",
         errorPrefix: "خطأ: {message}",
         originalTotal: "الإجمالي الأصلي:",

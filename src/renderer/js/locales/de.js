@@ -791,6 +791,7 @@ const translations_de = {
         paymentNotRecorded: "die Zahlung wurde nicht gebucht",
         returnTitle: "↩️ Retoure",
         alreadyFullyReturned: "Dieser Verkauf wurde bereits vollständig retourniert",
+        alreadyPaid: "Dieser Verkauf ist bereits bezahlt",
         allItemsReturned: "Alle Artikel dieses Verkaufs wurden bereits retourniert",
         errorPrefix: "Fehler: {message}",
         originalTotal: "Ursprünglich gesamt:",

@@ -792,6 +792,7 @@ const translations_en = {
         paymentNotRecorded: "the payment was not recorded",
         returnTitle: "↩️ Return Order",
         alreadyFullyReturned: "This order has already been fully returned",
+        alreadyPaid: "This order is already paid",
         allItemsReturned: "All items in this order have already been returned",
         errorPrefix: "Error: {message}",
         originalTotal: "Original Total:",

@@ -791,6 +791,7 @@ const translations_es = {
         paymentNotRecorded: "el pago no se ha registrado",
         returnTitle: "↩️ Devolver pedido",
         alreadyFullyReturned: "Este pedido ya se ha devuelto por completo",
+        alreadyPaid: "Este pedido ya está pagado",
         allItemsReturned: "Todos los artículos de este pedido ya se han devuelto",
         errorPrefix: "Error: {message}",
         originalTotal: "Total original:",

@@ -791,6 +791,7 @@ const translations_fr = {
         paymentNotRecorded: "le règlement n'a pas été enregistré",
         returnTitle: "↩️ Retour de commande",
         alreadyFullyReturned: "Cette commande a déjà été entièrement retournée",
+        alreadyPaid: "Cette commande est déjà payée",
         allItemsReturned: "Tous les articles de cette commande ont déjà été retournés",
         errorPrefix: "Erreur : {message}",
         originalTotal: "Total d'origine :",

@@ -791,6 +791,7 @@ const translations_hi = {
         paymentNotRecorded: "भुगतान दर्ज नहीं हुआ",
         returnTitle: "↩️ बिल वापसी",
         alreadyFullyReturned: "यह बिल पहले ही पूरा वापस हो चुका है",
+        alreadyPaid: "इस बिल का भुगतान हो चुका है",
         allItemsReturned: "इस बिल के सारे आइटम पहले ही वापस हो चुके हैं",
         errorPrefix: "त्रुटि: {message}",
         originalTotal: "असली कुल:",

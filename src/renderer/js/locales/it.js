@@ -791,6 +791,7 @@ const translations_it = {
         paymentNotRecorded: "il pagamento non è stato registrato",
         returnTitle: "↩️ Reso ordine",
         alreadyFullyReturned: "Questo ordine è già stato reso interamente",
+        alreadyPaid: "Questo ordine è già pagato",
         allItemsReturned: "Tutti gli articoli di questo ordine sono già stati resi",
         errorPrefix: "Errore: {message}",
         originalTotal: "Totale originale:",

@@ -791,6 +791,7 @@ const translations_ru = {
         paymentNotRecorded: "оплата не записана",
         returnTitle: "↩️ Возврат заказа",
         alreadyFullyReturned: "Этот заказ уже полностью возвращён",
+        alreadyPaid: "Этот заказ уже оплачен",
         allItemsReturned: "Все товары этого заказа уже возвращены",
         errorPrefix: "Ошибка: {message}",
         originalTotal: "Исходная сумма:",

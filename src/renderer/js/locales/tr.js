@@ -791,6 +791,7 @@ const translations_tr = {
         paymentNotRecorded: "ödeme kaydedilmedi",
         returnTitle: "↩️ Siparişi İade Al",
         alreadyFullyReturned: "Bu siparişin tamamı zaten iade edildi",
+        alreadyPaid: "Bu siparişin ödemesi zaten yapıldı",
         allItemsReturned: "Bu siparişteki tüm ürünler zaten iade edildi",
         errorPrefix: "Hata: {message}",
         originalTotal: "İlk Toplam:",

@@ -792,6 +792,7 @@ const translations_ur = {
         paymentNotRecorded: "ادائیگی درج نہیں ہوئی",
         returnTitle: "↩️ آرڈر واپس کریں",
         alreadyFullyReturned: "یہ آرڈر پہلے ہی پورا واپس ہو چکا ہے",
+        alreadyPaid: "اس آرڈر کی ادائیگی ہو چکی ہے",
         allItemsReturned: "اس آرڈر کے تمام آئٹمز پہلے ہی واپس ہو چکے ہیں",
         errorPrefix: "خرابی: {message}",
         originalTotal: "اصل کل:",
