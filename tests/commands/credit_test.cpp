@@ -3,6 +3,8 @@
 
 #include <thread>
 
+#include "db/credit_payments.h"
+#include "db/query.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/order_fixture.h"
@@ -230,6 +232,26 @@ TEST(CreditPayments, APaidUpOrderIsSettledEverywhere) {
         EXPECT_EQ(harness.error("credit_pay_partial", pay(5)), "This order is already paid");
         EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.owed;
     }
+}
+
+// Payments on later days are booked on the day they are given; the order stays the credit sale
+// of its own day.
+TEST(CreditPayments, APaymentIsBookedOnItsOwnDay) {
+    AppHarness harness;
+    credit_order(harness, 100);
+    {
+        auto connection = harness.pool().acquire();
+        db::Transaction transaction(*connection);
+        EXPECT_EQ(db::pay_credit_part(*connection, 1, 40, "2026-04-02").to_json(),
+                  json({{"amount_paid", 40.0}, {"remaining", 60.0}, {"success", true}}));
+        EXPECT_EQ(db::pay_credit_in_full(*connection, 1, "2026-04-09").to_json(),
+                  json({{"amount_paid", 60.0}, {"success", true}}));
+        transaction.commit();
+    }
+    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT date, amount FROM cash_flow ORDER BY id"),
+              (std::vector<std::string>{"t:2026-04-02 | r:40", "t:2026-04-09 | r:60"}));
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || amount_owed || ' ' || notes"),
+              "t:credit 0.0 Partial payment of 40 on 2026-04-02 | Credit paid in full");
 }
 
 TEST(CreditPayments, TheWholeDebtThroughThePartPathIsAFullPayment) {

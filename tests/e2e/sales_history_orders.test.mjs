@@ -302,6 +302,24 @@ describe('credit payment', () => {
     assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 60]);
   });
 
+  test('a credit order paid in full is badged paid and offers no payment; one paid on another till since says so', async () => {
+    const { bread, milk } = shop.items;
+    const paid = await creditOrder([[bread, 1, 10]]);
+    await invoke(shop.host, 'credit_pay_full', { orderId: paid.id });
+    const later = await creditOrder([[milk, 1, 5]]);
+    await withToday(shop.host, async (page) => {
+      const row = (id) => page.locator(`#history-orders-table tr[data-order-id="${id}"]`);
+      assert.equal(await rowButton(page, paid.id, 'Pay Credit').count(), 0);
+      assert.equal(await row(paid.id).locator('.badge-success').textContent(), 'Paid');
+      assert.equal(await row(later.id).locator('.badge-success').count(), 0);
+      await invoke(shop.host, 'credit_pay_full', { orderId: later.id });
+      await rowButton(page, later.id, 'Pay Credit').click();
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['This order is already paid']);
+      await rowButton(page, later.id, 'Pay Credit').waitFor({ state: 'detached' });
+    });
+  });
+
   test('a partial payment shows what remains, and an owed 50.199999999999996 takes 50.20', async () => {
     const order = await creditOrder([[shop.items.flour, 24.12, 2.5]]);
     await withToday(shop.host, async (page) => {

@@ -703,6 +703,7 @@ const translations_ar = {
         badgeDiscount: "🏷️ خصم",
         badgeTax: "💰 ضريبة",
         badgePartial: "جزئي",
+        badgePaid: "مدفوع",
         itemOne: "{count} صنف",
         itemMany: "{count} أصناف",
         payButton: "💳 سداد",

@@ -702,6 +702,7 @@ const translations_de = {
         badgeDiscount: "🏷️ Rabatt",
         badgeTax: "💰 Steuer",
         badgePartial: "Teilweise",
+        badgePaid: "Bezahlt",
         itemOne: "{count} Artikel",
         itemMany: "{count} Artikel",
         payButton: "💳 Zahlen",

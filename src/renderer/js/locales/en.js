@@ -703,6 +703,7 @@ const translations_en = {
         badgeDiscount: "🏷️ Discount",
         badgeTax: "💰 Tax",
         badgePartial: "Partial",
+        badgePaid: "Paid",
         itemOne: "{count} item",
         itemMany: "{count} items",
         payButton: "💳 Pay",

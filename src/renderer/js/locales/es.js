@@ -702,6 +702,7 @@ const translations_es = {
         badgeDiscount: "🏷️ Descuento",
         badgeTax: "💰 Impuesto",
         badgePartial: "Parcial",
+        badgePaid: "Pagado",
         itemOne: "{count} artículo",
         itemMany: "{count} artículos",
         payButton: "💳 Pagar",

@@ -702,6 +702,7 @@ const translations_fr = {
         badgeDiscount: "🏷️ Remise",
         badgeTax: "💰 Taxe",
         badgePartial: "Partiel",
+        badgePaid: "Payée",
         itemOne: "{count} article",
         itemMany: "{count} articles",
         payButton: "💳 Régler",

@@ -702,6 +702,7 @@ const translations_hi = {
         badgeDiscount: "🏷️ छूट",
         badgeTax: "💰 टैक्स",
         badgePartial: "आंशिक",
+        badgePaid: "भुगतान हो गया",
         itemOne: "{count} आइटम",
         itemMany: "{count} आइटम",
         payButton: "💳 चुकाएँ",

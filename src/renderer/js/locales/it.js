@@ -702,6 +702,7 @@ const translations_it = {
         badgeDiscount: "🏷️ Sconto",
         badgeTax: "💰 Imposta",
         badgePartial: "Parziale",
+        badgePaid: "Pagato",
         itemOne: "{count} articolo",
         itemMany: "{count} articoli",
         payButton: "💳 Salda",

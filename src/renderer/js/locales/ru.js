@@ -702,6 +702,7 @@ const translations_ru = {
         badgeDiscount: "🏷️ Скидка",
         badgeTax: "💰 Налог",
         badgePartial: "Частично",
+        badgePaid: "Оплачен",
         itemOne: "{count} шт.",
         itemMany: "{count} шт.",
         payButton: "💳 Оплатить",

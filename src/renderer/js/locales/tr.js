@@ -702,6 +702,7 @@ const translations_tr = {
         badgeDiscount: "🏷️ İndirim",
         badgeTax: "💰 Vergi",
         badgePartial: "Kısmi",
+        badgePaid: "Ödendi",
         itemOne: "{count} ürün",
         itemMany: "{count} ürün",
         payButton: "💳 Öde",

@@ -703,6 +703,7 @@ const translations_ur = {
         badgeDiscount: "🏷️ رعایت",
         badgeTax: "💰 ٹیکس",
         badgePartial: "جزوی",
+        badgePaid: "ادا شدہ",
         itemOne: "{count} آئٹم",
         itemMany: "{count} آئٹمز",
         payButton: "💳 ادا کریں",
