@@ -96,12 +96,12 @@ describe('cash-flow page', () => {
     });
   });
 
-  test('a partial payment\'s remainder shows as money; the stored description keeps it as it was', async () => {
+  test('a partial payment\'s remainder is stored at the cent and shows as money', async () => {
     const customer = await addCustomer(host, 'Hina', '0300-7654321');
     const item = await addItem(host, 'Dough', 7.19);
     const order = await placeOrder(host, { customerId: customer, lines: [[item, 1, 7.19]] });
     await invoke(host, 'credit_pay_partial', { orderId: order, amount: 4 });
-    const stored = `Partial credit payment for Order #${order}: Dough x1 (Remaining: 3.1900000000000004)`;
+    const stored = `Partial credit payment for Order #${order}: Dough x1 (Remaining: 3.19)`;
     const row = (await cashRows(host)).find((entry) => entry.description === stored);
     assert.ok(row, 'the payment\'s cash-book row');
     const [year, month, day] = row.date.split('-').map(Number);
