@@ -18,9 +18,8 @@ std::optional<std::string> payment_key(const Arguments& args) {
 Answer credit_pay_full(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const db::CreditPayment payment =
-        db::pay_credit_in_full(*connection, args.integer("orderId"), local_date_today(),
-                               payment_key(args));
+    const db::CreditPayment payment = db::pay_credit_in_full(*connection, args.integer("orderId"),
+                                                             local_date_today(), payment_key(args));
     transaction.commit();
     return payment.to_json();
 }

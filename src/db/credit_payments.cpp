@@ -11,8 +11,8 @@
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
-#include "util/command_error.h"
 #include "util/cents.h"
+#include "util/command_error.h"
 #include "util/number_text.h"
 
 namespace tillora::db {
@@ -135,8 +135,7 @@ CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id,
 }
 
 CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount,
-                              std::string_view date,
-                              std::optional<std::string_view> payment_key) {
+                              std::string_view date, std::optional<std::string_view> payment_key) {
     const PaymentAsked asked{order_id, amount};
     if (payment_key) {
         if (auto stored = stored_payment(connection, *payment_key, asked)) return *stored;

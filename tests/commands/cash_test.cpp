@@ -56,7 +56,8 @@ TEST(Cash, CreateAndUpdateRefuseBadEntriesAndChangeNothing) {
               "Cash entry not found");
     // The near misses: half a cent is a cent, and an amount is stored at the cent.
     EXPECT_EQ(harness.ok("cash_create", {{"entry", entry({{"amount", 0.005}})}})["amount"], 0.01);
-    EXPECT_EQ(harness.ok("cash_create", {{"entry", entry({{"amount", 0.1 + 0.2}})}})["amount"], 0.3);
+    EXPECT_EQ(harness.ok("cash_create", {{"entry", entry({{"amount", 0.1 + 0.2}})}})["amount"],
+              0.3);
     EXPECT_EQ(harness.error("cash_create", {{"entry", entry({{"date", 20260301}})}}),
               "invalid args `entry` for command `cash_create`: invalid type: integer `20260301`, "
               "expected a string");

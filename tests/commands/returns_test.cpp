@@ -218,9 +218,8 @@ TEST(ReturnsCreate, TheRestOfAnOrderRefundsExactlyWhatItTook) {
                              {{"discount_percent", c.discount}, {"taxes", c.taxes}});
         const double unit = c.price * (1 - c.discount / 100);
         for (size_t i = 0; i < c.returned.size(); ++i) {
-            const json order_data =
-                return_of(1, {return_line(item, "Bread", c.returned[i], unit)},
-                          i + 1 == c.returned.size() ? "full" : "partial");
+            const json order_data = return_of(1, {return_line(item, "Bread", c.returned[i], unit)},
+                                              i + 1 == c.returned.size() ? "full" : "partial");
             const json preview = harness.ok("returns_preview", {{"orderData", order_data}});
             const json created = harness.ok("returns_create", {{"orderData", order_data}});
             EXPECT_EQ(preview["total_amount"], c.refunds[i]) << c.label << " return " << i;
@@ -235,10 +234,10 @@ TEST(ReturnsCreate, TheRestOfAnOrderRefundsExactlyWhatItTook) {
         EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(total_amount) FROM returns"),
                   testing::value_of(harness.pool(), "SELECT total_amount FROM orders"))
             << c.label;
-        EXPECT_EQ(
-            testing::value_of(harness.pool(), "SELECT ROUND(SUM(total_amount), 2) FROM return_items"),
-            testing::value_of(harness.pool(),
-                              "SELECT ROUND(subtotal - discount_amount, 2) FROM orders"))
+        EXPECT_EQ(testing::value_of(harness.pool(),
+                                    "SELECT ROUND(SUM(total_amount), 2) FROM return_items"),
+                  testing::value_of(harness.pool(),
+                                    "SELECT ROUND(subtotal - discount_amount, 2) FROM orders"))
             << c.label;
     }
 }

@@ -60,9 +60,7 @@ TEST(SalesCreate, StoresTheSaleTakesStockAndBooksPaidMethods) {
         const char* cash_row;  // "" when none
     };
     const Case cases[] = {
-        {{{"quantity", 3}, {"selling_price", 0.1}},
-         0.3,
-         "2026-03-01|IN|Sales|0.3|Sale: Bread x 3"},
+        {{{"quantity", 3}, {"selling_price", 0.1}}, 0.3, "2026-03-01|IN|Sales|0.3|Sale: Bread x 3"},
         // 1.125 x 287.17 is 323.06625: stored and booked at the cent.
         {{{"quantity", 1.125}, {"selling_price", 287.17}},
          323.07,

@@ -18,9 +18,9 @@
 #include "db/writes/order_writes.h"
 #include "db/writes/return_writes.h"
 #include "db/writes/stock_writes.h"
+#include "util/cents.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
-#include "util/cents.h"
 #include "util/number_text.h"
 
 namespace tillora {
@@ -30,9 +30,9 @@ struct ReturnedOrder {
     std::optional<std::string> payment_method;  // NULL or a value that is not text counts as none
     double discount_percent = 0.0;              // NULL counts as 0
     double owed = 0.0;                          // what a credit order still owes
-    double goods = 0.0;     // what its goods took after the order's discount, before tax
-    double taken = 0.0;     // what it took, tax included
-    double refunded = 0.0;  // what its returns refunded so far, tax included
+    double goods = 0.0;               // what its goods took after the order's discount, before tax
+    double taken = 0.0;               // what it took, tax included
+    double refunded = 0.0;            // what its returns refunded so far, tax included
     std::int64_t returned_lines = 0;  // the lines of its returns so far
 };
 
@@ -44,27 +44,26 @@ std::optional<ReturnedOrder> returned_order(db::Connection& connection, std::int
         "(SELECT COUNT(*) FROM return_items ri JOIN returns r ON r.id = ri.return_id WHERE "
         "r.order_id = o.id) as returned_lines FROM orders o WHERE o.id = ?1",
         db::k_owed_joined);
-    return db::fetch_optional(
-        connection, sql, {order_id}, [](const db::Row& row) {
-            ReturnedOrder order{std::nullopt,
-                                row.opt_real("discount_percent").value_or(0.0),
-                                row.opt_real("owed").value_or(0.0),
-                                row.opt_real("goods").value_or(0.0),
-                                row.opt_real("taken").value_or(0.0),
-                                row.opt_real("refunded").value_or(0.0),
-                                row.opt_integer("returned_lines").value_or(0)};
-            const int column = row.index_of("payment_method");
-            if (row.storage_class(column) == SQLITE_TEXT)
-                order.payment_method = row.opt_text_at(column);
-            return order;
-        });
+    return db::fetch_optional(connection, sql, {order_id}, [](const db::Row& row) {
+        ReturnedOrder order{std::nullopt,
+                            row.opt_real("discount_percent").value_or(0.0),
+                            row.opt_real("owed").value_or(0.0),
+                            row.opt_real("goods").value_or(0.0),
+                            row.opt_real("taken").value_or(0.0),
+                            row.opt_real("refunded").value_or(0.0),
+                            row.opt_integer("returned_lines").value_or(0)};
+        const int column = row.index_of("payment_method");
+        if (row.storage_class(column) == SQLITE_TEXT)
+            order.payment_method = row.opt_text_at(column);
+        return order;
+    });
 }
 
 // What a return may take back of one product of the order.
 struct SoldProduct {
     std::optional<std::string> name;  // the product's name, none once it is gone
     double quantity = 0.0;            // over all its lines, less what was returned before
-    double unit_price = 0.0;  // the highest a unit of it was paid on any of its lines
+    double unit_price = 0.0;          // the highest a unit of it was paid on any of its lines
     double paid = 0.0;      // the goods (quantity x unit price) of its lines, after their discounts
     double refunded = 0.0;  // the goods that earlier returns took back
 };
@@ -168,8 +167,9 @@ bool check_lines(db::Connection& connection, const db::CreateReturnInput& input,
 // its discount) refunds the rest exactly; one priced lower than paid keeps its own figures.
 bool is_the_rest(const RefundFigures& refund, const ReturnedOrder& order, std::int64_t sold_lines,
                  double goods_left) {
-    const auto figures = static_cast<double>(sold_lines + order.returned_lines +
-                                             static_cast<std::int64_t>(refund.line_goods.size()) + 1);
+    const auto figures =
+        static_cast<double>(sold_lines + order.returned_lines +
+                            static_cast<std::int64_t>(refund.line_goods.size()) + 1);
     return std::fabs(refund.goods - goods_left) <= 0.005 * figures + 1e-9;
 }
 
@@ -181,7 +181,8 @@ RefundFigures checked_refund(db::Connection& connection, const db::CreateReturnI
     double goods_refunded = 0.0;
     for (const auto& entry : sold.products) goods_refunded += entry.second.refunded;
     std::vector<double> values;
-    for (const db::ReturnItemInput& line : input.items) values.push_back(line.quantity * line.unit_price);
+    for (const db::ReturnItemInput& line : input.items)
+        values.push_back(line.quantity * line.unit_price);
     const auto order_taxes = db::fetch_all(connection,
                                            "SELECT tax_name, tax_rate, tax_amount FROM order_taxes "
                                            "WHERE order_id = ?1 ORDER BY id ASC",
@@ -194,10 +195,10 @@ RefundFigures checked_refund(db::Connection& connection, const db::CreateReturnI
     if (all_back && is_the_rest(refund, order, sold.lines, goods_left))
         take_the_rest(refund, order_taxes, goods_refunded, goods_left, left);
     if (refund.total_amount > left) {
-        throw CommandError(fmt::format(
-            "Cannot refund {} on Order #{}: it took {} and {} is left to refund",
-            number_text(refund.total_amount), input.order_id, number_text(round_to_cents(order.taken)),
-            number_text(left)));
+        throw CommandError(
+            fmt::format("Cannot refund {} on Order #{}: it took {} and {} is left to refund",
+                        number_text(refund.total_amount), input.order_id,
+                        number_text(round_to_cents(order.taken)), number_text(left)));
     }
     return refund;
 }
@@ -257,10 +258,12 @@ CreatedReturn record_return(db::Connection& connection, const db::CreateReturnIn
                             std::string_view return_date) {
     const ReturnedOrder order = order_of(connection, input);
     const RefundFigures refund = checked_refund(connection, input, order);
+    const std::vector<ReturnTaxLine>& taxes = refund.taxes;
+    const double total = refund.total_amount;
 
     const std::int64_t return_id = db::insert_return(
-        connection, {input.order_id, return_date, input.return_type, refund.total_amount,
-                     input.reason, input.notes});
+        connection,
+        {input.order_id, return_date, input.return_type, total, input.reason, input.notes});
     for (size_t i = 0; i < input.items.size(); ++i) {
         const db::ReturnItemInput& line = input.items[i];
         db::insert_return_item(connection, {return_id, line.item_id, line.item_name, line.quantity,
@@ -269,14 +272,13 @@ CreatedReturn record_return(db::Connection& connection, const db::CreateReturnIn
     }
     db::set_order_status(connection, input.order_id,
                          input.return_type == "full" ? "returned" : "partial_return");
-    const double cash_refund = settle_refund(connection, input.order_id, order, refund.total_amount);
+    const double cash_refund = settle_refund(connection, input.order_id, order, total);
     if (cash_refund > 0) {
-        db::insert_cash_flow(connection, return_date, "OUT", db::k_sales_return_category,
-                             cash_refund,
-                             db::refund_description(input.order_id, input.return_type,
-                                                    return_tax_lines(refund.taxes)));
+        db::insert_cash_flow(
+            connection, return_date, "OUT", db::k_sales_return_category, cash_refund,
+            db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)));
     }
-    return {return_id, refund.taxes, refund.total_amount, cash_refund};
+    return {return_id, taxes, total, cash_refund};
 }
 
 CreatedReturn create_return(db::Connection& connection, const db::CreateReturnInput& input) {
