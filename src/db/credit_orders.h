@@ -15,12 +15,10 @@ namespace tillora::db {
 
 // For statements over `orders` alone.
 constexpr std::string_view k_credit_order = "payment_method = 'credit' AND status != 'returned'";
-// For statements over `orders o` joined with `customers c`, which has a `status` of its own.
-constexpr std::string_view k_credit_order_joined =
-    "o.payment_method = 'credit' AND o.status != 'returned'";
 
-// The unpaid credit orders. Each begins with the condition of a credit order, so the partial
-// indexes over the credit orders (migrations.cpp) serve these statements too.
+// The unpaid credit orders, over `orders` alone and over `orders o` joined with `customers c`
+// (which has a `status` of its own). Each begins with the condition of a credit order, so the
+// partial indexes over the credit orders (migrations.cpp) serve these statements too.
 constexpr std::string_view k_owing_credit_order =
     "payment_method = 'credit' AND status != 'returned' AND COALESCE(amount_owed, total_amount) "
     ">= 0.005";
