@@ -100,6 +100,8 @@ TEST(ReturnsCreate, RefusesWhatTheOrderDoesNotHoldAndChangesNothing) {
         {"missing items", {{"order_id", 1}, {"return_type", "full"}}, "missing field `items`"},
         {"zero quantity", return_of(1, {return_line(2, "Milk", 0, 3)}), "Invalid quantity"},
         {"negative quantity", return_of(1, {return_line(2, "Milk", -1, 3)}), "Invalid quantity"},
+        {"below a thousandth", return_of(1, {return_line(2, "Milk", 0.0004, 3)}),
+         "Invalid quantity"},
         {"negative price", return_of(1, {return_line(2, "Milk", 1, -3)}), "Invalid price"},
         {"product of another order", return_of(1, {return_line(3, "Cake", 1, 5)}),
          "Cake is not part of Order #1"},

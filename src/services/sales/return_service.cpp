@@ -216,6 +216,12 @@ double settle_refund(db::Connection& connection, std::int64_t order_id, const Re
     return std::max(round_to_cents(refund - owed), 0.0);
 }
 
+// The return with its quantities at 3 places, as they are stored.
+db::CreateReturnInput taken_in(db::CreateReturnInput input) {
+    for (db::ReturnItemInput& line : input.items) line.quantity = round_quantity(line.quantity);
+    return input;
+}
+
 ReturnedOrder order_of(db::Connection& connection, const db::CreateReturnInput& input) {
     std::optional<ReturnedOrder> order = returned_order(connection, input.order_id);
     if (!order) throw CommandError("Order not found");
@@ -239,7 +245,7 @@ json refund_preview_json(const db::CreateReturnInput& input, const RefundFigures
     for (size_t i = 0; i < input.items.size(); ++i) {
         const db::ReturnItemInput& line = input.items[i];
         items.push_back({{"item_id", line.item_id},
-                         {"quantity", line.quantity},
+                         {"quantity", round_quantity(line.quantity)},
                          {"unit_price", line.unit_price},
                          {"total_amount", refund.line_goods[i]}});
     }
@@ -249,13 +255,15 @@ json refund_preview_json(const db::CreateReturnInput& input, const RefundFigures
             {"total_amount", refund.total_amount}};
 }
 
-RefundFigures preview_return(db::Connection& connection, const db::CreateReturnInput& input) {
+RefundFigures preview_return(db::Connection& connection, const db::CreateReturnInput& sent) {
+    const db::CreateReturnInput input = taken_in(sent);
     db::ReadTransaction transaction(connection);
     return checked_refund(connection, input, order_of(connection, input));
 }
 
-CreatedReturn record_return(db::Connection& connection, const db::CreateReturnInput& input,
+CreatedReturn record_return(db::Connection& connection, const db::CreateReturnInput& sent,
                             std::string_view return_date) {
+    const db::CreateReturnInput input = taken_in(sent);
     const ReturnedOrder order = order_of(connection, input);
     const RefundFigures refund = checked_refund(connection, input, order);
     const std::vector<ReturnTaxLine>& taxes = refund.taxes;

@@ -10,12 +10,12 @@
 // returned with nothing returned. The lines, the stock taken back, the order's status and the
 // refund row are stored together or not at all.
 //
-// Each line's goods (its return_items.total_amount) is its quantity x unit price rounded to the
-// cent; the return's `total_amount` is their sum with the order's taxes on it, so its tax part
-// is the total less the goods. A return that takes back everything the order has left refunds
-// exactly what is left, goods and tax alike, however the cents of its lines fell. On a credit
-// order the refund first lowers what the order still owes; the cash book's refund row holds only
-// what goes back in cash.
+// A line's quantity is taken at 3 places. Each line's goods (its return_items.total_amount) is
+// its quantity x unit price rounded to the cent; the return's `total_amount` is their sum with the
+// order's taxes on it, so its tax part is the total less the goods. A return that takes back
+// everything the order has left refunds exactly what is left, goods and tax alike, however the
+// cents of its lines fell. On a credit order the refund first lowers what the order still owes; the
+// cash book's refund row holds only what goes back in cash.
 
 #include <cstdint>
 #include <string_view>
