@@ -6,6 +6,7 @@
 #include "db/credit_payments.h"
 #include "db/query.h"
 #include "db/records/untyped_inputs.h"
+#include "util/local_date.h"
 
 namespace tillora {
 namespace {
@@ -17,8 +18,8 @@ std::optional<std::string> payment_key(const Arguments& args) {
 Answer credit_pay_full(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const db::CreditPayment payment =
-        db::pay_credit_in_full(*connection, args.integer("orderId"), payment_key(args));
+    const db::CreditPayment payment = db::pay_credit_in_full(*connection, args.integer("orderId"),
+                                                             local_date_today(), payment_key(args));
     transaction.commit();
     return payment.to_json();
 }
@@ -26,8 +27,9 @@ Answer credit_pay_full(CommandContext& context, const Arguments& args) {
 Answer credit_pay_partial(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const db::CreditPayment payment = db::pay_credit_part(*connection, args.integer("orderId"),
-                                                          args.real("amount"), payment_key(args));
+    const db::CreditPayment payment =
+        db::pay_credit_part(*connection, args.integer("orderId"), args.real("amount"),
+                            local_date_today(), payment_key(args));
     transaction.commit();
     return payment.to_json();
 }

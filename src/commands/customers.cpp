@@ -124,8 +124,9 @@ Answer customers_delete(CommandContext& context, const Arguments& args) {
         throw CommandError(fmt::format(
             "Cannot delete customer with {} sales record(s). Set to inactive instead.", sales));
     }
-    static const std::string credit_sql = fmt::format(
-        "SELECT COUNT(*) as count FROM orders WHERE customer_id = ?1 AND {}", db::k_credit_order);
+    static const std::string credit_sql =
+        fmt::format("SELECT COUNT(*) as count FROM orders WHERE customer_id = ?1 AND {}",
+                    db::k_owing_credit_order);
     const std::int64_t credit_orders = db::fetch_count_row(*connection, credit_sql, {id});
     if (credit_orders > 0) {
         throw CommandError(fmt::format(

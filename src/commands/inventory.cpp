@@ -15,6 +15,7 @@
 #include "db/records/text_limits.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
+#include "util/cents.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
 #include "util/number_text.h"
@@ -60,7 +61,7 @@ Answer inventory_get_low_stock_head(CommandContext& context, const Arguments& ar
 // check read is the stock the move changes and `newStock` is what was stored.
 Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
     const std::int64_t item_id = args.integer("itemId");
-    const double quantity = args.real("quantity");
+    const double quantity = round_quantity(args.real("quantity"));
     const std::optional<std::string> notes = args.opt_text("notes");
     if (notes) db::check_text_length("notes", *notes);
 
@@ -83,7 +84,7 @@ Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
                                        number_text(product->stock)));
     }
     db::insert_production(*connection, {item_id, local_date_today(), quantity,
-                                        product->cost_price * std::fabs(quantity),
+                                        round_to_cents(product->cost_price * std::fabs(quantity)),
                                         notes.value_or("Stock adjustment")});
     db::change_stock(*connection, item_id, quantity);
     transaction.commit();

@@ -11,6 +11,7 @@
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
 #include "util/calendar_date.h"
+#include "util/cents.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -46,7 +47,8 @@ json written_entry(std::int64_t id, const db::ProductionInput& entry, double tot
 }
 
 Answer production_create(CommandContext& context, const Arguments& args) {
-    const db::ProductionInput entry = args.record("entry", db::production_input_from_json);
+    db::ProductionInput entry = args.record("entry", db::production_input_from_json);
+    entry.quantity = round_quantity(entry.quantity);
     if (entry.date.empty()) throw CommandError("Date is required");
     require_calendar_date(entry.date);
     if (!std::isfinite(entry.quantity) || entry.quantity <= 0) {
@@ -64,7 +66,7 @@ Answer production_create(CommandContext& context, const Arguments& args) {
                                return Product{row.text("name"), row.real("cost_price")};
                            });
     if (!product) throw CommandError("Item not found");
-    const double total_cost = product->cost_price * entry.quantity;
+    const double total_cost = round_to_cents(product->cost_price * entry.quantity);
     const std::int64_t id = db::insert_production(
         *connection, {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
     db::add_stock(*connection, entry.item_id, entry.quantity);
@@ -95,7 +97,8 @@ Answer production_get_by_date_range(CommandContext& context, const Arguments& ar
 // moved entry takes its old quantity off the old product and puts the new one on the new product.
 Answer production_update(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
-    const db::ProductionInput entry = args.record("entry", db::production_input_from_json);
+    db::ProductionInput entry = args.record("entry", db::production_input_from_json);
+    entry.quantity = round_quantity(entry.quantity);
     require_calendar_date(entry.date);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
@@ -104,7 +107,7 @@ Answer production_update(CommandContext& context, const Arguments& args) {
                                          {entry.item_id},
                                          [](const db::Row& row) { return row.real("cost_price"); });
     if (!cost_price) throw CommandError("Item not found");
-    const double total_cost = *cost_price * entry.quantity;
+    const double total_cost = round_to_cents(*cost_price * entry.quantity);
     if (old.item_id == entry.item_id) {
         db::change_stock(*connection, entry.item_id, entry.quantity - old.quantity);
     } else {

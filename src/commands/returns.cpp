@@ -63,23 +63,19 @@ Answer returns_get_summary(CommandContext& context, const Arguments& args) {
     return db::return_summary(*connection, args.text("startDate"), args.text("endDate"));
 }
 
-json tax_lines_json(const std::vector<ReturnTaxLine>& taxes) {
-    json list = json::array();
-    for (const ReturnTaxLine& tax : taxes) {
-        list.push_back({{"tax_name", tax.tax_name},
-                        {"tax_rate", tax.tax_rate},
-                        {"tax_amount", tax.tax_amount}});
-    }
-    return list;
-}
-
 Answer returns_create(CommandContext& context, const Arguments& args) {
     const db::CreateReturnInput input = db::create_return_input_from_json(args.value("orderData"));
     auto connection = context.pool().acquire();
     const CreatedReturn created = create_return(*connection, input);
     return json{{"id", created.id},
-                {"taxes", tax_lines_json(created.taxes)},
+                {"taxes", return_taxes_json(created.taxes)},
                 {"total_amount", created.total_amount}};
+}
+
+Answer returns_preview(CommandContext& context, const Arguments& args) {
+    const db::CreateReturnInput input = db::create_return_input_from_json(args.value("orderData"));
+    auto connection = context.pool().acquire();
+    return refund_preview_json(input, preview_return(*connection, input));
 }
 
 }  // namespace
@@ -91,6 +87,10 @@ const CommandFamily& returns_family() {
          {arg::any("orderData")},
          returns_create,
          route::send_arg(M::post, "/api/returns", "orderData")},
+        {"returns_preview",
+         {arg::any("orderData")},
+         returns_preview,
+         route::send_arg(M::post, "/api/returns/preview", "orderData")},
         // The sales history reads the range's returns: a client terminal asks the server's.
         {"returns_get_by_date_range",
          {arg::text("startDate"), arg::text("endDate")},

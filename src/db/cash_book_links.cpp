@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "db/query.h"
+#include "util/cents.h"
 #include "util/money_text.h"
 #include "util/number_text.h"
 
@@ -57,7 +58,7 @@ std::string full_credit_payment_description(std::int64_t order_id, std::string_v
 std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items,
                                                double remaining) {
     return fmt::format("Partial credit payment for {}: {} (Remaining: {})", order_label(order_id),
-                       items, number_text(remaining));
+                       items, number_text(round_to_cents(remaining)));
 }
 
 std::string shown_cash_description(std::string_view category, std::string_view description) {

@@ -47,13 +47,15 @@ std::string refund_description(std::int64_t order_id, std::string_view return_ty
 // "Credit payment for Order #{id}: {items}".
 std::string full_credit_payment_description(std::int64_t order_id, std::string_view items);
 
-// "Partial credit payment for Order #{id}: {items} (Remaining: {remaining})".
+// "Partial credit payment for Order #{id}: {items} (Remaining: {remaining})", the remainder
+// rounded to the cent ("1007.32", never "1007.3199999999999").
 std::string partial_credit_payment_description(std::int64_t order_id, std::string_view items,
                                                double remaining);
 
-// The description as a report shows it. A partial credit payment's row ends in "(Remaining: {})"
-// with the remainder as the payment left it (3.1900000000000004 after 7.19 owed and 4 paid); that
-// remainder is shown as money ("3.19"). Every other description is shown as stored.
+// The description as a report shows it. A partial credit payment's row of an older release ends
+// in "(Remaining: {})" with the remainder as the payment left it (3.1900000000000004 after 7.19
+// owed and 4 paid); that remainder is shown as money ("3.19"). Every other description is shown
+// as stored.
 std::string shown_cash_description(std::string_view category, std::string_view description);
 
 // True when the description begins with "Order #" and the id, and the character after the id, if

@@ -11,8 +11,8 @@
 #include "db/query.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
+#include "util/cents.h"
 #include "util/command_error.h"
-#include "util/local_date.h"
 #include "util/number_text.h"
 
 namespace tillora::db {
@@ -36,11 +36,13 @@ double owed_on(Connection& connection, std::int64_t order_id) {
     if (head->payment_method != "credit" || head->status == "returned") {
         throw CommandError("This order is not a credit order");
     }
-    return head->owed;
+    const double owed = round_to_cents(head->owed);
+    if (!(owed > 0)) throw CommandError("This order is already paid");
+    return owed;
 }
 
 // Whole cents, as a double: exact for every amount a till handles, and free of overflow.
-double cents(double amount) { return std::round(amount * 100.0); }
+double cents(double amount) { return std::round(round_to_cents(amount) * 100.0); }
 
 std::string item_list(Connection& connection, std::int64_t order_id) {
     std::vector<ItemQuantity> lines;
@@ -105,11 +107,12 @@ void book_payment(Connection& connection, std::string_view date, double amount,
 }
 
 CreditPayment settle(Connection& connection, std::int64_t order_id, double owed,
-                     std::optional<std::string_view> payment_key, const PaymentAsked& asked) {
+                     std::string_view date, std::optional<std::string_view> payment_key,
+                     const PaymentAsked& asked) {
     const std::string items = item_list(connection, order_id);
-    settle_credit_order(connection, order_id, k_paid_in_full);
-    book_payment(connection, local_date_today(), owed,
-                 full_credit_payment_description(order_id, items), payment_key, asked);
+    lower_credit_order(connection, order_id, 0.0, k_paid_in_full);
+    book_payment(connection, date, owed, full_credit_payment_description(order_id, items),
+                 payment_key, asked);
     return {owed, std::nullopt};
 }
 
@@ -122,16 +125,17 @@ json CreditPayment::to_json() const {
 }
 
 CreditPayment pay_credit_in_full(Connection& connection, std::int64_t order_id,
+                                 std::string_view date,
                                  std::optional<std::string_view> payment_key) {
     const PaymentAsked asked{order_id, std::nullopt};
     if (payment_key) {
         if (auto stored = stored_payment(connection, *payment_key, asked)) return *stored;
     }
-    return settle(connection, order_id, owed_on(connection, order_id), payment_key, asked);
+    return settle(connection, order_id, owed_on(connection, order_id), date, payment_key, asked);
 }
 
 CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, double amount,
-                              std::optional<std::string_view> payment_key) {
+                              std::string_view date, std::optional<std::string_view> payment_key) {
     const PaymentAsked asked{order_id, amount};
     if (payment_key) {
         if (auto stored = stored_payment(connection, *payment_key, asked)) return *stored;
@@ -140,17 +144,17 @@ CreditPayment pay_credit_part(Connection& connection, std::int64_t order_id, dou
     if (!(cents(amount) > 0)) throw CommandError("Payment amount must be greater than 0");
     if (cents(amount) > cents(owed))
         throw CommandError("Payment amount cannot exceed credit amount");
-    const double remaining = owed - amount;
-    if (cents(remaining) <= 0) return settle(connection, order_id, owed, payment_key, asked);
+    const double paid = round_to_cents(amount);
+    const double remaining = round_to_cents(owed - paid);
+    if (!(remaining > 0)) return settle(connection, order_id, owed, date, payment_key, asked);
 
     const std::string items = item_list(connection, order_id);
-    const std::string today = local_date_today();
     lower_credit_order(connection, order_id, remaining,
-                       fmt::format("Partial payment of {} on {}", number_text(amount), today));
-    book_payment(connection, today, amount,
+                       fmt::format("Partial payment of {} on {}", number_text(paid), date));
+    book_payment(connection, date, paid,
                  partial_credit_payment_description(order_id, items, remaining), payment_key,
                  asked);
-    return {amount, remaining};
+    return {paid, remaining};
 }
 
 }  // namespace tillora::db

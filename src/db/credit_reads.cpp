@@ -9,9 +9,10 @@
 namespace tillora::db {
 std::string credit_statement(std::string_view sql, OrdersAlias alias) {
     const bool joined = alias == OrdersAlias::o;
-    return fmt::format(fmt::runtime(sql),
-                       fmt::arg("credit", joined ? k_credit_order_joined : k_credit_order),
-                       fmt::arg("owed", joined ? k_owed_joined : k_owed));
+    return fmt::format(
+        fmt::runtime(sql),
+        fmt::arg("credit", joined ? k_owing_credit_order_joined : k_owing_credit_order),
+        fmt::arg("owed", joined ? k_owed_joined : k_owed));
 }
 
 json credit_total_balance(DbPool& pool) {

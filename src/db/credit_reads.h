@@ -14,8 +14,8 @@ namespace tillora::db {
 // Whether a credit statement reads `orders` alone or as `orders o` beside other tables.
 enum class OrdersAlias { none, o };
 
-// A statement with the credit-order condition (credit_orders.h) spliced in place of "{credit}"
-// and what an order owes in place of "{owed}", both in the form for `alias`.
+// A statement with the unpaid credit-order condition (credit_orders.h) spliced in place of
+// "{credit}" and what an order owes in place of "{owed}", both in the form for `alias`.
 std::string credit_statement(std::string_view sql, OrdersAlias alias);
 
 // {credit_count, total_credit}; walk-in credit sales (no customer) count here.

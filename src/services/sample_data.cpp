@@ -26,6 +26,7 @@
 #include "db/writes/stock_writes.h"
 #include "services/sales/order_pricing.h"
 #include "services/sales/return_service.h"
+#include "util/cents.h"
 
 namespace tillora {
 namespace {
@@ -338,8 +339,8 @@ class Seeder {
         };
         // The newest credit orders of the whole table, older runs' included.
         static const std::string sql = fmt::format(
-            "SELECT id, {} as owed, date FROM orders WHERE payment_method = 'credit' ORDER BY id "
-            "DESC LIMIT 20",
+            "SELECT id, {0} as owed, date FROM orders WHERE payment_method = 'credit' AND {0} >= "
+            "0.005 ORDER BY id DESC LIMIT 20",
             db::k_owed);
         const std::vector<CreditOrder> credit_orders =
             db::fetch_all(m_db, sql, {}, [](const db::Row& row) {
@@ -347,14 +348,15 @@ class Seeder {
             });
         for (const CreditOrder& order : credit_orders) {
             if (m_random.even()) {
-                db::settle_credit_order(m_db, order.id, "Credit paid in full");
+                db::lower_credit_order(m_db, order.id, 0.0, "Credit paid in full");
                 add_cash_entry(order.date, "IN", "Credit Payment", order.owed,
                                fmt::format("Order #{} credit paid in full (Seeded)", order.id));
                 continue;
             }
             const double paid = std::round(order.owed / 2);
             if (!(paid > 0 && paid < order.owed)) continue;
-            db::lower_credit_order(m_db, order.id, order.owed - paid, "Credit partially paid");
+            db::lower_credit_order(m_db, order.id, round_to_cents(order.owed - paid),
+                                   "Credit partially paid");
             add_cash_entry(order.date, "IN", "Credit Payment", paid,
                            fmt::format("Order #{} credit partial payment (Seeded)", order.id));
         }

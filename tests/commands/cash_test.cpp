@@ -33,6 +33,7 @@ TEST(Cash, CreateAndUpdateRefuseBadEntriesAndChangeNothing) {
         {{{"amount", "12.5"}}, amount},
         {{{"amount", 0}}, amount},
         {{{"amount", -5}}, amount},
+        {{{"amount", 0.004}}, amount},  // rounds to 0
         {{{"amount", true}}, amount},
         {{{"amount", json::array({1})}}, amount},
         {{{"date", nullptr}}, "Date is required"},
@@ -53,6 +54,10 @@ TEST(Cash, CreateAndUpdateRefuseBadEntriesAndChangeNothing) {
     }
     EXPECT_EQ(harness.error("cash_update", {{"id", 9}, {"entry", entry({})}}),
               "Cash entry not found");
+    // The near misses: half a cent is a cent, and an amount is stored at the cent.
+    EXPECT_EQ(harness.ok("cash_create", {{"entry", entry({{"amount", 0.005}})}})["amount"], 0.01);
+    EXPECT_EQ(harness.ok("cash_create", {{"entry", entry({{"amount", 0.1 + 0.2}})}})["amount"],
+              0.3);
     EXPECT_EQ(harness.error("cash_create", {{"entry", entry({{"date", 20260301}})}}),
               "invalid args `entry` for command `cash_create`: invalid type: integer `20260301`, "
               "expected a string");

@@ -44,9 +44,10 @@ TEST(CreditOrdersOfOneDate, ComeNewestFirstByTheirId) {
     EXPECT_EQ(ids_of(harness.ok("credit_get_all_orders")), (std::vector<std::int64_t>{4, 3, 1, 2}));
 }
 
-// Ann (1) owes on orders 1 and 2; Bob (2, inactive) on 5 and 6 (one of 0); Cy (3) only on an order
-// of 0; order 7 is a walk-in credit sale. Orders 3 (returned), 4 (cash), 9 ('Credit') and 10 (no
-// status) are no credit orders.
+// Ann (1) owes on orders 1 and 2; Bob (2, inactive) on 5, and 6 owes 0 (paid up); Cy (3) has only
+// a paid-up order; order 7 is a walk-in credit sale. Orders 3 (returned), 4 (cash), 9 ('Credit')
+// and 10 (no status) are no credit orders, and orders 6 and 8 owe nothing, so no figure counts
+// them.
 class CreditQueries : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -96,16 +97,16 @@ TEST_F(CreditQueries, OneCustomersOrdersAndBalance) {
     EXPECT_EQ(harness.ok("credit_get_customer_balance", {{"customerId", 1}}),
               json({{"total_credit", 150.0}, {"credit_count", 2}}));
     EXPECT_EQ(harness.ok("credit_get_customer_balance", {{"customerId", 3}}),
-              json({{"total_credit", 0.0}, {"credit_count", 1}}));
+              json({{"total_credit", 0.0}, {"credit_count", 0}}));
 }
 
 TEST_F(CreditQueries, TheTotalTakesInWalkInCreditAndTheSummaryLeavesItOut) {
     EXPECT_EQ(harness.ok("credit_get_total_balance"),
-              json({{"total_credit", 1159.0}, {"credit_count", 6}}));
+              json({{"total_credit", 1159.0}, {"credit_count", 4}}));
     EXPECT_EQ(harness.ok("credit_get_summary"),
-              json({{"customers_with_credit", 3},
+              json({{"customers_with_credit", 2},
                     {"total_credit", 160.0},
-                    {"total_credit_orders", 5},
+                    {"total_credit_orders", 3},
                     {"oldest_credit_date", "2026-02-01 10:00:00"}}));
 }
 
@@ -115,11 +116,11 @@ TEST_F(CreditQueries, CustomersWhoOweHighestFirstAndEveryCreditOrder) {
         {"id":1,"name":"Ann","phone":"1","address":null,"status":"active","credit_balance":150.0,
          "credit_orders_count":2,"last_credit_date":"2026-03-02 10:00:00"},
         {"id":2,"name":"Bob","phone":"2","address":null,"status":"inactive","credit_balance":10.0,
-         "credit_orders_count":2,"last_credit_date":"2026-02-02 10:00:00"}])"));
+         "credit_orders_count":1,"last_credit_date":"2026-02-01 10:00:00"}])"));
 
     const json orders = harness.ok("credit_get_all_orders");
     std::vector<std::int64_t> ids = ids_of(orders);
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{2, 1, 8, 6, 5, 7}));
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{2, 1, 5, 7}));
     EXPECT_EQ(orders.back()["customer_name"], nullptr);
     EXPECT_EQ(orders.back()["customer_phone"], nullptr);
     EXPECT_EQ(orders[0]["customer_phone"], "1");

@@ -148,7 +148,7 @@ TEST(CreditRevenue, PaymentsOnLaterDaysLeaveTheDayOfTheSaleAsItWas) {
         const char* command;
         double amount;
         double owed_after;
-        std::int64_t credit_orders_after;
+        std::int64_t credit_orders_after;  // an order that owes nothing is settled
     };
     const Step steps[] = {
         {k_yesterday, "credit_pay_partial", 1000, 2053.7, 1},
@@ -201,13 +201,13 @@ TEST(CreditRevenue, AReturnOfACreditOrderLowersTheDebtBeforeAnyCashGoesBack) {
         double refund;        // the return's value
         double owed_after;    // what the order owes after the return
         double cash_back;     // the cash book's refund row, 0 for none
-        std::int64_t credit_orders_after;
+        std::int64_t credit_orders_after;  // an order that owes nothing is settled
     };
     const Case cases[] = {
         {"unpaid, one Bread", 0, 1, false, 30, 70, 0, 1},
         {"half paid, one Bread", 50, 1, false, 30, 20, 0, 1},
-        {"80 paid, one Bread", 80, 1, false, 30, 0, 10, 1},
-        {"80 paid, both Bread", 80, 2, false, 60, 0, 40, 1},
+        {"80 paid, one Bread", 80, 1, false, 30, 0, 10, 0},
+        {"80 paid, both Bread", 80, 2, false, 60, 0, 40, 0},
         {"paid in full, one Bread", 100, 1, false, 30, 0, 30, 0},
         {"unpaid, everything", 0, 2, true, 100, 0, 0, 0},
         {"half paid, everything", 50, 2, true, 100, 0, 50, 0},

@@ -3,11 +3,14 @@
 
 #include <thread>
 
+#include "db/credit_payments.h"
+#include "db/query.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/order_fixture.h"
 #include "support/sqlite_inspect.h"
 #include "util/local_date.h"
+#include "util/number_text.h"
 
 namespace tillora {
 namespace {
@@ -127,11 +130,13 @@ TEST(CreditPayments, PartPaymentsChainTheirNotesAndAFullPaymentSettlesTheRest) {
     EXPECT_EQ(order_value(harness, "notes"), "t:VIP | Partial payment of 30 on " + today +
                                                  " | Partial payment of 20.5 on " + today +
                                                  " | Credit paid in full");
-    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount"), "t:cash 100.0");
-    EXPECT_EQ(testing::rows_of(harness.pool(),
-                               "SELECT payment_method || ' ' || notes FROM sales ORDER BY id"),
-              (std::vector<std::string>{"t:cash gift | Credit paid in full",
-                                        "t:cash Credit paid in full"}));
+    // Settled, it stays the credit sale it was on the day it was sold.
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount || ' ' || amount_owed"),
+              "t:credit 100.0 0.0");
+    EXPECT_EQ(testing::rows_of(
+                  harness.pool(),
+                  "SELECT payment_method || ' ' || COALESCE(notes, '-') FROM sales ORDER BY id"),
+              (std::vector<std::string>{"t:credit gift", "t:credit -"}));
     const std::string row = today + "|IN|Credit Payment|";
     EXPECT_EQ(
         testing::cash_rows(harness),
@@ -139,8 +144,7 @@ TEST(CreditPayments, PartPaymentsChainTheirNotesAndAFullPaymentSettlesTheRest) {
             row + "30|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 70)",
             row + "20.5|Partial credit payment for Order #1: Bread x2, Milk x1 (Remaining: 49.5)",
             row + "49.5|Credit payment for Order #1: Bread x2, Milk x1"}));
-    EXPECT_EQ(harness.error("credit_pay_full", {{"orderId", 1}}),
-              "This order is not a credit order");
+    EXPECT_EQ(harness.error("credit_pay_full", {{"orderId", 1}}), "This order is already paid");
 }
 
 // Each case pays its amounts in turn; the last one's answer and what the order then owes.
@@ -156,10 +160,13 @@ TEST(CreditPayments, AmountsAreComparedAtTheCent) {
         {"0.1 + 0.2 owed, 0.3 paid", 0.1 + 0.2, {0.3}, true, 0},
         {"0.3 owed, 0.1 + 0.2 paid", 0.3, {0.1 + 0.2}, true, 0},
         {"50.1 then 50.2 on 100.3", 100.3, {50.1, 50.2}, true, 0},
-        {"a cent short", 100.3, {100.29}, false, 100.3 - 100.29},
+        {"a cent short", 100.3, {100.29}, false, 0.01},
+        {"0.29 of 0.30", 0.3, {0.29}, false, 0.01},
+        {"1007.32 left, never 1007.3199999999999", 2007.32, {1000}, false, 1007.32},
         {"rounds up to the debt", 100, {99.996}, true, 0},
         {"the whole debt", 100, {100}, true, 0},
-        {"a debt of less than half a cent is not left", 0.015, {0.0104}, true, 0},
+        {"an amount below the cent is paid at the cent", 0.02, {0.0104}, false, 0.01},
+        {"a debt stored below the cent is paid at the cent", 0.0149, {0.01}, true, 0},
     };
     for (const Case& c : cases) {
         AppHarness harness;
@@ -172,18 +179,79 @@ TEST(CreditPayments, AmountsAreComparedAtTheCent) {
         }
         EXPECT_EQ(last.contains("remaining"), !c.settled) << c.label;
         if (c.settled) {
-            EXPECT_EQ(order_value(harness, "payment_method"), "t:cash") << c.label;
+            EXPECT_EQ(order_value(harness, "payment_method || ' ' || amount_owed"), "t:credit 0.0")
+                << c.label;
             EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(amount) FROM cash_flow"),
                       fmt::format("r:{}", paid))
                 << c.label;
-            EXPECT_NEAR(paid, c.owed, 1e-9) << c.label;
+            EXPECT_NEAR(paid, c.owed, 0.005) << c.label;
         } else {
             EXPECT_EQ(last["remaining"], c.remaining) << c.label;
             EXPECT_EQ(order_value(harness, "payment_method"), "t:credit") << c.label;
             EXPECT_EQ(order_value(harness, "amount_owed"), fmt::format("r:{}", c.remaining))
                 << c.label;
+            EXPECT_NE(testing::cash_rows(harness).back().find(
+                          fmt::format("(Remaining: {})", number_text(c.remaining))),
+                      std::string::npos)
+                << c.label;
         }
     }
+}
+
+// An order that owes less than half a cent is settled: no credit figure counts it, and it takes
+// no payment; half a cent is still owed.
+TEST(CreditPayments, APaidUpOrderIsSettledEverywhere) {
+    struct Case {
+        double owed;
+        bool pending;
+    };
+    for (const Case& c : {Case{0, false}, Case{0.004, false}, Case{0.005, true}}) {
+        AppHarness harness;
+        credit_order(harness, 100);
+        testing::run_sql(harness, "INSERT INTO customers (name, phone) VALUES ('Asma', '0300')");
+        testing::run_sql(harness, "UPDATE orders SET amount_owed = ?1, customer_id = 1", {c.owed});
+        const auto count = [&](const char* command, const char* key, json args = json::object()) {
+            return harness.ok(command, args)[key];
+        };
+        const json none = c.pending ? json(1) : json(0);
+        EXPECT_EQ(count("credit_get_total_balance", "credit_count"), none) << c.owed;
+        EXPECT_EQ(count("credit_get_summary", "total_credit_orders"), none) << c.owed;
+        EXPECT_EQ(count("credit_get_customer_balance", "credit_count", {{"customerId", 1}}), none)
+            << c.owed;
+        EXPECT_EQ(harness.ok("credit_get_all_orders", json::object()).size(), c.pending ? 1u : 0u)
+            << c.owed;
+        EXPECT_EQ(harness.ok("credit_get_all_customers_with_credit", json::object()).size(),
+                  c.pending ? 1u : 0u)
+            << c.owed;
+        if (c.pending) {
+            EXPECT_EQ(harness.ok("credit_pay_full", {{"orderId", 1}})["amount_paid"], 0.01);
+            continue;
+        }
+        const auto before = testing::full_dump(harness.pool());
+        EXPECT_EQ(harness.error("credit_pay_full", {{"orderId", 1}}), "This order is already paid");
+        EXPECT_EQ(harness.error("credit_pay_partial", pay(5)), "This order is already paid");
+        EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.owed;
+    }
+}
+
+// Payments on later days are booked on the day they are given; the order stays the credit sale
+// of its own day.
+TEST(CreditPayments, APaymentIsBookedOnItsOwnDay) {
+    AppHarness harness;
+    credit_order(harness, 100);
+    {
+        auto connection = harness.pool().acquire();
+        db::Transaction transaction(*connection);
+        EXPECT_EQ(db::pay_credit_part(*connection, 1, 40, "2026-04-02").to_json(),
+                  json({{"amount_paid", 40.0}, {"remaining", 60.0}, {"success", true}}));
+        EXPECT_EQ(db::pay_credit_in_full(*connection, 1, "2026-04-09").to_json(),
+                  json({{"amount_paid", 60.0}, {"success", true}}));
+        transaction.commit();
+    }
+    EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT date, amount FROM cash_flow ORDER BY id"),
+              (std::vector<std::string>{"t:2026-04-02 | r:40", "t:2026-04-09 | r:60"}));
+    EXPECT_EQ(order_value(harness, "payment_method || ' ' || amount_owed || ' ' || notes"),
+              "t:credit 0.0 Partial payment of 40 on 2026-04-02 | Credit paid in full");
 }
 
 TEST(CreditPayments, TheWholeDebtThroughThePartPathIsAFullPayment) {
@@ -191,13 +259,13 @@ TEST(CreditPayments, TheWholeDebtThroughThePartPathIsAFullPayment) {
     credit_order(harness, 100.3);
     harness.ok("credit_pay_partial", pay(50.1));
     EXPECT_EQ(harness.ok("credit_pay_partial", pay(50.199999999999996)),
-              json({{"amount_paid", 50.199999999999996}, {"success", true}}));
+              json({{"amount_paid", 50.2}, {"success", true}}));
     EXPECT_EQ(order_value(harness, "payment_method || ' ' || notes"),
-              "t:cash Partial payment of 50.1 on " + local_date_today() + " | Credit paid in full");
-    EXPECT_EQ(
-        testing::cash_rows(harness).back(),
-        local_date_today() +
-            "|IN|Credit Payment|50.199999999999996|Credit payment for Order #1: Bread x2, Milk x1");
+              "t:credit Partial payment of 50.1 on " + local_date_today() +
+                  " | Credit paid in full");
+    EXPECT_EQ(testing::cash_rows(harness).back(),
+              local_date_today() +
+                  "|IN|Credit Payment|50.2|Credit payment for Order #1: Bread x2, Milk x1");
 }
 
 // Six tills pay 25 at once on a debt of 100: four payments go through, the fourth settles the
@@ -216,12 +284,12 @@ TEST(CreditPayments, PaymentsAtOnceNeverOverpayNorLoseAnUpdate) {
         if (result.ok) {
             ++accepted;
         } else {
-            EXPECT_EQ(result.text, "This order is not a credit order");
+            EXPECT_EQ(result.text, "This order is already paid");
         }
     }
     EXPECT_EQ(accepted, 4);
     EXPECT_EQ(order_value(harness, "payment_method || ' ' || total_amount || ' ' || amount_owed"),
-              "t:cash 100.0 25.0");
+              "t:credit 100.0 0.0");
     EXPECT_EQ(
         testing::value_of(harness.pool(), "SELECT SUM(amount) || ' ' || COUNT(*) FROM cash_flow"),
         "t:100.0 4");
@@ -265,8 +333,8 @@ TEST(CreditPayments, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
               json({{"amount_paid", 10.0}, {"success", true}}));
     EXPECT_EQ(harness.ok("credit_pay_full", full),
               json({{"amount_paid", 10.0}, {"success", true}}));
-    EXPECT_EQ(order_value(harness, "payment_method"), "t:cash");
-    EXPECT_EQ(stored(), "t:10.0 4 2");
+    EXPECT_EQ(order_value(harness, "payment_method"), "t:credit");
+    EXPECT_EQ(stored(), "t:0.0 4 2");
 }
 
 // A key sent again with another amount, to another order or as the other kind of payment is

@@ -2,6 +2,7 @@
 
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
+#include "support/sqlite_inspect.h"
 
 namespace tillora {
 namespace {
@@ -114,6 +115,20 @@ TEST(Production, CreateCostsTheProductAndRaisesItsStock) {
     noted["notes"] = "night shift";
     EXPECT_EQ(harness.ok("production_create", {{"entry", noted}})["notes"], "night shift");
     EXPECT_EQ(testing::stored_stock(harness, id), 3.0);
+}
+
+// A quantity is taken at 3 places and its cost stored at the cent: 0.333 x 287.17 is 95.62761.
+TEST(Production, QuantitiesKeepThreePlacesAndCostsAreStoredAtTheCent) {
+    AppHarness harness;
+    const auto id = testing::add_item(harness, "Saffron", {{"cost_price", 287.17}});
+    const json saved = harness.ok("production_create", {{"entry", entry(id, 0.33333)}});
+    EXPECT_EQ(saved["quantity"], 0.333);
+    EXPECT_EQ(saved["total_cost"], 95.63);
+    EXPECT_EQ(harness.ok("inventory_adjust_stock", {{"itemId", id}, {"quantity", 1.1254}}),
+              json({{"newStock", 0.333 + 1.125}, {"success", true}}));
+    EXPECT_EQ(
+        testing::rows_of(harness.pool(), "SELECT quantity, total_cost FROM production ORDER BY id"),
+        (std::vector<std::string>{"r:0.333 | r:95.63", "r:1.125 | r:323.07"}));
 }
 
 TEST(Production, DeleteTakesTheQuantityOffWithoutGoingBelowZero) {

@@ -7,6 +7,7 @@
 #include "support/order_fixture.h"
 #include "support/sqlite_inspect.h"
 #include "util/local_date.h"
+#include "util/number_text.h"
 
 namespace tillora {
 namespace {
@@ -99,6 +100,8 @@ TEST(ReturnsCreate, RefusesWhatTheOrderDoesNotHoldAndChangesNothing) {
         {"missing items", {{"order_id", 1}, {"return_type", "full"}}, "missing field `items`"},
         {"zero quantity", return_of(1, {return_line(2, "Milk", 0, 3)}), "Invalid quantity"},
         {"negative quantity", return_of(1, {return_line(2, "Milk", -1, 3)}), "Invalid quantity"},
+        {"below a thousandth", return_of(1, {return_line(2, "Milk", 0.0004, 3)}),
+         "Invalid quantity"},
         {"negative price", return_of(1, {return_line(2, "Milk", 1, -3)}), "Invalid price"},
         {"product of another order", return_of(1, {return_line(3, "Cake", 1, 5)}),
          "Cake is not part of Order #1"},
@@ -187,6 +190,98 @@ TEST(ReturnsCreate, RefundsNoMoreThanWasPaid) {
         EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(total_amount) FROM returns"),
                   testing::value_of(harness.pool(), "SELECT total_amount FROM orders"))
             << c.label;
+    }
+}
+
+// Orders whose own rounding differs from their lines' (worked line by line, the first would refund
+// 94.23 of the 94.22 it took, the second 63.96 of 63.95). Each case returns its lines in turn,
+// each at what a unit was paid; the dialog's preview of each return is what it then refunds, and
+// together they refund exactly what the order took, goods and tax alike.
+TEST(ReturnsCreate, TheRestOfAnOrderRefundsExactlyWhatItTook) {
+    struct Case {
+        const char* label;
+        double quantity, price, discount;
+        json taxes;
+        std::vector<double> returned;  // the quantity of each return in turn
+        std::vector<double> refunds;
+    };
+    const json gst16 = {{{"name", "GST"}, {"rate", 16}}};
+    const json gst_and_levy = {{{"name", "GST"}, {"rate", 17}}, {{"name", "Levy"}, {"rate", 1.5}}};
+    const Case cases[] = {
+        {"85.50 less 5 % with GST 16 %", 1, 85.5, 5, gst16, {1}, {94.22}},
+        {"3 x 19.99 less 10 % with 17 % and 1.5 %", 3, 19.99, 10, gst_and_levy, {3}, {63.95}},
+        {"the rest after a partial return", 3, 19.99, 10, gst_and_levy, {1, 2}, {21.32, 42.63}},
+        {"a third at a time", 3, 33.333, 0, gst16, {1, 1, 1}, {38.66, 38.66, 38.68}},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const auto item = testing::add_stocked_item(harness, "Bread", 0, c.price, 10);
+        testing::place_order(harness, {order_line(item, c.quantity, c.price)},
+                             {{"discount_percent", c.discount}, {"taxes", c.taxes}});
+        const double unit = c.price * (1 - c.discount / 100);
+        for (size_t i = 0; i < c.returned.size(); ++i) {
+            const json order_data = return_of(1, {return_line(item, "Bread", c.returned[i], unit)},
+                                              i + 1 == c.returned.size() ? "full" : "partial");
+            const json preview = harness.ok("returns_preview", {{"orderData", order_data}});
+            const json created = harness.ok("returns_create", {{"orderData", order_data}});
+            EXPECT_EQ(preview["total_amount"], c.refunds[i]) << c.label << " return " << i;
+            EXPECT_EQ(created["total_amount"], c.refunds[i]) << c.label << " return " << i;
+            EXPECT_EQ(preview["taxes"], created["taxes"]) << c.label << " return " << i;
+            // The goods of the return are its lines'; its tax part is the rest of its total.
+            EXPECT_EQ(testing::value_of(harness.pool(),
+                                        "SELECT total_amount FROM return_items ORDER BY id DESC"),
+                      "r:" + number_text(preview["goods"].get<double>()))
+                << c.label;
+        }
+        EXPECT_EQ(testing::value_of(harness.pool(), "SELECT SUM(total_amount) FROM returns"),
+                  testing::value_of(harness.pool(), "SELECT total_amount FROM orders"))
+            << c.label;
+        EXPECT_EQ(testing::value_of(harness.pool(),
+                                    "SELECT ROUND(SUM(total_amount), 2) FROM return_items"),
+                  testing::value_of(harness.pool(),
+                                    "SELECT ROUND(subtotal - discount_amount, 2) FROM orders"))
+            << c.label;
+    }
+}
+
+// An order of Bread x2 at 50 with GST 17 % (117) from which a return outside the lines (an older
+// release's, or a refund booked by hand) refunded `earlier`; a return of one Bread refunds 58.50,
+// and the preview refuses what the return refuses.
+TEST(ReturnsCreate, RefundsNoMoreThanTheOrderTookTaxIncluded) {
+    struct Case {
+        const char* label;
+        double earlier;
+        const char* error;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"exactly what is left", 58.5, ""},
+        {"a cent over what is left", 58.51,
+         "Cannot refund 58.5 on Order #1: it took 117 and 58.49 is left to refund"},
+        {"the goods fit but not their tax", 60,
+         "Cannot refund 58.5 on Order #1: it took 117 and 57 is left to refund"},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const auto bread = testing::add_stocked_item(harness, "Bread", 0, 50, 10);
+        testing::place_order(harness, {order_line(bread, 2, 50)},
+                             {{"taxes", {{{"name", "GST"}, {"rate", 17}}}}});
+        testing::run_sql(harness,
+                         "INSERT INTO returns (order_id, return_date, return_type, total_amount) "
+                         "VALUES (1, '2026-01-01', 'partial', ?1)",
+                         {c.earlier});
+        const json order_data = return_of(1, {return_line(bread, "Bread", 1, 50)});
+        const auto before = testing::full_dump(harness.pool());
+        const CommandResult preview = harness.call("returns_preview", {{"orderData", order_data}});
+        const CommandResult created = harness.call("returns_create", {{"orderData", order_data}});
+        if (*c.error) {
+            EXPECT_EQ(preview.text, c.error) << c.label;
+            EXPECT_EQ(created.text, c.error) << c.label;
+            EXPECT_EQ(testing::full_dump(harness.pool()), before) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(created.ok) << c.label << ": " << created.text;
+        EXPECT_EQ(json::parse(preview.text)["total_amount"], 58.5) << c.label;
+        EXPECT_EQ(json::parse(created.text)["total_amount"], 58.5) << c.label;
     }
 }
 

@@ -60,9 +60,12 @@ TEST(SalesCreate, StoresTheSaleTakesStockAndBooksPaidMethods) {
         const char* cash_row;  // "" when none
     };
     const Case cases[] = {
-        {{{"quantity", 3}, {"selling_price", 0.1}},
-         0.30000000000000004,
-         "2026-03-01|IN|Sales|0.30000000000000004|Sale: Bread x 3"},
+        {{{"quantity", 3}, {"selling_price", 0.1}}, 0.3, "2026-03-01|IN|Sales|0.3|Sale: Bread x 3"},
+        // 1.125 x 287.17 is 323.06625: stored and booked at the cent.
+        {{{"quantity", 1.125}, {"selling_price", 287.17}},
+         323.07,
+         "2026-03-01|IN|Sales|323.07|Sale: Bread x 1.125"},
+        {{{"quantity", 0.3334}}, 1.33, "2026-03-01|IN|Sales|1.33|Sale: Bread x 0.333"},
         {{{"quantity", 1.5}}, 6, "2026-03-01|IN|Sales|6|Sale: Bread x 1.5"},
         {{{"quantity", 5}, {"payment_method", "online"}},
          20,

@@ -62,6 +62,7 @@ const methods = [
   ['credit.getSummary', [], 'credit_get_summary'],
   ['credit.getAllOrders', [], 'credit_get_all_orders'],
   ['returns.create', ['orderData'], 'returns_create'],
+  ['returns.preview', ['orderData'], 'returns_preview'],
   ['returns.getByOrderId', ['orderId'], 'returns_get_by_order_id'],
   ['returns.getWithItems', ['returnId'], 'returns_get_with_items'],
   ['returns.getByDateRange', ['startDate', 'endDate'], 'returns_get_by_date_range'],
@@ -212,7 +213,7 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 25 families and 157 methods', async () => {
+  test('has 25 families and 158 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
     assert.equal(shape.length, 25);

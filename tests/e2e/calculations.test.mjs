@@ -18,12 +18,14 @@ async function check(cases) {
 }
 
 describe('Calculations', () => {
-  test('rounds money by the fixed two-place rule, halves of negative amounts going up', () => check([
+  test('rounds money as its decimal digits read, as the backend stores it, halves of negative amounts going up', () => check([
     ['safeRound', [1.005], 1.01],
     ['safeRound', [0.285], 0.29],
     ['safeRound', [1.255], 1.26],
     ['safeRound', [4.005], 4.01],
-    ['safeRound', [5.015], 5.01],
+    ['safeRound', [5.015], 5.02],
+    ['safeRound', [2.675], 2.68],
+    ['safeRound', [323.06625], 323.07],
     ['safeRound', [-0.125], -0.12],
     ['safeRound', [0.125], 0.13],
     ['safeRound', [2.5, 0], 3],
@@ -77,9 +79,10 @@ describe('Calculations', () => {
     ['calculateFinalTotal', [55.97, 10], 50.37],
   ]));
 
-  test('rounds each discounted line before the cart sum, unlike the plain cart total', () => check([
+  test('rounds each line before the cart sum, as the backend sums an order\'s subtotal', () => check([
     ['calculateCartTotalWithDiscounts', [[{ price: 0.335, qty: 1 }, { price: 0.335, qty: 1 }]], 0.68],
-    ['calculateCartTotal', [[{ price: 0.335, qty: 1 }, { price: 0.335, qty: 1 }]], 0.67],
+    ['calculateCartTotal', [[{ price: 0.335, qty: 1 }, { price: 0.335, qty: 1 }]], 0.68],
+    ['calculateCartTotalWithDiscounts', [[{ price: 287.17, qty: 1.125 }, { price: 287.17, qty: 1.125 }]], 646.14],
     ['calculateCartTotalWithDiscounts', [[]], 0],
     ['calculateCartTotalWithDiscounts', [null], 0],
     ['calculateCartTotal', ['not a list'], 0],

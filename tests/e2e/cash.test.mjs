@@ -97,7 +97,7 @@ describe('cash-flow page', () => {
     });
   });
 
-  test('a partial payment\'s remainder shows as money; the stored description keeps it as it was', async () => {
+  test('a partial payment\'s remainder is stored at the cent and shows as money', async () => {
     const customer = await addCustomer(host, 'Hina', '0300-7654321');
     const item = await addItem(host, 'Dough', 7.19);
     const order = await placeOrder(host, { customerId: customer, lines: [[item, 1, 7.19]] });

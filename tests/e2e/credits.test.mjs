@@ -119,7 +119,9 @@ test('a customer\'s seven unpaid orders keep their height in the dialog, and the
       // The confirmation closes at once and the payment runs after it: its notice says it is done.
       await page.waitForFunction(() => window.__toasts.includes(t('credits.creditPaidSuccessfully')));
     }, { viewport: { width: 1200, height: 700 } });
-    assert.equal((await invoke(host, 'orders_get_by_id', { id: paid })).payment_method, 'cash');
+    // Paid in full, it stays the credit sale it was and owes nothing.
+    const settled = await invoke(host, 'orders_get_by_id', { id: paid });
+    assert.deepEqual([settled.payment_method, settled.amount_owed], ['credit', 0]);
   } finally {
     await host.stop();
   }
@@ -209,7 +211,7 @@ describe('payments', () => {
       await rowOf(page, customer).waitFor({ state: 'detached' });
     });
     const stored = await invoke(host, 'orders_get_by_id', { id: order });
-    assert.equal(stored.payment_method, 'cash');
+    assert.deepEqual([stored.payment_method, stored.amount_owed], ['credit', 0]);
   });
 
   test('Pay All stops at a failing second payment and draws the page again', async () => {
@@ -241,7 +243,7 @@ describe('payments', () => {
       assert.deepEqual(await recordedToasts(page), ['Error: This order is not a credit order']);
     });
     const methods = await Promise.all(orders.map(async (id) => (await invoke(host, 'orders_get_by_id', { id })).payment_method));
-    assert.deepEqual(methods.sort(), ['cash', 'cash', 'credit']);
+    assert.deepEqual(methods.sort(), ['cash', 'credit', 'credit']);
   });
 });
 

@@ -299,9 +299,9 @@ describe('checkout', () => {
     });
   });
 
-  test('the receipt and the success overlay carry the stored order\'s totals, not the page\'s', async () => {
-    // Ten lines of 12.99 x 0.3: each rounds to 3.90 on the page (39.00), while the order sums
-    // the unrounded 3.897s to 38.97.
+  test('the receipt and the success overlay carry the stored order\'s totals, which the page showed', async () => {
+    // Ten lines of 12.99 x 0.3: each rounds to 3.90, and the page and the order alike sum the
+    // rounded lines (39.00, where the unrounded 3.897s would sum to 38.97).
     const items = [];
     for (let index = 0; index < 10; index += 1) items.push(await product({ name: 'Saffron', price: 12.99, unit: 'g', stock: 5 }));
     await withSalesPage(host, { sale: sale(items.map((item) => lineOf(item, 0.3))) }, async (page) => {
@@ -314,12 +314,12 @@ describe('checkout', () => {
       const receiptNo = /Receipt: #ORD-0*(\d+)</.exec(printed);
       assert.ok(receiptNo, 'the receipt names its order');
       const stored = (await ordersToday(host)).find((order) => order.id === Number(receiptNo[1]));
-      assert.equal(stored.total_amount, 45.21);
+      assert.equal(stored.total_amount, 45.24);
       assert.match(printed, /Items \(10\)/);
-      assert.match(printed, /Subtotal: PKR 38.97</);
+      assert.match(printed, /Subtotal: PKR 39.00</);
       assert.match(printed, /GST \(16%\): \+PKR 6.24</);
-      assert.match(printed, /TOTAL: PKR 45.21</);
-      assert.equal(await page.textContent('#saleSuccessAmount'), 'PKR 45.21');
+      assert.match(printed, /TOTAL: PKR 45.24</);
+      assert.equal(await page.textContent('#saleSuccessAmount'), 'PKR 45.24');
     });
   });
 });

@@ -30,6 +30,14 @@ async function openReturn(page, id) {
 
 const summaryRows = (page) => page.$$eval('#returnSummary .return-summary-row', (rows) => rows.map((row) => row.innerText.replace(/\s+/g, ' ').trim()));
 
+// The summary's rows once they read EXPECTED, or as they stand after a few seconds: the preview
+// shows what the backend answered, a moment after each change.
+async function summaryShows(page, expected) {
+  await page.waitForFunction((rows) => JSON.stringify([...document.querySelectorAll('#returnSummary .return-summary-row')]
+    .map((row) => row.innerText.replace(/\s+/g, ' ').trim())) === JSON.stringify(rows), expected, { timeout: 5000 }).catch(() => {});
+  return summaryRows(page);
+}
+
 async function returnsOf(host, orderId) {
   const returns = await invoke(host, 'returns_get_by_order_id', { orderId });
   return Promise.all(returns.map((entry) => invoke(host, 'returns_get_with_items', { returnId: entry.id })));
@@ -127,7 +135,7 @@ describe('return dialog', () => {
       ];
       for (const [typed, preview] of cases) {
         await quantity.fill(typed);
-        assert.deepEqual(await summaryRows(page), preview, typed);
+        assert.deepEqual(await summaryShows(page, preview), preview, typed);
       }
       await quantity.fill('2');
       await page.click('#processReturnBtn');
@@ -135,6 +143,38 @@ describe('return dialog', () => {
       assert.deepEqual(await recordedToasts(page), ['The return quantity of Bread must be a whole number from 1 to 1']);
       assert.equal((await returnsOf(shop.host, order.id)).length, 1);
     });
+  });
+
+  // Sold for 63.95 (3 x 19.99 less 10 %, GST 17 % and a levy of 1.5 %): one unit is returned as
+  // typed, then the rest in full; each refund shown is the one paid, and the two refund 63.95.
+  test('shows the refund that is then paid, and the last return refunds what is left', async () => {
+    const { milk } = shop.items;
+    const taxes = [{ name: 'GST', rate: 17 }, { name: 'Levy', rate: 1.5 }];
+    const order = await placeOrder(shop.host, { date: today, lines: [[milk, 3, 19.99]], discount: 10, taxes });
+    assert.equal(order.total_amount, 63.95);
+    const steps = [
+      { type: 'partial', typed: '1', summary: ['Subtotal: PKR 19.99', 'Discount (10%): -PKR 2.00', 'GST (17%): +PKR 3.06', 'Levy (1.5%): +PKR 0.27', 'Refund Amount: PKR 21.32'] },
+      { type: 'full', summary: ['Subtotal: PKR 39.98', 'Discount (10%): -PKR 4.00', 'GST (17%): +PKR 6.11', 'Levy (1.5%): +PKR 0.54', 'Refund Amount: PKR 42.63'] },
+    ];
+    await withToday(shop.host, async (page) => {
+      for (const [index, step] of steps.entries()) {
+        await openReturn(page, order.id);
+        if (step.type === 'partial') {
+          await page.check('input[name="returnType"][value="partial"]');
+          const quantity = page.locator('.return-item-row .return-qty-input');
+          await quantity.selectText();
+          await page.keyboard.type(step.typed, { delay: 40 });
+        }
+        assert.deepEqual(await summaryShows(page, step.summary), step.summary, step.type);
+        await page.click('#processReturnBtn');
+        await modalClosed(page);
+        await toastsSoFar(page, index + 1);
+        const recorded = (await returnsOf(shop.host, order.id)).reduce((a, b) => (b.id > a.id ? b : a));
+        assert.equal(`Refund Amount: PKR ${recorded.total_amount.toFixed(2)}`, step.summary.at(-1));
+      }
+    });
+    const returns = await returnsOf(shop.host, order.id);
+    assert.equal(returns.reduce((sum, entry) => Math.round((sum + entry.total_amount) * 100) / 100, 0), 63.95);
   });
 
   test('refuses to open once nothing is left to return', async () => {
@@ -260,6 +300,24 @@ describe('credit payment', () => {
     });
     const stored = await invoke(shop.host, 'orders_get_by_id', { id: later.id });
     assert.deepEqual([stored.payment_method, stored.total_amount], ['credit', 60]);
+  });
+
+  test('a credit order paid in full is badged paid and offers no payment; one paid on another till since says so', async () => {
+    const { bread, milk } = shop.items;
+    const paid = await creditOrder([[bread, 1, 10]]);
+    await invoke(shop.host, 'credit_pay_full', { orderId: paid.id });
+    const later = await creditOrder([[milk, 1, 5]]);
+    await withToday(shop.host, async (page) => {
+      const row = (id) => page.locator(`#history-orders-table tr[data-order-id="${id}"]`);
+      assert.equal(await rowButton(page, paid.id, 'Pay Credit').count(), 0);
+      assert.equal(await row(paid.id).locator('.badge-success').textContent(), 'Paid');
+      assert.equal(await row(later.id).locator('.badge-success').count(), 0);
+      await invoke(shop.host, 'credit_pay_full', { orderId: later.id });
+      await rowButton(page, later.id, 'Pay Credit').click();
+      await toastsSoFar(page, 1);
+      assert.deepEqual(await recordedToasts(page), ['This order is already paid']);
+      await rowButton(page, later.id, 'Pay Credit').waitFor({ state: 'detached' });
+    });
   });
 
   test('a partial payment shows what remains, and an owed 50.199999999999996 takes 50.20', async () => {

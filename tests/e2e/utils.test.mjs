@@ -50,7 +50,7 @@ describe('Utils', () => {
     ['formatCurrency', [1234], 'PKR 1,234.00'],
     ['formatCurrency', [1.005], 'PKR 1.01'],
     ['formatCurrency', [2.675], 'PKR 2.68'],
-    ['formatCurrency', [4.015], 'PKR 4.01'],
+    ['formatCurrency', [4.015], 'PKR 4.02'],
     ['formatCurrency', [0.1 + 0.2], 'PKR 0.30'],
     ['formatCurrency', [2.55], 'PKR 2.55'],
     ['formatCurrency', [' 7.5 '], 'PKR 7.50'],

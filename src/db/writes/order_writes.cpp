@@ -115,19 +115,6 @@ void delete_sale(Connection& connection, std::int64_t id) {
     execute(connection, "DELETE FROM sales WHERE id = ?1", {id});
 }
 
-void settle_credit_order(Connection& connection, std::int64_t order_id, std::string_view note) {
-    execute(connection,
-            "UPDATE orders SET payment_method = 'cash', notes = CASE WHEN notes IS NULL OR notes = "
-            "'' THEN ?1 "
-            "ELSE notes || ' | ' || ?1 END, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
-            {note, order_id});
-    execute(connection,
-            "UPDATE sales SET payment_method = 'cash', notes = CASE WHEN notes IS NULL OR notes = "
-            "'' THEN ?1 "
-            "ELSE notes || ' | ' || ?1 END, updated_at = CURRENT_TIMESTAMP WHERE order_id = ?2",
-            {note, order_id});
-}
-
 void lower_credit_order(Connection& connection, std::int64_t order_id, double owed,
                         std::string_view note) {
     require_storable({owed});

@@ -77,12 +77,10 @@ void update_sale(Connection& connection, std::int64_t id, const SaleRow& sale);
 // Removes one sale entry; its stock and cash-book row are the caller's.
 void delete_sale(Connection& connection, std::int64_t id);
 
-// The settling of credit orders, by the credit payments and the seeder. The note is appended to
-// an existing `notes` text after " | "; empty or NULL notes become the note.
-// The order and every one of its sale lines become "cash", each with the note on its own notes.
-void settle_credit_order(Connection& connection, std::int64_t order_id, std::string_view note);
-
-// The order keeps "credit" and now owes `owed`; what it sold and its lines are not touched.
+// A payment on a credit order, by the credit payments and the seeder: the order now owes `owed`
+// (0 once it is paid in full) and the note is appended to an existing `notes` text after " | ";
+// empty or NULL notes become the note. The order keeps "credit", so the day it was sold keeps a
+// credit sale; what it sold and its lines are not touched.
 void lower_credit_order(Connection& connection, std::int64_t order_id, double owed,
                         std::string_view note);
 

@@ -84,6 +84,7 @@
     },
     returns: {
       create: ['returns_create', 'orderData'],
+      preview: ['returns_preview', 'orderData'],
       getByOrderId: ['returns_get_by_order_id', 'orderId'],
       getWithItems: ['returns_get_with_items', 'returnId'],
       getByDateRange: ['returns_get_by_date_range', 'startDate', 'endDate'],

@@ -15,11 +15,15 @@ function safeRound(value, decimals = 2) {
     if (value === undefined || value === null) return 0;
     if (typeof value !== 'number') value = Number(value);
     if (!Number.isFinite(value)) return 0;
-    const factor = Math.pow(10, decimals);
-    // The epsilon goes on the value, not on the product, so that amounts stored just below a
-    // half (1.005 is 1.00499999999999989...) still round up. Math.round sends an exact half
-    // toward positive infinity (2.5 -> 3, -2.5 -> -2).
-    return Math.round((value + Number.EPSILON) * factor) / factor;
+    // Rounded as the value's shortest decimal form reads, as the backend rounds every amount it
+    // stores: 1.005 (1.00499999999999989...) and 2.675 round up, as on paper. Math.round sends an
+    // exact half toward positive infinity (2.5 -> 3, -2.5 -> -2). A form with an exponent (below
+    // 1e-6 or from 1e21) is rounded straight, as its digits lie far from the places kept.
+    const text = String(value);
+    const rounded = text.includes('e')
+        ? Math.round(value * Math.pow(10, decimals)) / Math.pow(10, decimals)
+        : Number(`${Math.round(Number(`${text}e${decimals}`))}e-${decimals}`);
+    return rounded === 0 ? 0 : rounded;
 }
 
 function safeNumber(value, defaultValue = 0) {
@@ -37,7 +41,8 @@ function clampDiscountPercent(percent) {
     return Math.min(100, Math.max(0, safeNumber(percent)));
 }
 
-// Shared walk of the two cart totals: lines with a negative price or quantity are reported and
+// Shared walk of the two cart totals, each the sum of its lines rounded to the cent, as the
+// backend stores an order's subtotal: lines with a negative price or quantity are reported and
 // left out; a missing line or field counts as 0.
 function sumCartLines(items, lineTotal) {
     if (!Array.isArray(items) || items.length === 0) return 0;
@@ -49,7 +54,7 @@ function sumCartLines(items, lineTotal) {
             console.warn('Negative price or quantity detected:', line);
             continue;
         }
-        sum += lineTotal(price, qty, line);
+        sum += safeRound(lineTotal(price, qty, line));
     }
     return safeRound(sum);
 }

@@ -172,6 +172,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/dashboard/stats/{date}", day_figures_route},
         {"GET", "/api/daily-summary/{date}", day_figures_route},
         {"POST", "/api/returns", returns_post_route},
+        {"POST", "/api/returns/preview", returns_preview_route},
         {"GET", "/api/returns/report", returns_in_range_route},
         {"GET", "/api/returns/range", returns_in_range_route},
         {"GET", "/api/returns/summary", return_summary_route},

@@ -1,7 +1,7 @@
 #pragma once
 // The checks of a manual cash-book entry, the same whether the terminal's own cash-flow page or a
-// client till sends it: a type of exactly "IN" or "OUT", a positive finite amount and a real date,
-// refused in that order with CommandError.
+// client till sends it: a type of exactly "IN" or "OUT", a positive finite amount (rounded to the
+// cent; one that rounds to 0 is refused) and a real date, refused in that order with CommandError.
 
 #include "db/records/input_records.h"
 

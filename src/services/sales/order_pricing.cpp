@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "util/command_error.h"
 #include "util/number_text.h"
@@ -18,15 +17,13 @@ double line_value(const OrderLine& line) {
 
 }  // namespace
 
-double round_to_cents(double value) { return std::round(value * 100) / 100; }
-
 double clamp_percent(double percent) { return std::clamp(percent, 0.0, 100.0); }
 
 OrderLine checked_order_line(const db::OrderLineInput& input) {
     if (!input.item_id) throw CommandError("Invalid item_id");
     // A negative price would pay the customer: never a sale.
     if (input.selling_price < 0) throw CommandError("Invalid price");
-    return {*input.item_id,      input.quantity,
+    return {*input.item_id,      round_quantity(input.quantity),
             input.selling_price, clamp_percent(input.item_discount),
             input.custom_price,  input.original_price};
 }
@@ -52,9 +49,9 @@ OrderTotals price_order(const std::vector<OrderLine>& lines, double discount_per
     OrderTotals totals;
     double sum = 0.0;
     for (const OrderLine& line : lines) {
-        const double value = line_value(line);
+        const double value = round_to_cents(line_value(line));
         sum += value;
-        totals.line_totals.push_back(round_to_cents(value));
+        totals.line_totals.push_back(value);
     }
     totals.subtotal = round_to_cents(sum);
     totals.discount_amount = round_to_cents(totals.subtotal * discount_percent / 100);

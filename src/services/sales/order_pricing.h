@@ -1,8 +1,8 @@
 #pragma once
 // The arithmetic of a new order, apart from the database: the checks of one cart line, which
-// taxes count, and the line values, discount, taxes and total. Amounts are rounded to 2 places
-// with halves away from zero and no epsilon, in the order of operations below, so the same cart
-// gives the same cents on every processor.
+// taxes count, and the line values, discount, taxes and total. Every amount is rounded to the
+// cent (util/cents.h) in the order of operations below, and the subtotal is the sum of the
+// rounded lines, so the lines a receipt prints add up to the subtotal it prints.
 
 #include <cstdint>
 #include <optional>
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "db/records/untyped_inputs.h"
+#include "util/cents.h"
 
 namespace tillora {
 
-// A cart line that passed its own checks, its discount clamped to 0..100.
+// A cart line that passed its own checks, its discount clamped to 0..100 and its quantity rounded
+// to 3 places, as it is stored.
 struct OrderLine {
     std::int64_t item_id = 0;
     double quantity = 0.0;
@@ -49,13 +51,11 @@ struct OrderTotals {
     double tax_amount = 0.0;
     double total_amount = 0.0;
     std::vector<TaxAmountLine> taxes;
-    std::vector<double> line_totals;  // each line's value rounded by itself
+    std::vector<double> line_totals;  // each line's value rounded by itself; they sum to subtotal
 };
 
 // `discount_percent` already clamped; `taxes` the kept ones (their rates clamped here).
 OrderTotals price_order(const std::vector<OrderLine>& lines, double discount_percent,
                         const std::vector<db::OrderTaxInput>& taxes);
-
-double round_to_cents(double value);
 
 }  // namespace tillora

@@ -12,6 +12,7 @@
 #include "db/writes/stock_writes.h"
 #include "services/sales/sale_checks.h"
 #include "util/calendar_date.h"
+#include "util/cents.h"
 #include "util/command_error.h"
 #include "util/number_text.h"
 
@@ -81,7 +82,7 @@ SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
         throw CommandError(k_invalid_quantity);
     if (input.date) require_calendar_date(*input.date);
     SaleEdit edit{input.item_id.value_or(stored.item_id),
-                  input.quantity.value_or(stored.quantity),
+                  round_quantity(input.quantity.value_or(stored.quantity)),
                   input.selling_price,
                   std::move(input.payment_method),
                   std::move(input.notes),
@@ -96,7 +97,8 @@ SaleEdit read_sale_edit(const json& entry, const StoredSale& stored) {
 }  // namespace
 
 SaleEntry create_sale_entry(db::Connection& connection, const json& value) {
-    const db::SaleInput entry = db::sale_input_from_json(value);
+    db::SaleInput entry = db::sale_input_from_json(value);
+    entry.quantity = round_quantity(entry.quantity);
     require_calendar_date(entry.date);
     if (!is_positive_quantity(entry.quantity)) throw CommandError(k_invalid_quantity);
     if (entry.selling_price && *entry.selling_price < 0) throw CommandError("Invalid price");
@@ -106,7 +108,7 @@ SaleEntry create_sale_entry(db::Connection& connection, const json& value) {
     if (!item) throw CommandError("Item not found");
     if (entry.quantity > item->stock) refuse_stock(*item);
     const double price = entry.selling_price.value_or(item->selling_price);
-    const double total = price * entry.quantity;
+    const double total = round_to_cents(price * entry.quantity);
     const std::int64_t id = db::insert_sale(
         connection, {entry.item_id, entry.date, entry.quantity, price, total, entry.payment_method,
                      entry.notes, entry.customer_id, std::nullopt, 0.0, item->cost_price});
@@ -133,7 +135,7 @@ SaleEntry update_sale_entry(db::Connection& connection, std::int64_t id, const j
     if (!available) throw CommandError("Item not found");
     if (edit.quantity > available->stock) refuse_stock(*available);
     const double price = edit.selling_price.value_or(item->selling_price);
-    const double total = price * edit.quantity;
+    const double total = round_to_cents(price * edit.quantity);
     db::lower_stock_row(connection, edit.item_id, edit.quantity);
 
     const std::string description = db::sale_description(item->name, edit.quantity);

@@ -66,12 +66,12 @@ TEST_F(CreditRoutes, PaymentsSettleAtTheCentAndRefuseWithTheTerminalsTexts) {
          "/api/credit/orders/" + tiny + "/pay-partial",
          R"({"amount":0.3})",
          200,
-         {{"amount_paid", 0.30000000000000004}, {"success", true}}},
+         {{"amount_paid", 0.3}, {"success", true}}},
         {"POST",
          "/api/credit/orders/" + tiny + "/pay-full",
          "{}",
          400,
-         {{"error", "This order is not a credit order"}}},
+         {{"error", "This order is already paid"}}},
         {"POST", "/api/credit/orders/abc/pay-full", "{}", 400,
          "Invalid URL: Cannot parse a path segment"},
     };
@@ -100,13 +100,14 @@ TEST_F(CreditRoutes, PaymentsSettleAtTheCentAndRefuseWithTheTerminalsTexts) {
     }
     expect_cases(cases);
     EXPECT_EQ(value("SELECT amount_owed FROM orders WHERE id = " + owed), "r:50");
-    EXPECT_EQ(value("SELECT payment_method FROM orders WHERE id = " + tiny), "t:cash");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM sales WHERE payment_method = 'cash'"), "i:2");
+    EXPECT_EQ(value("SELECT payment_method || ' ' || amount_owed FROM orders WHERE id = " + tiny),
+              "t:credit 0.0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM sales WHERE payment_method = 'cash'"), "i:0");
     EXPECT_EQ(value("SELECT SUM(amount) FROM cash_flow WHERE category = 'Credit Payment'"),
               "r:50.3");
 }
 
-TEST_F(CreditRoutes, AFullPaymentTurnsTheOrderAndItsLinesIntoCash) {
+TEST_F(CreditRoutes, AFullPaymentSettlesTheOrderAndKeepsItACreditSale) {
     const std::string id = credit_order("150");
     expect_cases({{"POST",
                    "/api/credit/orders/" + id + "/pay-full",
@@ -114,9 +115,9 @@ TEST_F(CreditRoutes, AFullPaymentTurnsTheOrderAndItsLinesIntoCash) {
                    200,
                    {{"amount_paid", 150.0}, {"success", true}}}});
     EXPECT_EQ(value("SELECT notes FROM orders WHERE id = " + id), "t:Credit paid in full");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM sales WHERE payment_method = 'cash' AND notes = "
-                    "'Credit paid in full'"),
-              "i:2");
+    EXPECT_EQ(value("SELECT payment_method || ' ' || amount_owed FROM orders WHERE id = " + id),
+              "t:credit 0.0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM sales WHERE payment_method = 'credit'"), "i:2");
     EXPECT_EQ(value("SELECT amount FROM cash_flow WHERE type = 'IN'"), "r:150");
     EXPECT_EQ(value("SELECT description FROM cash_flow"),
               "t:Credit payment for Order #" + id + ": Bread x2, Milk x1.5");
@@ -157,8 +158,8 @@ TEST_F(CreditRoutes, OneKeySentAgainOrByEightTillsAtOncePaysOnce) {
         EXPECT_EQ(ok("POST", "/api/credit/orders/" + id + "/pay-full", full),
                   json({{"amount_paid", 10.0}, {"success", true}}));
     }
-    EXPECT_EQ(value("SELECT payment_method FROM orders"), "t:cash");
-    EXPECT_EQ(stored(), "t:10.0 4 2");
+    EXPECT_EQ(value("SELECT payment_method FROM orders"), "t:credit");
+    EXPECT_EQ(stored(), "t:0.0 4 2");
 }
 
 // A payment key sent again with another amount or to another order is refused with the

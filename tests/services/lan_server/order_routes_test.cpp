@@ -72,15 +72,15 @@ TEST_F(OrderRoutes, EdgeCasesOfTheLinesAndThePaymentMethod) {
         std::string cash;  // the cash-book rows after the order
     };
     const std::vector<Case> cases = {
-        // Lines are summed unrounded, each stored rounded by itself.
+        // Each line is rounded by itself and the subtotal is their sum.
         {R"([{"item_id":)" + salt + R"(,"quantity":1,"selling_price":0.125},{"item_id":)" + salt +
              R"(,"quantity":1,"selling_price":0.125},{"item_id":)" + salt +
              R"(,"quantity":1,"selling_price":0.125}])",
          "",
          {{"discount_amount", 0.0},
-          {"subtotal", 0.38},
+          {"subtotal", 0.39},
           {"tax_amount", 0.0},
-          {"total_amount", 0.38}},
+          {"total_amount", 0.39}},
          "i:1"},
         // The short names count when the long ones hold no number; discounts are clamped.
         {R"([{"item_id":)" + salt + R"(,"quantity":"2","qty":3,"price":2,"item_discount":250}])",
@@ -89,7 +89,10 @@ TEST_F(OrderRoutes, EdgeCasesOfTheLinesAndThePaymentMethod) {
          "i:1"},
         {R"([{"item_id":)" + salt + R"(,"quantity":1,"selling_price":1.005}])",
          R"(,"payment_method":"credit","taxes":[{"name":"T","rate":120}])",
-         {{"discount_amount", 0.0}, {"subtotal", 1.0}, {"tax_amount", 1.0}, {"total_amount", 2.0}},
+         {{"discount_amount", 0.0},
+          {"subtotal", 1.01},
+          {"tax_amount", 1.01},
+          {"total_amount", 2.02}},
          "i:1"},
         {R"([{"item_id":)" + salt + R"(,"quantity":1,"selling_price":4}])",
          R"(,"payment_method":"online","discount_percent":150)",

@@ -63,13 +63,27 @@ TEST_F(ReturnRoutes, AReturnTheOrderCannotTakeBackAnswers400AndWritesNothing) {
         {body(salt, R"("quantity":1,"unit_price":6)"),
          "Cannot refund Salt at 6 per unit. Paid per unit: 5"},
     };
-    for (const auto& [sent, error] : cases) {
-        SCOPED_TRACE(sent);
-        const RouteAnswer answer = request("POST", "/api/returns", sent);
-        EXPECT_EQ(answer.status, 400) << answer.body;
-        EXPECT_EQ(answer.value(), json({{"error", error}}));
+    // The preview refuses what the return refuses, in the same words.
+    for (const char* path : {"/api/returns", "/api/returns/preview"}) {
+        for (const auto& [sent, error] : cases) {
+            SCOPED_TRACE(std::string(path) + " " + sent);
+            const RouteAnswer answer = request("POST", path, sent);
+            EXPECT_EQ(answer.status, 400) << answer.body;
+            EXPECT_EQ(answer.value(), json({{"error", error}}));
+        }
     }
     EXPECT_EQ(stored(), "t:0 0 0 8.0 completed");
+}
+
+TEST_F(ReturnRoutes, APreviewAnswersTheRefundThatTheReturnThenMakesAndWritesNothing) {
+    const std::string sent = body(salt, R"("quantity":1,"unit_price":5)");
+    const json preview = ok("POST", "/api/returns/preview", sent);
+    EXPECT_EQ(preview, json::parse(R"({"goods":5.0,"items":[{"item_id":)" + salt +
+                                   R"(,"quantity":1.0,"total_amount":5.0,"unit_price":5.0}],)"
+                                   R"("taxes":[{"tax_name":"T","tax_amount":0.5,"tax_rate":10.0}],)"
+                                   R"("total_amount":5.5})"));
+    EXPECT_EQ(stored(), "t:0 0 0 8.0 completed");
+    EXPECT_EQ(ok("POST", "/api/returns", sent)["total_amount"], preview["total_amount"]);
 }
 
 TEST_F(ReturnRoutes, AReturnIsStoredWholeAndLaterReturnsTakeOnlyWhatIsLeft) {

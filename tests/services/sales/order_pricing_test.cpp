@@ -48,6 +48,64 @@ TEST(OrderPricing, RoundsHalvesAwayFromZeroAndClampsRates) {
     EXPECT_EQ(price_order({line(1, 10)}, 0, {{"Huge", 250, 0}}).taxes[0].rate, 100);
 }
 
+bool in_cents(double value) { return round_to_cents(value) == value; }
+
+// Quantities of a few places, line and order discounts and one or two taxes: each line is rounded
+// by itself and the subtotal is their sum, so a receipt's printed lines add up to its subtotal.
+TEST(OrderPricing, LinesAddUpToTheSubtotalAndEveryAmountIsInCents) {
+    struct Case {
+        const char* label;
+        std::vector<OrderLine> lines;
+        double discount;
+        std::vector<db::OrderTaxInput> taxes;
+        std::vector<double> line_totals;
+        double subtotal, discount_amount, tax_amount, total;
+    };
+    const Case cases[] = {
+        {"a quarter", {line(0.25, 287.17)}, 0, {}, {71.79}, 71.79, 0, 0, 71.79},
+        {"a third", {line(0.333, 287.17)}, 0, {}, {95.63}, 95.63, 0, 0, 95.63},
+        {"2.375", {line(2.375, 287.17)}, 0, {}, {682.03}, 682.03, 0, 0, 682.03},
+        {"1.125 (323.06625)", {line(1.125, 287.17)}, 0, {}, {323.07}, 323.07, 0, 0, 323.07},
+        // The unrounded sum, 646.1325, would print 646.13 under two lines of 323.07.
+        {"two lines that round up",
+         {line(1.125, 287.17), line(1.125, 287.17)}, 0, {}, {323.07, 323.07}, 646.14, 0, 0, 646.14},
+        {"line discounts", {line(2.375, 287.17, 12.5), line(0.333, 19.99, 5)}, 0, {},
+         {596.78, 6.32}, 603.1, 0, 0, 603.1},
+        {"order discount and 17 %", {line(0.25, 287.17), line(2.375, 45.5)}, 7.5, {{"GST", 17, 0}},
+         {71.79, 108.06}, 179.85, 13.49, 28.28, 194.64},
+        {"17 % and 1.5 %", {line(3, 19.99)}, 10, {{"GST", 17, 0}, {"Levy", 1.5, 0}}, {59.97},
+         59.97, 6, 9.98, 63.95},
+        {"all at once", {line(1.125, 287.17, 10), line(0.333, 85.5)}, 5,
+         {{"GST", 17, 0}, {"Levy", 1.5, 0}}, {290.76, 28.47}, 319.23, 15.96, 56.11, 359.38},
+    };
+    for (const Case& c : cases) {
+        const OrderTotals totals = price_order(c.lines, c.discount, c.taxes);
+        EXPECT_EQ(totals.line_totals, c.line_totals) << c.label;
+        EXPECT_EQ(totals.subtotal, c.subtotal) << c.label;
+        EXPECT_EQ(totals.discount_amount, c.discount_amount) << c.label;
+        EXPECT_EQ(totals.tax_amount, c.tax_amount) << c.label;
+        EXPECT_EQ(totals.total_amount, c.total) << c.label;
+        double lines = 0;
+        for (double value : totals.line_totals) lines += value;
+        EXPECT_EQ(round_to_cents(lines), totals.subtotal) << c.label;
+        double taxes = 0;
+        for (const TaxAmountLine& tax : totals.taxes) {
+            EXPECT_TRUE(in_cents(tax.amount)) << c.label << " " << tax.name;
+            taxes += tax.amount;
+        }
+        EXPECT_EQ(round_to_cents(taxes), totals.tax_amount) << c.label;
+        for (double amount : {totals.subtotal, totals.discount_amount, totals.tax_amount,
+                              totals.total_amount}) {
+            EXPECT_TRUE(in_cents(amount)) << c.label << " " << amount;
+        }
+    }
+}
+
+TEST(OrderPricing, QuantitiesAreTakenAtThreePlaces) {
+    EXPECT_EQ(checked_order_line({1, 0.33333, 1, 0, false, {}}).quantity, 0.333);
+    EXPECT_EQ(checked_order_line({1, 2.3755, 1, 0, false, {}}).quantity, 2.376);
+}
+
 TEST(OrderPricing, KeepsOnlyPositiveRatesInOrder) {
     const auto kept =
         filter_taxes_with_rate({{"A", 5, 0}, {"B", 0, 0}, {"C", -2, 0}, {"D", 0.5, 0}});

@@ -399,9 +399,15 @@ class SalesHistoryPage {
         const customer = order.customer_name
             ? `<span class="customer-tag" title="${esc(order.customer_name)}">${esc(order.customer_name)}</span>`
             : `<span class="customer-tag walk-in">${esc(historyText('walkIn'))}</span>`;
-        const partialPaid = typeof order.notes === 'string' && order.notes.includes('Partial payment')
-            ? `<span class="partial-payment-badge">${esc(historyText('badgePartial'))}</span>` : '';
-        const pay = SalesHistoryFigures.owesCredit(order)
+        // A credit sale paid in full stays "credit" and owes nothing: it is badged paid.
+        const owes = SalesHistoryFigures.owesCredit(order);
+        let partialPaid = '';
+        if (order.payment_method === 'credit' && state !== 'returned' && !owes) {
+            partialPaid = `<span class="badge badge-success">${esc(historyText('badgePaid'))}</span>`;
+        } else if (owes && typeof order.notes === 'string' && order.notes.includes('Partial payment')) {
+            partialPaid = `<span class="partial-payment-badge">${esc(historyText('badgePartial'))}</span>`;
+        }
+        const pay = owes
             ? `<button class="btn btn-sm btn-warning" title="${esc(historyText('payCredit'))}" data-history-action="pay-credit" data-id="${id}">${esc(historyText('payButton'))}</button>` : '';
         const returnButton = state === 'returned'
             ? `<button class="btn btn-sm btn-ghost" title="${esc(historyText('alreadyReturned'))}" aria-label="${esc(historyText('alreadyReturned'))}" disabled>↩️</button>`

@@ -1,7 +1,7 @@
 // The sales history page's arithmetic, free of the page: an order's state and time, whether it
-// owes credit, the two filters, the summary counts, the returnable lines of an order with their
-// refund preview, and the CSV text of a list. Every function is pure. The money of the range, its
-// net sales, is the backend's (sales_get_figures), never added up here.
+// owes credit, the two filters, the summary counts, the returnable lines of an order, the printed
+// breakdown of a return, and the CSV text of a list. Every function is pure. The money of the
+// range, its net sales, is the backend's (sales_get_figures), never added up here.
 // Defines: SalesHistoryFigures, window.SalesHistoryFigures.
 // Uses:    Utils (parseDate, formatMoment, toFiniteNumber), Calculations (safeRound).
 
@@ -51,9 +51,11 @@ const SalesHistoryFigures = {
     },
 
     // Whether the order still owes money: the backend takes a payment only on an order paid
-    // "credit" that is not returned in full (a full return cancels what it owed).
+    // "credit" that is not returned in full (a full return cancels what it owed) and still owes
+    // a cent; one paid in full stays "credit" and owes 0.
     owesCredit(order) {
-        return order.payment_method === 'credit' && SalesHistoryFigures.orderState(order) !== 'returned';
+        return order.payment_method === 'credit' && SalesHistoryFigures.orderState(order) !== 'returned' &&
+            SalesHistoryFigures.cents(Utils.amountOwed(order)) > 0;
     },
 
     isWalkIn(order) {
@@ -115,18 +117,33 @@ const SalesHistoryFigures = {
         return lines;
     },
 
-    // The refund of a subtotal S before order discount: the discount and the discounted
-    // subtotal rounded first, then each tax on the discounted subtotal.
-    refundBreakdown(subtotal, percent, taxes) {
+    // The printed breakdown of a stored return (RETURNLINES as the backend answers them, their
+    // total_amount each line's goods after the order's discount) that adds up to its stored
+    // TOTAL: the goods before the order's discount, the discount, and the taxes, the last tax
+    // taking the cents that the stored tax part (TOTAL less the goods) leaves.
+    returnReceiptFigures(returnLines, percent, taxes, total) {
         const round = (value) => Calculations.safeRound(value, 2);
-        const discount = round(subtotal * percent / 100);
-        const afterDiscount = round(subtotal - discount);
-        const taxLines = (Array.isArray(taxes) ? taxes : []).map((tax) => ({
-            name: tax.tax_name, rate: tax.tax_rate,
-            amount: round(afterDiscount * Utils.toFiniteNumber(tax.tax_rate) / 100),
-        }));
-        const refund = round(afterDiscount + taxLines.reduce((sum, line) => sum + line.amount, 0));
-        return { subtotal, discount, afterDiscount, taxLines, refund };
+        const factor = 1 - percent / 100;
+        let subtotal = 0;
+        let goods = 0;
+        for (const line of Array.isArray(returnLines) ? returnLines : []) {
+            const unit = Utils.toFiniteNumber(line.unit_price);
+            subtotal += round(Utils.toFiniteNumber(line.quantity) * (factor > 0 ? unit / factor : unit));
+            goods += Utils.toFiniteNumber(line.total_amount);
+        }
+        subtotal = round(subtotal);
+        goods = round(goods);
+        const taxPart = round(Utils.toFiniteNumber(total) - goods);
+        const list = Array.isArray(taxes) ? taxes : [];
+        let worked = 0;
+        const taxLines = list.map((tax, index) => {
+            const amount = index === list.length - 1
+                ? round(taxPart - worked)
+                : round(goods * Utils.toFiniteNumber(tax.tax_rate) / 100);
+            worked += amount;
+            return { name: tax.tax_name, rate: tax.tax_rate, amount };
+        });
+        return { subtotal, discount: round(subtotal - goods), goods, taxLines };
     },
 
     // The first of the chosen [line, quantity] pairs whose quantity the backend refuses (below

@@ -220,9 +220,9 @@ ${line('printed', esc(historyText('printedAt', { time: Utils.formatMoment(new Da
             Toast.warning(historyText('notCreditOrder'));
             return;
         }
-        // Returned since the list was drawn: nothing is owed any more.
+        // Returned or paid since the list was drawn: nothing is owed any more.
         if (!SalesHistoryFigures.owesCredit(order)) {
-            Toast.warning(historyText('alreadyFullyReturned'));
+            Toast.warning(historyText(order.status === 'returned' ? 'alreadyFullyReturned' : 'alreadyPaid'));
             await SalesHistoryPage.reloadShown();
             return;
         }

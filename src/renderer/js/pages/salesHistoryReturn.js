@@ -1,12 +1,14 @@
 // Taking goods back from an order of the sales history: the return dialog with its refund
-// preview, the return it sends, and the receipt of the order's latest return.
+// preview (worked by the backend, as the return is then paid), the return it sends, and the
+// receipt of the order's latest return.
 // Defines: on SalesHistoryPage, the return dialog's static state returnDialog and the static
-//          operations showReturnModal, returnMarkup, chosenReturnLines, refusedQuantityText,
-//          updateReturnTotal, processReturn, printReturnReceiptById, printReturnReceipt and
-//          returnReceiptDocument; HISTORY_RETURN_REASONS.
+//          operations showReturnModal, returnMarkup, chosenReturnLines, returnItems,
+//          refusedQuantityText, updateReturnTotal, processReturn, printReturnReceiptById,
+//          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS.
 // Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
 //          (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH
-//          (salesHistoryOrder.js), SalesHistoryFigures, window.api, Utils, Toast, Modal.
+//          (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
+//          Modal.
 
 'use strict';
 
@@ -17,8 +19,9 @@ const HISTORY_RETURN_REASONS = [
 ];
 
 Object.assign(SalesHistoryPage, {
-    // The open return dialog's returnable lines and the order's discount and taxes.
-    returnDialog: { lines: [], discountPercent: 0, taxes: [] },
+    // The open return dialog's returnable lines, the order's discount and taxes, and the number
+    // of refund previews asked, so that only the latest one is shown.
+    returnDialog: { lines: [], discountPercent: 0, taxes: [], asked: 0 },
 
     async showReturnModal(orderId) {
         const read = await historyReadOrder(orderId, 'errorPrefix', { withReturned: true });
@@ -35,7 +38,7 @@ Object.assign(SalesHistoryPage, {
         }
         const percent = Utils.toFiniteNumber(order.discount_percent);
         SalesHistoryPage.returnDialog = {
-            lines, discountPercent: percent, taxes: Array.isArray(order.taxes) ? order.taxes : [],
+            lines, discountPercent: percent, taxes: Array.isArray(order.taxes) ? order.taxes : [], asked: 0,
         };
         const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
         Modal.open(historyText('returnTitle'), SalesHistoryPage.returnMarkup(order, lines, currency));
@@ -120,30 +123,60 @@ Object.assign(SalesHistoryPage, {
         return historyText('quantityOutOfRange', { name: line.item_name, max: line.remainingQty });
     },
 
-    // The refund of the chosen quantities; a quantity the backend would refuse shows its
-    // refusal in place of a refund.
-    updateReturnTotal(order, currency) {
+    // The chosen lines as the backend takes them; an emptied or zero field leaves its line out.
+    returnItems(chosen) {
+        return chosen.filter(([, quantity]) => quantity !== 0).map(([line, quantity]) =>
+            ({ item_id: line.item_id, item_name: line.item_name, quantity, unit_price: line.effectiveUnitPrice }));
+    },
+
+    // The refund of the chosen quantities as the backend works it (returns.preview, the same
+    // arithmetic as the return itself), so the dialog shows what is then paid. A quantity or
+    // refund the backend would refuse shows its refusal in place of a refund; an answer that
+    // arrives after a later change is dropped.
+    async updateReturnTotal(order, currency) {
         const esc = Utils.escapeHtml;
         const body = document.getElementById('modalBody');
+        const summary = body.querySelector('#returnSummary');
         const full = body.querySelector('input[name="returnType"]:checked').value === 'full';
         const chosen = SalesHistoryPage.chosenReturnLines(full);
+        const dialog = SalesHistoryPage.returnDialog;
+        dialog.asked += 1;
+        const asked = dialog.asked;
+        const refusal = (text) => `<div class="return-summary-row return-refused text-danger">${esc(text)}</div>`;
         const refused = SalesHistoryFigures.refusedReturnLine(chosen);
         if (refused) {
-            body.querySelector('#returnSummary').innerHTML = `<div class="return-summary-row return-refused text-danger">` +
-                `${esc(SalesHistoryPage.refusedQuantityText(refused))}</div>`;
+            summary.innerHTML = refusal(SalesHistoryPage.refusedQuantityText(refused));
             return;
         }
-        const subtotal = chosen.reduce((sum, [line, quantity]) => sum + quantity * line.preDiscountUnitPrice, 0);
-        const { discountPercent: percent, taxes } = SalesHistoryPage.returnDialog;
-        const figures = SalesHistoryFigures.refundBreakdown(subtotal, percent, taxes);
+        const items = SalesHistoryPage.returnItems(chosen);
+        let figures = { goods: 0, taxes: [], total_amount: 0 };
+        let failure = null;
+        if (items.length > 0) {
+            try {
+                figures = await window.api.returns.preview({ order_id: order.id, return_type: full ? 'full' : 'partial', items });
+            } catch (error) {
+                failure = historyErrorText(error);
+            }
+        }
+        if (asked !== dialog.asked || !summary.isConnected) return;
+        if (failure !== null) {
+            summary.innerHTML = refusal(failure);
+            return;
+        }
+        const { discountPercent: percent, taxes } = dialog;
+        const round = (value) => Calculations.safeRound(value, 2);
+        const subtotal = round(chosen.reduce((sum, [line, quantity]) => sum + round(quantity * line.preDiscountUnitPrice), 0));
+        const goods = Utils.toFiniteNumber(figures.goods);
         const money = (amount) => esc(Utils.formatCurrency(amount, currency));
         const row = (label, value, className = '') => `<div class="return-summary-row ${className}"><span>${esc(label)}</span><span>${value}</span></div>`;
         let html = '';
-        if (percent > 0 || taxes.length > 0) html += row(historyText('subtotalLabel'), money(figures.subtotal), 'return-subtotal');
-        if (percent > 0) html += row(historyText('discountLabel', { percent }), `-${money(figures.discount)}`, 'return-discount');
-        for (const line of figures.taxLines) html += row(historyText('taxLabel', { name: line.name, rate: line.rate }), `+${money(line.amount)}`, 'return-tax');
-        html += `<div class="return-summary-row return-refund"><span>${esc(historyText('refundAmount'))}</span><strong>${money(figures.refund)}</strong></div>`;
-        body.querySelector('#returnSummary').innerHTML = html;
+        if (percent > 0 || taxes.length > 0) html += row(historyText('subtotalLabel'), money(subtotal), 'return-subtotal');
+        if (percent > 0) html += row(historyText('discountLabel', { percent }), `-${money(round(subtotal - goods))}`, 'return-discount');
+        for (const line of Array.isArray(figures.taxes) ? figures.taxes : []) {
+            html += row(historyText('taxLabel', { name: line.tax_name, rate: line.tax_rate }), `+${money(line.tax_amount)}`, 'return-tax');
+        }
+        html += `<div class="return-summary-row return-refund"><span>${esc(historyText('refundAmount'))}</span><strong>${money(figures.total_amount)}</strong></div>`;
+        summary.innerHTML = html;
     },
 
     // Answers whether the return was recorded.
@@ -156,9 +189,7 @@ Object.assign(SalesHistoryPage, {
             Toast.warning(SalesHistoryPage.refusedQuantityText(refused));
             return false;
         }
-        // An emptied or zero field leaves its line out.
-        const items = chosen.filter(([, quantity]) => quantity !== 0).map(([line, quantity]) =>
-            ({ item_id: line.item_id, item_name: line.item_name, quantity, unit_price: line.effectiveUnitPrice }));
+        const items = SalesHistoryPage.returnItems(chosen);
         if (items.length === 0) {
             Toast.warning(historyText('selectAtLeastOne'));
             return false;
@@ -213,17 +244,15 @@ Object.assign(SalesHistoryPage, {
         const percent = Utils.toFiniteNumber(order.discount_percent);
         const factor = 1 - percent / 100;
         const taxes = Array.isArray(order.taxes) ? order.taxes : [];
-        let subtotal = 0;
         const itemLines = lines.map((item) => {
             const unit = Utils.toFiniteNumber(item.unit_price);
             const price = factor > 0 ? unit / factor : unit;
-            const amount = Utils.toFiniteNumber(item.quantity) * price;
-            subtotal += amount;
+            const amount = Calculations.safeRound(Utils.toFiniteNumber(item.quantity) * price, 2);
             return line('item-name', esc(item.item_name)) + line('item-amount', `${esc(item.quantity)} x ${money(price)} = ${money(amount)}`);
         }).join('');
         let breakdown = '';
         if (percent > 0 || taxes.length > 0) {
-            const figures = SalesHistoryFigures.refundBreakdown(subtotal, percent, taxes);
+            const figures = SalesHistoryFigures.returnReceiptFigures(lines, percent, taxes, entry.total_amount);
             breakdown = line('figure', `${esc(historyText('subtotalLabel'))} ${money(figures.subtotal)}`);
             if (percent > 0) breakdown += line('figure', `${esc(historyText('discountLabel', { percent }))} -${money(figures.discount)}`);
             for (const tax of figures.taxLines) breakdown += line('figure', `${esc(historyText('taxLabel', { name: tax.name, rate: tax.rate }))} +${money(tax.amount)}`);

@@ -10,6 +10,7 @@
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "util/command_error.h"
+#include "util/local_date.h"
 
 namespace tillora {
 namespace {
@@ -40,7 +41,7 @@ LanAnswer payment_answer(const LanRequest& request, Pay pay) {
 LanAnswer credit_pay_full_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
     return payment_answer(request, [&](db::Connection& connection) {
-        return db::pay_credit_in_full(connection, id, payment_key(request));
+        return db::pay_credit_in_full(connection, id, local_date_today(), payment_key(request));
     });
 }
 
@@ -49,7 +50,8 @@ LanAnswer credit_pay_partial_route(const LanRequest& request) {
     const std::optional<double> amount = db::get_number(request.body, "amount");
     if (!amount) return error_response(400, "amount required");
     return payment_answer(request, [&](db::Connection& connection) {
-        return db::pay_credit_part(connection, id, *amount, payment_key(request));
+        return db::pay_credit_part(connection, id, *amount, local_date_today(),
+                                   payment_key(request));
     });
 }
 

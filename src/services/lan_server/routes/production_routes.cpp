@@ -7,6 +7,7 @@
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/routes/item_cost.h"
+#include "util/cents.h"
 
 namespace tillora {
 namespace {
@@ -42,11 +43,12 @@ LanAnswer production_post_route(const LanRequest& request) {
     const std::optional<std::int64_t> item_id = db::get_integer(request.body, "item_id");
     if (!item_id) return error_response(400, "item_id required");
     db::ProductionRow entry{*item_id, db::get_text(request.body, "date").value_or(""),
-                            db::get_number(request.body, "quantity").value_or(0.0), 0.0,
-                            db::get_text(request.body, "notes")};
+                            round_quantity(db::get_number(request.body, "quantity").value_or(0.0)),
+                            0.0, db::get_text(request.body, "notes")};
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
-    entry.total_cost = item_cost(*connection, entry.item_id).value_or(0.0) * entry.quantity;
+    entry.total_cost =
+        round_to_cents(item_cost(*connection, entry.item_id).value_or(0.0) * entry.quantity);
     const std::int64_t id = db::insert_production(*connection, entry);
     db::add_stock(*connection, entry.item_id, entry.quantity);
     transaction.commit();
@@ -64,11 +66,13 @@ LanAnswer production_put_route(const LanRequest& request) {
     const std::optional<StoredEntry> old = stored_entry(*connection, id);
     if (!old) return error_response(404, "Not found");
     db::raise_stock_row(*connection, old->item_id, -old->quantity);
-    db::ProductionRow entry{db::get_integer(request.body, "item_id").value_or(old->item_id),
-                            db::get_text(request.body, "date").value_or(""),
-                            db::get_number(request.body, "quantity").value_or(old->quantity), 0.0,
-                            old->notes};
-    entry.total_cost = item_cost(*connection, entry.item_id).value_or(0.0) * entry.quantity;
+    db::ProductionRow entry{
+        db::get_integer(request.body, "item_id").value_or(old->item_id),
+        db::get_text(request.body, "date").value_or(""),
+        round_quantity(db::get_number(request.body, "quantity").value_or(old->quantity)), 0.0,
+        old->notes};
+    entry.total_cost =
+        round_to_cents(item_cost(*connection, entry.item_id).value_or(0.0) * entry.quantity);
     db::update_production(*connection, id, entry, db::Stamp::keep);
     db::add_stock(*connection, entry.item_id, entry.quantity);
     transaction.commit();

@@ -39,4 +39,12 @@ LanAnswer returns_post_route(const LanRequest& request) {
     });
 }
 
+LanAnswer returns_preview_route(const LanRequest& request) {
+    return answer_refusals([&] {
+        const db::CreateReturnInput input = return_of(request.body);
+        const RefundFigures refund = preview_return(*request.state.pool->acquire(), input);
+        return json_answer(refund_preview_json(input, refund));
+    });
+}
+
 }  // namespace tillora

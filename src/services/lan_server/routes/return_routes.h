@@ -1,7 +1,7 @@
 #pragma once
-// The return creation route: a client terminal's return, checked and stored by the same return
-// service as the terminal's own, so that it can take back no more than the order still holds.
-// The service's refusals answer 400 with their own words.
+// The return creation route and its preview: a client terminal's return, checked and stored by the
+// same return service as the terminal's own, so that it can take back no more than the order still
+// holds. The service's refusals answer 400 with their own words.
 //
 // Where it differs from returns_create: the body is read key by key, a key of another type taking
 // its default (a "full" return, an empty reason, 0), where the command refuses a return record of
@@ -17,5 +17,10 @@ namespace tillora {
 // "total_amount"}. Refused 400 "order_id required" without an integer order id and "items
 // required" without lines.
 LanAnswer returns_post_route(const LanRequest& request);
+
+// POST /api/returns/preview with the body of POST /api/returns: the refund it would make now, as
+// returns_preview answers it ({goods, items, taxes, total_amount}), with nothing written; refused
+// as POST /api/returns would be.
+LanAnswer returns_preview_route(const LanRequest& request);
 
 }  // namespace tillora

@@ -12,6 +12,7 @@
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/routes/item_cost.h"
+#include "util/cents.h"
 #include "util/local_date.h"
 
 namespace tillora {
@@ -50,14 +51,14 @@ LanAnswer stock_item_route(const LanRequest& request) {
 
 LanAnswer stock_adjust_route(const LanRequest& request) {
     const std::int64_t item_id = path_id(request);
-    const double quantity = db::get_number(request.body, "quantity").value_or(0.0);
+    const double quantity = round_quantity(db::get_number(request.body, "quantity").value_or(0.0));
     const std::string notes = db::get_text(request.body, "notes").value_or("Stock adjustment");
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
     const std::optional<double> cost = item_cost(*connection, item_id);
     if (!cost) return success_answer();
-    db::insert_production(
-        *connection, {item_id, local_date_today(), quantity, std::fabs(quantity) * *cost, notes});
+    db::insert_production(*connection, {item_id, local_date_today(), quantity,
+                                        round_to_cents(std::fabs(quantity) * *cost), notes});
     db::ensure_stock_row(*connection, item_id);
     db::change_stock(*connection, item_id, quantity);
     transaction.commit();
