@@ -19,8 +19,9 @@ constexpr std::string_view k_cash_book_sums =
 
 CashBookSums cash_book_sums(Connection& connection, std::optional<std::string_view> date) {
     const auto sums = [](const Row& row) {
-        return CashBookSums{{row.real("drawer_in"), row.real("drawer_out")},
-                            {row.real("online_in"), row.real("online_out")}};
+        const auto sum = [&](const char* column) { return round_to_cents(row.real(column)); };
+        return CashBookSums{{sum("drawer_in"), sum("drawer_out")},
+                            {sum("online_in"), sum("online_out")}};
     };
     if (!date) return fetch_one(connection, k_cash_book_sums, {}, sums);
     static const std::string of_date = fmt::format("{} WHERE date = ?1", k_cash_book_sums);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "db/connection.h"
+#include "util/cents.h"
 #include "util/json_writer.h"
 
 namespace tillora::db {
@@ -20,10 +21,12 @@ inline constexpr std::string_view k_cash_entries_of_range =
     "SELECT * FROM cash_flow WHERE date BETWEEN ?1 AND ?2 ORDER BY date DESC, created_at DESC, "
     "id DESC";
 
+// Each sum is rounded to the cent, as every amount summed is one: a long sum of cents carries no
+// binary noise into an answer.
 struct MoneyFlow {
     double in = 0.0;
     double out = 0.0;
-    double net() const { return in - out; }
+    double net() const { return round_to_cents(in - out); }
 };
 
 // The money in and out of the drawer (payment method "cash") and of the online accounts

@@ -9,6 +9,7 @@
 #include "db/records/customer_records.h"
 #include "services/reports/book_figures.h"
 #include "services/reports/report_data.h"
+#include "util/cents.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -29,8 +30,8 @@ json production_figures(db::Connection& connection, std::string_view date) {
         "CAST(COALESCE(SUM(total_cost), 0) AS REAL) as total_cost FROM production WHERE date = ?1",
         {date}, [](const db::Row& row) {
             return json{{"count", row.integer("count")},
-                        {"total_cost", row.real("total_cost")},
-                        {"total_quantity", row.real("total_quantity")}};
+                        {"total_cost", round_to_cents(row.real("total_cost"))},
+                        {"total_quantity", round_quantity(row.real("total_quantity"))}};
         });
 }
 
@@ -46,7 +47,7 @@ double sold_quantity(db::Connection& connection, std::string_view date) {
         "SELECT CAST(COALESCE(SUM(ri.quantity), 0) AS REAL) as total FROM return_items ri JOIN "
         "returns r ON ri.return_id = r.id WHERE r.return_date = ?1",
         date);
-    return sold - returned;
+    return round_quantity(sold - returned);
 }
 
 // The drawer's money apart from online money: the day's in and out and the all-time balance of
