@@ -25,7 +25,7 @@ Answer credit_get_customer_orders(CommandContext& context, const Arguments& args
 
 Answer credit_get_customer_balance(CommandContext& context, const Arguments& args) {
     static const std::string sql = db::credit_statement(
-        "SELECT COALESCE(SUM({owed}), 0.0) as total_credit, COUNT(*) as credit_count FROM "
+        "SELECT ROUND(COALESCE(SUM({owed}), 0.0), 2) as total_credit, COUNT(*) as credit_count FROM "
         "orders "
         "WHERE customer_id = ?1 AND {credit}",
         db::OrdersAlias::none);
@@ -40,7 +40,7 @@ Answer credit_get_total_balance(CommandContext& context, const Arguments&) {
 // The condition sits in the join, so every customer forms a group; inactive customers are listed.
 Answer credit_get_all_customers_with_credit(CommandContext& context, const Arguments&) {
     static const std::string sql = db::credit_statement(
-        "SELECT c.id, c.name, c.phone, c.address, c.status, COALESCE(SUM({owed}), 0.0) as "
+        "SELECT c.id, c.name, c.phone, c.address, c.status, ROUND(COALESCE(SUM({owed}), 0.0), 2) as "
         "credit_balance, "
         "COUNT(o.id) as credit_orders_count, MAX(o.created_at) as last_credit_date FROM customers "
         "c "

@@ -61,7 +61,7 @@ Answer customers_get_all_with_stats(CommandContext& context, const Arguments&) {
         "LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) "
         "total_orders "
         "ON c.id = total_orders.customer_id "
-        "LEFT JOIN (SELECT customer_id, SUM({owed}) as credit_balance FROM orders WHERE {credit} "
+        "LEFT JOIN (SELECT customer_id, ROUND(SUM({owed}), 2) as credit_balance FROM orders WHERE {credit} "
         "GROUP BY customer_id) credit_orders ON c.id = credit_orders.customer_id ORDER BY c.name",
         db::OrdersAlias::none);
     auto connection = context.pool().acquire();

@@ -17,7 +17,7 @@ std::string credit_statement(std::string_view sql, OrdersAlias alias) {
 
 json credit_total_balance(DbPool& pool) {
     static const std::string sql = credit_statement(
-        "SELECT COALESCE(SUM({owed}), 0.0) as total_credit, COUNT(*) as credit_count FROM "
+        "SELECT ROUND(COALESCE(SUM({owed}), 0.0), 2) as total_credit, COUNT(*) as credit_count FROM "
         "orders WHERE {credit}",
         OrdersAlias::none);
     return credit_balance_to_json(credit_balance_from_row(pool, sql));
@@ -25,8 +25,8 @@ json credit_total_balance(DbPool& pool) {
 
 json credit_summary(DbPool& pool) {
     static const std::string sql = credit_statement(
-        "SELECT COUNT(DISTINCT customer_id) as customers_with_credit, COALESCE(SUM({owed}), "
-        "0.0) as total_credit, COUNT(*) as total_credit_orders, MIN(created_at) as "
+        "SELECT COUNT(DISTINCT customer_id) as customers_with_credit, "
+        "ROUND(COALESCE(SUM({owed}), 0.0), 2) as total_credit, COUNT(*) as total_credit_orders, MIN(created_at) as "
         "oldest_credit_date FROM orders WHERE {credit} AND customer_id IS NOT NULL",
         OrdersAlias::none);
     auto connection = pool.acquire();

@@ -81,7 +81,9 @@ TEST_F(OrderReadRoutes, OrdersOfOneMomentComeNewestIdFirstAndStatsLeaveReturnsOu
         {"GET", "/api/orders/range?start=2026-03-01", "", 200, json::array()},
         {"GET", "/api/orders/range?start=a&start=b", "", 400,
          "Failed to deserialize query string: duplicate field `start`"},
-        {"GET", "/api/orders/stats/2026-03-01", "", 200, {{"count", 2}, {"total", 14.8}}},
+        // The count leaves the returned order out; the total is the day's net sales, which only
+        // a return's refund lowers, on its own day.
+        {"GET", "/api/orders/stats/2026-03-01", "", 200, {{"count", 2}, {"total", 22.2}}},
         {"GET", "/api/orders/stats/2026-03-02", "", 200, {{"count", 0}, {"total", 0.0}}},
     });
 }

@@ -404,12 +404,13 @@ TEST(ShopWeeks, EveryDayReadsTheSameOnEveryLaterEveningAndEveryScreenAgrees) {
             online += hand.online_in - hand.online_out;
         }
         const json balance = shop.harness.ok("cash_get_balance");
-        EXPECT_EQ(cents(balance["balance"].get<double>()), cents(drawer)) << date;
-        EXPECT_EQ(cents(balance["online_balance"].get<double>()), cents(online)) << date;
+        // Answered in cents, as every amount summed is one.
+        EXPECT_EQ(balance["balance"].get<double>(), cents(drawer)) << date;
+        EXPECT_EQ(balance["online_balance"].get<double>(), cents(online)) << date;
         EXPECT_EQ(shop.harness.ok("dashboard_get_stats", {{"date", date}})["cash"]["total_balance"],
                   balance["balance"])
             << date;
-        EXPECT_EQ(cents(shop.harness.ok("credit_get_total_balance")["total_credit"]),
+        EXPECT_EQ(shop.harness.ok("credit_get_total_balance")["total_credit"].get<double>(),
                   cents(shop.owed))
             << date;
     }

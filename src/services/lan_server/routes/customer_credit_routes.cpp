@@ -12,7 +12,7 @@ LanAnswer customers_with_stats_route(const LanRequest& request) {
         "SELECT c.*, COALESCE(oc.cnt, 0) as order_count, COALESCE(cb.balance, 0) as "
         "credit_balance FROM customers c LEFT JOIN (SELECT customer_id, COUNT(*) as cnt FROM "
         "orders GROUP BY customer_id) oc ON c.id = oc.customer_id LEFT JOIN (SELECT customer_id, "
-        "SUM({owed}) as balance FROM orders WHERE {credit} GROUP BY customer_id) cb ON c.id = "
+        "ROUND(SUM({owed}), 2) as balance FROM orders WHERE {credit} GROUP BY customer_id) cb ON c.id = "
         "cb.customer_id ORDER BY c.name",
         db::OrdersAlias::none);
     return rows_answer(request, sql);
@@ -22,7 +22,7 @@ LanAnswer customers_with_credit_route(const LanRequest& request) {
     static const std::string sql = db::credit_statement(
         "SELECT c.*, COALESCE(cb.balance, 0) as credit_balance, COALESCE(cb.order_count, 0) as "
         "credit_orders_count, cb.last_date as last_credit_date FROM customers c INNER JOIN "
-        "(SELECT customer_id, SUM({owed}) as balance, COUNT(*) as order_count, "
+        "(SELECT customer_id, ROUND(SUM({owed}), 2) as balance, COUNT(*) as order_count, "
         "MAX(created_at) as last_date FROM orders WHERE {credit} GROUP BY customer_id HAVING "
         "balance > 0) cb ON c.id = cb.customer_id ORDER BY cb.balance DESC",
         db::OrdersAlias::none);
@@ -37,7 +37,7 @@ LanAnswer customer_credit_balance_route(const LanRequest& request) {
         std::int64_t credit_count = 0;
     };
     static const std::string sql = db::credit_statement(
-        "SELECT COALESCE(SUM({owed}), 0) as total_credit, COUNT(*) as credit_count FROM "
+        "SELECT ROUND(COALESCE(SUM({owed}), 0), 2) as total_credit, COUNT(*) as credit_count FROM "
         "orders WHERE customer_id = ?1 AND {credit}",
         db::OrdersAlias::none);
     const Balance balance = db::fetch_one(

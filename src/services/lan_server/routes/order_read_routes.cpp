@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "db/query.h"
 #include "db/read_transaction.h"
+#include "services/reports/book_figures.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 
@@ -62,12 +64,16 @@ LanAnswer orders_range_route(const LanRequest& request) {
         {range.start, range.end});
 }
 
+// The day's orders still standing, with the day's net sales as every screen shows them.
 LanAnswer orders_stats_route(const LanRequest& request) {
-    // Both figures from one statement, so that they describe the same orders.
-    return json_answer(query_row(request,
-                                 "SELECT COUNT(*) as count, COALESCE(SUM(total_amount), 0.0) as "
-                                 "total FROM orders WHERE date = ?1 AND status != 'returned'",
-                                 {request.captures.at(0)}));
+    const std::string& date = request.captures.at(0);
+    auto connection = request.state.pool->acquire();
+    db::ReadTransaction snapshot(*connection);
+    json stats = db::fetch_one(
+        *connection, "SELECT COUNT(*) as count FROM orders WHERE date = ?1 AND status != 'returned'",
+        {date}, [](const db::Row& row) { return json{{"count", row.integer("count")}}; });
+    stats["total"] = book_figures(*connection, date, date).net_sales;
+    return json_answer(stats);
 }
 
 }  // namespace tillora
