@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "db/cash_book_links.h"
 #include "db/credit_orders.h"
+#include "db/credit_payments.h"
 #include "db/query.h"
 #include "db/return_reads.h"
 #include "db/writes/cash_writes.h"
@@ -26,6 +28,7 @@
 #include "db/writes/stock_writes.h"
 #include "services/sales/order_pricing.h"
 #include "services/sales/return_service.h"
+#include "util/calendar_date.h"
 #include "util/cents.h"
 
 namespace tillora {
@@ -153,6 +156,8 @@ size_t free_position(size_t position, const std::set<size_t>& taken, size_t coun
 
 bool pays_at_once(std::string_view method) { return method == "cash" || method == "online"; }
 
+enum class CreditPaid { in_full, about_half };
+
 class Seeder {
   public:
     Seeder(db::Connection& connection, const SeedOptions& options)
@@ -164,16 +169,25 @@ class Seeder {
         add_production();
         add_orders();
         add_other_cash_entries();
-        settle_credit_orders();
-        add_returns();
+        plan_credit_payments();
+        plan_returns();
+        book_later_days();
         return m_summary;
     }
 
   private:
     std::string date_days_ago(int days) const {
-        const std::chrono::year_month_day date{m_today - std::chrono::days(days)};
-        return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
-                           static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        return calendar_date_text(m_today - std::chrono::days(days));
+    }
+
+    // A day 1 to `most` days after `date`, never after today; none for a date of today or later,
+    // which has no later day yet.
+    std::optional<std::chrono::sys_days> later_day(const std::string& date, std::int64_t most) {
+        const std::optional<std::chrono::sys_days> day = calendar_day(date);
+        if (!day) return std::nullopt;
+        const std::int64_t days_left = (m_today - *day).count();
+        if (days_left < 1) return std::nullopt;
+        return *day + std::chrono::days(m_random.between(1, std::min(most, days_left)));
     }
 
     void add_cash_entry(const std::string& date, std::string_view type, std::string_view category,
@@ -279,10 +293,10 @@ class Seeder {
         const OrderTotals totals = price_order(lines, percent, {});
         const double total = totals.total_amount;
 
-        const std::int64_t order_id = db::insert_order(
-            m_db, {date, customer, method, totals.subtotal, total,
-                   static_cast<std::int64_t>(lines.size()), std::nullopt, percent,
-                   totals.discount_amount, 0.0});
+        const std::int64_t order_id =
+            db::insert_order(m_db, {date, customer, method, totals.subtotal, total,
+                                    static_cast<std::int64_t>(lines.size()), std::nullopt, percent,
+                                    totals.discount_amount, 0.0});
         m_orders.push_back({order_id, date, percent});
 
         for (size_t position = 0; position < lines.size(); ++position) {
@@ -331,45 +345,63 @@ class Seeder {
         }
     }
 
-    void settle_credit_orders() {
+    // The newest credit orders of the whole table, older runs' included, are paid through the
+    // credit payments a till makes, 1 to 7 days after the order: about half of them in full, the
+    // others about half of what they owe on the day.
+    void plan_credit_payments() {
         struct CreditOrder {
             std::int64_t id;
-            double owed;
             std::string date;
         };
-        // The newest credit orders of the whole table, older runs' included.
-        static const std::string sql = fmt::format(
-            "SELECT id, {0} as owed, date FROM orders WHERE payment_method = 'credit' AND {0} >= "
-            "0.005 ORDER BY id DESC LIMIT 20",
-            db::k_owed);
+        static const std::string sql =
+            fmt::format("SELECT id, date FROM orders WHERE {} ORDER BY id DESC LIMIT 20",
+                        db::k_owing_credit_order);
         const std::vector<CreditOrder> credit_orders =
             db::fetch_all(m_db, sql, {}, [](const db::Row& row) {
-                return CreditOrder{row.integer("id"), row.real("owed"), row.text("date")};
+                return CreditOrder{row.integer("id"), row.text("date")};
             });
         for (const CreditOrder& order : credit_orders) {
-            if (m_random.even()) {
-                db::lower_credit_order(m_db, order.id, 0.0, "Credit paid in full");
-                add_cash_entry(order.date, "IN", "Credit Payment", order.owed,
-                               fmt::format("Order #{} credit paid in full (Seeded)", order.id));
-                continue;
-            }
-            const double paid = std::round(order.owed / 2);
-            if (!(paid > 0 && paid < order.owed)) continue;
-            db::lower_credit_order(m_db, order.id, round_to_cents(order.owed - paid),
-                                   "Credit partially paid");
-            add_cash_entry(order.date, "IN", "Credit Payment", paid,
-                           fmt::format("Order #{} credit partial payment (Seeded)", order.id));
+            const CreditPaid paid = m_random.even() ? CreditPaid::in_full : CreditPaid::about_half;
+            const std::optional<std::chrono::sys_days> day = later_day(order.date, 7);
+            if (!day) continue;
+            m_later.emplace(*day, [this, id = order.id, paid](const std::string& date) {
+                pay_credit(id, paid, date);
+            });
         }
     }
 
-    // Returns through the return service's own checks and pricing, on the order's day: each line
-    // is refunded at what a unit of it was paid, as the return dialog offers it. A full return
-    // takes back every line whole; a partial one half of the first line.
-    void add_returns() {
+    // A return booked before the payment's day may have lowered what the order owes or taken it
+    // all back; the payment is of what is owed then, and none when nothing is.
+    void pay_credit(std::int64_t order_id, CreditPaid paid, const std::string& date) {
+        static const std::string sql =
+            fmt::format("SELECT {} AS owed FROM orders WHERE id = ?1 AND {}", db::k_owed,
+                        db::k_owing_credit_order);
+        const std::optional<double> owed =
+            db::fetch_optional(m_db, sql, {order_id},
+                               [](const db::Row& row) { return round_to_cents(row.real("owed")); });
+        if (!owed) return;
+        if (paid == CreditPaid::in_full) {
+            db::pay_credit_in_full(m_db, order_id, date);
+        } else {
+            const double half = round_to_cents(*owed / 2);
+            if (!(half > 0 && half < *owed)) return;
+            db::pay_credit_part(m_db, order_id, half, date);
+        }
+        ++m_summary.cash_entries;
+    }
+
+    // Returns of the oldest orders through the return service's own checks and pricing, 1 to 5
+    // days after the order: each line is refunded at what a unit of it was paid, as the return
+    // dialog offers it. A full return takes back every line whole; a partial one half of the
+    // first line.
+    void plan_returns() {
+        std::int64_t planned = 0;
         for (const SeededOrder& order : m_orders) {
-            if (m_summary.returns >= 8) break;
+            if (planned >= 8) break;
             const std::vector<db::SoldLine> lines = db::read_sold_lines(m_db, order.id);
             if (lines.empty()) continue;
+            const std::optional<std::chrono::sys_days> day = later_day(order.date, 5);
+            if (!day) continue;
             const bool full = m_random.even();
             db::CreateReturnInput input{
                 order.id,
@@ -383,9 +415,18 @@ class Seeder {
                      std::max(std::floor(full ? line.quantity : line.quantity / 2), 1.0),
                      paid_unit_price(line.total_amount, line.quantity, order.discount_percent)});
             }
-            if (record_return(m_db, input, order.date).cash_refund > 0) ++m_summary.cash_entries;
-            ++m_summary.returns;
+            m_later.emplace(*day, [this, input](const std::string& date) {
+                if (record_return(m_db, input, date).cash_refund > 0) ++m_summary.cash_entries;
+                ++m_summary.returns;
+            });
+            ++planned;
         }
+    }
+
+    // In date order, so that each payment and return sees what the earlier days left owed; on
+    // one day, in the order they were planned.
+    void book_later_days() {
+        for (const auto& [day, book] : m_later) book(calendar_date_text(day));
     }
 
     db::Connection& m_db;
@@ -396,6 +437,8 @@ class Seeder {
     std::vector<std::int64_t> m_customers;
     std::vector<SeededOrder> m_orders;
     std::map<std::int64_t, double> m_stock;  // item id -> quantity available to the order phase
+    // The payments and returns of the days after their orders, booked once every order is in.
+    std::multimap<std::chrono::sys_days, std::function<void(const std::string& date)>> m_later;
 };
 
 }  // namespace

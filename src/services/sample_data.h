@@ -1,10 +1,12 @@
 #pragma once
 // The sample-data seeder behind `dev_seed_test_data`: about a month of bakery-style activity
 // (catalogue with stock, customers, production, orders with their lines, cash-book entries,
-// credit settlements and returns) added on top of whatever is stored, in one transaction. Sample
+// credit payments and returns) added on top of whatever is stored, in one transaction. Sample
 // categories, items and customers that exist already (same name, same phone) are reused. The
-// returns are made by the return service inside that transaction, so they pass its checks and are
-// priced as a real return.
+// returns are made by the return service and the credit payments by the credit payments a till
+// makes, inside that transaction and a few days after their orders, in date order: so they pass
+// the same checks, are priced and booked as real ones, and fall on the days the money figures
+// count them.
 
 #include <chrono>
 #include <cstdint>
@@ -27,7 +29,7 @@ struct SeedOptions {
     // The generator's starting state; the command uses the current Unix time in milliseconds, so
     // two runs differ.
     std::uint64_t seed = 0;
-    // The local calendar date counted as today; every generated date is some days before it.
+    // The local calendar date counted as today; no generated date is after it.
     std::chrono::sys_days today;
 };
 

@@ -1,6 +1,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <span>
+
+#include "db/cash_book_links.h"
+#include "db/order_reads.h"
 #include "db/query.h"
 #include "services/sample_data.h"
 #include "support/app_harness.h"
@@ -20,6 +24,24 @@ std::int64_t count(db::DbPool& pool, std::string_view sql) {
 void run_sql(db::DbPool& pool, std::string_view sql) {
     auto connection = pool.acquire();
     connection->execute_script(sql);
+}
+
+// A count of rows a seeded shop shows: exactly `expected`, or some when it is -1.
+struct CountCase {
+    std::string what;
+    std::string sql;
+    std::int64_t expected;
+};
+
+void expect_counts(db::DbPool& pool, std::span<const CountCase> cases) {
+    for (const CountCase& c : cases) {
+        const std::int64_t found = count(pool, c.sql);
+        if (c.expected < 0) {
+            EXPECT_GT(found, 0) << c.what;
+        } else {
+            EXPECT_EQ(found, c.expected) << c.what;
+        }
+    }
 }
 
 const SeedOptions k_fixed{20240601, sys_days(year(2024) / 6 / 15)};
@@ -104,7 +126,7 @@ TEST(SampleData, AFixedSeedGivesAFixedRunAndASecondRunReusesTheCatalogue) {
                                                                    {"customers", 20},
                                                                    {"production", 385},
                                                                    {"orders", 287},
-                                                                   {"cashEntries", 295},
+                                                                   {"cashEntries", 292},
                                                                    {"returns", 8}}));
     EXPECT_EQ(count(pool, "SELECT COUNT(*) FROM stock"), 35);
     const SeedSummary second = seed_sample_data(pool, {k_fixed.seed + 1, k_fixed.today});
@@ -121,12 +143,7 @@ TEST(SampleData, KeepsTheShapesOfTheGeneratedActivity) {
     testing::AppHarness harness;
     db::DbPool& pool = harness.pool();
     const SeedSummary stats = seed_sample_data(pool, k_fixed);
-    struct Case {
-        const char* what;
-        const char* sql;
-        std::int64_t expected;
-    };
-    const Case cases[] = {
+    const CountCase cases[] = {
         {"production days outside 8..15 rows",
          "SELECT COUNT(*) FROM (SELECT date, COUNT(*) AS n FROM production GROUP BY date HAVING n "
          "< 8 OR n > 15)",
@@ -160,8 +177,10 @@ TEST(SampleData, KeepsTheShapesOfTheGeneratedActivity) {
          "SELECT COUNT(*) FROM sales WHERE order_id IS NOT NULL AND ABS(total_amount - ROUND("
          "quantity * selling_price * (1 - COALESCE(item_discount, 0) / 100.0), 2)) > 0.001",
          0},
-        {"orders with a line discount", "SELECT COUNT(DISTINCT order_id) FROM sales WHERE "
-         "item_discount > 0", -1},
+        {"orders with a line discount",
+         "SELECT COUNT(DISTINCT order_id) FROM sales WHERE "
+         "item_discount > 0",
+         -1},
         {"orders with an order discount", "SELECT COUNT(*) FROM orders WHERE discount_amount > 0",
          -1},
         {"credit orders with a Sales entry",
@@ -178,14 +197,7 @@ TEST(SampleData, KeepsTheShapesOfTheGeneratedActivity) {
         {"cash entries", "SELECT COUNT(*) FROM cash_flow", stats.cash_entries},
         {"production rows", "SELECT COUNT(*) FROM production", stats.production},
     };
-    for (const Case& c : cases) {
-        const std::int64_t found = count(pool, c.sql);
-        if (c.expected < 0) {
-            EXPECT_GT(found, 0) << c.what;
-        } else {
-            EXPECT_EQ(found, c.expected) << c.what;
-        }
-    }
+    expect_counts(pool, cases);
     EXPECT_LE(stats.returns, 8);
 }
 
@@ -257,6 +269,133 @@ TEST(SampleData, ItsReturnsAreTheOnesTheReturnCommandMakes) {
         ASSERT_TRUE(made.is_object()) << "return " << entry.id;
         EXPECT_EQ(made["total_amount"].get<double>(), entry.total) << "return " << entry.id;
         EXPECT_EQ(lines_of(made["id"].get<std::int64_t>()), lines) << "return " << entry.id;
+    }
+}
+
+// What a credit payment row is tied to: the one order its text names.
+constexpr std::string_view k_payment_of_order =
+    "c.category = 'Credit Payment' AND c.description LIKE '%credit payment for Order #' || o.id "
+    "|| ':%'";
+
+// Over several runs on one shop, so that payments also fall on older runs' orders and some
+// returns on credit orders.
+TEST(SampleData, BooksReturnsAndCreditPaymentsOnLaterDaysAtTheCent) {
+    testing::AppHarness harness;
+    db::DbPool& pool = harness.pool();
+    for (std::uint64_t seed : {k_fixed.seed, k_fixed.seed + 1, std::uint64_t{7}, std::uint64_t{1}})
+        seed_sample_data(pool, {seed, k_fixed.today});
+    const std::string payments = fmt::format(
+        "SELECT c.*, o.id AS order_id, o.date AS order_date FROM cash_flow c JOIN orders o ON {}",
+        k_payment_of_order);
+    // Each credit order's total less its payments and less what its returns took off what it
+    // owed (their refunds less what went back in cash).
+    const std::string owed_by_its_books = fmt::format(
+        "o.total_amount - (SELECT COALESCE(SUM(c.amount), 0) FROM cash_flow c WHERE {}) - (SELECT "
+        "COALESCE(SUM(r.total_amount), 0) FROM returns r WHERE r.order_id = o.id) + (SELECT "
+        "COALESCE(SUM(c.amount), 0) FROM cash_flow c WHERE c.category = 'Sales Return' AND "
+        "c.description LIKE 'Refund for Order #' || o.id || ' (%')",
+        k_payment_of_order);
+    const CountCase cases[] = {
+        {"returns on their order's day or before",
+         "SELECT COUNT(*) FROM returns r JOIN orders o ON o.id = r.order_id WHERE r.return_date "
+         "<= o.date",
+         0},
+        {"returns more than 5 days after their order",
+         "SELECT COUNT(*) FROM returns r JOIN orders o ON o.id = r.order_id WHERE "
+         "julianday(r.return_date) - julianday(o.date) > 5",
+         0},
+        {"returns after today", "SELECT COUNT(*) FROM returns WHERE return_date > '2024-06-15'", 0},
+        {"refund rows off their return's day",
+         "SELECT COUNT(*) FROM cash_flow c WHERE c.category = 'Sales Return' AND NOT EXISTS "
+         "(SELECT 1 FROM returns r WHERE c.description LIKE 'Refund for Order #' || r.order_id || "
+         "' (%' AND r.return_date = c.date)",
+         0},
+        {"returns on credit orders",
+         "SELECT COUNT(*) FROM returns r JOIN orders o ON o.id = r.order_id WHERE "
+         "o.payment_method = 'credit'",
+         -1},
+        {"credit payments", "SELECT COUNT(*) FROM cash_flow WHERE category = 'Credit Payment'", -1},
+        {"credit payments tied to no order or to two",
+         fmt::format("SELECT COUNT(*) FROM cash_flow c WHERE c.category = 'Credit Payment' AND "
+                     "(SELECT COUNT(*) FROM orders o WHERE {}) <> 1",
+                     k_payment_of_order),
+         0},
+        {"credit payments on their order's day or before",
+         fmt::format("SELECT COUNT(*) FROM ({}) WHERE date <= order_date", payments), 0},
+        {"credit payments more than 7 days after their order",
+         fmt::format("SELECT COUNT(*) FROM ({}) WHERE julianday(date) - julianday(order_date) > 7",
+                     payments),
+         0},
+        {"credit payments after today",
+         fmt::format("SELECT COUNT(*) FROM ({}) WHERE date > '2024-06-15'", payments), 0},
+        {"credit payments not in the drawer",
+         fmt::format("SELECT COUNT(*) FROM ({}) WHERE payment_method <> 'cash'", payments), 0},
+        {"payments in full",
+         fmt::format("SELECT COUNT(*) FROM ({}) WHERE description GLOB 'Credit payment*'",
+                     payments),
+         -1},
+        {"part payments",
+         fmt::format("SELECT COUNT(*) FROM ({}) WHERE description GLOB 'Partial credit payment*'",
+                     payments),
+         -1},
+        {"credit orders owing other than their payments and returns leave",
+         fmt::format("SELECT COUNT(*) FROM orders o WHERE payment_method = 'credit' AND "
+                     "ABS(COALESCE(amount_owed, total_amount) - ({})) > 0.001",
+                     owed_by_its_books),
+         0},
+    };
+    expect_counts(pool, cases);
+
+    struct Amount {
+        const char* table;
+        const char* column;
+    };
+    // A returned line's unit price is left out: it is what a unit was paid, to the bit, as the
+    // return dialog offers it and the return's check compares it.
+    const Amount amounts[] = {
+        {"orders", "subtotal"},           {"orders", "total_amount"}, {"orders", "discount_amount"},
+        {"orders", "tax_amount"},         {"orders", "amount_owed"},  {"sales", "selling_price"},
+        {"sales", "total_amount"},        {"sales", "cost_price"},    {"returns", "total_amount"},
+        {"return_items", "total_amount"}, {"cash_flow", "amount"},
+    };
+    for (const Amount& a : amounts) {
+        EXPECT_EQ(count(pool, fmt::format("SELECT COUNT(*) FROM {0} WHERE {1} IS NOT NULL AND "
+                                          "ABS({1} * 100 - ROUND({1} * 100)) >= 1e-6",
+                                          a.table, a.column)),
+                  0)
+            << a.table << "." << a.column;
+    }
+
+    const double balance = db::fetch_one(
+        *pool.acquire(),
+        fmt::format("SELECT SUM({}) AS balance FROM orders o WHERE payment_method = 'credit'",
+                    owed_by_its_books),
+        {}, [](const db::Row& row) { return row.real("balance"); });
+    EXPECT_NEAR(harness.ok("credit_get_total_balance")["total_credit"].get<double>(), balance,
+                1e-6);
+
+    // Each payment's text is the one a till's payment writes of its order.
+    struct Payment {
+        std::int64_t order_id;
+        std::string description;
+    };
+    auto connection = pool.acquire();
+    for (const Payment& payment : db::fetch_all(*connection, payments, {}, [](const db::Row& row) {
+             return Payment{row.integer("order_id"), row.text("description")};
+         })) {
+        std::vector<db::ItemQuantity> lines;
+        for (const db::OrderItem& line : db::read_order_items(*connection, payment.order_id))
+            lines.push_back({line.item_name, line.quantity});
+        const std::string items = db::item_quantity_texts(lines);
+        const std::string_view remaining = "(Remaining: ";
+        const size_t at = payment.description.rfind(remaining);
+        const std::string expected =
+            at == std::string::npos
+                ? db::full_credit_payment_description(payment.order_id, items)
+                : db::partial_credit_payment_description(
+                      payment.order_id, items,
+                      std::stod(payment.description.substr(at + remaining.size())));
+        EXPECT_EQ(payment.description, expected);
     }
 }
 
