@@ -14,6 +14,9 @@ constexpr PdfColour k_card{0.961, 0.965, 0.973};
 constexpr float k_card_width = 51.8f;
 constexpr float k_card_step = 53.8f;
 constexpr size_t k_cards_in_row = 5;
+constexpr float k_card_row_height = 23;
+// A section title's band and the space under it, so the title never ends a page alone.
+constexpr float k_title_height = 15.5f;
 
 void draw_card(PdfReportLayout& layout, float x, float top, const PdfSummaryCard& card) {
     layout.fill_rect(x, top - 20, k_card_width, 20, k_card);
@@ -58,16 +61,17 @@ std::vector<PdfSummaryCard> pdf_summary_cards(const ReportModel& model) {
 }
 
 void pdf_section_summary(PdfReportLayout& layout, const ReportModel& model) {
+    layout.make_room(k_title_height + k_card_row_height);
     layout.section_title("SECTION 6: RECORD SUMMARY");
     const std::vector<PdfSummaryCard> cards = pdf_summary_cards(model);
     for (size_t first = 0; first < cards.size(); first += k_cards_in_row) {
-        layout.make_room(23);
+        layout.make_room(k_card_row_height);
         const float top = layout.y();
         for (size_t i = first; i < cards.size() && i < first + k_cards_in_row; ++i) {
             draw_card(layout, PdfReportLayout::k_left + k_card_step * static_cast<float>(i - first),
                       top, cards[i]);
         }
-        layout.move_down(23);
+        layout.move_down(k_card_row_height);
     }
     layout.move_down(2);
 }

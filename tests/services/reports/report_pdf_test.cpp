@@ -235,6 +235,23 @@ TEST(ReportPdf, ALongTableRepeatsItsHeaderOnEveryPage) {
     expect_in_order(pdf.text, {"\f", "80 #80 Walk-in - Bun", "GRAND TOTAL: 80 transactions"});
 }
 
+// However long the sections before it, the summary's title starts the page its first cards are on.
+TEST(ReportPdf, TheSummaryTitleNeverEndsAPageAlone) {
+    REQUIRE_PDF_TOOLS();
+    ReportData report = fixture("empty_day");
+    TempDir dir;
+    for (int rows = 1; rows <= 10; ++rows) {
+        report["sales"].push_back({{"id", rows}, {"item_name", "Bun"}, {"total_amount", 1}});
+        const std::string text =
+            testing::pdf_layout_text(write_day_pdf(dir.path(), "2024-05-17", report));
+        const size_t title = text.find("SECTION 6: RECORD SUMMARY");
+        ASSERT_NE(title, std::string::npos) << rows;
+        const size_t page_end = text.find('\f', title);
+        EXPECT_NE(text.substr(title, page_end - title).find("NET SALES"), std::string::npos)
+            << rows << " sale rows";
+    }
+}
+
 TEST(ReportPdf, ReportsWrittenAtOnceAreEachWhole) {
     REQUIRE_PDF_TOOLS();
     TempDir dir;
