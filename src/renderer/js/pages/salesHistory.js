@@ -465,15 +465,6 @@ class SalesHistoryPage {
         return page ? page.loadOrders(page.shownRange.start, page.shownRange.end) : Promise.resolve();
     }
 
-    static async printHtml(html) {
-        try {
-            await window.api.print.html(html);
-        } catch (error) {
-            console.error('Error opening print preview:', error);
-            Toast.error(historyText('printFailed'));
-        }
-    }
-
     // Runs a write with its button disabled, so a second press while the first request runs
     // sends nothing. The button comes back when the write fails.
     static async whileRunning(button, work) {
@@ -484,19 +475,6 @@ class SalesHistoryPage {
         } finally {
             button.disabled = false;
         }
-    }
-
-    // The settings the printed documents take from the shell's settings row.
-    static printSettings() {
-        const settings = (window.app && app.settings) || {};
-        const text = (value) => (typeof value === 'string' ? value : '');
-        return {
-            currency: text(settings.currency) || 'PKR',
-            businessName: text(settings.business_name) || text(settings.bakery_name) || historyText('defaultBusinessName'),
-            header: text(settings.receipt_header),
-            footer: text(settings.receipt_footer) || historyText('defaultFooter'),
-            footerDescription: text(settings.receipt_footer_description),
-        };
     }
 }
 

@@ -1,7 +1,8 @@
 // What the sales history page does with its filtered list as a whole: the printed orders
-// summary and the CSV export.
+// summary and the CSV export; and how every printed document of the page (summary, receipts)
+// is sent to the print preview with the shop's settings.
 // Defines: on SalesHistoryPage, the prototype methods formatDateRange, printSummary,
-//          summaryDocument and exportToCSV.
+//          summaryDocument and exportToCSV, and the statics printHtml and printSettings.
 // Uses:    SalesHistoryPage, historyText (salesHistory.js), SalesHistoryFigures, window.api,
 //          Utils, Toast.
 
@@ -88,5 +89,29 @@ ${filterBox}
         } catch (error) {
             Toast.error(historyText('exportFailed', { message: error && error.message ? error.message : String(error) }));
         }
+    },
+});
+
+Object.assign(SalesHistoryPage, {
+    async printHtml(html) {
+        try {
+            await window.api.print.html(html);
+        } catch (error) {
+            console.error('Error opening print preview:', error);
+            Toast.error(historyText('printFailed'));
+        }
+    },
+
+    // The settings the printed documents take from the shell's settings row.
+    printSettings() {
+        const settings = (window.app && app.settings) || {};
+        const text = (value) => (typeof value === 'string' ? value : '');
+        return {
+            currency: text(settings.currency) || 'PKR',
+            businessName: text(settings.business_name) || text(settings.bakery_name) || historyText('defaultBusinessName'),
+            header: text(settings.receipt_header),
+            footer: text(settings.receipt_footer) || historyText('defaultFooter'),
+            footerDescription: text(settings.receipt_footer_description),
+        };
     },
 });
