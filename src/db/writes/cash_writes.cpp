@@ -27,13 +27,8 @@ constexpr auto k_new_cash_flow_columns =
                 column(&CashFlowEntry::description, &CashFlowRow::description),
                 column(&CashFlowEntry::payment_method, &CashFlowRow::payment_method));
 
-// An edit of a row's entry keeps where its money is.
-constexpr auto k_edited_cash_flow_columns =
-    row_columns("cash_flow", column(&CashFlowEntry::date, &CashFlowRow::date),
-                column(&CashFlowEntry::type, &CashFlowRow::type),
-                column(&CashFlowEntry::category, &CashFlowRow::category),
-                column(&CashFlowEntry::amount, &CashFlowRow::amount),
-                column(&CashFlowEntry::description, &CashFlowRow::description));
+// An edit of a row's entry keeps where its money is: every column but the last.
+constexpr auto k_edited_cash_flow_columns = first_columns<5>(k_new_cash_flow_columns);
 
 // A sale's own row keeps its type and category; only these follow the sale.
 struct SaleCashFlowRow {
