@@ -9,6 +9,7 @@ import { after, before, test } from 'node:test';
 
 import { openBusinessPage, seededHost } from './support/catalogue_pages.mjs';
 import { invoke, openPage, startHost } from './support/host.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 
 // Page name, the element that shows it has drawn, and the calls that open its form dialogs.
 const PAGES = [
@@ -101,7 +102,7 @@ test('names of fields and buttons on the lock screen, a PIN user\'s sidebar and 
     await invoke(pinHost, 'pins_create', { name: 'Sara', pin: '2580', permissions: ['sales'], createdBy: null });
     const { browser, page } = await openPage(pinHost);
     try {
-      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      await lockScreenShown(page);
       const problems = (await page.evaluate(audit, '#lockScreen')).map((problem) => `lock screen: ${problem}`);
       await page.focus('#pinInput');
       await page.keyboard.type('2580', { delay: 20 });

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 import { startClient, startLanServer } from './support/paired_terminals.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText } from './support/settled.mjs';
@@ -18,7 +19,6 @@ const SHOTS = process.env.TILLORA_SHOTS_DIR;
 const NOT_PAIRED = "The server refused this terminal's pairing key. Enter the server's key under Connection Options.";
 const SERVER_PIN = '2580';
 
-const lockShown = (page) => page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
 const optionsButtonShown = (page) => page.evaluate(() => document.getElementById('lockConnectionBtn').hidden === false);
 
 // Types TEXT over whatever the field holds, as a person selects it all and types anew.
@@ -45,7 +45,7 @@ async function enterPin(page, pin) {
 async function refusedAtTheLockScreen(terminal) {
   const opened = await openPage(terminal);
   const { page } = opened;
-  await lockShown(page);
+  await lockScreenShown(page);
   assert.equal(await optionsButtonShown(page), false);
   await enterPin(page, SERVER_PIN);
   await expectText(page, '#pinError', NOT_PAIRED);
@@ -118,7 +118,7 @@ describe('a client terminal whose server refuses its key', () => {
         const config = await invoke(client, 'connection_get_config');
         assert.deepEqual([config.mode, config.serverUrl, config.paired], ['client', lan.url, true]);
 
-        await lockShown(page);
+        await lockScreenShown(page);
         assert.equal(await optionsButtonShown(page), false);
         await enterPin(page, SERVER_PIN);
         await page.waitForFunction(() => app.isUnlocked === true);

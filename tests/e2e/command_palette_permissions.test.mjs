@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 
 let host;
 before(async () => {
@@ -16,7 +17,7 @@ after(async () => { await host.stop(); });
 test('a clerk allowed the till and the customers is offered only those and the sidebar switch', async () => {
   const { browser, page } = await openPage(host);
   try {
-    await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+    await lockScreenShown(page);
     await page.focus('#pinInput');
     await page.keyboard.type('2580', { delay: 20 });
     await page.keyboard.press('Enter');

@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
 import { lastToast, seededHost, withBusinessPage } from './support/catalogue_pages.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 import { recordToasts } from './support/recorded_toasts.mjs';
 import { LANGUAGES, loadTable, tablePresent } from './support/locale_tables.mjs';
 
@@ -223,7 +224,7 @@ describe('the shell\'s lock texts', () => {
       await invoke(pinHost, 'settings_update_language', { language: code });
       const { browser, page } = await openPage(pinHost);
       try {
-        await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+        await lockScreenShown(page);
         await page.fill('#pinInput', '2580');
         await page.press('#pinInput', 'Enter');
         await page.waitForFunction(() => app.isUnlocked === true && app.currentPage === 'sales');

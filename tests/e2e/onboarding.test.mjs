@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
+import { lockScreenShown, unlock } from './support/lock_screen.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText, expectValue } from './support/settled.mjs';
 import { importFromWizard } from './support/wizard_import.mjs';
@@ -38,13 +39,6 @@ const heading = (page) => page.textContent('#onboardingOverlay .step-heading');
 async function continueTo(page, title) {
   await page.click('#onboardingOverlay [data-ob-nav="next"]');
   await page.waitForFunction((text) => document.querySelector('#onboardingOverlay .step-heading')?.textContent === text, title);
-}
-
-async function unlock(page, pin) {
-  await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
-  await page.fill('#pinInput', pin);
-  await page.press('#pinInput', 'Enter');
-  await page.waitForFunction(() => app.isUnlocked === true);
 }
 
 describe('standalone set-up', () => {
@@ -336,7 +330,7 @@ describe('a reset on a terminal with PIN users', () => {
     try {
       await page.setViewportSize({ width: 1400, height: 900 });
       await page.goto(host.url + '/index.html');
-      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      await lockScreenShown(page);
       assert.equal(await page.evaluate(() => document.getElementById('onboardingOverlay')), null);
 
       await unlock(page, '1357');

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { invoke, openPage, runSql, startHost } from './support/host.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 import { startClient, startLanServer } from './support/paired_terminals.mjs';
 
 let host;
@@ -27,7 +28,7 @@ const shownLinks = (page) => page.$$eval('.nav-item[data-page]', (items) => item
 test('locks with one PIN user, refuses a wrong PIN and opens the pages that user may open', async () => {
   const { browser, page } = await openPage(host);
   try {
-    await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+    await lockScreenShown(page);
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('appContainer')).display), 'none');
 
     await enter(page, '1111');
@@ -83,7 +84,7 @@ for (const { name, start } of waitCases) {
     runSql(counting, 'DELETE FROM pin_failures;');
     const { browser, page } = await openPage(terminal);
     try {
-      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      await lockScreenShown(page);
       for (let i = 0; i < 10; i++) {
         await typePin(page, '1111');
         await page.waitForFunction(() => document.getElementById('pinError').textContent !== '');

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, runSql, startHost } from './support/host.mjs';
+import { unlock } from './support/lock_screen.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { interceptCommands } from './support/sales_history.mjs';
 import { expectSettled, expectText, expectValue } from './support/settled.mjs';
@@ -35,13 +36,6 @@ async function openSettings(host, { pin, viewport = { width: 1400, height: 900 }
   await page.waitForSelector('#settingsForm');
   await recordToasts(page);
   return { ...opened, errors };
-}
-
-async function unlock(page, pin) {
-  await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
-  await page.fill('#pinInput', pin);
-  await page.press('#pinInput', 'Enter');
-  await page.waitForFunction(() => app.isUnlocked === true);
 }
 
 // Clicks OPENER and waits until the dialog has moved the focus into its first field, so that

@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, openPage, startHost } from './support/host.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 
 const SHOTS = process.env.TILLORA_SHOTS_DIR;
@@ -109,7 +110,7 @@ describe('the backup card', () => {
     await invoke(host, 'pins_create', { name: 'Sara', pin: '2580', permissions: ['settings'], createdBy: null });
     const { browser, page, errors } = await openSettings(host);
     try {
-      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      await lockScreenShown(page);
       await page.fill('#pinInput', '2580');
       await page.press('#pinInput', 'Enter');
       await enterSettings(page);

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 import { advance, bootShell, callsOf, pageLog, release } from './support/scripted_shell.mjs';
 import { expectSettled } from './support/settled.mjs';
 
@@ -27,7 +28,7 @@ after(async () => { await host.stop(); });
 async function withLockedShell(answers, body) {
   const { browser, page } = await bootShell(host, { answers });
   try {
-    await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+    await lockScreenShown(page);
     await page.waitForFunction(() => JSON.parse(sessionStorage.__shellBackend).calls.some((c) => c.name === 'gdrive_is_connected'));
     await body(page);
   } finally {
@@ -161,7 +162,7 @@ describe('unlocking', () => {
     ] } };
     const { browser, page } = await bootShell(host, { answers });
     try {
-      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      await lockScreenShown(page);
       await page.waitForFunction(() => JSON.parse(sessionStorage.__shellBackend).calls.filter((c) => c.name === 'settings_get').length === 2);
       await page.fill('#pinInput', '1234');
       await page.press('#pinInput', 'Enter');

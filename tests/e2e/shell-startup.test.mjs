@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
+import { lockScreenShown } from './support/lock_screen.mjs';
 import { advance, bootShell, callsOf, loads, pageLog, setAnswers } from './support/scripted_shell.mjs';
 import { expectText } from './support/settled.mjs';
 
@@ -67,7 +68,7 @@ describe('standalone start-up', () => {
 
   test('shows the lock screen when the PIN check fails rather than opening every page', async () => {
     await withShell({ answers: { pin_is_enabled: { reject: 'database is locked' } } }, async (page) => {
-      await page.waitForFunction(() => document.getElementById('lockScreen').style.display === 'flex');
+      await lockScreenShown(page);
       assert.equal(await isShown('appContainer')(page), false);
       assert.equal(await page.evaluate(() => app.isUnlocked), false);
       assert.deepEqual(await pageLog(page), []);
