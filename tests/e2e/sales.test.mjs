@@ -61,19 +61,33 @@ describe('figures and discount caps', () => {
     });
   });
 
+  // A discount over the cap is refused, never cut to it: the field and the sale keep the 5 %
+  // they had.
   const caps = [
     // [price, cost, typed, cap]
     [1000, 850, 20, 15],
+    [1000, 850, 16, 15],
+    [1000, 850, 15, 15],
     [100, 71, 30, 29],
+    [100, 71, 29, 29],
   ];
   for (const [price, cost, typed, cap] of caps) {
-    test(`an order of ${price} costing ${cost} takes at most ${cap} % off: typing ${typed} gives ${cap} with a warning`, async () => {
+    const accepted = typed <= cap;
+    test(`an order of ${price} costing ${cost} takes at most ${cap} % off: typing ${typed} is ${accepted ? 'accepted' : 'refused with a warning'}`, async () => {
       const item = await product({ name: 'Capped', price, cost });
-      await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
-        await newToasts(page, () => typeDiscount(page, typed));
-        assert.equal(await page.inputValue('#discountInput'), String(cap));
-        assert.equal((await cartState(page)).discountPercent, cap);
-        assert.deepEqual(await toastsAfter(page), [`Maximum discount is ${cap}% (limited by cost price)`]);
+      await withSalesPage(host, { sale: { ...sale([lineOf(item, 1)]), discountPercent: 5 } }, async (page) => {
+        await newToasts(page, async () => {
+          // Typed over the whole field, so that no pause leaves it empty.
+          await page.focus('#discountInput');
+          await page.keyboard.press('Control+A');
+          await page.keyboard.type(String(typed), { delay: 20 });
+          await page.waitForFunction(() => SalesPage.current.discountTimer === undefined);
+        });
+        const kept = accepted ? typed : 5;
+        assert.equal(await page.inputValue('#discountInput'), String(kept));
+        assert.equal((await cartState(page)).discountPercent, kept);
+        if (!accepted) assert.deepEqual(await toastsAfter(page), [`Maximum discount is ${cap}% (limited by cost price)`]);
+        else assert.deepEqual(await recordedToasts(page), []);
       });
     });
   }
