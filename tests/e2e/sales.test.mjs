@@ -8,6 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { pressKeys } from './support/device_keys.mjs';
 import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
@@ -411,14 +412,8 @@ describe('held sales and the saved sale', () => {
 });
 
 describe('barcode scanner', () => {
-  // The page's clock stands still, so the gap between two keys is exactly the time the test
-  // moves it on: a busy machine can neither slow a scan down nor speed typing up.
-  async function typeKeys(page, text, gapMs) {
-    for (const key of text) {
-      await page.keyboard.type(key);
-      await page.clock.runFor(gapMs);
-    }
-  }
+  // The gaps between keys are the keys' own time stamps: a busy machine can neither slow a scan
+  // down nor speed typing up.
 
   const focusCases = [
     ['the 10 % discount button', '[data-sales-action="presetDiscount"][data-value="10"]'],
@@ -432,8 +427,7 @@ describe('barcode scanner', () => {
         await typeDiscount(page, 5);
         await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
         await page.focus(selector);
-        await typeKeys(page, code, 20);
-        await page.keyboard.press('Enter');
+        await pressKeys(page, code, { gapMs: 20, enter: true });
         await page.waitForFunction(() => SalesPage.current.cart.length > 0);
         const state = await cartState(page);
         assert.deepEqual(state.cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
@@ -450,8 +444,7 @@ describe('barcode scanner', () => {
       await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
       await page.evaluate(() => document.activeElement.blur());
       await recordToasts(page);
-      await typeKeys(page, code, 150);
-      await page.keyboard.press('Enter');
+      await pressKeys(page, code, { gapMs: 150, enter: true });
       await page.clock.runFor(1000);
       assert.deepEqual((await cartState(page)).cart, []);
       assert.deepEqual(await recordedToasts(page), []);
