@@ -250,8 +250,7 @@ describe('number fields typed at any speed', () => {
   test('a scan while the selling price has the focus puts the price back and the code in the barcode field', async () => {
     await withItemsPage(async (page) => {
       await openAddFormOnStillClock(page);
-      await page.focus('#itemForm [name="selling_price"]');
-      await pressKeys(page, '12.5', { gapMs: 150 });
+      await page.fill('#itemForm [name="selling_price"]', '12.5');
       await scan(page, '4006381333931');
       assert.equal(await field(page, 'barcode'), '4006381333931');
       assert.equal(await field(page, 'selling_price'), '12.5');

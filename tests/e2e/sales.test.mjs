@@ -437,17 +437,22 @@ describe('barcode scanner', () => {
     });
   }
 
+  // On the page's own clock: playwright's controlled clock stamps every key with its own time.
   test('the same code typed slowly outside the fields adds nothing', async () => {
     const code = `4007${String(Date.now()).slice(-9)}`;
+    const quick = `4008${String(Date.now()).slice(-9)}`;
     await product({ name: 'Slow', price: 15, barcode: code });
+    const scanned = await product({ name: 'Quick', price: 15, barcode: quick });
     await withSalesPage(host, {}, async (page) => {
-      await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
       await page.evaluate(() => document.activeElement.blur());
       await recordToasts(page);
       await pressKeys(page, code, { gapMs: 150, enter: true });
-      await page.clock.runFor(1000);
-      assert.deepEqual((await cartState(page)).cart, []);
-      assert.deepEqual(await recordedToasts(page), []);
+      // A scan pressed after it is looked up after it: once its product is in, the slow code's
+      // would have been too.
+      await pressKeys(page, quick, { enter: true });
+      await page.waitForFunction(() => SalesPage.current.cart.length > 0);
+      assert.deepEqual((await cartState(page)).cart.map((line) => line.id), [scanned.id]);
+      assert.deepEqual((await recordedToasts(page)).filter((text) => !text.startsWith('Added')), []);
     });
   });
 });

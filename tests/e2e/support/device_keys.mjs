@@ -8,7 +8,8 @@
 //     Presses TEXT's characters (letters, digits, space, "." and "-" as on a US keyboard; any
 //     other character as a key the layout does not know) GAP_MS apart, with PAUSES[i] ms more
 //     before the i-th character, then Enter GAP_MS later when ENTER. Resolves once the page has
-//     taken every key.
+//     taken every key. On a page whose clock playwright controls, the page stamps every key with
+//     that clock's time instead, which stands still unless the test moves it.
 
 const KEY_CODES = { ' ': ['Space', 32], '.': ['Period', 190], '-': ['Minus', 189] };
 
@@ -24,9 +25,11 @@ function keyOf(character) {
 export async function pressKeys(page, text, { gapMs = 5, pauses = {}, enter = false } = {}) {
   const keys = [...text, ...(enter ? ['\n'] : [])];
   const cdp = await page.context().newCDPSession(page);
-  let pressedAt = Date.now();
+  const gaps = keys.map((_, index) => (index === 0 ? 0 : gapMs) + (pauses[index] ?? 0));
+  // Stamped as pressed up to now: the browser takes a time to come for the moment it arrives.
+  let pressedAt = Date.now() - gaps.reduce((sum, gap) => sum + gap, 0) - 1;
   const sent = keys.flatMap((character, index) => {
-    pressedAt += (index === 0 ? 0 : gapMs) + (pauses[index] ?? 0);
+    pressedAt += gaps[index];
     const { text: typed, ...key } = keyOf(character);
     return [
       cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key, text: typed, unmodifiedText: typed, timestamp: pressedAt / 1000 }),
