@@ -11,7 +11,8 @@ import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { afterQueuedWork } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectText } from './support/settled.mjs';
-import { typeNumber, typingCases } from './support/typed_numbers.mjs';
+import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
+import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 import {
   addCash, addCustomer, addItem, apiCalls, cashRows, dialogClosed, placeOrder, recordApiCalls,
 } from './support/ledger_pages.mjs';
@@ -148,10 +149,10 @@ describe('cash-flow page', () => {
     assert.deepEqual((await entriesOn(host, '2026-03-06')).map((row) => row.amount), [12.5]);
   });
 
-  test('an amount typed at 10, 20 and 60 ms a key is stored as typed; a negative one is refused by the field', async () => {
-    await withCashPage(host, async (page) => {
-      for (const { text, delay } of typingCases()) {
-        const what = `${text} at ${delay} ms`;
+  for (const load of [null, ...PAGE_LOADS]) test(`an amount typed at ${typingSpeeds(load)} is stored as typed; a negative one is refused by the field${underLoad(load)}`, async () => {
+    await withCashPage(host, (page) => withPageLoad(page, load, async () => {
+      for (const { text, delay } of typingCases(load)) {
+        const what = `${text} at ${delay} ms${underLoad(load)}`;
         await page.click('[data-action="add-in"]');
         await page.fill('#cashEntryDate', '2026-03-09');
         await page.fill('#cashEntryDescription', `Typed ${what}`);
@@ -166,7 +167,7 @@ describe('cash-flow page', () => {
         const stored = (await entriesOn(host, '2026-03-09')).filter((row) => row.description === `Typed ${what}`);
         assert.deepEqual(stored.map((row) => row.amount), Number(text) < 0 ? [] : [Number(text)], what);
       }
-    });
+    }));
   });
 
   test('an answer for a date no longer shown is dropped', async () => {

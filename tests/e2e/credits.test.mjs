@@ -14,7 +14,8 @@ import { addCustomer, addItem, cashRows, dialogClosed, placeOrder, setCredit } f
 import { movesWhileTyping } from './support/steady_boxes.mjs';
 import { startAnswerLosingProxy, startClient, startLanServer } from './support/paired_terminals.mjs';
 import { modalClosed, modalOpen, withHistory } from './support/sales_history.mjs';
-import { typeNumber, typingCases } from './support/typed_numbers.mjs';
+import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
+import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 
 const withCreditsPage = (host, body) => withBusinessPage(host, 'credits', '.credits-list', body);
 
@@ -169,15 +170,15 @@ describe('payments', () => {
     });
   });
 
-  test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; one below 1 is refused by the field', async () => {
-    const customer = await addCustomer(host, 'Typing Tahira', '0300-2000009');
+  for (const load of [null, ...PAGE_LOADS]) test(`a partial amount typed at ${typingSpeeds(load)} is paid as typed; one below 1 is refused by the field${underLoad(load)}`, async () => {
+    const customer = await addCustomer(host, `Typing Tahira${load ? ` ${load}` : ''}`, `0300-200000${{ throttled: 8, busy: 7 }[load] ?? 9}`);
     const order = await placeOrder(host, { customerId: customer, lines: [[bread, 100, 50]] });
     const owed = async () => {
       const stored = await invoke(host, 'orders_get_by_id', { id: order });
       return Math.round((stored.amount_owed ?? stored.total_amount) * 100);
     };
-    await withCreditsPage(host, async (page) => {
-      for (const { text, delay } of typingCases()) {
+    await withCreditsPage(host, (page) => withPageLoad(page, load, async () => {
+      for (const { text, delay } of typingCases(load)) {
         const what = `${text} at ${delay} ms`;
         const before = await owed();
         await openCustomer(page, customer);
@@ -193,7 +194,7 @@ describe('payments', () => {
         await dialogClosed(page);
         assert.equal(before - await owed(), refused ? 0 : Math.round(Number(text) * 100), what);
       }
-    });
+    }));
   });
 
   test('what is owed, typed at the cent, pays the order in full', async () => {

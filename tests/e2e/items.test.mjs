@@ -10,7 +10,9 @@ import { stopClockAt } from './support/page_clock.mjs';
 import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/catalogue_pages.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText } from './support/settled.mjs';
-import { typeNumber, typingCases } from './support/typed_numbers.mjs';
+import { pressKeys } from './support/device_keys.mjs';
+import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
+import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 
 let host;
 before(async () => { host = await seededHost(); });
@@ -26,10 +28,10 @@ async function openAddForm(page) {
 // The dialog moves the focus into itself this long after it opens.
 const DIALOG_FOCUS_DELAY_MS = 100;
 
-// The page's clock stands still from before the dialog opens, so a busy test machine can neither
-// stretch the gaps between keys into slow typing nor squeeze slow typing into a burst: a gap is
-// exactly the page time the test moves on between two keys. It is moved past the dialog's own
-// focus move, so the field a test focuses keeps the focus.
+// The page's clock stands still from before the dialog opens, so that no timer of the form's own
+// runs while a test types; it is moved past the dialog's own focus move, so the field a test
+// focuses keeps the focus. The gaps between a scan's keys are the keys' own time stamps
+// (pressKeys), which a busy test machine can neither stretch nor squeeze.
 async function openAddFormOnStillClock(page) {
   await stopClockAt(page, new Date('2026-04-27T09:00:00Z'));
   await openAddForm(page);
@@ -40,18 +42,8 @@ const field = (page, name) => page.inputValue(`#itemForm [name="${name}"]`);
 const focusedId = () => document.activeElement.id;
 
 
-async function typeKeys(page, text, gapMs = 0) {
-  for (const key of text) {
-    await page.keyboard.type(key);
-    if (gapMs > 0) await page.clock.runFor(gapMs);
-  }
-}
-
 // A scanner types faster than any person and ends with Enter.
-async function scan(page, text) {
-  await typeKeys(page, text);
-  await page.keyboard.press('Enter');
-}
+const scan = (page, text) => pressKeys(page, text, { enter: true });
 
 describe('barcode generator', () => {
   test('a generated code starts with 200, has 13 digits and a valid EAN-13 check digit', async () => {
@@ -108,7 +100,7 @@ describe('scanner in the product form', () => {
     await withItemsPage(async (page) => {
       await openAddFormOnStillClock(page);
       await page.focus('#itemForm [name="name"]');
-      await typeKeys(page, 'Bagel', 150);
+      await pressKeys(page, 'Bagel', { gapMs: 150 });
       assert.equal(await field(page, 'name'), 'Bagel');
       assert.equal(await field(page, 'barcode'), '');
     });
@@ -138,7 +130,7 @@ describe('scanner in the product form', () => {
     });
   }
 
-  test('the keys of a fast burst given back reach the field\'s listeners: the unit list is filtered by all of them', async () => {
+  test('the keys of a fast burst reach the field\'s listeners: the unit list is filtered by all of them', async () => {
     await withItemsPage(async (page) => {
       await openAddFormOnStillClock(page);
       await page.focus('#unitSearch');
@@ -203,15 +195,15 @@ describe('number fields typed at any speed', () => {
     if (Number(text) < 0) return 'rangeUnderflow';
     return whole && !Number.isInteger(Number(text)) ? 'stepMismatch' : null;
   };
-  for (const [what, name, storedOf, whole] of fields) {
-    test(`${what} shows and stores the number as typed at 10, 20 and 60 ms a key, or refuses it`, async () => {
-      await withItemsPage(async (page) => {
+  for (const load of [null, ...PAGE_LOADS]) for (const [what, name, storedOf, whole] of fields) {
+    test(`${what} shows and stores the number as typed at ${typingSpeeds(load)}, or refuses it${underLoad(load)}`, async () => {
+      await withItemsPage((page) => withPageLoad(page, load, async () => {
         await openAddForm(page);
         await page.waitForFunction(() => document.activeElement && document.activeElement.closest('#itemForm') !== null);
         await page.check('#quickAddMode');
         const input = `#itemForm [name="${name}"]`;
-        for (const { text, delay } of typingCases()) {
-          const product = `Typed ${name} ${text} at ${delay}`;
+        for (const { text, delay } of typingCases(load)) {
+          const product = `Typed ${name} ${text} at ${delay}${underLoad(load)}`;
           const when = `${text} at ${delay} ms`;
           await page.fill('#itemForm [name="name"]', product);
           await page.selectOption('#itemForm [name="category"]', 'Bread');
@@ -231,17 +223,35 @@ describe('number fields typed at any speed', () => {
           const stored = (await invoke(host, 'items_get_all')).find((item) => item.name === product);
           assert.equal(stored && storedOf(stored), refusal ? undefined : Number(text), when);
         }
-      });
+      }));
     });
   }
+
+  test('name, barcode, cost and selling price typed at 8 ms a key on a processor six times slower, each next field clicked at once, are stored as typed', async () => {
+    const typed = { name: 'Gift Hamper 8 ms', barcode: `5012${String(Date.now()).slice(-9)}`, cost_price: '1000', selling_price: '1234.5' };
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.check('#quickAddMode');
+      await page.selectOption('#itemForm [name="category"]', 'Bread');
+      await withPageLoad(page, 'throttled', async () => {
+        for (const [name, text] of Object.entries(typed)) {
+          await page.click(`#itemForm [name="${name}"]`);
+          await page.keyboard.type(text, { delay: 8 });
+        }
+        await page.click('#itemSubmitBtn');
+        await page.waitForFunction(() => document.querySelector('#itemForm [name="name"]').value === '');
+      });
+    });
+    const stored = (await invoke(host, 'items_get_all')).find((item) => item.name === typed.name);
+    assert.deepEqual([stored.name, stored.barcode, stored.cost_price, stored.selling_price],
+      [typed.name, typed.barcode, Number(typed.cost_price), Number(typed.selling_price)]);
+  });
 
   test('a scan while the selling price has the focus puts the price back and the code in the barcode field', async () => {
     await withItemsPage(async (page) => {
       await openAddFormOnStillClock(page);
-      await page.focus('#itemForm [name="selling_price"]');
-      await typeKeys(page, '12.5', 150);
-      await page.keyboard.type('4006381333931', { delay: 5 });
-      await page.keyboard.press('Enter');
+      await page.fill('#itemForm [name="selling_price"]', '12.5');
+      await scan(page, '4006381333931');
       assert.equal(await field(page, 'barcode'), '4006381333931');
       assert.equal(await field(page, 'selling_price'), '12.5');
       assert.equal(await lastToast(page), 'Barcode scanned: 4006381333931');

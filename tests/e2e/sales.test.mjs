@@ -8,6 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { pressKeys } from './support/device_keys.mjs';
 import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
@@ -61,19 +62,33 @@ describe('figures and discount caps', () => {
     });
   });
 
+  // A discount over the cap is refused, never cut to it: the field and the sale keep the 5 %
+  // they had.
   const caps = [
     // [price, cost, typed, cap]
     [1000, 850, 20, 15],
+    [1000, 850, 16, 15],
+    [1000, 850, 15, 15],
     [100, 71, 30, 29],
+    [100, 71, 29, 29],
   ];
   for (const [price, cost, typed, cap] of caps) {
-    test(`an order of ${price} costing ${cost} takes at most ${cap} % off: typing ${typed} gives ${cap} with a warning`, async () => {
+    const accepted = typed <= cap;
+    test(`an order of ${price} costing ${cost} takes at most ${cap} % off: typing ${typed} is ${accepted ? 'accepted' : 'refused with a warning'}`, async () => {
       const item = await product({ name: 'Capped', price, cost });
-      await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
-        await newToasts(page, () => typeDiscount(page, typed));
-        assert.equal(await page.inputValue('#discountInput'), String(cap));
-        assert.equal((await cartState(page)).discountPercent, cap);
-        assert.deepEqual(await toastsAfter(page), [`Maximum discount is ${cap}% (limited by cost price)`]);
+      await withSalesPage(host, { sale: { ...sale([lineOf(item, 1)]), discountPercent: 5 } }, async (page) => {
+        await newToasts(page, async () => {
+          // Typed over the whole field, so that no pause leaves it empty.
+          await page.focus('#discountInput');
+          await page.keyboard.press('Control+A');
+          await page.keyboard.type(String(typed), { delay: 20 });
+          await page.waitForFunction(() => SalesPage.current.discountTimer === undefined);
+        });
+        const kept = accepted ? typed : 5;
+        assert.equal(await page.inputValue('#discountInput'), String(kept));
+        assert.equal((await cartState(page)).discountPercent, kept);
+        if (!accepted) assert.deepEqual(await toastsAfter(page), [`Maximum discount is ${cap}% (limited by cost price)`]);
+        else assert.deepEqual(await recordedToasts(page), []);
       });
     });
   }
@@ -397,14 +412,8 @@ describe('held sales and the saved sale', () => {
 });
 
 describe('barcode scanner', () => {
-  // The page's clock stands still, so the gap between two keys is exactly the time the test
-  // moves it on: a busy machine can neither slow a scan down nor speed typing up.
-  async function typeKeys(page, text, gapMs) {
-    for (const key of text) {
-      await page.keyboard.type(key);
-      await page.clock.runFor(gapMs);
-    }
-  }
+  // The gaps between keys are the keys' own time stamps: a busy machine can neither slow a scan
+  // down nor speed typing up.
 
   const focusCases = [
     ['the 10 % discount button', '[data-sales-action="presetDiscount"][data-value="10"]'],
@@ -418,8 +427,7 @@ describe('barcode scanner', () => {
         await typeDiscount(page, 5);
         await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
         await page.focus(selector);
-        await typeKeys(page, code, 20);
-        await page.keyboard.press('Enter');
+        await pressKeys(page, code, { gapMs: 20, enter: true });
         await page.waitForFunction(() => SalesPage.current.cart.length > 0);
         const state = await cartState(page);
         assert.deepEqual(state.cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
@@ -429,18 +437,22 @@ describe('barcode scanner', () => {
     });
   }
 
+  // On the page's own clock: playwright's controlled clock stamps every key with its own time.
   test('the same code typed slowly outside the fields adds nothing', async () => {
     const code = `4007${String(Date.now()).slice(-9)}`;
+    const quick = `4008${String(Date.now()).slice(-9)}`;
     await product({ name: 'Slow', price: 15, barcode: code });
+    const scanned = await product({ name: 'Quick', price: 15, barcode: quick });
     await withSalesPage(host, {}, async (page) => {
-      await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
       await page.evaluate(() => document.activeElement.blur());
       await recordToasts(page);
-      await typeKeys(page, code, 150);
-      await page.keyboard.press('Enter');
-      await page.clock.runFor(1000);
-      assert.deepEqual((await cartState(page)).cart, []);
-      assert.deepEqual(await recordedToasts(page), []);
+      await pressKeys(page, code, { gapMs: 150, enter: true });
+      // A scan pressed after it is looked up after it: once its product is in, the slow code's
+      // would have been too.
+      await pressKeys(page, quick, { enter: true });
+      await page.waitForFunction(() => SalesPage.current.cart.length > 0);
+      assert.deepEqual((await cartState(page)).cart.map((line) => line.id), [scanned.id]);
+      assert.deepEqual((await recordedToasts(page)).filter((text) => !text.startsWith('Added')), []);
     });
   });
 });

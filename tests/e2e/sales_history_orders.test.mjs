@@ -9,7 +9,8 @@ import { invoke } from './support/host.mjs';
 import { recordedToasts } from './support/recorded_toasts.mjs';
 import { animationsDone } from './support/settled.mjs';
 import { movesWhileTyping } from './support/steady_boxes.mjs';
-import { typeNumber, typingCases } from './support/typed_numbers.mjs';
+import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
+import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 import {
   addCustomer, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, shopHost, withHistory,
 } from './support/sales_history.mjs';
@@ -353,14 +354,14 @@ describe('credit payment', () => {
     });
   });
 
-  test('a partial amount typed at 10, 20 and 60 ms a key is paid as typed; a negative one is refused', async () => {
+  for (const load of [null, ...PAGE_LOADS]) test(`a partial amount typed at ${typingSpeeds(load)} is paid as typed; a negative one is refused${underLoad(load)}`, async () => {
     const order = await creditOrder([[shop.items.cake, 100, 60]]);
     const owed = async () => {
       const stored = await invoke(shop.host, 'orders_get_with_items', { id: order.id });
       return Math.round((stored.amount_owed ?? stored.total_amount) * 100);
     };
-    await withToday(shop.host, async (page) => {
-      for (const { text, delay } of typingCases()) {
+    await withToday(shop.host, (page) => withPageLoad(page, load, async () => {
+      for (const { text, delay } of typingCases(load)) {
         const what = `${text} at ${delay} ms`;
         const before = await owed();
         const toasts = (await recordedToasts(page)).length;
@@ -380,7 +381,7 @@ describe('credit payment', () => {
         await modalClosed(page);
         assert.equal(before - await owed(), Number(text) < 0 ? 0 : Math.round(Number(text) * 100), what);
       }
-    });
+    }));
   });
 
   test('refuses amounts the order does not owe and sends nothing', async () => {

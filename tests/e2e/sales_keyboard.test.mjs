@@ -1,7 +1,7 @@
 // The point-of-sale page from the keyboard, on the real backend with the sample data: fast typing
-// against the barcode scanner's detection, numbers typed at any speed into the cart's and the
-// quick-add dialog's fields as the stored order keeps them, the customer list's keys, and F2 then
-// Enter.
+// against the barcode scanner's detection, scans into the page's fields, numbers typed at any
+// speed into the cart's and the quick-add dialog's fields as the stored order keeps them (also on
+// a loaded page), the customer list's keys, and F2 then Enter.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -10,9 +10,11 @@ import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
 import { addCustomer } from './support/ledger_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
-import { recordedToasts } from './support/recorded_toasts.mjs';
+import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
-import { typeNumber, typingCases } from './support/typed_numbers.mjs';
+import { pressKeys } from './support/device_keys.mjs';
+import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
+import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 
 let host;
 let counter = 0;
@@ -26,6 +28,14 @@ after(async () => { await host.stop(); });
 // burst however busy the machine, and a burst ends only when the test moves the clock on. It
 // is stopped before a field is touched, so that no timer of the field's own runs meanwhile.
 const stopClock = (page) => stopClockAt(page, Date.now());
+
+// Completes the sale with the quick confirm and answers the stored order.
+const checkOut = async (page) => {
+  await page.keyboard.press('Control+Enter');
+  await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+  const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
+  return invoke(host, 'orders_get_with_items', { id: order.id });
+};
 
 describe('fast typing', () => {
   const fields = [
@@ -58,10 +68,8 @@ describe('fast typing', () => {
     const code = `4009${String(Date.now()).slice(-9)}`;
     const item = await product({ name: 'Espresso', price: 300, barcode: code });
     await withSalesPage(host, {}, async (page) => {
-      await stopClock(page);
       await page.focus('#barcodeInput');
-      await page.keyboard.type(code, { delay: 30 });
-      await page.keyboard.press('Enter');
+      await pressKeys(page, code, { gapMs: 30, enter: true });
       await page.waitForFunction(() => SalesPage.current.cart.length > 0);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
       assert.equal(await page.inputValue('#barcodeInput'), '');
@@ -79,26 +87,36 @@ describe('numbers typed at any speed', () => {
     await page.fill('#saleSearch', text);
     await page.waitForFunction((wanted) => SalesPage.current.searchQuery === wanted, text);
   };
-  const checkOut = async (page) => {
-    await page.keyboard.press('Control+Enter');
-    await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
-    const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
-    return invoke(host, 'orders_get_with_items', { id: order.id });
-  };
 
-  test('the order discount stores the number as typed at 10, 20 and 60 ms a key, within 0 to 100', async () => {
-    const stored = { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': 100, '-3': 0 };
-    await withSalesPage(host, {}, async (page) => {
-      await searchFor(page, item.name);
-      for (const { text, delay } of typingCases()) {
-        await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
-        await page.click('[data-sales-action="confirmQuickAdd"]');
-        await page.waitForFunction(() => !Modal.isOpen() && SalesPage.current.cart.length === 1);
-        await typeNumber(page, '#discountInput', text, delay);
-        assert.equal((await checkOut(page)).discount_percent, stored[text], `${text} at ${delay} ms`);
-      }
+  // A number outside 0 to 100 is refused when the typing pauses, and the field goes back to the
+  // discount it had: never cut to 100. On a busy page the typing may pause after any key, so a
+  // refused number may leave a shorter one that was within the limit.
+  const orderDiscounts = { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': null, '-3': null };
+  for (const load of [null, ...PAGE_LOADS]) {
+    test(`the order discount stores the number as typed at ${typingSpeeds(load)}, or refuses it over 100 or under 0${underLoad(load)}`, async () => {
+      await withSalesPage(host, {}, async (page) => {
+        await searchFor(page, item.name);
+        await withPageLoad(page, load, async () => {
+          for (const { text, delay } of typingCases(load)) {
+            const what = `${text} at ${delay} ms`;
+            await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
+            await page.click('[data-sales-action="confirmQuickAdd"]');
+            await page.waitForFunction(() => !Modal.isOpen() && SalesPage.current.cart.length === 1);
+            await recordToasts(page);
+            await typeNumber(page, '#discountInput', text, delay);
+            const stored = (await checkOut(page)).discount_percent;
+            if (orderDiscounts[text] !== null) {
+              assert.equal(stored, orderDiscounts[text], what);
+            } else {
+              assert.ok((await recordedToasts(page)).includes('Please enter a valid discount (0-100%)'), what);
+              assert.ok(stored >= 0 && stored < 100, `${what}: ${stored}`);
+              if (!load) assert.equal(stored, 0, what);
+            }
+          }
+        });
+      });
     });
-  });
+  }
 
   const refused = (toast) => ({ toast });
   const fields = [
@@ -112,36 +130,40 @@ describe('numbers typed at any speed', () => {
       { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': refused('Please enter a valid discount (0-100%)'),
         '-3': refused('Please enter a valid discount (0-100%)') }],
   ];
-  for (const [field, selector, tab, storedOf, outcomes] of fields) {
-    test(`the quick-add ${field} shows and stores the number as typed at 10, 20 and 60 ms a key, or refuses it`, async () => {
-      // A product of its own for each case, so that every accepted case is a line of one order.
-      const cases = [];
-      for (const typing of typingCases()) cases.push({ ...typing, item: await looseTea(`Typed ${field}`) });
-      await withSalesPage(host, {}, async (page) => {
-        await searchFor(page, `Typed ${field}`);
-        const kept = [];
-        for (const { text, delay, item: typedItem } of cases) {
-          const what = `${text} at ${delay} ms`;
-          const outcome = outcomes[text];
-          await page.click(`.sale-item-card[data-item-id="${typedItem.id}"]`);
-          await page.waitForSelector('.quick-add-modal');
-          if (tab !== 'standard') await page.click(`.pricing-tab[data-value="${tab}"]`);
-          await typeNumber(page, selector, text, delay);
-          assert.equal(await page.inputValue(selector), text, what);
-          const toasts = (await recordedToasts(page)).length;
-          await page.click('[data-sales-action="confirmQuickAdd"]');
-          if (outcome.toast) {
-            await page.waitForFunction((count) => window.__toasts.length > count, toasts);
-            assert.equal((await recordedToasts(page)).at(-1), outcome.toast, what);
-            await page.click('[data-sales-action="closeDialog"]');
-          } else {
-            kept.push([typedItem.id, outcome]);
-          }
-          await page.waitForFunction(() => !Modal.isOpen());
-          assert.equal((await cartState(page)).cart.length, kept.length, what);
+  for (const load of [null, ...PAGE_LOADS]) for (const [field, selector, tab, storedOf, outcomes] of fields) {
+    const typeEachCase = async (page, cases) => {
+      const kept = [];
+      for (const { text, delay, item: typedItem } of cases) {
+        const what = `${text} at ${delay} ms`;
+        const outcome = outcomes[text];
+        await page.click(`.sale-item-card[data-item-id="${typedItem.id}"]`);
+        await page.waitForSelector('.quick-add-modal');
+        if (tab !== 'standard') await page.click(`.pricing-tab[data-value="${tab}"]`);
+        await typeNumber(page, selector, text, delay);
+        assert.equal(await page.inputValue(selector), text, what);
+        const toasts = (await recordedToasts(page)).length;
+        await page.click('[data-sales-action="confirmQuickAdd"]');
+        if (outcome.toast) {
+          await page.waitForFunction((count) => window.__toasts.length > count, toasts);
+          assert.equal((await recordedToasts(page)).at(-1), outcome.toast, what);
+          await page.click('[data-sales-action="closeDialog"]');
+        } else {
+          kept.push([typedItem.id, outcome]);
         }
-        const order = await checkOut(page);
-        assert.deepEqual(order.items.map((line) => [line.item_id, storedOf(line)]).sort(([a], [b]) => a - b), kept);
+        await page.waitForFunction(() => !Modal.isOpen());
+        assert.equal((await cartState(page)).cart.length, kept.length, what);
+      }
+      const order = await checkOut(page);
+      assert.deepEqual(order.items.map((line) => [line.item_id, storedOf(line)]).sort(([a], [b]) => a - b), kept);
+    };
+    test(`the quick-add ${field} shows and stores the number as typed at ${typingSpeeds(load)}, or refuses it${underLoad(load)}`, async () => {
+      // A product of its own for each case, so that every accepted case is a line of one order.
+      const name = `Typed ${field}${load ? ` ${load}` : ''}`;
+      const cases = [];
+      for (const typing of typingCases(load)) cases.push({ ...typing, item: await looseTea(name) });
+      await withSalesPage(host, {}, async (page) => {
+        await searchFor(page, name);
+        await withPageLoad(page, load, () => typeEachCase(page, cases));
       });
     });
   }
@@ -152,8 +174,7 @@ describe('numbers typed at any speed', () => {
     await withSalesPage(host, { sale: { ...sale([lineOf(item, 2)]), discountPercent: 10 } }, async (page) => {
       await stopClock(page);
       await page.focus('#discountInput');
-      await page.keyboard.type(code, { delay: 5 });
-      await page.keyboard.press('Enter');
+      await pressKeys(page, code, { enter: true });
       await page.waitForFunction(() => SalesPage.current.cart.length === 2);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 2], [scanned.id, 1]]);
       assert.equal(await page.inputValue('#discountInput'), '10');
@@ -162,6 +183,60 @@ describe('numbers typed at any speed', () => {
       assert.equal(await page.inputValue('#discountInput'), '10');
     });
   });
+});
+
+describe('scans into the page\'s fields', () => {
+  // A scan is taken back out of the field it landed in, also on a page as loaded as a busy shop's
+  // computer: the scanner's keys are pressed 5 ms apart and may reach the page late and together.
+  // The product search is no place for a scan: its keys stay there as typed. A scan split by a
+  // pause is no scan, and what stays in the discount field is then over its limit: refused, never
+  // cut to the cap that the sale's cost sets.
+  const refusal = 'Please enter a valid discount (0-100%)';
+  const scans = [
+    // [field, selector, what it holds first, pause after the 6th key (ms), whether the product
+    //  is added, what the field holds afterwards (CODE: the scanned code), the toast it waits for]
+    ['the product search', '#saleSearch', 'Sc', 0, false, 'ScCODE', null],
+    ['the discount field', '#discountInput', '10', 0, true, '10', null],
+    ['the discount field', '#discountInput', '10', 125, false, '10', refusal],
+    ['the barcode field', '#barcodeInput', '', 0, true, '', null],
+  ];
+  for (const load of [null, ...PAGE_LOADS]) {
+    test(`a scan 5 ms a key adds its product and leaves its field as it was, but not in the search nor split by a pause${underLoad(load)}`, async () => {
+      // Half the price is cost: the order takes at most 50 % off.
+      const base = await product({ name: 'Half-cost Hamper', price: 100, cost: 50 });
+      const stamp = String(Date.now()).slice(-6);
+      const scanned = [];
+      for (const index of scans.keys()) scanned.push(await product({ name: 'Scanned Sprout', price: 40, barcode: `4012${stamp}${index}00` }));
+      const added = [base.id];
+      await withSalesPage(host, { sale: { ...sale([lineOf(base, 1)]), discountPercent: 10 } }, async (page) => {
+        await recordToasts(page);
+        await withPageLoad(page, load, async () => {
+          for (const [index, [field, selector, first, pause, adds, after, toast]] of scans.entries()) {
+            const { id, barcode } = scanned[index];
+            const what = `${field}, pause ${pause} ms`;
+            await page.fill(selector, first);
+            await page.waitForFunction(() => SalesPage.current.discountTimer === undefined);
+            await page.focus(selector);
+            const toasts = (await recordedToasts(page)).length;
+            await pressKeys(page, barcode, { pauses: pause ? { 6: pause } : {}, enter: true });
+            if (adds) added.push(id);
+            await page.waitForFunction(([wanted, text, length, count, message]) => {
+              const sales = SalesPage.current;
+              return document.querySelector(wanted).value === text && sales.cart.length === length &&
+                sales.discountTimer === undefined && sales.searchQuery === sales.searchInput.value &&
+                (message === null || window.__toasts.slice(count).includes(message));
+            }, [selector, after.replace('CODE', barcode), added.length, toasts, toast]);
+            assert.deepEqual((await cartState(page)).cart.map((line) => line.id), added, what);
+            assert.equal((await cartState(page)).discountPercent, 10, what);
+          }
+        });
+        const order = await checkOut(page);
+        assert.equal(order.discount_percent, 10);
+        assert.deepEqual(order.items.map((line) => line.item_id).sort((x, y) => x - y), [...added].sort((x, y) => x - y));
+        assert.deepEqual((await recordedToasts(page)).filter((text) => text.startsWith('Maximum discount')), []);
+      });
+    });
+  }
 });
 
 describe('customer list', () => {

@@ -83,7 +83,8 @@ Object.assign(ItemsPage, {
     },
 
     // -----------------------------------------------------------------------------------------
-    // Scanner: a scanner types fast and ends with Enter; people type slower
+    // Scanner: a scanner types fast and ends with Enter; people type slower. Every key reaches
+    // the focused field as typed; a scan is taken back out of it and fills the form instead.
 
     onScannerKey(event) {
         const overlay = document.getElementById('modalOverlay');
@@ -96,7 +97,6 @@ Object.assign(ItemsPage, {
         event.preventDefault();
         event.stopPropagation();
         const scan = burst.takeScan();
-        scan.putBack();
         if (event.target && event.target.id === 'barcodeInput') event.target.value = '';
         ItemsPage.handleScan(scan.code);
     },

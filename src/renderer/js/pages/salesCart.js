@@ -7,8 +7,8 @@
 
 'use strict';
 
-// A typed discount is applied once the typing pauses, so the first keys of a barcode scan that
-// lands in the field never touch the sale (the scanner puts the field back afterwards).
+// A typed discount is applied once the typing pauses, so the keys of a barcode scan that lands
+// in the field never touch the sale (the scan is taken back out of the field at its Enter).
 const SALES_DISCOUNT_TYPING_MS = 300;
 
 const SALES_PAYMENT_METHODS = [['cash', '💵', 'sales.cash'], ['online', '📱', 'sales.online'], ['credit', '📝', 'sales.credit']];
@@ -180,18 +180,24 @@ Object.assign(SalesPage.prototype, {
         if (this.discountInput && this.discountInput.isConnected) this.updateDiscount(this.discountInput.value);
     },
 
+    // A typed or chosen order discount. One outside 0 to 100 %, or over the cap that keeps the
+    // sale above its cost, is refused with its message and the field shows the discount it had.
+    // An accepted one is never written back into the field, which would drop a typed "12." there.
     updateDiscount(text) {
-        const typed = Number(text);
-        let value = Math.min(100, Math.max(0, Number.isFinite(typed) ? typed : 0));
+        const field = this.discountInput;
+        if (field.validity.badInput) return;
+        const value = String(text).trim() === '' ? 0 : Number(text);
         const cap = this.getMaxOrderDiscount();
-        if (value > cap && cap < 100) {
-            value = cap;
-            this.discountInput.value = String(cap);
-            Toast.warning(t('sales.maxDiscountCapped', { percent: cap }));
+        let refusal = null;
+        if (!Number.isFinite(value) || value < 0 || value > 100) refusal = t('sales.enterValidDiscount');
+        else if (value > cap) refusal = t('sales.maxDiscountCapped', { percent: cap });
+        if (refusal) {
+            field.value = String(this.discountPercent);
+            Toast.warning(refusal);
+            return;
         }
         if (value === this.discountPercent) return;
         this.discountPercent = value;
-        this.discountInput.value = String(value);
         this.updateCartTotals();
     },
 
@@ -360,6 +366,7 @@ Object.assign(SalesPage.actions, {
     presetDiscount: (page, element) => {
         clearTimeout(page.discountTimer);
         page.discountTimer = undefined;
+        page.discountInput.value = element.dataset.value;
         page.updateDiscount(element.dataset.value);
     },
     toggleTax: (page, element) => {

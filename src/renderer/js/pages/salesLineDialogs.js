@@ -152,7 +152,7 @@ Object.assign(SalesPage.prototype, {
         const line = this.lineFromItem(item, qty);
         line.price = price;
         line.customPrice = this.quickAddMode === 'custom';
-        line.itemDiscount = Math.min(100, Math.max(0, discount));
+        line.itemDiscount = discount;
         this.cart.push(line);
         this._pendingItem = null;
         Modal.close();

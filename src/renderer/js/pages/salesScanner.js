@@ -1,7 +1,8 @@
 // The point-of-sale keyboard: the quick confirm, the function keys, the "/" search key, the
 // customer search's keys (handed to the customer chooser) and the detection of a barcode scanner
-// that types like a keyboard (a ScanBurst); the barcode field; and the reading of a scanned
-// code, a plain barcode or product data, into the cart.
+// that types like a keyboard (a ScanBurst: every key reaches its field, and a scan outside the
+// two searches is taken back out of the field it landed in); the barcode field; and the reading
+// of a scanned code, a plain barcode or product data, into the cart.
 // Defines: on SalesPage, the keyboard and scanning methods (on its prototype), the document key
 //          listener they install (SalesPage._keyHandler, SalesPage._keyHandlerCapture) and the
 //          static parseQRCodeData; SALES_SCAN_CHAR, SALES_FUNCTION_KEYS, salesIsField,
@@ -137,9 +138,13 @@ Object.assign(SalesPage.prototype, {
         }
     },
 
-    // Answers true when the key belonged to a scan and nothing else is to be done with it.
+    // Answers true when the key is the Enter that ends a scan, which nothing else is to act on.
+    // The scan is taken back out of the field it landed in (the barcode field is emptied).
     onScannerKey(event) {
-        if (!this.scanBurst.isScanEnd(event)) return this.scanBurst.onKey(event);
+        if (!this.scanBurst.isScanEnd(event)) {
+            this.scanBurst.onKey(event);
+            return false;
+        }
         event.preventDefault();
         event.stopPropagation();
         const scan = this.scanBurst.takeScan();
@@ -148,11 +153,10 @@ Object.assign(SalesPage.prototype, {
         return true;
     },
 
-    // A scan that names no product was fast typing after all: its keys go back to the field.
+    // A scan that names no product was fast typing after all: its keys stay in the field.
     async takeScannedCode(scan) {
         const found = !this._isProcessing && await this.handleBarcodeScanned(scan.code);
-        if (found) scan.putBack();
-        else scan.giveBack();
+        if (!found) scan.keepTyped();
     },
 
     onFunctionKey(name) {
