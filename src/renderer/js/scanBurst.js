@@ -1,5 +1,6 @@
 // A barcode scanner that types like a keyboard, told from a person by its speed: at least four
-// code keys less than 100 ms apart, ended by Enter. No key is ever held back: each reaches the
+// code keys less than 100 ms apart, ended by Enter within the 500 ms a burst is kept after its
+// last key. No key is ever held back: each reaches the
 // field it was typed in at once, whatever the speed or the machine's load. A burst found at its
 // Enter to be a scan is taken back out of its field, which gets its value and caret from before
 // the burst again, with an input event so that its listeners read that value; a burst that ends
@@ -13,6 +14,7 @@
 
 const SCAN_BURST_KEY_GAP_MS = 100;
 const SCAN_BURST_MIN_CHARS = 4;
+const SCAN_BURST_IDLE_MS = 500;
 
 // Keys that type nothing and leave a burst as it is (a scanner presses Shift for capitals).
 const SCAN_BURST_SILENT_KEYS = new Set(['Shift', 'CapsLock', 'Control', 'Alt', 'AltGraph', 'Meta', 'Dead', 'Process', 'Unidentified']);
@@ -48,10 +50,11 @@ class ScanBurst {
         this.reset();
     }
 
-    // Whether this Enter ends a scan: it follows the burst's keys in the same place, as quickly.
+    // Whether this Enter ends a scan: it follows the burst's keys in the same place, before the
+    // burst is forgotten.
     isScanEnd(event) {
         return event.key === 'Enter' && this.code.length >= SCAN_BURST_MIN_CHARS && event.target === this.target &&
-            event.timeStamp - this.lastKeyTime < SCAN_BURST_KEY_GAP_MS;
+            event.timeStamp - this.lastKeyTime < SCAN_BURST_IDLE_MS;
     }
 
     // Watches one keydown other than a scan's Enter; the key goes on to its field as it is.
