@@ -36,10 +36,12 @@ const Modal = {
     },
 
     // Elements the user can reach in the dialog, in document order: hidden, disabled and
-    // hidden-field controls (a file input behind its button) are left out.
+    // hidden-field controls (a file input behind its button) are left out, and so are those in
+    // a place a dialog keeps for a part not shown yet.
     focusable(selector) {
         return Array.from(this.modal.querySelectorAll(selector)).filter((element) =>
-            !element.disabled && element.type !== 'hidden' && element.tabIndex >= 0 && element.getClientRects().length > 0);
+            !element.disabled && element.type !== 'hidden' && element.tabIndex >= 0 && element.getClientRects().length > 0 &&
+            getComputedStyle(element).visibility !== 'hidden');
     },
 
     // Tab and Shift+Tab go round the dialog's own controls and never reach the page behind the

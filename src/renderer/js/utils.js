@@ -1,6 +1,6 @@
 // Display formatting in the current language, date reading, escaping and small shared helpers.
 // Defines: Utils, window.Utils.
-// Uses:    i18n (i18n.js, optional), Calculations (calculations.js).
+// Uses:    i18n (i18n.js, optional), Calculations (calculations.js), document (#pageContent).
 
 'use strict';
 
@@ -167,6 +167,15 @@ const Utils = {
             if (texts === null) texts = items.map((item) => fields.map((field) => lower(item[field])));
             return texts[index].some((text) => text.includes(query));
         };
+    },
+
+    // Runs DRAW, a redraw of the page in place (after a save), and puts the page content back
+    // at the scroll position the user left it at.
+    async keepingScroll(draw) {
+        const content = document.getElementById('pageContent');
+        const top = content ? content.scrollTop : 0;
+        await draw();
+        if (content) content.scrollTop = top;
     },
 
     generateId() {

@@ -54,9 +54,11 @@ class ProductionPage {
         return Utils.formatCurrency(amount, this.currency());
     }
 
-    async render() {
+    // IN_PLACE: a redraw after a save, which keeps the page shown until the new lists are in,
+    // so the page keeps its height and place meanwhile.
+    async render({ inPlace = false } = {}) {
         this.container = document.getElementById('pageContent');
-        this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
+        if (!inPlace) this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
         try {
             const [items, history] = await Promise.all([
                 DataVersions.read('stockPageItems', ['catalogue', 'stock'], () => window.api.items.getAll()),
@@ -390,7 +392,7 @@ class ProductionPage {
 
     static reload() {
         const page = ProductionPage.current;
-        return page ? page.render() : Promise.resolve();
+        return page ? Utils.keepingScroll(() => page.render({ inPlace: true })) : Promise.resolve();
     }
 }
 

@@ -47,12 +47,14 @@ Object.assign(SalesPage.prototype, {
                     <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="custom">${esc(t('sales.customPrice'))}</button>
                     <button type="button" class="pricing-tab" data-sales-action="pricingMode" data-value="discount">${esc(t('sales.discount'))}</button>
                 </div>
-                <div class="form-group" id="quickAddCustomGroup" hidden>
-                    <input type="number" class="form-input" id="quickAddPrice" step="0.01" value="${esc(price)}">
-                </div>
-                <div class="form-group" id="quickAddDiscountGroup" hidden>
-                    <div class="discount-presets">${presets}</div>
-                    <input type="number" class="form-input" id="quickAddDiscount" min="0" max="100" step="1" value="0">
+                <div class="quick-add-options">
+                    <div class="form-group" id="quickAddCustomGroup" hidden>
+                        <input type="number" class="form-input" id="quickAddPrice" step="0.01" value="${esc(price)}">
+                    </div>
+                    <div class="form-group" id="quickAddDiscountGroup" hidden>
+                        <div class="discount-presets">${presets}</div>
+                        <input type="number" class="form-input" id="quickAddDiscount" min="0" max="100" step="1" value="0">
+                    </div>
                 </div>
                 <div class="quick-add-preview" id="quickAddPreview"></div>
                 <div class="modal-footer">

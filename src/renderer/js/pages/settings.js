@@ -74,9 +74,11 @@ class SettingsPage {
     }
 
     // Only the settings themselves are needed to draw the page; without them it shows why.
-    async render() {
+    // IN_PLACE: a redraw after a save, which keeps the page shown until the new values are in,
+    // so the page keeps its height and place meanwhile.
+    async render({ inPlace = false } = {}) {
         this.container = document.getElementById('pageContent');
-        this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
+        if (!inPlace) this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
         const side = [
             () => window.api.gdrive.isConnected(), () => window.api.pin.isEnabled(), () => window.api.pins.getAll(),
             () => window.api.pin.hasAdmin(), () => window.api.app.isDev(), () => window.api.connection.getConfig(),
@@ -449,11 +451,12 @@ class SettingsPage {
         }]));
     }
 
-    // Draws the page afresh from the stored values, as after a change of users.
+    // Draws the page afresh from the stored values, as after a change of users, where the user
+    // had scrolled to.
     static redraw() {
         const page = new SettingsPage();
         if (window.app) app.currentPageInstance = page;
-        page.render();
+        return Utils.keepingScroll(() => page.render({ inPlace: true }));
     }
 }
 
