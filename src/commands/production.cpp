@@ -10,6 +10,7 @@
 #include "db/records/input_records.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/catalogue/stock_booking.h"
 #include "util/calendar_date.h"
 #include "util/cents.h"
 #include "util/command_error.h"
@@ -46,6 +47,7 @@ json written_entry(std::int64_t id, const db::ProductionInput& entry, double tot
                 {"notes", entry.notes ? json(*entry.notes) : json(nullptr)}};
 }
 
+// The entry's cost is its quantity at the unit cost sent with it, else at the product's cost price.
 Answer production_create(CommandContext& context, const Arguments& args) {
     db::ProductionInput entry = args.record("entry", db::production_input_from_json);
     entry.quantity = round_quantity(entry.quantity);
@@ -54,6 +56,7 @@ Answer production_create(CommandContext& context, const Arguments& args) {
     if (!std::isfinite(entry.quantity) || entry.quantity <= 0) {
         throw CommandError("Quantity must be a valid positive number");
     }
+    const std::optional<double> unit_cost = sent_unit_cost(args.value("entry"));
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     struct Product {
@@ -66,12 +69,11 @@ Answer production_create(CommandContext& context, const Arguments& args) {
                                return Product{row.text("name"), row.real("cost_price")};
                            });
     if (!product) throw CommandError("Item not found");
-    const double total_cost = round_to_cents(product->cost_price * entry.quantity);
-    const std::int64_t id = db::insert_production(
-        *connection, {entry.item_id, entry.date, entry.quantity, total_cost, entry.notes});
-    db::add_stock(*connection, entry.item_id, entry.quantity);
+    const BookedStock booked =
+        book_stock(*connection, {entry.item_id, entry.date, entry.quantity, 0.0, entry.notes},
+                   unit_cost, product->cost_price);
     transaction.commit();
-    json saved = written_entry(id, entry, total_cost);
+    json saved = written_entry(booked.id, entry, booked.total_cost);
     saved["item_name"] = product->name;
     return saved;
 }
@@ -145,7 +147,8 @@ const CommandFamily& production_family() {
                             {{"item_id", "item_id"},
                              {"date", "date"},
                              {"quantity", "quantity"},
-                             {"notes", "notes"}})},
+                             {"notes", "notes"},
+                             {"unit_cost", "unit_cost"}})},
         {"production_delete", {arg::integer("id")}, production_delete, route::refuse()},
         {"production_get_by_date",
          {arg::text("date")},

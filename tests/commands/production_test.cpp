@@ -131,6 +131,41 @@ TEST(Production, QuantitiesKeepThreePlacesAndCostsAreStoredAtTheCent) {
         (std::vector<std::string>{"r:0.333 | r:95.63", "r:1.125 | r:323.07"}));
 }
 
+// The stock dialog sends the unit cost it shows; an entry without one is costed at the cost price.
+TEST(Production, CreateCostsTheSentUnitCostAtTheCent) {
+    struct Case {
+        json unit_cost;  // null: not sent
+        double quantity;
+        const char* error;
+        const char* row;  // the stored quantity and total cost
+    };
+    const Case cases[] = {
+        {12.5, 1.5, "", "r:1.5 | r:18.75"},
+        {12.49, 1.5, "", "r:1.5 | r:18.74"},  // 18.735
+        {nullptr, 1.5, "", "r:1.5 | r:3.75"},
+        {0, 2.375, "", "r:2.375 | r:0"},
+        {-0.01, 1.5, "Unit cost must not be negative", ""},
+    };
+    for (const Case& c : cases) {
+        AppHarness harness;
+        const auto id = testing::add_item(harness, "Flour", {{"cost_price", 2.5}});
+        json sent = entry(id, c.quantity);
+        if (!c.unit_cost.is_null()) sent["unit_cost"] = c.unit_cost;
+        const CommandResult result = harness.call("production_create", {{"entry", sent}});
+        if (*c.error) {
+            EXPECT_EQ(result.text, c.error) << sent.dump();
+            EXPECT_EQ(testing::count_of(harness, "SELECT COUNT(*) FROM production"), 0);
+            EXPECT_EQ(testing::stored_stock(harness, id), 0.0);
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << sent.dump() << ": " << result.text;
+        EXPECT_EQ(testing::rows_of(harness.pool(), "SELECT quantity, total_cost FROM production"),
+                  std::vector<std::string>{c.row})
+            << sent.dump();
+        EXPECT_EQ(testing::stored_stock(harness, id), c.quantity) << sent.dump();
+    }
+}
+
 TEST(Production, DeleteTakesTheQuantityOffWithoutGoingBelowZero) {
     struct Case {
         double produced;

@@ -330,6 +330,51 @@ describe('saving', () => {
     assert.deepEqual([entry.quantity, entry.total_cost, entry.notes], [5, 200, 'Initial stock when product was created']);
   });
 
+  test('the initial stock of a weighed product takes three decimals, that of a counted one whole numbers', async () => {
+    const cases = [
+      // [unit, typed, the stock stored, or the field's refusal]
+      ['kg', '12.5', 12.5],
+      ['kg', '2.375', 2.375],
+      ['kg', '1.2345', 'stepMismatch'],
+      ['piece', '1.5', 'stepMismatch'],
+      ['piece', '3', 3],
+    ];
+    const names = cases.map(([unit, typed]) => `Opening ${typed} ${unit}`);
+    await withItemsPage(async (page) => {
+      await openAddForm(page);
+      await page.check('#quickAddMode');
+      for (const [index, [unit, typed, outcome]] of cases.entries()) {
+        await page.fill('#itemForm [name="name"]', names[index]);
+        await page.selectOption('#itemForm [name="category"]', 'Bread');
+        await page.fill('#itemForm [name="cost_price"]', '8');
+        await page.fill('#itemForm [name="selling_price"]', '10');
+        await page.click('#unitSearch');
+        await page.click(`#unitDropdown [data-unit="${unit}"]`);
+        await typeNumber(page, '#itemForm [name="initial_stock"]', typed, 20);
+        await page.click('#itemSubmitBtn');
+        if (typeof outcome === 'number') {
+          await page.waitForFunction(() => document.querySelector('#itemForm [name="name"]').value === '');
+        } else {
+          const refused = await page.$eval('#itemForm [name="initial_stock"]', (input, key) => [input.validity[key], input.validationMessage !== '', input.value], outcome);
+          assert.deepEqual(refused, [true, true, typed], names[index]);
+          assert.equal(await field(page, 'name'), names[index]);
+        }
+      }
+    });
+    const items = await invoke(host, 'items_get_all');
+    const entries = await invoke(host, 'production_get_by_date_range', { start: '2000-01-01', end: '2099-12-31' });
+    cases.forEach(([unit, typed, outcome], index) => {
+      const item = items.find((candidate) => candidate.name === names[index]);
+      if (typeof outcome !== 'number') {
+        assert.equal(item, undefined, names[index]);
+        return;
+      }
+      const entry = entries.find((candidate) => candidate.item_id === item.id);
+      assert.deepEqual([item.unit_type, item.stock, entry.quantity, entry.total_cost],
+        [unit, outcome, outcome, Math.round(outcome * 8 * 100) / 100], names[index]);
+    });
+  });
+
   test('with Quick Add Mode two products are added without reopening the dialog', async () => {
     await withItemsPage(async (page) => {
       await openAddForm(page);

@@ -29,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1315 keys in all', () => {
+  test('holds 1318 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1315);
+    assert.equal(count, 1318);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -81,6 +81,7 @@ describe('the English table', () => {
     const expected = {
       common: [
         'errorMessage {message}', 'errorLoadingData {message}', 'itemCount {count}',
+        'wholeQuantity {unit}', 'quantityDecimals {places}',
       ],
       lock: ['welcomeBackNamed {name}'],
       dashboard: [
@@ -133,7 +134,8 @@ describe('the English table', () => {
         'paymentAmountLabel {currency}', 'maximum {amount}', 'paymentRecorded {amount}',
         'partialRecorded {amount}', 'partialRecorded {remaining}', 'fullRecorded {amount}',
         'paymentFailed {message}', 'errorPrefix {message}', 'alreadyReturnedNote {count}',
-        'quantityOutOfRange {max}', 'quantityOutOfRange {name}', 'returnProcessed {amount}',
+        'quantityOutOfRange {max}', 'quantityOutOfRange {name}', 'measuredQuantityOutOfRange {max}',
+        'measuredQuantityOutOfRange {name}', 'returnProcessed {amount}',
         'returnFailed {message}', 'returnReceiptTitle {id}', 'originalOrder {id}', 'orderDate {date}',
         'returnDate {date}', 'errorPrintingReturn {message}',
       ],

@@ -319,13 +319,13 @@ describe('bulk restock of fractional stock', () => {
 
   const row = (page, id) => page.locator(`#bulkRestockTable tr[data-item-id="${id}"]`);
 
-  test('suggests whole numbers for a counted unit and hundredths for a measured one', async () => {
+  test('suggests whole numbers for a counted unit and thousandths for a measured one', async () => {
     await withFractionalStock(async (page, ids) => {
       const fields = await Promise.all([ids.rolls, ids.flour].map(async (id) => {
         const input = row(page, id).locator('.bulk-qty');
         return [await input.inputValue(), await input.getAttribute('step')];
       }));
-      assert.deepEqual(fields, [['18', '1'], ['18.75', '0.01']]);
+      assert.deepEqual(fields, [['18', '1'], ['18.75', '0.001']]);
     });
   });
 
@@ -349,6 +349,106 @@ describe('bulk restock of fractional stock', () => {
       assert.deepEqual(restocked, expected);
     });
   }
+});
+
+describe('weighed stock and the unit cost', () => {
+  let host;
+  const ids = {};
+  before(async () => {
+    host = await startHost();
+    ids.flour = await addProduct(host, { name: 'Weighed Flour', stock: 10, cost: 9, unit: 'kg' });
+    ids.sugar = await addProduct(host, { name: 'Weighed Sugar', stock: 5, cost: 9, unit: 'kg' });
+    ids.rolls = await addProduct(host, { name: 'Counted Rolls', stock: 10, cost: 2, unit: 'piece' });
+  });
+  after(async () => { await host.stop(); });
+
+  // The entries of a product after its first, in the order they were written.
+  const laterEntries = async (id) => (await entriesOf(host, id)).sort((a, b) => a.id - b.id).slice(1)
+    .map((entry) => [entry.quantity, entry.total_cost]);
+
+  // Once the page has reloaded the product's stock the backend holds after a write.
+  const reloaded = async (page, id) => {
+    const { stock } = await invoke(host, 'items_get_by_id', { id });
+    await page.waitForFunction(([itemId, wanted]) => {
+      const item = ProductionPage.findItem(itemId);
+      return Boolean(item) && Number(item.stock) === wanted;
+    }, [id, stock]);
+  };
+
+  const typeInto = async (page, selector, text) => {
+    await page.fill(selector, '');
+    await page.focus(selector);
+    await page.keyboard.type(text, { delay: 20 });
+  };
+
+  test('Add Stock books the quantity at the unit cost it shows, rounded to the cent', async () => {
+    const cases = [
+      // [quantity, unit cost typed ('' for none), total shown, cost booked]
+      ['1.5', '12.50', 'PKR 18.75', 18.75],
+      ['1.5', '12.49', 'PKR 18.74', 18.74], // 18.735
+      ['2.375', '', 'PKR 21.38', 21.38], // none typed: the cost price, 9
+      ['0.125', '0', 'PKR 0.00', 0],
+    ];
+    await withStockPage(host, async (page) => {
+      for (const [quantity, unitCost, shown] of cases) {
+        await rowOf(page, ids.flour).locator('button[title="Add Stock"]').click();
+        await typeInto(page, '#stockForm [name="quantity"]', quantity);
+        await typeInto(page, '#stockForm [name="unit_cost"]', unitCost);
+        await expectValue(page, '#stockTotalCost', shown);
+        await page.click('#stockSubmitBtn');
+        await dialogClosed(page);
+        await reloaded(page, ids.flour);
+      }
+    });
+    assert.deepEqual(await laterEntries(ids.flour), cases.map(([quantity, , , booked]) => [Number(quantity), booked]));
+    assert.equal((await invoke(host, 'items_get_by_id', { id: ids.flour })).stock, 15.5);
+  });
+
+  test('Remove Stock takes 1.5 kg off and up to the stock exactly; the form refuses a thousandth more or a fraction of a piece', async () => {
+    const cases = [
+      // [product, dialog, quantity, the field's refusal or null when written]
+      ['sugar', 'Remove Stock', '1.5', null],
+      ['sugar', 'Remove Stock', '3.501', 'rangeOverflow'],
+      ['sugar', 'Remove Stock', '3.5', null],
+      ['rolls', 'Remove Stock', '1.5', 'stepMismatch'],
+      ['rolls', 'Add Stock', '1.5', 'stepMismatch'],
+      ['flour', 'Add Stock', '1.2345', 'stepMismatch'],
+    ];
+    const untouched = { flour: await laterEntries(ids.flour), rolls: await laterEntries(ids.rolls) };
+    await withStockPage(host, async (page) => {
+      for (const [key, dialog, quantity, refusal] of cases) {
+        const what = `${dialog} ${quantity} of ${key}`;
+        await rowOf(page, ids[key]).locator(`button[title="${dialog}"]`).click();
+        await typeInto(page, '#stockForm [name="quantity"]', quantity);
+        if (dialog === 'Remove Stock') await page.selectOption('#stockForm [name="reason"]', 'damaged');
+        await page.click('#stockSubmitBtn');
+        if (refusal === null) {
+          await dialogClosed(page);
+          await reloaded(page, ids[key]);
+          continue;
+        }
+        const field = await page.$eval('#stockForm [name="quantity"]', (input, key) => [input.validity[key], input.validationMessage !== '', input.value], refusal);
+        assert.deepEqual(field, [true, true, quantity], what);
+        await page.click('[data-modal-action="close"]');
+        await dialogClosed(page);
+      }
+    });
+    assert.deepEqual(await laterEntries(ids.sugar), [[-1.5, 13.5], [-3.5, 31.5]]);
+    assert.equal((await invoke(host, 'items_get_by_id', { id: ids.sugar })).stock, 0);
+    assert.deepEqual({ flour: await laterEntries(ids.flour), rolls: await laterEntries(ids.rolls) }, untouched);
+  });
+
+  test('the quick add of a product takes its weighed quantity and books it at the cost price', async () => {
+    await withStockPage(host, async (page) => {
+      await page.click('.toolbar-right button:has-text("Add Stock")');
+      await page.selectOption('#stockForm [name="item_id"]', String(ids.sugar));
+      await typeInto(page, '#stockForm [name="quantity"]', '2.375');
+      await expectValue(page, '#stockTotalCost', 'PKR 21.38');
+      await page.click('#stockSubmitBtn');
+      await dialogClosed(page);
+    });
+    assert.deepEqual((await laterEntries(ids.sugar)).at(-1), [2.375, 21.38]);
+  });
 });
 
 describe('leaving a page while it loads', () => {

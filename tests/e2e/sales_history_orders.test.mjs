@@ -107,15 +107,47 @@ describe('return dialog', () => {
       await toastsSoFar(page, 3);
       assert.equal((await recordedToasts(page)).at(-1), 'Please select at least one item to return');
       assert.equal((await returnsOf(shop.host, order.id)).length, 1);
-      // The weighed line left at 2.5 is read as a whole 2.
+      // The weighed line left at 2.5 is returned as it stands.
       await rows.nth(0).locator('input[type="checkbox"]').uncheck();
       await rows.nth(1).locator('input[type="checkbox"]').check();
       await page.click('#processReturnBtn');
       await modalClosed(page);
       const [newest] = await returnsOf(shop.host, order.id);
-      assert.deepEqual(newest.items.map((item) => [item.item_name, item.quantity]), [['Flour', 2]]);
+      assert.deepEqual(newest.items.map((item) => [item.item_name, item.quantity]), [['Flour', 2.5]]);
       assert.equal(newest.return_type, 'partial');
     });
+  });
+
+  test('a weighed line returns 0.5 kg as typed; more than is left, a fourth decimal or half a piece is refused', async () => {
+    const { bread, flour } = shop.items;
+    const order = await placeOrder(shop.host, { date: today, lines: [[flour, 2.5, 2.5], [bread, 3, 10]] });
+    const stockBefore = (await invoke(shop.host, 'items_get_by_id', { id: flour })).stock;
+    await withToday(shop.host, async (page) => {
+      await openReturn(page, order.id);
+      await page.check('input[name="returnType"][value="partial"]');
+      const quantity = (index) => page.locator('.return-item-row .return-qty-input').nth(index);
+      const cases = [
+        // [flour typed, bread typed, preview]
+        ['2.501', '0', ['The return quantity of Flour must be above 0 and at most 2.5']],
+        ['0.1234', '0', ['A quantity takes at most 3 decimals']],
+        ['0', '1.5', ['A quantity in piece is a whole number']],
+        ['0.5', '0', ['Refund Amount: PKR 1.25']],
+      ];
+      for (const [flourTyped, breadTyped, preview] of cases) {
+        for (const [index, typed] of [[0, flourTyped], [1, breadTyped]]) {
+          await quantity(index).fill('');
+          await quantity(index).focus();
+          await page.keyboard.type(typed, { delay: 20 });
+        }
+        assert.deepEqual(await summaryShows(page, preview), preview, `${flourTyped} kg and ${breadTyped} pieces`);
+        assert.deepEqual([await quantity(0).inputValue(), await quantity(1).inputValue()], [flourTyped, breadTyped]);
+      }
+      await page.click('#processReturnBtn');
+      await modalClosed(page);
+    });
+    const [recorded] = await returnsOf(shop.host, order.id);
+    assert.deepEqual(recorded.items.map((item) => [item.item_name, item.quantity]), [['Flour', 0.5]]);
+    assert.equal((await invoke(shop.host, 'items_get_by_id', { id: flour })).stock, stockBefore + 0.5);
   });
 
   test('the refund preview refuses more units than are left of a line, as the return itself does', async () => {

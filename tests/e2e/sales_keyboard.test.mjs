@@ -78,7 +78,7 @@ describe('fast typing', () => {
 });
 
 describe('numbers typed at any speed', () => {
-  // Grams, so that a quantity keeps its tenths; no cost, so that no discount is capped below 100 %.
+  // Grams, so that a quantity keeps its decimals; no cost, so that no discount is capped below 100 %.
   const looseTea = (name) => product({ name, price: 100, stock: 5000, unit: 'g' });
   let item;
   before(async () => { item = await looseTea('Loose Tea'); });
@@ -123,7 +123,7 @@ describe('numbers typed at any speed', () => {
     // [field, selector, its quick-add tab, what the stored line holds of it, what it holds for
     //  each typed text or the refusal's toast]
     ['quantity', '#quickAddQty', 'standard', (line) => line.quantity,
-      { '12.50': 12.5, '99.99': 100, '0.05': 0.1, '1234.5': 1234.5, '-3': refused('Please enter a valid quantity') }],
+      { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': 1234.5, '-3': refused('Please enter a valid quantity') }],
     ['custom price', '#quickAddPrice', 'custom', (line) => line.selling_price,
       { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': 1234.5, '-3': refused('Please enter a valid price') }],
     ['discount', '#quickAddDiscount', 'discount', (line) => line.item_discount,

@@ -1,6 +1,9 @@
-// The units a product's stock is kept in, shared by the products and the stock pages.
-// Defines: ITEM_UNITS, itemUnitIsCounted.
-// Uses:    nothing.
+// The units a product's stock is kept in, and the one rule of the quantities each takes, shared
+// by the products, stock, till and return pages: a counted unit (pieces, packs) takes whole
+// numbers, a measured one (kg, litres, metres) up to ITEM_QUANTITY_PLACES decimals.
+// Defines: ITEM_UNITS, ITEM_QUANTITY_PLACES, itemUnitIsCounted, itemQuantityStep,
+//          itemQuantityRefusal, readItemQuantity.
+// Uses:    t (i18n.js), Calculations (calculations.js).
 
 'use strict';
 
@@ -27,8 +30,38 @@ const ITEM_UNITS = [
     ['bundle', 'bundle', 'unitCategoryPackaging'],
 ].map(([value, labelKey, groupKey]) => ({ value, labelKey, groupKey }));
 
-// Stock of these units is counted in whole numbers; the others are measured.
+// The decimals a quantity is stored to by the backend.
+const ITEM_QUANTITY_PLACES = 3;
+
+// Stock of these units is counted in whole numbers, as is a product without a unit (stored as
+// pieces when none is sent); every other unit, listed here or not, is measured.
 function itemUnitIsCounted(unit) {
+    if (unit === undefined || unit === null || unit === '') return true;
     const found = ITEM_UNITS.find((candidate) => candidate.value === unit);
     return Boolean(found) && (found.groupKey === 'unitCategoryQuantity' || found.groupKey === 'unitCategoryPackaging');
+}
+
+// The step of a quantity field of UNIT: one, or the smallest quantity a measured unit keeps.
+function itemQuantityStep(unit) {
+    return itemUnitIsCounted(unit) ? 1 : Number(`1e-${ITEM_QUANTITY_PLACES}`);
+}
+
+// Why UNIT cannot take QUANTITY (a number above 0), or null when it can. A quantity is never
+// rounded to fit, so what a field shows is what is sold or stored.
+function itemQuantityRefusal(quantity, unit) {
+    if (itemUnitIsCounted(unit)) {
+        return Number.isInteger(quantity) ? null : t('common.wholeQuantity', { unit: unit || ITEM_UNITS[0].value });
+    }
+    return Calculations.safeRound(quantity, ITEM_QUANTITY_PLACES) === quantity
+        ? null : t('common.quantityDecimals', { places: ITEM_QUANTITY_PLACES });
+}
+
+// A typed quantity of UNIT: { quantity } when TEXT holds a number above 0 that the unit takes,
+// else { refusal } with the text to show, INVALID when there is no number above 0.
+function readItemQuantity(text, unit, invalid) {
+    const typed = String(text === undefined || text === null ? '' : text).trim();
+    const quantity = Number(typed);
+    if (typed === '' || !Number.isFinite(quantity) || quantity <= 0) return { quantity: null, refusal: invalid };
+    const refusal = itemQuantityRefusal(quantity, unit);
+    return refusal === null ? { quantity, refusal: null } : { quantity: null, refusal };
 }

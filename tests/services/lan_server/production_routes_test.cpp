@@ -52,6 +52,32 @@ TEST_F(ProductionRoutes, AnEntryNeedsAWholeItemIdAndMovesTheStockWithIt) {
     EXPECT_EQ(stock(a), "r:-2");
 }
 
+// The route costs an entry as the command does: at the unit cost sent, else at the cost price.
+TEST_F(ProductionRoutes, AnEntryIsCostedAtTheUnitCostSent) {
+    const std::string head = R"({"item_id":)" + a + R"(,"quantity":1.5,"date":"2026-01-31")";
+    expect_cases({
+        {"POST",
+         "/api/production",
+         head + R"(,"unit_cost":12.49})",
+         200,
+         {{"total_cost", 18.74}},
+         true},
+        {"POST",
+         "/api/production",
+         head + R"(,"unit_cost":null})",
+         200,
+         {{"total_cost", 3.75}},
+         true},
+        {"POST",
+         "/api/production",
+         head + R"(,"unit_cost":-1})",
+         400,
+         {{"error", "Unit cost must not be negative"}}},
+    });
+    EXPECT_EQ(value("SELECT COUNT(*) FROM production"), "i:2");
+    EXPECT_EQ(stock(a), "r:3");
+}
+
 TEST_F(ProductionRoutes, AChangeOrRemovalThatFailsLeavesTheStockAsItWas) {
     const json entry = ok("POST", "/api/production",
                           R"({"item_id":)" + a + R"(,"quantity":5,"notes":"kept","date":"d"})");

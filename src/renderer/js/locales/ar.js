@@ -96,6 +96,8 @@ const translations_ar = {
         clickToSort: "اضغط للترتيب",
         itemCount: "{count} أصناف",
         printPreviewFailed: "تعذّر فتح معاينة الطباعة",
+        wholeQuantity: "الكمية بوحدة {unit} عدد صحيح",
+        quantityDecimals: "تقبل الكمية {places} منازل عشرية على الأكثر",
     },
     nav: {
         dashboard: "لوحة التحكم",
@@ -814,6 +816,7 @@ const translations_ar = {
         reasonOther: "أخرى",
         selectAtLeastOne: "يرجى اختيار صنف واحد على الأقل لإرجاعه",
         quantityOutOfRange: "يجب أن تكون كمية إرجاع {name} عددًا صحيحًا من 1 إلى {max}",
+        measuredQuantityOutOfRange: "يجب أن تكون كمية إرجاع {name} أكبر من 0 وبحد أقصى {max}",
         returnProcessed: "تم الإرجاع بنجاح! المبلغ المُسترد {amount}.",
         returnFailed: "خطأ في تنفيذ الإرجاع: {message}",
         returnReceiptTitle: "إيصال إرجاع - طلب رقم {id}",

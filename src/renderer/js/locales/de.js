@@ -95,6 +95,8 @@ const translations_de = {
         clickToSort: "Zum Sortieren klicken",
         itemCount: "{count} Artikel",
         printPreviewFailed: "Druckvorschau konnte nicht geöffnet werden",
+        wholeQuantity: "Eine Menge in {unit} ist eine ganze Zahl",
+        quantityDecimals: "Eine Menge hat höchstens {places} Nachkommastellen",
     },
     nav: {
         dashboard: "Übersicht",
@@ -813,6 +815,7 @@ const translations_de = {
         reasonOther: "Sonstiges",
         selectAtLeastOne: "Bitte mindestens einen Artikel für die Retoure wählen",
         quantityOutOfRange: "Die Retourenmenge von {name} muss eine ganze Zahl von 1 bis {max} sein",
+        measuredQuantityOutOfRange: "Die Retourenmenge von {name} muss größer als 0 und höchstens {max} sein",
         returnProcessed: "Retoure gebucht! {amount} erstattet.",
         returnFailed: "Fehler beim Buchen der Retoure: {message}",
         returnReceiptTitle: "Retourenbeleg - Verkauf #{id}",

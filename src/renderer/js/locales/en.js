@@ -96,6 +96,8 @@ const translations_en = {
         clickToSort: "Click to sort",
         itemCount: "{count} items",
         printPreviewFailed: "Failed to open print preview",
+        wholeQuantity: "A quantity in {unit} is a whole number",
+        quantityDecimals: "A quantity takes at most {places} decimals",
     },
     nav: {
         dashboard: "Dashboard",
@@ -814,6 +816,7 @@ const translations_en = {
         reasonOther: "Other",
         selectAtLeastOne: "Please select at least one item to return",
         quantityOutOfRange: "The return quantity of {name} must be a whole number from 1 to {max}",
+        measuredQuantityOutOfRange: "The return quantity of {name} must be above 0 and at most {max}",
         returnProcessed: "Return processed successfully! {amount} refunded.",
         returnFailed: "Error processing return: {message}",
         returnReceiptTitle: "Return Receipt - Order #{id}",

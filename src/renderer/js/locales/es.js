@@ -95,6 +95,8 @@ const translations_es = {
         clickToSort: "Pulsa para ordenar",
         itemCount: "{count} artículo(s)",
         printPreviewFailed: "No se pudo abrir la vista previa de impresión",
+        wholeQuantity: "Una cantidad en {unit} es un número entero",
+        quantityDecimals: "Una cantidad admite como máximo {places} decimales",
     },
     nav: {
         dashboard: "Panel",
@@ -813,6 +815,7 @@ const translations_es = {
         reasonOther: "Otro",
         selectAtLeastOne: "Elige al menos un artículo para devolver",
         quantityOutOfRange: "La cantidad a devolver de {name} debe ser un número entero de 1 a {max}",
+        measuredQuantityOutOfRange: "La cantidad a devolver de {name} debe ser mayor que 0 y como máximo {max}",
         returnProcessed: "¡Devolución procesada! {amount} reembolsado.",
         returnFailed: "Error al procesar la devolución: {message}",
         returnReceiptTitle: "Ticket de devolución - Pedido n.º {id}",

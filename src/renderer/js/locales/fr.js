@@ -95,6 +95,8 @@ const translations_fr = {
         clickToSort: "Cliquer pour trier",
         itemCount: "{count} article(s)",
         printPreviewFailed: "Impossible d'ouvrir l'aperçu avant impression",
+        wholeQuantity: "Une quantité en {unit} est un nombre entier",
+        quantityDecimals: "Une quantité prend au plus {places} décimales",
     },
     nav: {
         dashboard: "Tableau de bord",
@@ -813,6 +815,7 @@ const translations_fr = {
         reasonOther: "Autre",
         selectAtLeastOne: "Veuillez choisir au moins un article à retourner",
         quantityOutOfRange: "La quantité retournée de {name} doit être un nombre entier de 1 à {max}",
+        measuredQuantityOutOfRange: "La quantité retournée de {name} doit être supérieure à 0 et au plus {max}",
         returnProcessed: "Retour enregistré ! {amount} remboursés.",
         returnFailed: "Erreur lors du retour : {message}",
         returnReceiptTitle: "Ticket de retour - Commande n°{id}",

@@ -95,6 +95,8 @@ const translations_hi = {
         clickToSort: "क्रम बदलने के लिए क्लिक करें",
         itemCount: "{count} आइटम",
         printPreviewFailed: "प्रिंट प्रीव्यू नहीं खुला",
+        wholeQuantity: "{unit} में मात्रा पूरी संख्या होती है",
+        quantityDecimals: "मात्रा में अधिकतम {places} दशमलव अंक हो सकते हैं",
     },
     nav: {
         dashboard: "डैशबोर्ड",
@@ -813,6 +815,7 @@ const translations_hi = {
         reasonOther: "अन्य",
         selectAtLeastOne: "वापसी के लिए कम से कम एक आइटम चुनें",
         quantityOutOfRange: "{name} की वापसी मात्रा 1 से {max} तक की पूरी संख्या होनी चाहिए",
+        measuredQuantityOutOfRange: "{name} की वापसी मात्रा 0 से अधिक और अधिकतम {max} होनी चाहिए",
         returnProcessed: "वापसी हो गई! {amount} लौटाए गए।",
         returnFailed: "वापसी में त्रुटि: {message}",
         returnReceiptTitle: "वापसी बिल - बिल #{id}",

@@ -95,6 +95,8 @@ const translations_it = {
         clickToSort: "Fai clic per ordinare",
         itemCount: "{count} articolo/i",
         printPreviewFailed: "Impossibile aprire l'anteprima di stampa",
+        wholeQuantity: "Una quantità in {unit} è un numero intero",
+        quantityDecimals: "Una quantità ammette al massimo {places} decimali",
     },
     nav: {
         dashboard: "Panoramica",
@@ -813,6 +815,7 @@ const translations_it = {
         reasonOther: "Altro",
         selectAtLeastOne: "Scegli almeno un articolo da rendere",
         quantityOutOfRange: "La quantità resa di {name} deve essere un numero intero da 1 a {max}",
+        measuredQuantityOutOfRange: "La quantità resa di {name} deve essere maggiore di 0 e al massimo {max}",
         returnProcessed: "Reso registrato! Rimborsati {amount}.",
         returnFailed: "Errore nel registrare il reso: {message}",
         returnReceiptTitle: "Scontrino di reso - Ordine n. {id}",

@@ -95,6 +95,8 @@ const translations_ru = {
         clickToSort: "Нажмите для сортировки",
         itemCount: "Позиций: {count}",
         printPreviewFailed: "Не удалось открыть предпросмотр печати",
+        wholeQuantity: "Количество в единицах «{unit}» — целое число",
+        quantityDecimals: "Количество допускает не более {places} знаков после запятой",
     },
     nav: {
         dashboard: "Сводка",
@@ -813,6 +815,7 @@ const translations_ru = {
         reasonOther: "Другое",
         selectAtLeastOne: "Выберите хотя бы один товар для возврата",
         quantityOutOfRange: "Количество возврата товара «{name}» должно быть целым числом от 1 до {max}",
+        measuredQuantityOutOfRange: "Количество возврата товара «{name}» должно быть больше 0 и не более {max}",
         returnProcessed: "Возврат оформлен! Возвращено {amount}.",
         returnFailed: "Ошибка оформления возврата: {message}",
         returnReceiptTitle: "Чек возврата - заказ №{id}",

@@ -95,6 +95,8 @@ const translations_tr = {
         clickToSort: "Sıralamak için tıklayın",
         itemCount: "{count} ürün",
         printPreviewFailed: "Baskı önizlemesi açılamadı",
+        wholeQuantity: "{unit} cinsinden miktar tam sayıdır",
+        quantityDecimals: "Miktar en fazla {places} ondalık basamak alır",
     },
     nav: {
         dashboard: "Özet",
@@ -813,6 +815,7 @@ const translations_tr = {
         reasonOther: "Diğer",
         selectAtLeastOne: "Lütfen iade için en az bir ürün seçin",
         quantityOutOfRange: "{name} için iade miktarı 1 ile {max} arasında tam sayı olmalı",
+        measuredQuantityOutOfRange: "{name} için iade miktarı 0'dan büyük ve en fazla {max} olmalı",
         returnProcessed: "İade tamamlandı! {amount} geri ödendi.",
         returnFailed: "İade yapılamadı: {message}",
         returnReceiptTitle: "İade Fişi - Sipariş No {id}",

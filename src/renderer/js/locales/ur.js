@@ -96,6 +96,8 @@ const translations_ur = {
         clickToSort: "ترتیب کے لیے کلک کریں",
         itemCount: "{count} آئٹمز",
         printPreviewFailed: "پرنٹ کا پیش منظر نہیں کھل سکا",
+        wholeQuantity: "{unit} میں مقدار پورا عدد ہوتی ہے",
+        quantityDecimals: "مقدار میں زیادہ سے زیادہ {places} اعشاری ہندسے ہو سکتے ہیں",
     },
     nav: {
         dashboard: "ڈیش بورڈ",
@@ -814,6 +816,7 @@ const translations_ur = {
         reasonOther: "دیگر",
         selectAtLeastOne: "براہ کرم واپسی کے لیے کم از کم ایک آئٹم منتخب کریں",
         quantityOutOfRange: "{name} کی واپسی مقدار 1 سے {max} تک پورا عدد ہونی چاہیے",
+        measuredQuantityOutOfRange: "{name} کی واپسی مقدار 0 سے زیادہ اور زیادہ سے زیادہ {max} ہونی چاہیے",
         returnProcessed: "واپسی کامیابی سے ہو گئی! {amount} واپس کیے گئے۔",
         returnFailed: "واپسی میں خرابی: {message}",
         returnReceiptTitle: "واپسی کی رسید - آرڈر نمبر {id}",

@@ -4,7 +4,8 @@
 //          methods (showAddModal, showEditModal, duplicateProduct, handleScan and the form's
 //          own); ITEM_FORM_BLANK, ITEM_IMAGE_MAX_BYTES, ITEM_SCAN_CHAR.
 // Uses:    ItemsPage, itemsErrorText (items.js), ItemCodes (itemCodes.js), window.api, t, Utils,
-//          Toast, Modal, FormHelper, ScanBurst, ITEM_UNITS, PageActions (toolkit scripts).
+//          Toast, Modal, FormHelper, ScanBurst, ITEM_UNITS, itemQuantityStep, readItemQuantity,
+//          PageActions (toolkit scripts).
 
 'use strict';
 
@@ -249,7 +250,7 @@ Object.assign(ItemsPage, {
         ItemsPage.form = { editId: isNew ? null : item.id, isNew, imageDataUrl: null };
         Modal.open(title, ItemsPage.formMarkup(item, isNew), { large: true });
         const form = document.getElementById('itemForm');
-        ItemsPage.showUnitLabel();
+        ItemsPage.showChosenUnit();
         ItemsPage.attachFormEvents(form);
         ItemsPage.installScanner();
         if (!isNew && item.image_path) {
@@ -328,13 +329,17 @@ Object.assign(ItemsPage, {
         const dropdown = document.getElementById('unitDropdown');
         if (!dropdown || dropdown.hidden) return;
         dropdown.hidden = true;
-        ItemsPage.showUnitLabel();
+        ItemsPage.showChosenUnit();
     },
 
-    showUnitLabel() {
+    // The chosen unit's label in the search field, and the initial stock's step: whole numbers
+    // for a counted unit, so that the form refuses a fraction of one.
+    showChosenUnit() {
         const search = document.getElementById('unitSearch');
         const hidden = document.querySelector('#itemForm [name="unit_type"]');
         if (search && hidden) search.value = ItemsPage.unitLabel(hidden.value);
+        const initialStock = document.getElementById('itemFormInitialStock');
+        if (initialStock && hidden) initialStock.step = String(itemQuantityStep(hidden.value));
     },
 
     chooseUnit(value) {
@@ -343,7 +348,7 @@ Object.assign(ItemsPage, {
         hidden.value = value;
         const dropdown = document.getElementById('unitDropdown');
         if (dropdown) dropdown.hidden = true;
-        ItemsPage.showUnitLabel();
+        ItemsPage.showChosenUnit();
     },
 
     generateBarcode() {
@@ -410,10 +415,23 @@ Object.assign(ItemsPage, {
         }
     },
 
+    // The initial stock typed for a new product, as the chosen unit takes it (never rounded, as
+    // the form's other numbers are to cents): 0 when the field is empty or 0. The field's step
+    // has refused a fraction of a counted unit already; this holds when a step is bypassed.
+    typedInitialStock(form) {
+        const text = form.elements.initial_stock.value.trim();
+        if (text === '' || Number(text) === 0) return { quantity: 0, refusal: null };
+        return readItemQuantity(text, form.elements.unit_type.value, t('inventory.enterValidQty'));
+    },
+
     async writeItem(form) {
         const state = ItemsPage.form;
+        const { quantity: initialStock, refusal } = state.isNew ? ItemsPage.typedInitialStock(form) : { quantity: 0, refusal: null };
+        if (refusal !== null) {
+            Toast.warning(refusal);
+            return;
+        }
         const data = FormHelper.getData(form);
-        const initialStock = Number(data.initial_stock) || 0;
         delete data.initial_stock;
         if (!state.isNew) {
             if (state.imageDataUrl) {
@@ -462,8 +480,7 @@ Object.assign(ItemsPage, {
         if (initialStock > 0) {
             try {
                 await window.api.production.create({
-                    date: Utils.getToday(), item_id: newId, quantity: initialStock,
-                    cost: data.cost_price * initialStock, notes: t('items.initialStockNote'),
+                    date: Utils.getToday(), item_id: newId, quantity: initialStock, notes: t('items.initialStockNote'),
                 });
                 stocked = true;
             } catch (error) {
@@ -484,6 +501,6 @@ Object.assign(ItemsPage, {
         if (quickAdd) quickAdd.checked = checked;
         ItemsPage.form.imageDataUrl = null;
         ItemsPage.showPreview(null);
-        ItemsPage.showUnitLabel();
+        ItemsPage.showChosenUnit();
     },
 });

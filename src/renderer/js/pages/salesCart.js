@@ -147,12 +147,11 @@ Object.assign(SalesPage.prototype, {
     updateQty(index, direction) {
         const line = this.cart[index];
         if (!line) return;
-        const next = line.qty + direction * SalesPricing.quantityStep(line.unit);
-        if (next <= 1e-9) {
+        const qty = SalesPricing.steppedQuantity(line.qty, direction);
+        if (qty <= 0) {
             this.removeFromCart(index);
             return;
         }
-        const qty = SalesPricing.normalizeQuantity(next, line.unit);
         if (qty > line.stock) {
             Toast.warning(t('sales.maxStockReached'));
             return;

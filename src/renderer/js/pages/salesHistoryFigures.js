@@ -3,7 +3,8 @@
 // breakdown of a return, and the CSV text of a list. Every function is pure. The money of the
 // range, its net sales, is the backend's (sales_get_figures), never added up here.
 // Defines: SalesHistoryFigures, window.SalesHistoryFigures.
-// Uses:    Utils (parseDate, formatMoment, toFiniteNumber), Calculations (safeRound).
+// Uses:    Utils (parseDate, formatMoment, toFiniteNumber), Calculations (safeRound),
+//          ITEM_QUANTITY_PLACES (itemUnits.js).
 
 'use strict';
 
@@ -103,13 +104,13 @@ const SalesHistoryFigures = {
         for (const line of Array.isArray(order.items) ? order.items : []) {
             const quantity = Utils.toFiniteNumber(line.quantity);
             const returnedQty = returnedOf.get(line.item_id) || 0;
-            const remainingQty = quantity - returnedQty;
+            const remainingQty = Calculations.safeRound(quantity - returnedQty, ITEM_QUANTITY_PLACES);
             if (!(remainingQty > 0)) continue;
             const preDiscountUnitPrice = quantity !== 0
                 ? Utils.toFiniteNumber(line.total_amount) / quantity
                 : Utils.toFiniteNumber(line.selling_price);
             lines.push({
-                index: lines.length, item_id: line.item_id, item_name: line.item_name,
+                index: lines.length, item_id: line.item_id, item_name: line.item_name, unit_type: line.unit_type,
                 item_discount: Utils.toFiniteNumber(line.item_discount), returnedQty, remainingQty,
                 preDiscountUnitPrice, effectiveUnitPrice: preDiscountUnitPrice * (1 - percent / 100),
             });
@@ -144,20 +145,6 @@ const SalesHistoryFigures = {
             return { name: tax.tax_name, rate: tax.tax_rate, amount };
         });
         return { subtotal, discount: round(subtotal - goods), goods, taxLines };
-    },
-
-    // The first of the chosen [line, quantity] pairs whose quantity the backend refuses (below
-    // 1, or more than is left of the line), or null. A quantity of 0 leaves its line out.
-    refusedReturnLine(chosen) {
-        const refused = chosen.find(([line, quantity]) => quantity !== 0 && (quantity < 1 || quantity > line.remainingQty));
-        return refused ? refused[0] : null;
-    },
-
-    // A quantity field read as a whole number: an optional sign and the leading digits; text
-    // that does not begin with a number reads 0.
-    wholeNumber(text) {
-        const value = parseInt(String(text), 10);
-        return Number.isNaN(value) ? 0 : value;
     },
 
     // Money of the CSV: two decimals.

@@ -3,12 +3,12 @@
 // receipt of the order's latest return.
 // Defines: on SalesHistoryPage, the return dialog's static state returnDialog and the static
 //          operations showReturnModal, returnMarkup, chosenReturnLines, returnItems,
-//          refusedQuantityText, updateReturnTotal, processReturn, printReturnReceiptById,
+//          returnRefusal, updateReturnTotal, processReturn, printReturnReceiptById,
 //          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS.
 // Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
 //          (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH
 //          (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
-//          Modal.
+//          Modal, itemUnitIsCounted, itemQuantityStep, itemQuantityRefusal (itemUnits.js).
 
 'use strict';
 
@@ -74,7 +74,7 @@ Object.assign(SalesHistoryPage, {
                 <label class="return-item-checkbox"><input type="checkbox" checked></label>
                 <div class="return-item-info"><span class="return-item-name">${esc(line.item_name)} ${discount} ${already}</span>
                     <span class="return-item-qty">${esc(historyText('qtyLabel'))}
-                        <input type="number" class="return-qty-input" min="1" max="${esc(line.remainingQty)}" step="1" value="${esc(line.remainingQty)}">
+                        <input type="number" class="return-qty-input" min="${itemQuantityStep(line.unit_type)}" max="${esc(line.remainingQty)}" step="${itemQuantityStep(line.unit_type)}" value="${esc(line.remainingQty)}">
                         / ${esc(line.remainingQty)}</span></div>
                 <span class="return-item-price">${money(line.remainingQty * line.preDiscountUnitPrice)}</span>
             </div>`;
@@ -107,20 +107,33 @@ Object.assign(SalesHistoryPage, {
             </div></div>`;
     },
 
-    // The quantity of each line the dialog would return now, as [line, quantity, row].
+    // The quantity of each line the dialog would return now, as [line, quantity, row]: the number
+    // as typed, never rounded; an emptied field reads 0.
     chosenReturnLines(full) {
         const body = document.getElementById('modalBody');
         return SalesHistoryPage.returnDialog.lines.map((line) => {
             if (full) return [line, line.remainingQty, null];
             const row = body.querySelector(`.return-item-row[data-index="${line.index}"]`);
             if (!row.querySelector('input[type="checkbox"]').checked) return [line, 0, row];
-            return [line, SalesHistoryFigures.wholeNumber(row.querySelector('.return-qty-input').value), row];
+            return [line, Utils.toFiniteNumber(row.querySelector('.return-qty-input').value), row];
         });
     },
 
-    // The refusal of a line's quantity, as the toast and the preview say it.
-    refusedQuantityText(line) {
-        return historyText('quantityOutOfRange', { name: line.item_name, max: line.remainingQty });
+    // The refusal of the first chosen [line, quantity] pair the backend or the line's unit would
+    // refuse (below 0, more than is left of the line, a fraction of a counted unit), as the toast
+    // and the preview say it; null when there is none. A quantity of 0 leaves its line out, and
+    // all that is left of a line can always go back, whatever was sold of it.
+    returnRefusal(chosen) {
+        for (const [line, quantity] of chosen) {
+            if (quantity === 0 || quantity === line.remainingQty) continue;
+            if (quantity < 0 || quantity > line.remainingQty) {
+                const key = itemUnitIsCounted(line.unit_type) ? 'quantityOutOfRange' : 'measuredQuantityOutOfRange';
+                return historyText(key, { name: line.item_name, max: line.remainingQty });
+            }
+            const refusal = itemQuantityRefusal(quantity, line.unit_type);
+            if (refusal !== null) return refusal;
+        }
+        return null;
     },
 
     // The chosen lines as the backend takes them; an emptied or zero field leaves its line out.
@@ -143,9 +156,9 @@ Object.assign(SalesHistoryPage, {
         dialog.asked += 1;
         const asked = dialog.asked;
         const refusal = (text) => `<div class="return-summary-row return-refused text-danger">${esc(text)}</div>`;
-        const refused = SalesHistoryFigures.refusedReturnLine(chosen);
-        if (refused) {
-            summary.innerHTML = refusal(SalesHistoryPage.refusedQuantityText(refused));
+        const refused = SalesHistoryPage.returnRefusal(chosen);
+        if (refused !== null) {
+            summary.innerHTML = refusal(refused);
             return;
         }
         const items = SalesHistoryPage.returnItems(chosen);
@@ -184,9 +197,9 @@ Object.assign(SalesHistoryPage, {
         const body = document.getElementById('modalBody');
         const returnType = body.querySelector('input[name="returnType"]:checked').value === 'partial' ? 'partial' : 'full';
         const chosen = SalesHistoryPage.chosenReturnLines(returnType === 'full');
-        const refused = SalesHistoryFigures.refusedReturnLine(chosen);
-        if (refused) {
-            Toast.warning(SalesHistoryPage.refusedQuantityText(refused));
+        const refused = SalesHistoryPage.returnRefusal(chosen);
+        if (refused !== null) {
+            Toast.warning(refused);
             return false;
         }
         const items = SalesHistoryPage.returnItems(chosen);

@@ -1,9 +1,11 @@
 // The two dialogs of a cart line: quick add (quantity, standard, custom or discounted price) when
 // a product is first clicked, and the edit of a line's price and discount. Both refuse an empty
-// price, and a price or discount that would sell below the product's cost.
+// price, and a price or discount that would sell below the product's cost. The quick add's
+// preview reads the quantity as the cart line takes it, so the line is what the preview showed.
 // Defines: on SalesPage, the line dialog methods (on its prototype) and their page actions (in
 //          SalesPage.actions); salesTypedPrice, salesDiscountBelowCostText.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, t, Utils, Toast, Modal.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, t, Utils, Toast, Modal,
+//          itemQuantityStep, readItemQuantity (itemUnits.js).
 
 'use strict';
 
@@ -39,7 +41,7 @@ Object.assign(SalesPage.prototype, {
                 <div class="text-muted">${esc(t('sales.availableStock', { qty: Utils.formatNumber(stock), unit: unit || '' }))}</div>
                 <div class="qty-input-group">
                     <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="-1">−</button>
-                    <input type="number" id="quickAddQty" value="1" min="${SalesPricing.quantityMin(unit)}" max="${stock}" step="${SalesPricing.quantityStep(unit)}">
+                    <input type="number" id="quickAddQty" value="1" min="${itemQuantityStep(unit)}" max="${stock}" step="${itemQuantityStep(unit)}">
                     <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="1">+</button>
                 </div>
                 <div class="pricing-tabs">
@@ -82,17 +84,32 @@ Object.assign(SalesPage.prototype, {
         this.updateQuickAddPreview();
     },
 
+    // A press that would pass the stock is refused and the field keeps its quantity; one that
+    // would reach 0 or below does nothing.
     adjustModalQty(direction) {
         const item = this._pendingItem;
         if (!item) return;
         const field = this.quickAddField('quickAddQty');
-        const unit = item.unit_type;
         const current = Number(field.value);
-        const base = Number.isFinite(current) && current > 0 ? current : SalesPricing.quantityMin(unit);
-        const stock = Number(item.stock) || 0;
-        const next = SalesPricing.normalizeQuantity(base + direction * SalesPricing.quantityStep(unit), unit);
-        field.value = String(Math.min(next, stock > 0 ? stock : 999));
+        const next = SalesPricing.steppedQuantity(Number.isFinite(current) && current > 0 ? current : 0, direction);
+        if (next <= 0) return;
+        if (next > (Number(item.stock) || 0)) {
+            Toast.warning(t('sales.quantityExceedsStock'));
+            return;
+        }
+        field.value = String(next);
         this.updateQuickAddPreview();
+    },
+
+    // The typed quantity as { quantity } or { refusal }: refused when the product's unit does not
+    // take it or it is more than the stock.
+    quickAddQuantity() {
+        const item = this._pendingItem;
+        const read = readItemQuantity(this.quickAddField('quickAddQty').value, item.unit_type, t('sales.enterValidQuantity'));
+        if (read.refusal === null && read.quantity > (Number(item.stock) || 0)) {
+            return { quantity: null, refusal: t('sales.quantityExceedsStock') };
+        }
+        return read;
     },
 
     // The price and discount that the quick-add dialog's tab gives; the price is null when the
@@ -108,8 +125,11 @@ Object.assign(SalesPage.prototype, {
     updateQuickAddPreview() {
         const preview = this.quickAddField('quickAddPreview');
         if (!this._pendingItem || !preview) return;
-        const typed = Number(this.quickAddField('quickAddQty').value);
-        const qty = Number.isFinite(typed) && typed > 0 ? typed : 1;
+        const { quantity: qty, refusal } = this.quickAddQuantity();
+        if (refusal !== null) {
+            preview.innerHTML = `<div class="text-danger">${Utils.escapeHtml(refusal)}</div>`;
+            return;
+        }
         const { catalogue, price: typedPrice, discount } = this.quickAddPricing();
         const price = typedPrice ?? 0;
         const total = Calculations.calculateLineWithDiscount(price, qty, discount);
@@ -122,15 +142,9 @@ Object.assign(SalesPage.prototype, {
     confirmQuickAdd() {
         const item = this._pendingItem;
         if (!item) return;
-        const unit = item.unit_type;
-        const typed = Number(this.quickAddField('quickAddQty').value);
-        if (!Number.isFinite(typed) || typed <= 0) {
-            Toast.warning(t('sales.enterValidQuantity'));
-            return;
-        }
-        const qty = SalesPricing.normalizeQuantity(typed, unit);
-        if (qty > (Number(item.stock) || 0)) {
-            Toast.warning(t('sales.quantityExceedsStock'));
+        const { quantity: qty, refusal } = this.quickAddQuantity();
+        if (refusal !== null) {
+            Toast.warning(refusal);
             return;
         }
         const { price, discount } = this.quickAddPricing();

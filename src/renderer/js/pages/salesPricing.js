@@ -1,31 +1,17 @@
-// The till's arithmetic: quantity steps by unit, the figures of a sale (subtotal, order discount,
-// taxes, total, cost) and the discount caps that keep a sale above its cost. Pure functions of a
-// sale snapshot and the settings, shared by the cart, the checkout and the held-sale list.
+// The till's arithmetic: the quantity buttons' step, the figures of a sale (subtotal, order
+// discount, taxes, total, cost) and the discount caps that keep a sale above its cost. Pure
+// functions of a sale snapshot and the settings, shared by the cart, the checkout and the
+// held-sale list.
 // Defines: SalesPricing, window.SalesPricing.
-// Uses:    Calculations (calculations.js).
+// Uses:    Calculations (calculations.js), ITEM_QUANTITY_PLACES (itemUnits.js).
 
 'use strict';
 
-// Units sold in tenths; every other unit is sold in whole steps.
-const SALES_TENTH_UNITS = ['g', 'mg', 'ml', 'cl', 'gram', 'grams', 'milliliter', 'millilitre'];
-
 const SalesPricing = {
-    quantityStep(unit) {
-        const name = String(unit === undefined || unit === null ? '' : unit).trim().toLowerCase();
-        return SALES_TENTH_UNITS.includes(name) ? 0.1 : 1;
-    },
-
-    quantityMin(unit) {
-        const step = SalesPricing.quantityStep(unit);
-        return step < 1 ? step : 1;
-    },
-
-    normalizeQuantity(qty, unit) {
-        const min = SalesPricing.quantityMin(unit);
-        const value = Number(qty);
-        if (!Number.isFinite(value) || value <= 0) return min;
-        const rounded = SalesPricing.quantityStep(unit) === 1 ? Math.round(value) : Calculations.safeRound(value, 1);
-        return Math.max(min, rounded);
+    // A quantity after one press of a + or − button: one of its unit more or less, kept to the
+    // places a quantity is stored to (1.5 kg and + give 2.5 kg).
+    steppedQuantity(qty, direction) {
+        return Calculations.safeRound(Calculations.safeNumber(qty) + direction, ITEM_QUANTITY_PLACES);
     },
 
     // Whole cents, so that a cap is not lost to binary fractions: (100 - 71) / 100 * 100 is

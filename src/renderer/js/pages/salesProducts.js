@@ -5,7 +5,7 @@
 // Defines: on SalesPage, the product grid methods (on its prototype) and their page actions (in
 //          SalesPage.actions); SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS,
 //          SALES_GRID_MARGIN_ROWS, SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
-// Uses:    SalesPage (sales.js), window.api, t, Utils, Toast.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, t, Utils, Toast.
 
 'use strict';
 
@@ -150,11 +150,12 @@ Object.assign(SalesPage.prototype, {
             this.showQuickAddModal(item);
             return;
         }
-        if (line.qty >= (Number(item.stock) || 0)) {
+        const qty = SalesPricing.steppedQuantity(line.qty, 1);
+        if (qty > (Number(item.stock) || 0)) {
             Toast.warning(t('sales.maxStockReached'));
             return;
         }
-        line.qty += 1;
+        line.qty = qty;
         this.updateCart();
     },
 

@@ -1,10 +1,10 @@
 // The stock page's bulk restock dialog: every low or empty product in one list with a suggested
 // quantity, written one entry at a time.
-// Defines: on ProductionPage, the static methods suggestedRestock, restockStep,
-//          showBulkRestockModal and submitBulkRestock.
+// Defines: on ProductionPage, the static methods suggestedRestock, showBulkRestockModal and
+//          submitBulkRestock.
 // Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
-//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemUnitIsCounted
-//          (toolkit scripts).
+//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemUnitIsCounted,
+//          itemQuantityStep, ITEM_QUANTITY_PLACES (toolkit scripts).
 
 'use strict';
 
@@ -12,13 +12,9 @@ Object.assign(ProductionPage, {
     // At least 10, else enough to reach twice the threshold; in whole numbers for a counted
     // unit, so a fractional stock never suggests a quantity its field refuses.
     suggestedRestock(item) {
-        const wanted = Calculations.safeRound(Math.max(2 * stockNumber(item.low_stock_threshold) - stockNumber(item.stock), 10), 2);
+        const wanted = Calculations.safeRound(Math.max(2 * stockNumber(item.low_stock_threshold) - stockNumber(item.stock), 10),
+            ITEM_QUANTITY_PLACES);
         return itemUnitIsCounted(item.unit_type) ? Math.ceil(wanted) : wanted;
-    },
-
-    // Counted units restock in whole numbers, measured ones in hundredths as the other stock fields.
-    restockStep(item) {
-        return itemUnitIsCounted(item.unit_type) ? 1 : 0.01;
     },
 
     showBulkRestockModal() {
@@ -38,7 +34,7 @@ Object.assign(ProductionPage, {
                 <td><input type="checkbox" class="bulk-row-check" checked></td>
                 <td><strong>${esc(item.name)}</strong><br><small class="text-muted">${esc(item.category)}</small></td>
                 <td><span class="badge ${badge}">${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</span></td>
-                <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${ProductionPage.restockStep(item)}" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
+                <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${itemQuantityStep(item.unit_type)}" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
             </tr>`;
         }).join('');
         Modal.open('📥 ' + t('inventory.bulkRestock'), `<form id="stockForm" class="stock-form">
@@ -92,8 +88,7 @@ Object.assign(ProductionPage, {
             const quantity = quantityOf(row);
             try {
                 await window.api.production.create({
-                    date: today, item_id: Number(row.dataset.itemId), quantity,
-                    cost: quantity * stockNumber(row.dataset.cost), notes: 'Bulk restock',
+                    date: today, item_id: Number(row.dataset.itemId), quantity, notes: 'Bulk restock',
                 });
             } catch (error) {
                 Toast.error('Error: ' + stockErrorText(error));

@@ -1,11 +1,13 @@
 // The stock page's dialogs for one product: add stock, remove stock, the quick add that picks the
-// product first, and the product's stock history.
+// product first, and the product's stock history. A quantity field steps by its product's unit
+// (itemUnits.js), so the form refuses a fraction of a counted unit, as it refuses a removal past
+// the stock, and leaves the field as typed; the page checks the same again before it writes.
 // Defines: on ProductionPage, the static dialog methods itemHeader, footer, submitStock,
 //          onSubmit, showAddStockModal, showRemoveStockModal, showAddModal, showQuickAddModal and
-//          showItemHistory; ITEM_HISTORY_ROWS.
+//          showItemHistory, quantitySteps, typedQuantity, typedUnitCost; ITEM_HISTORY_ROWS.
 // Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
-//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemUnitIsCounted
-//          (toolkit scripts).
+//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemQuantityStep,
+//          readItemQuantity (toolkit scripts).
 
 'use strict';
 
@@ -45,6 +47,24 @@ Object.assign(ProductionPage, {
         await ProductionPage.reload();
     },
 
+    // The attributes of a quantity field of UNIT: its least quantity and its step.
+    quantitySteps(unit) {
+        const step = itemQuantityStep(unit);
+        return `min="${step}" step="${step}"`;
+    },
+
+    // The form's quantity typed for UNIT, as readItemQuantity answers; INVALID when it holds none.
+    typedQuantity(form, unit, invalid) {
+        return readItemQuantity(form.elements.quantity.value, unit, invalid);
+    },
+
+    // The unit cost typed in the add dialog, or null when its field is empty: the stock is then
+    // costed at the product's cost price, as the dialog's total shows.
+    typedUnitCost(form) {
+        const text = form.elements.unit_cost.value.trim();
+        return text === '' ? null : stockNumber(text);
+    },
+
     onSubmit(handler) {
         const form = document.getElementById('stockForm');
         form.addEventListener('submit', (event) => {
@@ -62,7 +82,7 @@ Object.assign(ProductionPage, {
         Modal.open('➕ ' + t('inventory.addStock'), `<form id="stockForm" class="stock-form">
             ${ProductionPage.itemHeader(item)}
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToAdd'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" step="0.01"></div>
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${ProductionPage.quantitySteps(item.unit_type)}></div>
             <div class="form-group"><label class="form-label" for="stockFormUnitCost">${esc(t('inventory.costPerUnit'))} (${esc(currency)})</label>
                 <input type="number" class="form-input" name="unit_cost" id="stockFormUnitCost" min="0" step="0.01" value="${esc(item.cost_price)}"></div>
             <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
@@ -72,20 +92,24 @@ Object.assign(ProductionPage, {
             ${ProductionPage.footer('➕ ' + t('inventory.addStock'))}
         </form>`);
         const form = ProductionPage.onSubmit((submitted) => {
-            const quantity = parseFloat(submitted.elements.quantity.value);
-            if (!Number.isFinite(quantity) || quantity <= 0) {
-                Toast.warning(t('inventory.enterValidQty'));
+            const { quantity, refusal } = ProductionPage.typedQuantity(submitted, item.unit_type, t('inventory.enterValidQty'));
+            if (refusal !== null) {
+                Toast.warning(refusal);
                 return;
             }
-            const unitCost = parseFloat(submitted.elements.unit_cost.value) || stockNumber(item.cost_price);
+            const unitCost = ProductionPage.typedUnitCost(submitted);
             const notes = submitted.elements.notes.value;
             ProductionPage.submitStock(submitted, () => window.api.production.create({
-                date: Utils.getToday(), item_id: Number(item.id), quantity, cost: unitCost * quantity,
+                date: Utils.getToday(), item_id: Number(item.id), quantity,
+                ...(unitCost === null ? {} : { unit_cost: unitCost }),
                 notes: notes || `Stock added for ${item.name}`,
             }), `${t('inventory.stockAdded')}: +${submitted.elements.quantity.value} ${item.unit_type || ''}`.trim());
         });
+        // The total the stock is booked at: the quantity at the unit cost, rounded to the cent.
         form.addEventListener('input', () => {
-            const total = (parseFloat(form.elements.quantity.value) || 0) * (parseFloat(form.elements.unit_cost.value) || 0);
+            const unitCost = ProductionPage.typedUnitCost(form);
+            const total = Calculations.calculateProductionCost(stockNumber(form.elements.quantity.value),
+                unitCost === null ? stockNumber(item.cost_price) : unitCost);
             form.querySelector('#stockTotalCost').value = Utils.formatCurrency(total, currency);
         });
     },
@@ -100,7 +124,7 @@ Object.assign(ProductionPage, {
         Modal.open('➖ ' + t('inventory.removeStock'), `<form id="stockForm" class="stock-form">
             ${ProductionPage.itemHeader(item)}
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToRemove'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" max="${esc(stockNumber(item.stock))}" step="0.01">
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${ProductionPage.quantitySteps(item.unit_type)} max="${esc(stockNumber(item.stock))}">
                 <div class="form-hint">${esc(t('inventory.maxAvailable'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</div></div>
             <div class="form-group"><label class="form-label" for="stockFormReason">${esc(t('inventory.reason'))} *</label>
                 <select class="form-select" name="reason" id="stockFormReason" required><option value="">${esc(t('common.selectOption'))}</option>${reasons}</select></div>
@@ -109,9 +133,9 @@ Object.assign(ProductionPage, {
             ${ProductionPage.footer('➖ ' + t('inventory.removeStock'))}
         </form>`);
         ProductionPage.onSubmit((form) => {
-            const quantity = parseFloat(form.elements.quantity.value);
-            if (!Number.isFinite(quantity) || quantity <= 0) {
-                Toast.warning(t('inventory.enterValidQty'));
+            const { quantity, refusal } = ProductionPage.typedQuantity(form, item.unit_type, t('inventory.enterValidQty'));
+            if (refusal !== null) {
+                Toast.warning(refusal);
                 return;
             }
             if (quantity > stockNumber(item.stock)) {
@@ -148,7 +172,7 @@ Object.assign(ProductionPage, {
                 <select class="form-select" name="item_id" id="stockFormItemId" required><option value="">${esc(t('common.selectItem'))}</option>${options}</select>
                 <div class="form-hint" id="quickAddDetails" hidden></div></div>
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantity'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required min="0.01" step="0.01"></div>
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${ProductionPage.quantitySteps('')}></div>
             <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
                 <input type="text" class="form-input" id="stockTotalCost" readonly value="${esc(Utils.formatCurrency(0, currency))}"></div>
             <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
@@ -158,14 +182,14 @@ Object.assign(ProductionPage, {
         const chosen = (form) => form.elements.item_id.selectedOptions[0];
         const form = ProductionPage.onSubmit((submitted) => {
             const itemId = parseInt(submitted.elements.item_id.value, 10);
-            const quantity = parseFloat(submitted.elements.quantity.value);
-            if (!Number.isInteger(itemId) || !Number.isFinite(quantity) || quantity <= 0) {
-                Toast.warning(t('inventory.selectItemAndQty'));
+            const { quantity, refusal } = ProductionPage.typedQuantity(submitted, chosen(submitted).dataset.unit,
+                t('inventory.selectItemAndQty'));
+            if (!Number.isInteger(itemId) || refusal !== null) {
+                Toast.warning(Number.isInteger(itemId) ? refusal : t('inventory.selectItemAndQty'));
                 return;
             }
-            const unitCost = parseFloat(chosen(submitted).dataset.cost) || 0;
             ProductionPage.submitStock(submitted, () => window.api.production.create({
-                date: Utils.getToday(), item_id: itemId, quantity, cost: unitCost * quantity,
+                date: Utils.getToday(), item_id: itemId, quantity,
                 notes: submitted.elements.notes.value || 'Stock added',
             }), t('inventory.stockAdded'));
         });
@@ -175,7 +199,10 @@ Object.assign(ProductionPage, {
             const picked = option && option.value !== '';
             details.hidden = !picked;
             details.textContent = picked ? `${t('inventory.currentStock')}: ${option.dataset.stock} ${option.dataset.unit}` : '';
-            const total = picked ? (parseFloat(option.dataset.cost) || 0) * (parseFloat(form.elements.quantity.value) || 0) : 0;
+            const step = String(itemQuantityStep(picked ? option.dataset.unit : ''));
+            form.elements.quantity.min = step;
+            form.elements.quantity.step = step;
+            const total = picked ? Calculations.calculateProductionCost(stockNumber(form.elements.quantity.value), stockNumber(option.dataset.cost)) : 0;
             form.querySelector('#stockTotalCost').value = Utils.formatCurrency(total, currency);
         };
         form.addEventListener('input', update);

@@ -4,6 +4,7 @@
 #include "db/records/json_keys.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/catalogue/stock_booking.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/routes/item_cost.h"
@@ -45,18 +46,17 @@ LanAnswer production_post_route(const LanRequest& request) {
     db::ProductionRow entry{*item_id, db::get_text(request.body, "date").value_or(""),
                             round_quantity(db::get_number(request.body, "quantity").value_or(0.0)),
                             0.0, db::get_text(request.body, "notes")};
+    const std::optional<double> unit_cost = sent_unit_cost(request.body);
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
-    entry.total_cost =
-        round_to_cents(item_cost(*connection, entry.item_id).value_or(0.0) * entry.quantity);
-    const std::int64_t id = db::insert_production(*connection, entry);
-    db::add_stock(*connection, entry.item_id, entry.quantity);
+    const BookedStock booked = book_stock(*connection, entry, unit_cost,
+                                          item_cost(*connection, entry.item_id).value_or(0.0));
     transaction.commit();
     return json_answer(json{{"date", entry.date},
-                            {"id", id},
+                            {"id", booked.id},
                             {"item_id", entry.item_id},
                             {"quantity", entry.quantity},
-                            {"total_cost", entry.total_cost}});
+                            {"total_cost", booked.total_cost}});
 }
 
 LanAnswer production_put_route(const LanRequest& request) {
