@@ -1,6 +1,7 @@
 // The products page on the real backend with the sample data: the barcode generator, the
-// picture size limit, the form's scanner against a person typing, numbers typed at any speed as
-// the stored product keeps them, the QR fill, saving, and the categories dialog.
+// picture size limit, the form's scanner against a person typing, fields typed fast on a slow
+// processor, the QR fill, saving, and the categories dialog. The number fields typed at any speed
+// are in items_typed_numbers and items_typed_numbers_busy.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -11,8 +12,8 @@ import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/c
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText } from './support/settled.mjs';
 import { pressKeys } from './support/device_keys.mjs';
-import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
-import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
+import { withPageLoad } from './support/page_load.mjs';
+import { typeNumber } from './support/typed_numbers.mjs';
 
 let host;
 before(async () => { host = await seededHost(); });
@@ -179,54 +180,7 @@ describe('scanner in the product form', () => {
   });
 });
 
-describe('number fields typed at any speed', () => {
-  // Values the other fields get while one is typed into.
-  const others = { cost_price: '1', selling_price: '2', low_stock_threshold: '10', initial_stock: '0' };
-  const fields = [
-    // [field, name, what the stored product holds of it, whether it takes whole numbers only]
-    ['the cost', 'cost_price', (item) => item.cost_price, false],
-    ['the selling price', 'selling_price', (item) => item.selling_price, false],
-    ['the low-stock threshold', 'low_stock_threshold', (item) => item.low_stock_threshold, true],
-    ['the initial stock', 'initial_stock', (item) => item.stock, true],
-  ];
-  // Every field refuses a number below 0, and a whole-number field one with a fraction: the
-  // form is not sent and the field says why.
-  const refusalOf = (text, whole) => {
-    if (Number(text) < 0) return 'rangeUnderflow';
-    return whole && !Number.isInteger(Number(text)) ? 'stepMismatch' : null;
-  };
-  for (const load of [null, ...PAGE_LOADS]) for (const [what, name, storedOf, whole] of fields) {
-    test(`${what} shows and stores the number as typed at ${typingSpeeds(load)}, or refuses it${underLoad(load)}`, async () => {
-      await withItemsPage((page) => withPageLoad(page, load, async () => {
-        await openAddForm(page);
-        await page.waitForFunction(() => document.activeElement && document.activeElement.closest('#itemForm') !== null);
-        await page.check('#quickAddMode');
-        const input = `#itemForm [name="${name}"]`;
-        for (const { text, delay } of typingCases(load)) {
-          const product = `Typed ${name} ${text} at ${delay}${underLoad(load)}`;
-          const when = `${text} at ${delay} ms`;
-          await page.fill('#itemForm [name="name"]', product);
-          await page.selectOption('#itemForm [name="category"]', 'Bread');
-          for (const [other, value] of Object.entries(others)) {
-            if (other !== name) await page.fill(`#itemForm [name="${other}"]`, value);
-          }
-          await typeNumber(page, input, text, delay);
-          assert.equal(await page.inputValue(input), text, when);
-          await page.click('#itemSubmitBtn');
-          const refusal = refusalOf(text, whole);
-          if (refusal) {
-            assert.equal(await page.$eval(input, (field, key) => field.validity[key], refusal), true, when);
-            assert.equal(await field(page, 'name'), product, when);
-          } else {
-            await page.waitForFunction(() => document.querySelector('#itemForm [name="name"]').value === '');
-          }
-          const stored = (await invoke(host, 'items_get_all')).find((item) => item.name === product);
-          assert.equal(stored && storedOf(stored), refusal ? undefined : Number(text), when);
-        }
-      }));
-    });
-  }
-
+describe('fields typed fast', () => {
   test('name, barcode, cost and selling price typed at 8 ms a key on a processor six times slower, each next field clicked at once, are stored as typed', async () => {
     const typed = { name: 'Gift Hamper 8 ms', barcode: `5012${String(Date.now()).slice(-9)}`, cost_price: '1000', selling_price: '1234.5' };
     await withItemsPage(async (page) => {

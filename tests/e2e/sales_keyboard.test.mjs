@@ -1,7 +1,7 @@
 // The point-of-sale page from the keyboard, on the real backend with the sample data: fast typing
-// against the barcode scanner's detection, scans into the page's fields, numbers typed at any
-// speed into the cart's and the quick-add dialog's fields as the stored order keeps them (also on
-// a loaded page), the customer list's keys, and F2 then Enter.
+// against the barcode scanner's detection, scans into the order discount and the page's other
+// fields (also on a loaded page), the customer list's keys, and F2 then Enter. The numbers typed
+// at any speed are in sales_typed_numbers and sales_typed_numbers_busy.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -11,10 +11,9 @@ import { seededHost } from './support/catalogue_pages.mjs';
 import { addCustomer } from './support/ledger_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
-import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
+import { addProduct, cartState, checkOut, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
 import { pressKeys } from './support/device_keys.mjs';
 import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
-import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 
 let host;
 let counter = 0;
@@ -28,14 +27,6 @@ after(async () => { await host.stop(); });
 // burst however busy the machine, and a burst ends only when the test moves the clock on. It
 // is stopped before a field is touched, so that no timer of the field's own runs meanwhile.
 const stopClock = (page) => stopClockAt(page, Date.now());
-
-// Completes the sale with the quick confirm and answers the stored order.
-const checkOut = async (page) => {
-  await page.keyboard.press('Control+Enter');
-  await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
-  const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
-  return invoke(host, 'orders_get_with_items', { id: order.id });
-};
 
 describe('fast typing', () => {
   const fields = [
@@ -77,96 +68,11 @@ describe('fast typing', () => {
   });
 });
 
-describe('numbers typed at any speed', () => {
+describe('a scan into the order discount', () => {
   // Grams, so that a quantity keeps its decimals; no cost, so that no discount is capped below 100 %.
   const looseTea = (name) => product({ name, price: 100, stock: 5000, unit: 'g' });
   let item;
   before(async () => { item = await looseTea('Loose Tea'); });
-
-  const searchFor = async (page, text) => {
-    await page.fill('#saleSearch', text);
-    await page.waitForFunction((wanted) => SalesPage.current.searchQuery === wanted, text);
-  };
-
-  // A number outside 0 to 100 is refused when the typing pauses, and the field goes back to the
-  // discount it had: never cut to 100. On a busy page the typing may pause after any key, so a
-  // refused number may leave a shorter one that was within the limit.
-  const orderDiscounts = { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': null, '-3': null };
-  for (const load of [null, ...PAGE_LOADS]) {
-    test(`the order discount stores the number as typed at ${typingSpeeds(load)}, or refuses it over 100 or under 0${underLoad(load)}`, async () => {
-      await withSalesPage(host, {}, async (page) => {
-        await searchFor(page, item.name);
-        await withPageLoad(page, load, async () => {
-          for (const { text, delay } of typingCases(load)) {
-            const what = `${text} at ${delay} ms`;
-            await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
-            await page.click('[data-sales-action="confirmQuickAdd"]');
-            await page.waitForFunction(() => !Modal.isOpen() && SalesPage.current.cart.length === 1);
-            await recordToasts(page);
-            await typeNumber(page, '#discountInput', text, delay);
-            const stored = (await checkOut(page)).discount_percent;
-            if (orderDiscounts[text] !== null) {
-              assert.equal(stored, orderDiscounts[text], what);
-            } else {
-              assert.ok((await recordedToasts(page)).includes('Please enter a valid discount (0-100%)'), what);
-              assert.ok(stored >= 0 && stored < 100, `${what}: ${stored}`);
-              if (!load) assert.equal(stored, 0, what);
-            }
-          }
-        });
-      });
-    });
-  }
-
-  const refused = (toast) => ({ toast });
-  const fields = [
-    // [field, selector, its quick-add tab, what the stored line holds of it, what it holds for
-    //  each typed text or the refusal's toast]
-    ['quantity', '#quickAddQty', 'standard', (line) => line.quantity,
-      { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': 1234.5, '-3': refused('Please enter a valid quantity') }],
-    ['custom price', '#quickAddPrice', 'custom', (line) => line.selling_price,
-      { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': 1234.5, '-3': refused('Please enter a valid price') }],
-    ['discount', '#quickAddDiscount', 'discount', (line) => line.item_discount,
-      { '12.50': 12.5, '99.99': 99.99, '0.05': 0.05, '1234.5': refused('Please enter a valid discount (0-100%)'),
-        '-3': refused('Please enter a valid discount (0-100%)') }],
-  ];
-  for (const load of [null, ...PAGE_LOADS]) for (const [field, selector, tab, storedOf, outcomes] of fields) {
-    const typeEachCase = async (page, cases) => {
-      const kept = [];
-      for (const { text, delay, item: typedItem } of cases) {
-        const what = `${text} at ${delay} ms`;
-        const outcome = outcomes[text];
-        await page.click(`.sale-item-card[data-item-id="${typedItem.id}"]`);
-        await page.waitForSelector('.quick-add-modal');
-        if (tab !== 'standard') await page.click(`.pricing-tab[data-value="${tab}"]`);
-        await typeNumber(page, selector, text, delay);
-        assert.equal(await page.inputValue(selector), text, what);
-        const toasts = (await recordedToasts(page)).length;
-        await page.click('[data-sales-action="confirmQuickAdd"]');
-        if (outcome.toast) {
-          await page.waitForFunction((count) => window.__toasts.length > count, toasts);
-          assert.equal((await recordedToasts(page)).at(-1), outcome.toast, what);
-          await page.click('[data-sales-action="closeDialog"]');
-        } else {
-          kept.push([typedItem.id, outcome]);
-        }
-        await page.waitForFunction(() => !Modal.isOpen());
-        assert.equal((await cartState(page)).cart.length, kept.length, what);
-      }
-      const order = await checkOut(page);
-      assert.deepEqual(order.items.map((line) => [line.item_id, storedOf(line)]).sort(([a], [b]) => a - b), kept);
-    };
-    test(`the quick-add ${field} shows and stores the number as typed at ${typingSpeeds(load)}, or refuses it${underLoad(load)}`, async () => {
-      // A product of its own for each case, so that every accepted case is a line of one order.
-      const name = `Typed ${field}${load ? ` ${load}` : ''}`;
-      const cases = [];
-      for (const typing of typingCases(load)) cases.push({ ...typing, item: await looseTea(name) });
-      await withSalesPage(host, {}, async (page) => {
-        await searchFor(page, name);
-        await withPageLoad(page, load, () => typeEachCase(page, cases));
-      });
-    });
-  }
 
   test('a scanner burst 5 ms a key into the order discount adds its product and leaves the discount as it was', async () => {
     const code = `4011${String(Date.now()).slice(-9)}`;
@@ -230,7 +136,7 @@ describe('scans into the page\'s fields', () => {
             assert.equal((await cartState(page)).discountPercent, 10, what);
           }
         });
-        const order = await checkOut(page);
+        const order = await checkOut(host, page);
         assert.equal(order.discount_percent, 10);
         assert.deepEqual(order.items.map((line) => line.item_id).sort((x, y) => x - y), [...added].sort((x, y) => x - y));
         assert.deepEqual((await recordedToasts(page)).filter((text) => text.startsWith('Maximum discount')), []);

@@ -10,6 +10,8 @@
 //     resolving once it has read the saved sale and the held sales
 //   cartState(page) -> Promise<{ cart, discountPercent, paymentMethod, taxApplied }>
 //   ordersToday(host) -> Promise<Order[]>
+//   checkOut(host, page) -> Promise<Order>   completes the sale with the quick confirm and answers
+//     the stored order with its lines
 //   today() -> "YYYY-MM-DD", the local date
 
 import assert from 'node:assert/strict';
@@ -72,6 +74,13 @@ export function today() {
 
 export function ordersToday(host) {
   return invoke(host, 'orders_get_by_date', { date: today() });
+}
+
+export async function checkOut(host, page) {
+  await page.keyboard.press('Control+Enter');
+  await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+  const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
+  return invoke(host, 'orders_get_with_items', { id: order.id });
 }
 
 // A cart line of a catalogue product as the page keeps it.
