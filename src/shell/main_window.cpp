@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/option_menu.h"
 #include "shell/screen_workarea.h"
 #include "shell/view_guards.h"
 #include "shell/window_fit.h"
@@ -31,6 +32,7 @@ MainWindow::MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServic
 
     bridge.set_view(m_view);
     guard_view(m_view, m_window, platform);
+    use_plain_option_menus(m_view);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
     gtk_widget_show_all(GTK_WIDGET(m_window));
 }
