@@ -1,11 +1,13 @@
 // The product form of the products page: the add, edit and duplicate dialog with its unit picker,
-// barcode generator, scanner and QR fill, picture and initial stock, and the save.
-// Defines: on ItemsPage, the product dialog's static state (form, scanner) and its static
-//          methods (showAddModal, showEditModal, duplicateProduct, handleScan and the form's
-//          own); ITEM_FORM_BLANK, ITEM_IMAGE_MAX_BYTES, ITEM_SCAN_CHAR.
-// Uses:    ItemsPage, itemsErrorText (items.js), ItemCodes (itemCodes.js), window.api, t, Utils,
-//          Toast, Modal, FormHelper, ScanBurst, ITEM_UNITS, itemQuantityStep, readItemQuantity,
-//          PageActions (toolkit scripts).
+// barcode generator, picture and initial stock, and the save. Its scanner and QR fill are in
+// itemFormScanner.js.
+// Defines: on ItemsPage, the product dialog's static state (form) and its static methods
+//          (showAddModal, showEditModal, duplicateProduct and the form's own); ITEM_FORM_BLANK,
+//          ITEM_IMAGE_MAX_BYTES.
+// Uses:    ItemsPage, itemsErrorText (items.js), ItemCodes (itemCodes.js), installScanner and
+//          removeScanner (itemFormScanner.js, at run time), window.api, t, Utils, Toast, Modal,
+//          FormHelper, ITEM_UNITS, itemQuantityStep, readItemQuantity, PageActions (toolkit
+//          scripts).
 
 'use strict';
 
@@ -18,22 +20,9 @@ const ITEM_FORM_BLANK = {
 // A picture file above this size is refused before it is read.
 const ITEM_IMAGE_MAX_BYTES = 2 * 1024 * 1024;
 
-// Keys a barcode scanner types as part of a code; anything else (a space among them) is no part
-// of the code.
-const ITEM_SCAN_CHAR = /^[\p{L}\p{N}{}[\]:,"._\-|]$/u;
-
 // Form dialog state: which product is edited (null for a new one) and the picture chosen in this
 // dialog, as a data URL.
 ItemsPage.form = { editId: null, isNew: true, imageDataUrl: null };
-
-// Scanner of the form dialog: its key listener and the burst of keys it is watching.
-ItemsPage.scanner = {
-    handler: null,
-    burst: new ScanBurst({
-        isCodeKey: (key) => ITEM_SCAN_CHAR.test(key),
-        passesThrough: (target) => Boolean(target) && target.id === 'barcodeInput',
-    }),
-};
 
 Object.assign(ItemsPage, {
     findUnit(text) {
@@ -45,73 +34,6 @@ Object.assign(ItemsPage, {
     unitLabel(value) {
         const unit = ITEM_UNITS.find((candidate) => candidate.value === value);
         return unit ? t('items.' + unit.labelKey) : (value || '');
-    },
-
-    handleScan(code) {
-        const form = document.getElementById('itemForm');
-        if (!form) return;
-        const scan = ItemCodes.parseScan(code);
-        if (scan.barcode !== undefined) {
-            form.elements.barcode.value = scan.barcode;
-            Toast.success(t('items.barcodeScanned', { barcode: scan.barcode }));
-            return;
-        }
-        const fields = scan.fields;
-        const el = form.elements;
-        let filled = 0;
-        const fill = (control, value) => {
-            control.value = value;
-            filled += 1;
-        };
-        if (fields.name && el.name.value === '') fill(el.name, fields.name);
-        if (fields.barcode) fill(el.barcode, fields.barcode);
-        if (fields.cost && el.cost_price.value === '') fill(el.cost_price, fields.cost);
-        if (fields.price && el.selling_price.value === '') fill(el.selling_price, fields.price);
-        if (fields.category) {
-            const category = ItemsPage.categoryList.find((candidate) =>
-                String(candidate.name).toLowerCase() === fields.category.toLowerCase());
-            if (category) fill(el.category, category.name);
-        }
-        if (fields.unit) {
-            const unit = ItemsPage.findUnit(fields.unit);
-            if (unit) {
-                ItemsPage.chooseUnit(unit.value);
-                filled += 1;
-            }
-        }
-        Toast.success(filled > 0 ? `QR code scanned - filled ${filled} field${filled > 1 ? 's' : ''}`
-            : 'QR code scanned but no fields to fill');
-    },
-
-    // -----------------------------------------------------------------------------------------
-    // Scanner: a scanner types fast and ends with Enter; people type slower. Every key reaches
-    // the focused field as typed; a scan is taken back out of it and fills the form instead.
-
-    onScannerKey(event) {
-        const overlay = document.getElementById('modalOverlay');
-        if (!overlay || !overlay.classList.contains('active') || !document.getElementById('itemForm')) return;
-        const burst = ItemsPage.scanner.burst;
-        if (!burst.isScanEnd(event)) {
-            burst.onKey(event);
-            return;
-        }
-        event.preventDefault();
-        event.stopPropagation();
-        const scan = burst.takeScan();
-        if (event.target && event.target.id === 'barcodeInput') event.target.value = '';
-        ItemsPage.handleScan(scan.code);
-    },
-
-    installScanner() {
-        ItemsPage.removeScanner();
-        ItemsPage.scanner.handler = (event) => ItemsPage.onScannerKey(event);
-        document.addEventListener('keydown', ItemsPage.scanner.handler, true);
-    },
-
-    removeScanner() {
-        if (ItemsPage.scanner.handler) document.removeEventListener('keydown', ItemsPage.scanner.handler, true);
-        ItemsPage.scanner.handler = null;
-        ItemsPage.scanner.burst.reset();
     },
 
     // -----------------------------------------------------------------------------------------
