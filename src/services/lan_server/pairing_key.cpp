@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "util/command_error.h"
 #include "util/read_file.h"
@@ -14,7 +15,16 @@ namespace tillora {
 namespace {
 
 constexpr size_t k_key_bytes = 32;
-constexpr std::string_view k_bearer = "Bearer ";
+constexpr std::string_view k_bearer = "bearer ";
+constexpr std::string_view k_authorization = "authorization:";
+
+// Whether `text` begins with `lower`, a lower-case ASCII text, in any case.
+bool starts_with_any_case(std::string_view text, std::string_view lower) {
+    return text.size() >= lower.size() &&
+           std::equal(lower.begin(), lower.end(), text.begin(), [](char want, char given) {
+               return want == std::tolower(static_cast<unsigned char>(given));
+           });
+}
 
 bool is_key_text(std::string_view text) {
     return text.size() == 2 * k_key_bytes && std::all_of(text.begin(), text.end(), [](char c) {
@@ -55,11 +65,29 @@ std::string load_or_create_pairing_key(const std::filesystem::path& key_file) {
 }
 
 bool authorization_matches(std::string_view header_value, std::string_view key) {
-    if (key.empty() || !header_value.starts_with(k_bearer)) return false;
+    if (key.empty() || !starts_with_any_case(header_value, k_bearer)) return false;
     const std::string_view given = header_value.substr(k_bearer.size());
     // The length of the key is no secret (it is fixed); only its digits are.
     if (given.size() != key.size()) return false;
     return CRYPTO_memcmp(given.data(), key.data(), key.size()) == 0;
+}
+
+bool head_shows_key(std::string_view head, std::string_view key) {
+    // The request line comes first and is never a header.
+    for (size_t end = head.find('\n'); end != std::string_view::npos;) {
+        const size_t start = end + 1;
+        end = head.find('\n', start);
+        // Up to the line feed (npos - start reaches the end of a head cut short).
+        std::string_view line = head.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.empty()) return false;  // the blank line that ends the head
+        if (!starts_with_any_case(line, k_authorization)) continue;
+        line.remove_prefix(k_authorization.size());
+        while (line.starts_with(' ') || line.starts_with('\t')) line.remove_prefix(1);
+        while (line.ends_with(' ') || line.ends_with('\t')) line.remove_suffix(1);
+        return authorization_matches(line, key);
+    }
+    return false;
 }
 
 }  // namespace tillora

@@ -75,7 +75,6 @@ TEST_F(LanServerTest, EveryRouteButHealthRefusesACallerWithoutTheKey) {
     const std::vector<httplib::Headers> refused = {
         {},
         {{"Authorization", "Basic " + key}},
-        {{"Authorization", "bearer " + key}},
         {{"Authorization", "Bearer " + key.substr(0, key.size() - 1)}},
         {{"Authorization", "Bearer " + upper}},
         {{"Authorization", "Bearer " + key + "0"}},
@@ -99,6 +98,7 @@ TEST_F(LanServerTest, EveryRouteButHealthRefusesACallerWithoutTheKey) {
     // Outside the table the key is asked for first, so that no path is probed without it.
     EXPECT_EQ(http.Get("/api/nothing")->status, 401);
     EXPECT_EQ(http.Get("/api/nothing", with_key())->status, 404);
+    EXPECT_EQ(http.Get("/api/nothing", {{"Authorization", "BEARER " + key}})->status, 404);
     auto wrong_method = http.Put("/api/pins/enabled", with_key(), "{}", "application/json");
     EXPECT_EQ(wrong_method->status, 405);
     EXPECT_EQ(wrong_method->get_header_value("Allow"), "GET");
