@@ -6,17 +6,12 @@
 // percentile of a client till's GET /api/items/{id} while 1,000 unpaired connections trickle their
 // heads beside it (goal: p99 under 50 ms).
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -28,7 +23,7 @@
 #include "paired_lan_server.h"
 #include "ratio_report.h"
 #include "raw_json.h"
-#include "seeded_catalogue.h"
+#include "services/lan_server/unpaired_crowd.h"
 
 namespace {
 
@@ -36,30 +31,8 @@ using namespace tillora;
 
 constexpr int k_items = 100'000;
 
-struct Fixture {
-    std::filesystem::path folder;
-    std::unique_ptr<App> app;
-    int port = 0;
-    httplib::Headers headers;
-
-    Fixture() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("tillora-lan-routes-bench-" + std::to_string(getpid()));
-        app = setup_app(folder);
-        bench::seed_products(*app->state().pool, k_items);
-        const bench::PairedLanServer server = bench::start_paired_lan_server(*app);
-        port = server.port;
-        headers = server.headers;
-    }
-    ~Fixture() {
-        bench::dispatch_text(*app, "server_stop", json::object());
-        app.reset();
-        std::filesystem::remove_all(folder);
-    }
-};
-
-Fixture& fixture() {
-    static Fixture instance;
+bench::LanBenchTerminal& fixture() {
+    static bench::LanBenchTerminal instance("lan-routes", k_items);
     return instance;
 }
 
@@ -212,72 +185,6 @@ void BM_BareServerP99At32Clients(benchmark::State& state) {
     p99_at_32_clients(state, bare_server().port, {});
 }
 
-// Unpaired connections that send a request line and then one header line a second without ever
-// ending their head, as any device on the shop's network can; one the server closes is opened
-// anew, so that `count` stay open. They come from several loopback addresses, `per_address`
-// each, so that the server's bound per address leaves them all in.
-class SlowConnections {
-  public:
-    SlowConnections(int port, int count, int per_address)
-        : m_port(port), m_per_address(per_address), m_fds(count, -1) {
-        for (size_t i = 0; i < m_fds.size(); ++i) open(i);
-        m_thread = std::thread([this] { trickle(); });
-    }
-    ~SlowConnections() {
-        m_stop = true;
-        m_thread.join();
-        for (int fd : m_fds) ::close(fd);
-    }
-    SlowConnections(const SlowConnections&) = delete;
-    SlowConnections& operator=(const SlowConnections&) = delete;
-
-    int reopened() const { return m_reopened; }
-
-  private:
-    void open(size_t i) {
-        if (m_fds[i] >= 0) ::close(m_fds[i]);
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + static_cast<int>(i) / m_per_address);
-        sockaddr_in server{};
-        server.sin_family = AF_INET;
-        server.sin_port = htons(static_cast<std::uint16_t>(m_port));
-        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        (void)::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
-        (void)::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
-        send(fd, "GET /api/items HTTP/1.1\r\nHost: till\r\n");
-        m_fds[i] = fd;
-    }
-    static bool send(int fd, std::string_view bytes) {
-        return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
-    }
-    static bool closed_by_server(int fd) {
-        char byte;
-        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-    }
-    void trickle() {
-        while (!m_stop) {
-            for (size_t i = 0; i < m_fds.size(); ++i) {
-                if (closed_by_server(m_fds[i]) || !send(m_fds[i], "X-Slow: 1\r\n")) {
-                    open(i);
-                    ++m_reopened;
-                }
-            }
-            for (int tick = 0; tick < 20 && !m_stop; ++tick)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-
-    const int m_port;
-    const int m_per_address;
-    std::vector<int> m_fds;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_reopened{0};
-    std::thread m_thread;
-};
-
 // A client till asks with a new connection per request, as its forwarded commands do; the
 // requests are spread over a few seconds, so that they meet the slow connections' turnover too.
 void BM_LanItemByIdBesideSlowConnections(benchmark::State& state) {
@@ -286,7 +193,13 @@ void BM_LanItemByIdBesideSlowConnections(benchmark::State& state) {
     const auto k_budget = std::chrono::seconds(30);
     for (auto _ : state) {
         state.PauseTiming();
-        SlowConnections slow(fixture().port, k_slow, 20);
+        // A header line a second, from several addresses, so that the server's bound per address
+        // leaves them all in.
+        testing::UnpairedCrowd slow(fixture().port, {.count = k_slow,
+                                                     .per_address = 20,
+                                                     .first = 2,
+                                                     .half_idle = false,
+                                                     .pass = std::chrono::seconds(1)});
         // Long enough for every slow connection to have been accepted and read from.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         state.ResumeTiming();
@@ -309,7 +222,7 @@ void BM_LanItemByIdBesideSlowConnections(benchmark::State& state) {
         state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
         state.counters["answered"] = static_cast<double>(latencies.size() - failed);
         state.counters["failed"] = failed;
-        state.counters["slow_reopened"] = slow.reopened();
+        state.counters["slow_reopened"] = slow.closed_by_server();
     }
 }
 

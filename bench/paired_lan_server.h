@@ -3,11 +3,15 @@
 // terminal, for the benches that time the routes as a client till meets them.
 
 #include <httplib.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/setup.h"
 #include "raw_json.h"
+#include "seeded_catalogue.h"
 #include "services/lan_server/pairing_key.h"
 #include "util/read_file.h"
 
@@ -35,5 +39,31 @@ inline PairedLanServer start_paired_lan_server(App& app) {
     server.headers = {{"Authorization", "Bearer " + key}, {"Accept-Encoding", "identity"}};
     return server;
 }
+
+// A bench terminal in a folder of its own, with `items` products, serving them; its server, the
+// app and the folder are gone once it is destroyed.
+struct LanBenchTerminal {
+    std::filesystem::path folder;
+    std::unique_ptr<App> app;
+    int port = 0;
+    httplib::Headers headers;
+
+    LanBenchTerminal(const std::string& name, int items)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("tillora-" + name + "-bench-" + std::to_string(getpid()))),
+          app(setup_app(folder)) {
+        seed_products(*app->state().pool, items);
+        const PairedLanServer server = start_paired_lan_server(*app);
+        port = server.port;
+        headers = server.headers;
+    }
+    ~LanBenchTerminal() {
+        dispatch_text(*app, "server_stop", json::object());
+        app.reset();
+        std::filesystem::remove_all(folder);
+    }
+    LanBenchTerminal(const LanBenchTerminal&) = delete;
+    LanBenchTerminal& operator=(const LanBenchTerminal&) = delete;
+};
 
 }  // namespace tillora::bench

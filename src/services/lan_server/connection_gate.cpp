@@ -11,16 +11,21 @@
 #include <string_view>
 #include <vector>
 
+#include "services/lan_server/pairing_key.h"
+
 namespace tillora {
 namespace {
 
 // The blank line that ends a head; cpp-httplib ends header lines at their line feed.
-bool holds_whole_head(std::string_view bytes) { return bytes.find("\n\r\n") != bytes.npos; }
+constexpr std::string_view k_head_end = "\n\r\n";
+
+bool holds_whole_head(std::string_view bytes) { return bytes.find(k_head_end) != bytes.npos; }
 
 }  // namespace
 
-ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
+ConnectionGate::ConnectionGate(ConnectionLimits limits, std::string pairing_key, Serve serve)
     : m_limits(limits),
+      m_pairing_key(std::move(pairing_key)),
       m_serve(std::move(serve)),
       m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
       m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
@@ -42,19 +47,19 @@ void ConnectionGate::admit(int fd) {
     LanConnection connection;
     connection.fd = fd;
     socket_address(fd, SocketSide::peer, connection.address, connection.port);
+    const Clock::time_point accepted = Clock::now();
     std::lock_guard lock(m_mutex);
-    size_t& held = m_per_address[connection.address];
-    if (m_stopping || held >= m_limits.per_address) {
-        if (held == 0) m_per_address.erase(connection.address);
+    if (m_stopping) {
         ::close(fd);
         return;
     }
-    ++held;
     auto entry = std::make_unique<Entry>();
     entry->connection = std::move(connection);
     Entry& admitted = *entry;
     m_entries.emplace(fd, std::move(entry));
-    wait_locked(admitted, Clock::now() + m_limits.head_time);
+    // A head already sent is taken before the connection waits: a till's, sent at once, is then
+    // never among the waiting connections that make room for newer ones.
+    if (read_locked(admitted)) wait_locked(admitted, accepted + m_limits.head_time);
 }
 
 void ConnectionGate::shutdown() {
@@ -105,10 +110,8 @@ void ConnectionGate::watch() {
     std::vector<Entry*> waiting;
     for (const auto& [fd, entry] : m_entries)
         if (entry->waiting) waiting.push_back(entry.get());
-    for (Entry* entry : waiting) {
-        read_locked(*entry);
-        if (entry->waiting) close_locked(*entry);
-    }
+    for (Entry* entry : waiting)
+        if (read_locked(*entry)) close_locked(*entry);
 }
 
 void ConnectionGate::wait_locked(Entry& entry, Clock::time_point deadline) {
@@ -120,9 +123,27 @@ void ConnectionGate::wait_locked(Entry& entry, Clock::time_point deadline) {
     event.data.fd = entry.connection.fd;
     ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, entry.connection.fd, &event);
     if (m_deadlines.begin()->second == entry.connection.fd) wake();
+    if (!entry.paired) count_unpaired_locked(entry);
 }
 
-void ConnectionGate::read_locked(Entry& entry) {
+void ConnectionGate::count_unpaired_locked(Entry& entry) {
+    Waiting& of_address = m_unpaired_of_address[entry.connection.address];
+    entry.of_address = of_address.insert(of_address.end(), &entry);
+    entry.of_all = m_unpaired.insert(m_unpaired.end(), &entry);
+    // The newest is last in both, so the room made never closes it, and of_address keeps it.
+    make_room_locked(of_address, m_limits.per_address);
+    make_room_locked(m_unpaired, m_limits.unpaired_total);
+}
+
+void ConnectionGate::make_room_locked(Waiting& waiting, size_t bound) {
+    while (waiting.size() > bound) {
+        Entry& longest = *waiting.front();
+        // Its head may have come since the watcher last read it: then it is served, not closed.
+        if (read_locked(longest)) close_locked(longest);
+    }
+}
+
+bool ConnectionGate::read_locked(Entry& entry) {
     LanConnection& connection = entry.connection;
     const bool was_empty = connection.read_ahead.empty();
     bool ended = false;
@@ -143,19 +164,28 @@ void ConnectionGate::read_locked(Entry& entry) {
     }
     if (holds_whole_head(connection.read_ahead)) {
         hand_to_worker_locked(entry);
-    } else if (ended || connection.read_ahead.size() >= m_limits.max_head_bytes) {
+        return false;
+    }
+    if (ended || connection.read_ahead.size() >= m_limits.max_head_bytes) {
         close_locked(entry);
-    } else if (entry.idle && was_empty && !connection.read_ahead.empty()) {
+        return false;
+    }
+    if (entry.idle && was_empty && !connection.read_ahead.empty()) {
         // A later request has begun: from now on its head has the time of a first one.
         m_deadlines.erase({entry.deadline, connection.fd});
         entry.idle = false;
         entry.deadline = Clock::now() + m_limits.head_time;
         m_deadlines.emplace(entry.deadline, connection.fd);
     }
+    return true;
 }
 
 void ConnectionGate::hand_to_worker_locked(Entry& entry) {
     stop_waiting_locked(entry);
+    if (!entry.paired) {
+        const std::string_view read = entry.connection.read_ahead;
+        entry.paired = head_shows_key(read.substr(0, read.find(k_head_end)), m_pairing_key);
+    }
     m_workers.enqueue([this, &entry] {
         bool keep = false;
         try {
@@ -184,13 +214,16 @@ void ConnectionGate::stop_waiting_locked(Entry& entry) {
     entry.waiting = false;
     m_deadlines.erase({entry.deadline, entry.connection.fd});
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, entry.connection.fd, nullptr);
+    if (entry.paired) return;
+    m_unpaired.erase(entry.of_all);
+    const auto of_address = m_unpaired_of_address.find(entry.connection.address);
+    of_address->second.erase(entry.of_address);
+    if (of_address->second.empty()) m_unpaired_of_address.erase(of_address);
 }
 
 void ConnectionGate::close_locked(Entry& entry) {
     stop_waiting_locked(entry);
     const int fd = entry.connection.fd;
-    const auto held = m_per_address.find(entry.connection.address);
-    if (held != m_per_address.end() && --held->second == 0) m_per_address.erase(held);
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     m_entries.erase(fd);

@@ -8,15 +8,22 @@
 //
 // A head that has not arrived `head_time` after the connection was accepted (or after the first
 // byte of a later request), a kept-alive connection idle for `idle_time`, and a head longer than
-// `max_head_bytes` are closed without an answer. One address holds at most `per_address`
-// connections at once (tills behind one router share an address); a connection over that bound is
-// closed as soon as it is accepted.
+// `max_head_bytes` are closed without an answer, whoever sent them.
 //
-// admit() is called by the accept thread, `serve` on the workers; shutdown() once accepting has
-// ended, or by the destructor.
-
+// A connection one of whose heads has carried the pairing key is a paired till's: from then on it
+// is never closed to make room for another. The bounds hold only for the connections that have not
+// shown the key, while they wait for a head: one address holds at most `per_address` of them
+// (tills behind one router, and anything else on a till's computer, share an address), and all
+// addresses together at most `unpaired_total`, which keeps the descriptors the server opens
+// bounded. A new connection cannot be told apart from a stranger's before its head is in, so none
+// is refused: over a bound, the connection of that address (or of any) that has waited longest is
+// closed, after one last read in case its head has come. A head sent at once, as a till sends it,
+// is read as soon as its connection is accepted, so that a crowd of waiting connections from the
+// till's own address never closes it; a head without the key is still answered (401) as before.
+//
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -34,7 +41,8 @@ namespace tillora {
 struct ConnectionLimits {
     std::chrono::milliseconds head_time;
     std::chrono::milliseconds idle_time;
-    size_t per_address = 0;
+    size_t per_address = 0;  // at least 1, as is unpaired_total
+    size_t unpaired_total = 0;
     size_t max_head_bytes = 0;
     size_t max_workers = 0;
 };
@@ -45,7 +53,8 @@ class ConnectionGate {
     // whether the connection stays open for another request.
     using Serve = std::function<bool(LanConnection& connection)>;
 
-    ConnectionGate(ConnectionLimits limits, Serve serve);
+    // `pairing_key` tells a paired till's connections from the others.
+    ConnectionGate(ConnectionLimits limits, std::string pairing_key, Serve serve);
     ~ConnectionGate();
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
@@ -63,13 +72,22 @@ class ConnectionGate {
         LanConnection connection;
         bool waiting = false;  // in the waiting set, rather than with a worker
         bool idle = false;     // waiting for the first byte of a later request
+        bool paired = false;   // a head of it has carried the pairing key
         Clock::time_point deadline;
+        // Its places among the waiting unpaired connections, while it is one of them.
+        std::list<Entry*>::iterator of_address;
+        std::list<Entry*>::iterator of_all;
     };
+    using Waiting = std::list<Entry*>;  // the longest waiting first
 
     void watch();
     // The _locked members run with m_mutex held.
     void wait_locked(Entry& entry, Clock::time_point deadline);
-    void read_locked(Entry& entry);
+    void count_unpaired_locked(Entry& entry);
+    void make_room_locked(Waiting& waiting, size_t bound);
+    // Whether the connection still waits for the rest of its head (it was neither handed to a
+    // worker nor closed).
+    bool read_locked(Entry& entry);
     void hand_to_worker_locked(Entry& entry);
     void served(Entry& entry, bool keep);
     void stop_waiting_locked(Entry& entry);
@@ -77,13 +95,16 @@ class ConnectionGate {
     void wake() const;
 
     const ConnectionLimits m_limits;
+    const std::string m_pairing_key;
     const Serve m_serve;
     const int m_epoll;
     const int m_wake;  // an eventfd that ends the watcher's wait early
     std::mutex m_mutex;
     std::unordered_map<int, std::unique_ptr<Entry>> m_entries TILLORA_GUARDED_BY(m_mutex);
     std::set<std::pair<Clock::time_point, int>> m_deadlines TILLORA_GUARDED_BY(m_mutex);
-    std::unordered_map<std::string, size_t> m_per_address TILLORA_GUARDED_BY(m_mutex);
+    // The unpaired connections waiting for a head, by address and all together.
+    std::unordered_map<std::string, Waiting> m_unpaired_of_address TILLORA_GUARDED_BY(m_mutex);
+    Waiting m_unpaired TILLORA_GUARDED_BY(m_mutex);
     bool m_stopping TILLORA_GUARDED_BY(m_mutex) = false;
     ConnectionWorkers m_workers;
     std::thread m_watcher;

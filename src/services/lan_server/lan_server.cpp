@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -32,8 +34,21 @@ constexpr std::chrono::seconds k_read_timeout{2};
 constexpr std::chrono::seconds k_write_timeout{5};
 // Far above any head a terminal sends, and above cpp-httplib's own limits, which answer first.
 constexpr size_t k_max_head_bytes = 64 * 1024;
+// Above what a shop's devices hold while sending their heads; every one of them may hold a head of
+// up to k_max_head_bytes.
+constexpr size_t k_max_unpaired_connections = 1000;
 // A stop waits this long for the requests under way, whose bodies may still be arriving.
 constexpr std::chrono::milliseconds k_stop_wait{2500};
+
+// The unpaired connections waiting for a head, from every address, stay under half the
+// descriptors this process may open, so that a crowd from many addresses still leaves some for the
+// paired tills' connections, the database and the program's own files.
+size_t unpaired_connection_bound() {
+    rlimit open_files{};
+    ::getrlimit(RLIMIT_NOFILE, &open_files);
+    return std::clamp<rlim_t>(open_files.rlim_cur / 2, k_connections_per_address,
+                              k_max_unpaired_connections);
+}
 
 // The accept thread hands each new connection to the gate itself, which takes no worker.
 class OnAcceptThread final : public httplib::TaskQueue {
@@ -46,9 +61,10 @@ class OnAcceptThread final : public httplib::TaskQueue {
 // rather than each holding a worker from its accept on.
 class ListeningServer final : public httplib::Server {
   public:
-    ListeningServer()
+    explicit ListeningServer(std::string pairing_key)
         : m_gate({k_request_head_time, k_keep_alive_time, k_connections_per_address,
-                  k_max_head_bytes, k_max_workers},
+                  unpaired_connection_bound(), k_max_head_bytes, k_max_workers},
+                 std::move(pairing_key),
                  [this](LanConnection& connection) { return serve(connection); }) {
         new_task_queue = [] { return new OnAcceptThread; };
     }
@@ -78,6 +94,7 @@ class ListeningServer final : public httplib::Server {
 }  // namespace
 
 struct LanServer::Impl {
+    explicit Impl(std::string pairing_key) : http(std::move(pairing_key)) {}
     ListeningServer http;
     std::uint16_t port = 0;
     std::thread thread;
@@ -86,7 +103,7 @@ struct LanServer::Impl {
 };
 
 std::unique_ptr<LanServer> LanServer::start(LanServerConfig config) {
-    auto impl = std::make_shared<Impl>();
+    auto impl = std::make_shared<Impl>(config.pairing_key);
     ListeningServer& http = impl->http;
     http.set_tcp_nodelay(true);
     http.set_socket_options(reuse_address_only);

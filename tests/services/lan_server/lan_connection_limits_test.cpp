@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "services/lan_server/lan_server.h"
 #include "services/lan_server/raw_connection.h"
+#include "services/lan_server/unpaired_crowd.h"
 #include "support/app_harness.h"
 
 namespace tillora {
@@ -37,6 +40,14 @@ class LanConnectionLimits : public ::testing::Test {
         client.set_read_timeout(std::chrono::seconds(30));
         auto answer = client.Get("/api/items", {{"Authorization", "Bearer " + key}});
         return answer && answer->status == 200;
+    }
+
+    // Whether a paired request on a connection kept open is answered as paired.
+    bool paired_answered_on(RawConnection& connection) const {
+        connection.write("GET /api/health HTTP/1.1\r\nHost: till\r\nAuthorization: Bearer " + key +
+                         "\r\n\r\n");
+        const std::string answer = connection.read_until("\"2.0.0\"}");
+        return answer.starts_with("HTTP/1.1 200 ") && answer.find("timestamp") != std::string::npos;
     }
 
     testing::AppHarness harness;
@@ -77,25 +88,57 @@ TEST_F(LanConnectionLimits, APairedTillIsAnsweredWhileManySlowConnectionsWait) {
     EXPECT_EQ(waiting, k_slow);
 }
 
-TEST_F(LanConnectionLimits, AConnectionOverTheBoundOfItsAddressIsClosed) {
+TEST_F(LanConnectionLimits, OverItsAddressesBoundTheLongestWaitingUnpairedConnectionIsClosed) {
+    // A till's kept-alive connection, paired by its first request, is the longest waiting of all.
+    RawConnection paired(port, 9);
+    ASSERT_TRUE(paired.connected());
+    EXPECT_TRUE(paired_answered_on(paired));
     std::vector<std::unique_ptr<RawConnection>> held;
     for (size_t i = 0; i < k_connections_per_address; ++i) {
         held.push_back(std::make_unique<RawConnection>(port, 9));
         ASSERT_TRUE(held.back()->connected()) << i;
     }
-    RawConnection over(port, 9);
-    ASSERT_TRUE(over.connected());
-    over.write(k_health);
-    EXPECT_EQ(over.read_all(), "");
+    RawConnection newest(port, 9);
+    ASSERT_TRUE(newest.connected());
+    newest.write(k_health);
+    EXPECT_NE(newest.read_until("\"2.0.0\"}").find("200 OK"), std::string::npos);
+    EXPECT_EQ(held.front()->read_all(), "");
     int open = 0;
     for (const auto& connection : held) open += connection->answered_or_closed() ? 0 : 1;
-    EXPECT_EQ(open, static_cast<int>(k_connections_per_address));
+    EXPECT_EQ(open, static_cast<int>(k_connections_per_address) - 1);
+    EXPECT_TRUE(paired_answered_on(paired));
     // Another device is not held back by it, nor is one of the held connections.
     RawConnection other(port, 10);
     other.write(k_health);
     EXPECT_NE(other.read_until("\"2.0.0\"}").find("200 OK"), std::string::npos);
-    held.front()->write(k_health);
-    EXPECT_NE(held.front()->read_until("\"2.0.0\"}").find("200 OK"), std::string::npos);
+    held.back()->write(k_health);
+    EXPECT_NE(held.back()->read_until("\"2.0.0\"}").find("200 OK"), std::string::npos);
+}
+
+TEST_F(LanConnectionLimits,
+       APairedTillIsAnsweredEveryTimeBesideAThousandUnpairedConnectionsOfItsAddress) {
+    constexpr int k_crowd = 1000;
+    constexpr int k_reads = 300;
+    // Both ends of every connection are in this process.
+    constexpr rlim_t k_files = 2 * k_crowd + 200;
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_max < k_files)
+        GTEST_SKIP() << "needs " << k_files << " open files, the hard limit is " << files.rlim_max;
+    files.rlim_cur = std::max(files.rlim_cur, files.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+
+    testing::UnpairedCrowd crowd(port, {.count = k_crowd, .per_address = k_crowd});
+    // The server holds the most its bound lets the address hold, and has closed the rest.
+    const int over_bound = k_crowd - static_cast<int>(k_connections_per_address);
+    ASSERT_TRUE(crowd.wait_closed(over_bound, std::chrono::seconds(30)));
+    int answered = 0;
+    // A new connection for each read, as a till's commands make them, then one kept alive.
+    for (int i = 0; i < k_reads; ++i) answered += paired_till_answered() ? 1 : 0;
+    RawConnection kept(port);
+    ASSERT_TRUE(kept.connected());
+    for (int i = 0; i < k_reads; ++i) answered += paired_answered_on(kept) ? 1 : 0;
+    EXPECT_EQ(answered, 2 * k_reads);
 }
 
 TEST_F(LanConnectionLimits, AStrangersBodyForAnOpenRouteIsRefusedUnread) {
@@ -135,8 +178,8 @@ TEST_F(LanConnectionLimits, NothingInARefusedRequestsUnreadBodyIsAnswered) {
         {"a paired body for no route", "POST /api/nowhere HTTP/1.1\r\nHost: till\r\n" + with_key,
          100, "404"},
         {"a paired chunked body that is not chunked",
-         "POST /api/sales HTTP/1.1\r\nHost: till\r\nContent-Type: application/json\r\n" +
-             with_key + "Transfer-Encoding: chunked\r\n",
+         "POST /api/sales HTTP/1.1\r\nHost: till\r\nContent-Type: application/json\r\n" + with_key +
+             "Transfer-Encoding: chunked\r\n",
          100, "400"},
     };
     for (const Case& c : cases) {
