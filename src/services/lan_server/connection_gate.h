@@ -21,6 +21,9 @@
 // is read as soon as its connection is accepted, so that a crowd of waiting connections from the
 // till's own address never closes it; a head without the key is still answered (401) as before.
 //
+// admit() is called by the accept thread, `serve` on the workers; shutdown() once accepting has
+// ended, or by the destructor.
+
 #include <chrono>
 #include <functional>
 #include <list>
