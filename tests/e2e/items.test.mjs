@@ -12,7 +12,7 @@ import { lastToast, seededHost, toastTexts, withBusinessPage } from './support/c
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { expectSettled, expectText } from './support/settled.mjs';
 import { pressKeys } from './support/device_keys.mjs';
-import { withPageLoad } from './support/page_load.mjs';
+import { underLoad, withPageLoad } from './support/page_load.mjs';
 import { typeNumber } from './support/typed_numbers.mjs';
 
 let host;
@@ -181,6 +181,27 @@ describe('scanner in the product form', () => {
 });
 
 describe('fields typed fast', () => {
+  for (const load of [null, 'throttled']) {
+    test(`a name typed straight after pressing Add New Product lands once in the name field${underLoad(load)}`, async () => {
+      const name = `Bread Loaf ${load ?? 'plain'}`;
+      await withItemsPage(async (page) => {
+        await withPageLoad(page, load, async () => {
+          await page.click('button:has-text("Add New Product")');
+          await page.keyboard.type(name, { delay: 15 });
+          // The categories the dialog loads after opening fill the list without touching the name.
+          await page.selectOption('#itemForm [name="category"]', 'Bread');
+        });
+        assert.equal(await field(page, 'name'), name);
+        await page.fill('#itemForm [name="cost_price"]', '40');
+        await page.fill('#itemForm [name="selling_price"]', '60');
+        await page.click('#itemSubmitBtn');
+        await page.waitForFunction(() => !Modal.isOpen());
+      });
+      const stored = (await invoke(host, 'items_get_all')).filter((item) => item.name.includes(name));
+      assert.deepEqual(stored.map((item) => [item.name, item.category]), [[name, 'Bread']]);
+    });
+  }
+
   test('name, barcode, cost and selling price typed at 8 ms a key on a processor six times slower, each next field clicked at once, are stored as typed', async () => {
     const typed = { name: 'Gift Hamper 8 ms', barcode: `5012${String(Date.now()).slice(-9)}`, cost_price: '1000', selling_price: '1234.5' };
     await withItemsPage(async (page) => {

@@ -2,7 +2,8 @@
 // meanwhile and the new day in the history at once, a failing report said with its button given
 // back, opening through the desktop (and a moved file said), the picked day and period kept over
 // redraws, a long period report with its progress while the page stays in use, Drive not
-// connected, and the periods' first days.
+// connected, each report announced by a toast that opens it on request, custom dates typed with
+// the keyboard, and the periods' first days.
 
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -12,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
-import { interceptCommands, modalClosed, modalOpen } from './support/sales_history.mjs';
+import { interceptCommands } from './support/sales_history.mjs';
 import { expectSettled, expectText, expectValue } from './support/settled.mjs';
 
 const withReports = (host, body, options) => withBusinessPage(host, 'reports', '.reports-page', body, options);
@@ -30,6 +31,12 @@ const disabled = (page, selector) => page.$eval(selector, (node) => node.disable
 async function pickDay(page, date) {
   await page.fill('#reportDate', date);
   await expectSettled(page, (wanted) => Boolean(document.querySelector(`[data-reports-action="excel:${wanted}"]`)), date, true);
+}
+
+// Types DIGITS into a date field from its first part, the month, where a person clicks to start.
+async function typeDate(page, selector, digits) {
+  await page.click(selector, { position: { x: 8, y: 10 } });
+  await page.keyboard.type(digits, { delay: 30 });
 }
 
 async function platformLog(file) {
@@ -62,14 +69,12 @@ describe('reports page', () => {
       await pickDay(page, '2026-03-02');
       assert.equal(await disabled(page, '[data-reports-action="excel:2026-03-02"]'), false);
       await page.evaluate(() => window.__release('reports_generate'));
-      await modalOpen(page);
-      await expectText(page, '#modalTitle', 'Report Generated');
+      await expectText(page, '#toastContainer .toast-action', 'Open');
       await expectSettled(page, () => [...document.querySelectorAll('#report-history-table tbody tr')].map((row) => row.dataset.reportDate),
         null, ['2026-03-01']);
       await expectValue(page, '#reportDate', '2026-03-02');
       assert.equal(await page.evaluate(() => window.__answered.reports_generate), 1);
-      await page.click('#confirmBtn');
-      await modalClosed(page);
+      await page.click('#toastContainer .toast-action');
       await answered(page, 'reports_open_file', 1);
       const opened = await platformLog(log);
       assert.match(opened.at(-1).open_path, /Business_Report_2026-03-01\.xlsx$/);
@@ -143,16 +148,81 @@ describe('reports page', () => {
       // A day report runs and answers meanwhile; the progress stays through its redraws.
       await pickDay(page, '2026-01-05');
       await page.click('[data-reports-action="excel:2026-01-05"]');
-      await modalOpen(page);
-      await page.click('[data-modal-action="close"]');
-      await modalClosed(page);
+      await expectSettled(page, () => window.__toasts.slice(-1)[0] ?? null, null, 'Report has been saved.');
       await expectText(page, '.reports-progress', `Generating the report for ${label}...`);
       await page.evaluate(() => window.__release('reports_generate_range'));
-      await modalOpen(page);
       await expectSettled(page, () => document.querySelector('.reports-progress'), null, null);
-      assert.equal(await lastToast(page), 'Excel report generated successfully!');
+      assert.equal(await lastToast(page), `Excel report for ${label} has been saved.`);
       assert.equal(await disabled(page, '[data-reports-action="range-excel"]'), false);
     }, holding('reports_generate_range'));
+  });
+
+  // [report, its button, what the toast says ({label}: the period shown), the file's name]
+  const announced = [
+    ['the day\'s workbook', 'excel:2026-02-10', 'Report has been saved.', /Business_Report_2026-02-10\.xlsx$/],
+    ['the day\'s PDF', 'pdf:2026-02-10', 'PDF report has been saved.', /Business_Report_2026-02-10\.pdf$/],
+    ['the period\'s workbook', 'range-excel', 'Excel report for {label} has been saved.', /Business_Report_\d{4}-\d\d-\d\d_to_\d{4}-\d\d-\d\d\.xlsx$/],
+    ['the period\'s PDF', 'range-pdf', 'PDF report for {label} has been saved.', /Business_Report_\d{4}-\d\d-\d\d_to_\d{4}-\d\d-\d\d\.pdf$/],
+  ];
+  for (const [report, action, message, file] of announced) {
+    test(`${report} is announced by a toast that opens it only when its Open button is pressed`, async () => {
+      await withReports(host, async (page) => {
+        await pickDay(page, '2026-02-10');
+        const label = await page.textContent('#selectedRangeLabel');
+        const seen = (await platformLog(log)).length;
+        await page.click(`[data-reports-action="${action}"]`);
+        await expectText(page, '#toastContainer .toast.success .toast-message', message.replace('{label}', label));
+        assert.equal(await page.evaluate(() => Modal.isOpen()), false);
+        // Closing another toast of the same report opens nothing; its own Open button opens the file once.
+        await page.click(`[data-reports-action="${action}"]`);
+        await expectSettled(page, () => document.querySelectorAll('#toastContainer .toast-action').length, null, 2);
+        await page.click('#toastContainer .toast:last-child .toast-close');
+        await page.click('#toastContainer .toast-action');
+        await answered(page, 'reports_open_file', 1);
+        assert.equal(await page.evaluate(() => window.__answered.reports_open_file), 1);
+        const opened = (await platformLog(log)).slice(seen).map((line) => line.open_path);
+        assert.equal(opened.length, 1);
+        assert.match(opened[0], file);
+      }, holding());
+    });
+  }
+
+  test('custom dates typed with the keyboard are the range generated; one typed past the other moves it', async () => {
+    // [start typed, end typed, the range generated] in the en-US order month, day, year
+    const cases = [
+      ['03102026', '03152026', ['2026-03-10', '2026-03-15']],
+      ['03102026', '03102026', ['2026-03-10', '2026-03-10']],
+      ['03152026', '03142026', ['2026-03-14', '2026-03-14']],
+    ];
+    await withReports(host, async (page) => {
+      await page.click('[data-range="custom"]');
+      for (const [index, [start, end, [from, to]]] of cases.entries()) {
+        const seen = (await platformLog(log)).length;
+        await typeDate(page, '#rangeStartDate', start);
+        await typeDate(page, '#rangeEndDate', end);
+        await expectValue(page, '#rangeStartDate', from);
+        await expectValue(page, '#rangeEndDate', to);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'rangeEndDate');
+        await page.click('[data-reports-action="range-excel"]');
+        await page.click('#toastContainer .toast:last-child .toast-action');
+        await answered(page, 'reports_open_file', index + 1);
+        const opened = (await platformLog(log)).slice(seen).map((line) => line.open_path);
+        assert.match(opened.at(-1) ?? '', new RegExp(`Business_Report_${from}_to_${to}\\.xlsx$`), `${start} to ${end}`);
+      }
+    }, holding());
+  });
+
+  test('a day typed with the keyboard over the day shown is the day reported', async () => {
+    await withReports(host, async (page) => {
+      const seen = (await platformLog(log)).length;
+      await typeDate(page, '#reportDate', '01052026');
+      await expectValue(page, '#reportDate', '2026-01-05');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'reportDate');
+      await page.click('[data-reports-action="excel:2026-01-05"]');
+      await page.click('#toastContainer .toast-action');
+      await answered(page, 'reports_open_file', 1);
+      assert.match((await platformLog(log)).slice(seen).at(-1)?.open_path ?? '', /Business_Report_2026-01-05\.xlsx$/);
+    }, holding());
   });
 
   test('each period starts where it should and ends today', async () => {

@@ -14,7 +14,7 @@ import { seededHost } from './support/catalogue_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { printedDocument } from './support/sales_history.mjs';
-import { addProduct, cartState, lineOf, ordersToday, reopenSalesPage, withSalesPage } from './support/sales_page.mjs';
+import { addProduct, cartState, checkOut, lineOf, ordersToday, reopenSalesPage, withSalesPage } from './support/sales_page.mjs';
 
 let host;
 let counter = 0;
@@ -372,6 +372,34 @@ describe('held sales and the saved sale', () => {
       assert.equal(await page.isHidden('#draftCountBadge'), true);
     });
   });
+
+  for (const [way, hold] of [['the hold button', (page) => page.click('#holdBtn')], ['F3', (page) => page.keyboard.press('F3')]]) {
+    test(`after a credit sale a walk-in cart with credit still chosen is held by ${way}; completing it later asks for a customer`, async () => {
+      const code = `4009${String(Date.now()).slice(-9)}`;
+      const [owed, next] = [await product({ name: 'Sack', price: 30 }), await product({ name: 'Pail', price: 45, barcode: code })];
+      const customer = await invoke(host, 'customers_create', { customer: { name: `Held Buyer ${counter}`, phone: `0300111223${counter}` } });
+      await withSalesPage(host, { sale: sale([lineOf(owed, 1)], { selectedCustomer: customer, paymentMethod: 'credit' }) }, async (page) => {
+        assert.equal((await checkOut(host, page)).payment_method, 'credit');
+        await page.fill('#barcodeInput', code);
+        await page.press('#barcodeInput', 'Enter');
+        await page.click('.payment-method[data-value="credit"]');
+        await page.waitForFunction(() => SalesPage.current.cart.length === 1 && SalesPage.current.selectedCustomer === null);
+        await newToasts(page, () => hold(page));
+        assert.deepEqual(await toastsAfter(page), ['Sale held']);
+        const held = await page.evaluate(() => JSON.parse(localStorage.getItem('pos_drafts_device_test_till')));
+        assert.deepEqual(held.map((draft) => [draft.cart.map((line) => line.id), draft.paymentMethod, draft.selectedCustomer]),
+          [[[next.id], 'credit', null]]);
+        assert.deepEqual((await cartState(page)).cart, []);
+        const stored = (await ordersToday(host)).length;
+        await page.click('#draftsBtn');
+        await page.click('[data-sales-action="resumeDraft"]');
+        await page.waitForFunction(() => SalesPage.current.cart.length === 1);
+        await newToasts(page, () => page.keyboard.press('Control+Enter'));
+        assert.deepEqual(await toastsAfter(page), ['⚠️ Please select a customer for credit sales']);
+        assert.equal((await ordersToday(host)).length, stored);
+      });
+    });
+  }
 
   test('a held line whose stock fell is cut to the stock on resume, with a notice', async () => {
     const item = await product({ name: 'Tray', price: 20, stock: 3 });

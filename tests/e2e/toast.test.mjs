@@ -1,6 +1,6 @@
 // Toasts on a controlled clock: how long each kind lives, how it shows its message and icon, the
-// order of the column, one toast for a repeated notice, clicks that pass through, and a column
-// that never stands over a dialog.
+// order of the column, one toast for a repeated notice, clicks that pass through, a success's
+// action button, and a column that never stands over a dialog.
 
 import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
@@ -18,6 +18,18 @@ const toasts = () => page.evaluate(() => [...document.querySelectorAll('#toastCo
   message: toast.querySelector('.toast-message').textContent,
   markup: toast.querySelector('.toast-message').innerHTML,
 })));
+
+// Whether a click at the centre of each named part (name -> selector) of the first toast reaches
+// that part rather than what lies beneath the column.
+const clickable = (parts) => page.evaluate((named) => {
+  const toast = document.querySelector('#toastContainer .toast');
+  return Object.fromEntries(Object.entries(named).map(([name, selector]) => {
+    const element = toast.querySelector(selector);
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return [name, hit === element || element.contains(hit)];
+  }));
+}, parts);
 
 describe('Toast', () => {
   // [call, arguments, lifetime in ms until the slide-out starts]
@@ -115,20 +127,33 @@ describe('Toast', () => {
 
   test('lets a click on a toast reach what lies beneath, and its close button slides it out at once', async () => {
     await page.evaluate(() => Toast.info('A notice long enough to cover something'));
-    const hits = await page.evaluate(() => {
-      const toast = document.querySelector('#toastContainer .toast');
-      const at = (element) => {
-        const box = element.getBoundingClientRect();
-        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-        return hit === element || element.contains(hit);
-      };
-      return { message: at(toast.querySelector('.toast-message')), icon: at(toast.querySelector('.toast-icon')), close: at(toast.querySelector('.toast-close')) };
-    });
-    assert.deepEqual(hits, { message: false, icon: false, close: true });
+    assert.deepEqual(await clickable({ message: '.toast-message', icon: '.toast-icon', close: '.toast-close' }),
+      { message: false, icon: false, close: true });
     await page.click('#toastContainer .toast-close');
     assert.doesNotMatch((await toasts())[0].classes, /\bshow\b/);
     await page.clock.runFor(300);
     assert.deepEqual(await toasts(), []);
+  });
+
+  test('runs a success\'s action once, only from its own button, and keeps each such toast apart for 8000 ms', async () => {
+    await page.evaluate(() => {
+      window.__ran = [];
+      for (const file of ['a.xlsx', 'b.xlsx']) Toast.success('Report has been saved.', { label: 'Open <it>', run: () => window.__ran.push(file) });
+    });
+    const actions = () => page.$$eval('#toastContainer .toast.show', (nodes) => nodes.map((toast) => toast.querySelector('.toast-action')?.textContent));
+    assert.deepEqual(await actions(), ['Open <it>', 'Open <it>']);
+    assert.deepEqual(await clickable({ message: '.toast-message', action: '.toast-action' }), { message: false, action: true });
+    await page.click('#toastContainer .toast:last-child .toast-close');
+    await page.click('#toastContainer .toast:first-child .toast-action');
+    await page.click('#toastContainer .toast:first-child .toast-action', { force: true });
+    assert.deepEqual(await page.evaluate(() => window.__ran), ['a.xlsx']);
+    await page.clock.runFor(300);
+    assert.deepEqual(await toasts(), []);
+    await page.evaluate(() => Toast.success('Saved again', { label: 'Open', run: () => window.__ran.push('c.xlsx') }));
+    await page.clock.runFor(7999);
+    assert.deepEqual(await actions(), ['Open']);
+    await page.clock.runFor(1 + 300);
+    assert.deepEqual([await toasts(), await page.evaluate(() => window.__ran)], [[], ['a.xlsx']]);
   });
 });
 

@@ -1,8 +1,10 @@
 // Short notices at the foot of the window that go away on their own. They never stand over
 // what the user is about to press: the column keeps to a free band beside an open dialog and the
 // till's cart panel (its total, payment buttons and Complete button), and every click but one on
-// a close button passes through it. The same notice again while it is shown restarts that toast,
-// moves it to the newest place and counts it ("×4") instead of stacking copies.
+// a close or action button passes through it. The same notice again while it is shown restarts
+// that toast, moves it to the newest place and counts it ("×4") instead of stacking copies. A
+// success may offer one action (open the file just written): its button runs it once and takes
+// the toast away; the toast runs nothing unless the button is pressed.
 // Defines: Toast (with its TOAST_* constants), window.Toast.
 // Uses:    Utils (utils.js), toolkitText (toolkitText.js).
 
@@ -19,19 +21,27 @@ const TOAST_BAND_MIN_PX = 280;
 const TOAST_COMPACT_PX = 240;
 // The style sheet's slide-out.
 const TOAST_LEAVE_MS = 300;
+// A toast with an action stays long enough to reach its button.
+const TOAST_ACTION_MS = 8000;
 
 const Toast = {
     container: null,
     icons: { success: '✅', error: '❌', warning: '⚠️', info: 'ℹ️' },
-    // Per toast element: { key, count, timer, leaving }.
+    // Per toast element: { key, count, timer, leaving, action }; a toast with an action has the
+    // key null, as it is never taken for another.
     states: new WeakMap(),
 
     init() {
         this.container = document.getElementById('toastContainer');
         if (!this.container) return;
         this.container.addEventListener('click', (event) => {
-            const button = event.target.closest('.toast-close');
-            if (button) this.dismiss(button.closest('.toast'));
+            const button = event.target.closest('.toast-close, .toast-action');
+            if (!button) return;
+            const toast = button.closest('.toast');
+            const state = this.states.get(toast);
+            if (!state || state.leaving) return;
+            this.dismiss(toast);
+            if (button.classList.contains('toast-action')) state.action.run();
         });
         // A dialog opening or closing, a page drawn and a resized window move what the column
         // keeps clear of.
@@ -44,11 +54,12 @@ const Toast = {
         window.addEventListener('resize', placeIfShown);
     },
 
-    show(message, type = 'info', duration = 4000) {
+    // ACTION, when given: { label, run }, the button's text and what it does.
+    show(message, type = 'info', duration = 4000, action = null) {
         if (!this.container) return;
         const markup = Utils.escapeHtml(message);
-        const key = `${type}\n${markup}`;
-        let toast = Array.from(this.container.children).find((candidate) => {
+        const key = action ? null : `${type}\n${markup}`;
+        let toast = key === null ? null : Array.from(this.container.children).find((candidate) => {
             const state = this.states.get(candidate);
             return state && state.key === key && !state.leaving;
         });
@@ -65,11 +76,12 @@ const Toast = {
             const close = Utils.escapeHtml(toolkitText('common.close', 'Close'));
             toast = document.createElement('div');
             toast.className = `toast ${type} show`;
+            const button = action ? `<button type="button" class="btn btn-sm btn-secondary toast-action">${Utils.escapeHtml(action.label)}</button>` : '';
             toast.innerHTML = `<span class="toast-icon">${icon}</span>` +
-                `<div class="toast-content"><div class="toast-message">${markup}</div></div>` +
+                `<div class="toast-content"><div class="toast-message">${markup}</div>${button}</div>` +
                 '<span class="toast-count" hidden></span>' +
                 `<button type="button" class="toast-close" title="${close}" aria-label="${close}">×</button>`;
-            this.states.set(toast, { key, count: 1, timer: 0, leaving: false });
+            this.states.set(toast, { key, count: 1, timer: 0, leaving: false, action });
             this.container.appendChild(toast);
             this.place();
         }
@@ -115,8 +127,9 @@ const Toast = {
         this.container.classList.toggle('toast-container--compact', room < TOAST_COMPACT_PX);
     },
 
-    success(message) {
-        this.show(message, 'success', 4000);
+    // ACTION: { label, run } for a button on the toast, or nothing.
+    success(message, action = null) {
+        this.show(message, 'success', action ? TOAST_ACTION_MS : 4000, action);
     },
 
     error(message, duration = 5000) {

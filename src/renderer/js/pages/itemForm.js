@@ -77,9 +77,7 @@ Object.assign(ItemsPage, {
         const esc = Utils.escapeHtml;
         const value = (key, fallback = '') => esc(item && item[key] !== undefined && item[key] !== null ? item[key] : fallback);
         const currency = esc(window.app && typeof app.getCurrency === 'function' ? app.getCurrency() : 'PKR');
-        const chosenCategory = item ? item.category : null;
-        const categoryOptions = ItemsPage.categoryList.map((category) => `<option value="${esc(category.name)}"` +
-            `${category.name === chosenCategory ? ' selected' : ''}>${esc(category.name)}</option>`).join('');
+        const categoryOptions = ItemsPage.categoryOptions(item ? item.category : null);
         const initialStock = isNew ? `
             <div class="form-group">
                 <label class="form-label" for="itemFormInitialStock">${esc(t('items.initialStock'))}</label>
@@ -111,7 +109,7 @@ Object.assign(ItemsPage, {
                         <div class="form-group">
                             <label class="form-label" for="itemFormCategory">${esc(t('items.category'))} *</label>
                             <select class="form-select" name="category" id="itemFormCategory" required>
-                                <option value="">${esc(t('common.selectCategory'))}</option>${categoryOptions}
+                                ${categoryOptions}
                             </select>
                         </div>
                         <div class="form-group">
@@ -161,20 +159,27 @@ Object.assign(ItemsPage, {
         </form>`;
     },
 
+    // The options of the category list, CHOSEN selected, from the categories known now.
+    categoryOptions(chosen) {
+        const esc = Utils.escapeHtml;
+        return `<option value="">${esc(t('common.selectCategory'))}</option>` + ItemsPage.categoryList.map((category) =>
+            `<option value="${esc(category.name)}"${category.name === chosen ? ' selected' : ''}>${esc(category.name)}</option>`).join('');
+    },
+
+    // The dialog opens at once, with the name field focused, on the categories known from the
+    // last load: a person types the name straight after pressing the button, and every key from
+    // the press on must reach that field (a key that found the button still focused, or a space
+    // that pressed it again, would lose what was typed). The fresh categories fill the list
+    // afterwards without touching the rest of the form.
     async openItemForm(title, item, isNew) {
-        try {
-            const categories = await window.api.items.getCategories();
-            ItemsPage.categoryList = Array.isArray(categories) ? categories : [];
-        } catch (error) {
-            Toast.error(t('items.errorLoadingCategories', { message: itemsErrorText(error) }));
-            return;
-        }
         ItemsPage.form = { editId: isNew ? null : item.id, isNew, imageDataUrl: null };
         Modal.open(title, ItemsPage.formMarkup(item, isNew), { large: true });
         const form = document.getElementById('itemForm');
+        form.elements.name.focus();
         ItemsPage.showChosenUnit();
         ItemsPage.attachFormEvents(form);
         ItemsPage.installScanner();
+        await ItemsPage.refreshCategories(form, item ? item.category : null);
         if (!isNew && item.image_path) {
             try {
                 const dataUrl = await window.api.items.getImage(item.image_path, item.id);
@@ -183,6 +188,22 @@ Object.assign(ItemsPage, {
                 // The preview stays empty.
             }
         }
+    },
+
+    // A choice made in the list meanwhile is kept; otherwise WANTED (the product's category).
+    async refreshCategories(form, wanted) {
+        let categories;
+        try {
+            categories = await window.api.items.getCategories();
+        } catch (error) {
+            Toast.error(t('items.errorLoadingCategories', { message: itemsErrorText(error) }));
+            return;
+        }
+        ItemsPage.categoryList = Array.isArray(categories) ? categories : [];
+        if (document.getElementById('itemForm') !== form) return;
+        const select = form.elements.category;
+        const chosen = select.value || wanted;
+        select.innerHTML = ItemsPage.categoryOptions(chosen);
     },
 
     attachFormEvents(form) {

@@ -1,5 +1,6 @@
 // The reports page: a day's or a period's report as an Excel workbook or a PDF, the history of
-// the day reports with their Google Drive state, and opening a report or the reports folder.
+// the day reports with their Google Drive state, and opening a report or the reports folder. A
+// report just written is announced by a toast whose Open button opens it.
 //
 // A button stays down while its command runs, across redraws, so two presses make one report; a
 // failure says so and gives the button back. The picked day and period live on the page object
@@ -89,8 +90,8 @@ class ReportsPage {
                 <div class="card-header"><h3 class="card-title">📋 ${esc(t('reports.generateDailyReport'))}</h3></div>
                 <div class="card-body reports-row">
                     <input type="date" class="form-input reports-date-input" id="reportDate" aria-label="${esc(t('common.selectDate'))}" value="${esc(this.selectedDate)}" max="${esc(today)}">
-                    ${button(`excel:${this.selectedDate}`, 'btn-primary', `📊 ${esc(t('reports.excel'))}`)}
-                    ${button(`pdf:${this.selectedDate}`, 'btn-primary', `📄 ${esc(t('reports.pdf'))}`)}
+                    ${button(`excel:${this.selectedDate}`, 'btn-primary', `📊 ${esc(t('reports.excel'))}`, ' data-day-report="excel"')}
+                    ${button(`pdf:${this.selectedDate}`, 'btn-primary', `📄 ${esc(t('reports.pdf'))}`, ' data-day-report="pdf"')}
                     ${button('folder', 'btn-secondary', `📁 ${esc(t('reports.openFolder'))}`)}
                 </div>
             </div>
@@ -181,23 +182,15 @@ class ReportsPage {
         </tr>`;
     }
 
+    // A date field takes its date segment by segment from the keyboard, so a change to it is
+    // shown in place: a page drawn again under the keys would take the field, and the keys, away.
     attachEventListeners(root) {
         root.querySelector('#reportDate').addEventListener('change', (event) => {
             this.selectedDate = event.target.value;
-            this.renderContent();
+            this.showDayButtons(root);
         });
-        root.querySelector('#rangeStartDate').addEventListener('change', (event) => {
-            this.customStartDate = event.target.value;
-            if (this.customEndDate && this.customStartDate > this.customEndDate) this.customEndDate = this.customStartDate;
-            this.updateRangeLabel();
-        });
-        root.querySelector('#rangeEndDate').addEventListener('change', (event) => {
-            this.customEndDate = event.target.value;
-            if (this.customStartDate && this.customEndDate && this.customEndDate < this.customStartDate) {
-                this.customStartDate = this.customEndDate;
-            }
-            this.updateRangeLabel();
-        });
+        this.attachRangeField(root, 'start', root.querySelector('#rangeStartDate'));
+        this.attachRangeField(root, 'end', root.querySelector('#rangeEndDate'));
         PageActions.bind(root, 'data-range', {
             week: () => this.chooseRange('week'),
             month: () => this.chooseRange('month'),
@@ -217,12 +210,50 @@ class ReportsPage {
         });
     }
 
-    chooseRange(type) {
-        this.rangeType = type;
-        this.renderContent();
+    // WHICH is 'start' or 'end'. A date being typed reads as one before it is done (the year 2
+    // on the way to 2026), so the other date follows it from where that one stood when this
+    // field was entered, and comes back there once the typed date no longer crosses it.
+    attachRangeField(root, which, field) {
+        const other = () => (which === 'start' ? this.customEndDate : this.customStartDate);
+        let otherBefore = null;
+        field.addEventListener('focus', () => { otherBefore = other(); });
+        field.addEventListener('blur', () => { otherBefore = null; });
+        field.addEventListener('change', () => {
+            const range = ReportsPeriod.withDate(which, field.value, otherBefore === null ? other() : otherBefore);
+            this.customStartDate = range.start;
+            this.customEndDate = range.end;
+            this.showRange(root);
+        });
     }
 
-    updateRangeLabel() {
+    // The day's two report buttons pointed at the picked day, each down while its report runs.
+    showDayButtons(root) {
+        for (const button of root.querySelectorAll('[data-day-report]')) {
+            const action = `${button.dataset.dayReport}:${this.selectedDate}`;
+            button.dataset.reportsAction = action;
+            button.disabled = ReportsPage.running.has(action);
+            if (button.disabled) button.setAttribute('aria-busy', 'true');
+            else button.removeAttribute('aria-busy');
+        }
+    }
+
+    // The custom dates in their fields, the range they make, and its buttons free once both
+    // dates are there.
+    showRange(root) {
+        const range = this.getDateRange();
+        for (const [selector, date] of [['#rangeStartDate', this.customStartDate], ['#rangeEndDate', this.customEndDate]]) {
+            const field = root.querySelector(selector);
+            if (field.value !== date) field.value = date;
+        }
+        root.querySelector('#selectedRangeLabel').textContent = range.label;
+        for (const action of ['range-excel', 'range-pdf']) {
+            root.querySelector(`[data-reports-action="${action}"]`).disabled = range.start === '' || range.end === '' ||
+                ReportsPage.running.has(action);
+        }
+    }
+
+    chooseRange(type) {
+        this.rangeType = type;
         this.renderContent();
     }
 
@@ -268,17 +299,10 @@ class ReportsPage {
         if (page && LedgerPages.isShown(page) && document.querySelector('#pageContent .reports-page')) page.renderContent();
     }
 
-    // After the user agreed to open FILEPATH; a failure says so.
-    static async openAfterAsking(filePath) {
-        try {
-            await window.api.reports.openFile(filePath);
-        } catch (error) {
-            Toast.error(t('reports.couldNotOpenReport'));
-        }
-    }
-
-    static askToOpen(title, message, filePath) {
-        Modal.confirm(title, message, () => ReportsPage.openAfterAsking(filePath));
+    // The success notice of a report written to FILEPATH: the report opens only when its Open
+    // button is pressed, and nothing stands in the way of the work meanwhile.
+    static announce(message, filePath) {
+        Toast.success(message, { label: t('reports.open'), run: () => ReportsPage.openReport(filePath) });
     }
 
     static generateReport(date) {
@@ -295,8 +319,7 @@ class ReportsPage {
                 Toast.error(t('reports.errorGenerating', { message: LedgerPages.errorText(error) }));
                 return;
             }
-            Toast.success(t('reports.reportGenerated'));
-            ReportsPage.askToOpen(t('reports.reportGeneratedTitle'), t('reports.reportGeneratedOpen'), answer.filePath);
+            ReportsPage.announce(t('reports.reportGeneratedOpen'), answer.filePath);
             await ReportsPage.reloadHistory();
         });
     }
@@ -310,8 +333,7 @@ class ReportsPage {
             Toast.info(t('reports.generatingPdf'));
             try {
                 const answer = await window.api.reports.generatePdf(date);
-                Toast.success(t('reports.pdfGenerated'));
-                ReportsPage.askToOpen(t('reports.pdfGeneratedTitle'), t('reports.pdfGeneratedOpen'), answer.filePath);
+                ReportsPage.announce(t('reports.pdfGeneratedOpen'), answer.filePath);
             } catch (error) {
                 Toast.error(t('reports.errorGeneratingPdf', { message: LedgerPages.errorText(error) }));
             }
@@ -348,9 +370,7 @@ class ReportsPage {
             try {
                 const call = pdf ? window.api.reports.generateRangePdf : window.api.reports.generateRange;
                 const answer = await call(range.start, range.end);
-                Toast.success(t(pdf ? 'reports.pdfGenerated' : 'reports.excelGenerated'));
-                ReportsPage.askToOpen(t('reports.reportGeneratedTitle'),
-                    t(pdf ? 'reports.rangePdfOpen' : 'reports.rangeExcelOpen', { label: range.label }), answer.filePath);
+                ReportsPage.announce(t(pdf ? 'reports.rangePdfOpen' : 'reports.rangeExcelOpen', { label: range.label }), answer.filePath);
             } catch (error) {
                 Toast.error(t('reports.errorGenerating', { message: LedgerPages.errorText(error) }));
             }

@@ -1,5 +1,5 @@
 // The periods of the reports page's range report, each ending today (local dates "YYYY-MM-DD"),
-// and the label that names a period.
+// the label that names a period, and the custom period's two dates kept in order.
 // Defines: ReportsPeriod, window.ReportsPeriod.
 // Uses:    Utils, t (toolkit scripts).
 
@@ -26,6 +26,14 @@ const ReportsPeriod = {
             if (!start || !end) return { start, end, label: t('reports.selectDates') };
         }
         return { start, end, label: `${Utils.formatDate(start)} - ${Utils.formatDate(end)}` };
+    },
+
+    // The custom { start, end } once WHICH ('start' or 'end') reads DATE, the other date reading
+    // OTHER: where the two would cross, the other moves to DATE. An empty date crosses nothing.
+    withDate(which, date, other) {
+        const crossed = date !== '' && other !== '' && (which === 'start' ? date > other : date < other);
+        const moved = crossed ? date : other;
+        return which === 'start' ? { start: date, end: moved } : { start: moved, end: date };
     },
 };
 

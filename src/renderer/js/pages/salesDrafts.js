@@ -190,16 +190,12 @@ Object.assign(SalesPage.prototype, {
         return Utils.formatMoment(new Date(Number(time)), 'dayAndTime');
     },
 
-    // Answers whether the sale was held.
+    // Answers whether the sale was held. A held sale is not paid yet: it keeps whatever payment
+    // method is selected, and its completion, later, checks what that method needs.
     holdActiveSale() {
         this.flushDiscount();
         if (this.cart.length === 0) {
             Toast.warning(t('sales.holdEmptyCart'));
-            return false;
-        }
-        if (this.paymentMethod === 'credit' && !this.selectedCustomer) {
-            Toast.error(t('sales.selectCustomerForCredit'));
-            this.focusCustomerSearch();
             return false;
         }
         if (this.drafts.length >= SALES_MAX_DRAFTS) {
