@@ -215,8 +215,8 @@ const ConnectionScreens = {
         return '<div class="connection-option">'
             + `<label for="connectionPairingKey"><strong>🔑 ${esc(t('settings.pairingKey'))}</strong></label>`
             + `<p>${esc(t('settings.clientKeyHint'))}</p>`
-            + '<input type="text" class="connection-key-input" id="connectionPairingKey" autocomplete="off" spellcheck="false"'
-            + ` placeholder="${esc(t('settings.pairingKeyPlaceholder'))}">`
+            + '<textarea class="connection-key-input" id="connectionPairingKey" rows="2" autocomplete="off" spellcheck="false"'
+            + ` placeholder="${esc(t('settings.pairingKeyPlaceholder'))}"></textarea>`
             + `<button class="btn-retry" data-action="savePairingKey">${esc(t('settings.saveKey'))}</button></div>`;
     },
 
@@ -247,10 +247,17 @@ const ConnectionScreens = {
             { width: 'wide', create: this._pairingRefused });
         const field = document.getElementById('connectionPairingKey');
         if (!field) return;
-        field.addEventListener('keydown', (event) => {
-            if (event.key === 'Enter') this.savePairingKey();
-        });
+        this._onKeyEnter(field, () => this.savePairingKey());
         field.focus();
+    },
+
+    // A key is one line: Enter in its field acts instead of breaking it.
+    _onKeyEnter(field, action) {
+        field.addEventListener('keydown', (event) => {
+            if (event.key !== 'Enter') return;
+            event.preventDefault();
+            action();
+        });
     },
 
     // The key is stored only once the server has accepted it; the page then starts again with it.
@@ -327,11 +334,7 @@ const ConnectionScreens = {
             + `<button class="btn-retry" data-action="joinNewServer">${esc(t('settings.joinServerButton'))}</button></div>`,
             { width: 'narrow' });
         const field = document.getElementById('connectionJoinKey');
-        field.addEventListener('keydown', (event) => {
-            if (event.key !== 'Enter') return;
-            event.preventDefault();
-            this.joinNewServer();
-        });
+        this._onKeyEnter(field, () => this.joinNewServer());
         field.focus();
     },
 

@@ -139,7 +139,12 @@ class OnboardingWizard {
     attachEventListeners() {
         const root = this.container;
         const onEnter = (element, action) => {
-            if (element) element.addEventListener('keydown', (event) => { if (event.key === 'Enter') action(); });
+            if (!element) return;
+            element.addEventListener('keydown', (event) => {
+                if (event.key !== 'Enter') return;
+                event.preventDefault();
+                action();
+            });
         };
         const name = this.byId('obBusinessName');
         if (name) name.addEventListener('input', () => { this.data.businessName = name.value; });
@@ -148,6 +153,8 @@ class OnboardingWizard {
         onEnter(this.byId('obCustomCategory'), () => this.addCustomCategory());
         const pairingKey = this.byId('obPairingKey');
         if (pairingKey) pairingKey.addEventListener('input', () => { this.data.pairingKey = pairingKey.value; });
+        // A key is one line: Enter connects instead of breaking it.
+        onEnter(pairingKey, () => this.continueWithClient());
         const admin = this.byId('obAdminName');
         if (admin) admin.addEventListener('input', () => { this.data.adminName = admin.value; });
         for (const id of ['obPin', 'obPinConfirm']) {
