@@ -265,7 +265,10 @@ describe('client terminal start-up', () => {
       const reloaded = page.waitForEvent('load');
       await page.click('#connectionOverlay [data-action="joinNewServer"]');
       await reloaded;
-      assert.deepEqual((await callsOf(page, 'connection_test_server')).at(-1).args, { serverUrl: servers[1].url });
+      // The chosen server is checked once before the switch; the page that starts again checks
+      // the stored server itself.
+      const checked = (await callsOf(page, 'connection_test_server')).filter((call) => call.args.serverUrl === servers[1].url);
+      assert.equal(checked.length, 1);
       const switched = await callsOf(page, 'connection_set_mode');
       assert.deepEqual(switched.map((call) => call.args), [{ mode: 'client', serverUrl: servers[1].url, pairingKey: JOIN_KEY }]);
     });
