@@ -30,6 +30,10 @@ Object.assign(SettingsPage.prototype, {
         if (!card.dataset.bound) {
             card.dataset.bound = 'true';
             card.addEventListener('click', (event) => this.onMultiComputerClick(event));
+            // A key is one line, though its field wraps it over two.
+            card.addEventListener('keydown', (event) => {
+                if (event.key === 'Enter' && event.target.matches('textarea.lan-key')) event.preventDefault();
+            });
         }
         let config;
         let status;
@@ -110,13 +114,12 @@ Object.assign(SettingsPage.prototype, {
     // new one has accepted its key.
     showServerChange() {
         const place = document.getElementById('lanServerChange');
-        if (!place) return Promise.resolve();
+        if (!place) return;
         place.innerHTML = `<h4 class="settings-subheading">${Utils.escapeHtml(t('settings.changeServer'))}</h4>
             <p class="form-hint">${Utils.escapeHtml(t('settings.changeServerHint'))}</p>
             ${this.joinFormMarkup({ cancel: true })}`;
         const field = document.getElementById('lanJoinUrl');
         if (field) field.focus();
-        return Promise.resolve();
     },
 
     onMultiComputerClick(event) {
@@ -211,6 +214,5 @@ Object.assign(SettingsPage, {
                 }
                 TerminalLink.restart();
             }, { isHtml: true });
-        return Promise.resolve();
     },
 });

@@ -35,7 +35,7 @@ Object.assign(SettingsPage.prototype, {
 
     findServers(button) {
         const list = document.getElementById('lanFoundServers');
-        if (!list) return Promise.resolve();
+        if (!list) return;
         return settingsBusy(button, async () => {
             list.innerHTML = `<p class="form-hint">${Utils.escapeHtml(t('settings.scanningNetwork'))}</p>`;
             try {
@@ -64,14 +64,13 @@ Object.assign(SettingsPage.prototype, {
     pickServer(index) {
         const server = Number.isSafeInteger(index) ? (this.foundServers || [])[index] : undefined;
         const field = document.getElementById('lanJoinUrl');
-        if (!server || !field) return Promise.resolve();
+        if (!server || !field) return;
         field.value = server.url;
         document.querySelectorAll('#lanFoundServers .lan-found-server').forEach((row) => {
             row.classList.toggle('selected', row.dataset.index === String(index));
         });
         const key = document.getElementById('lanJoinKey');
         if (key) key.focus();
-        return Promise.resolve();
     },
 
     // A refused join leaves the form as typed, so the user can mend the key or the address.
@@ -80,11 +79,11 @@ Object.assign(SettingsPage.prototype, {
         const key = document.getElementById('lanJoinKey').value.trim();
         if (!url) {
             Toast.error(t('settings.serverAddressMissing'));
-            return Promise.resolve();
+            return;
         }
         if (!key) {
             Toast.error(t('settings.pairingKeyMissing'));
-            return Promise.resolve();
+            return;
         }
         return settingsBusy(button, async () => {
             let result;
