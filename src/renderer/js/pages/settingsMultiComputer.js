@@ -130,7 +130,7 @@ Object.assign(SettingsPage.prototype, {
             start: () => SettingsPage.startLanServer(control).then(redraw),
             stop: () => SettingsPage.stopLanServer(control).then(redraw),
             'copy-key': () => SettingsPage.copyPairingKey(),
-            'save-key': () => SettingsPage.savePairingKey(control).then(redraw),
+            'save-key': () => SettingsPage.savePairingKey(control).then((saved) => { if (saved) redraw(); }),
             scan: () => this.findServers(control),
             pick: () => this.pickServer(Number(control.dataset.index)),
             join: () => this.joinServer(control),
@@ -182,20 +182,23 @@ Object.assign(SettingsPage, {
         Toast.success(t('settings.keyCopied'));
     },
 
+    // Answers whether the server took the key; a refused key stays in its field as typed.
     savePairingKey(button) {
         const field = document.getElementById('lanClientKey');
         const key = field ? field.value.trim() : '';
         if (!key) {
             Toast.error(t('settings.pairingKeyMissing'));
-            return Promise.resolve();
+            return Promise.resolve(false);
         }
         return settingsBusy(button, async () => {
             try {
                 await TerminalLink.saveKey(key);
-                Toast.success(t('settings.keySaved'));
             } catch (error) {
                 Toast.error(settingsErrorText(error));
+                return false;
             }
+            Toast.success(t('settings.keySaved'));
+            return true;
         });
     },
 
