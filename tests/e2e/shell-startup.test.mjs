@@ -15,6 +15,7 @@ const SERVER = 'http://192.168.1.20:3000';
 const clientConfig = { resolve: { mode: 'client', serverUrl: SERVER } };
 const unreachable = { resolve: { success: false } };
 const reachable = { resolve: { success: true, serverName: 'Front Counter' } };
+const JOIN_KEY = 'a'.repeat(63) + 'b';
 
 let host;
 before(async () => { host = await startHost(); });
@@ -225,7 +226,22 @@ describe('client terminal start-up', () => {
     });
   });
 
-  test('lists found servers literally, naming one without a name "POS Server", and switches to the chosen one', async () => {
+  // From the waiting screen, through Connection Options, to the scan's answer.
+  async function scanFromWaiting(page) {
+    await advance(page, 4000);
+    await page.waitForSelector('#retryCountdown');
+    await page.click('text=⚙️ Connection Options');
+    await page.click('text=Scan Network');
+  }
+
+  // Picks found server NUMBER and types the key on the screen that asks for it.
+  async function typeKeyFor(page, number) {
+    await page.click(`.connection-server >> nth=${number}`);
+    await page.waitForSelector('#connectionJoinKey');
+    await page.keyboard.type(JOIN_KEY, { delay: 2 });
+  }
+
+  test('lists found servers literally, naming one without a name "POS Server", and joins the chosen one with its key', async () => {
     const servers = [
       { url: 'http://192.168.1.30:3000', name: '<img src=x onerror="window.__hacked=1">Till' },
       { url: 'http://192.168.1.31:3000', name: null },
@@ -237,49 +253,59 @@ describe('client terminal start-up', () => {
       connection_set_mode: { resolve: { success: true } },
     };
     await withShell({ answers }, async (page) => {
-      await advance(page, 4000);
-      await page.waitForSelector('#retryCountdown');
-      await page.click('text=⚙️ Connection Options');
-      await page.click('text=Scan Network');
+      await scanFromWaiting(page);
       await page.waitForSelector('.connection-server');
       const listed = await page.$$eval('.connection-server strong', (nodes) => nodes.map((node) => node.textContent));
       assert.deepEqual(listed, [servers[0].name, 'POS Server']);
       assert.equal(await page.evaluate(() => window.__hacked), undefined);
 
+      await typeKeyFor(page, 1);
+      assert.equal(await page.textContent('#connectionOverlay .connection-url'), servers[1].url);
+      await setAnswers(page, { connection_test_server: reachable });
       const reloaded = page.waitForEvent('load');
-      await page.click('.connection-server >> nth=1');
+      await page.click('#connectionOverlay [data-action="joinNewServer"]');
       await reloaded;
+      // The chosen server is checked once before the switch; the page that starts again checks
+      // the stored server itself.
+      const checked = (await callsOf(page, 'connection_test_server')).filter((call) => call.args.serverUrl === servers[1].url);
+      assert.equal(checked.length, 1);
       const switched = await callsOf(page, 'connection_set_mode');
-      assert.deepEqual(switched.map((call) => call.args), [{ mode: 'client', serverUrl: servers[1].url }]);
+      assert.deepEqual(switched.map((call) => call.args), [{ mode: 'client', serverUrl: servers[1].url, pairingKey: JOIN_KEY }]);
     });
   });
 
-  test('a refused switch shows the error and returns to waiting for the configured server', async () => {
-    const answers = {
-      connection_get_config: clientConfig,
-      connection_test_server: unreachable,
-      connection_quick_scan: { resolve: [{ url: 'http://192.168.1.30:3000', name: 'Back Office' }] },
-      connection_set_mode: { reject: 'Could not connect to server' },
-    };
-    await withShell({ answers }, async (page) => {
-      await advance(page, 4000);
-      await page.waitForSelector('#retryCountdown');
-      await page.click('text=⚙️ Connection Options');
-      await page.click('text=Scan Network');
-      await page.click('.connection-server');
-      await page.waitForSelector('#retryCountdown');
-      assert.equal(await page.textContent('#connectionOverlay .connection-url'), SERVER);
-      assert.equal(await page.textContent('.toast-message'), 'Connection error: Could not connect to server');
+  const refusedJoins = [
+    ['no server answers at the chosen address', { connection_test_server: unreachable }, 'Server not responding', 0],
+    ['the server refuses the key', { connection_test_server: reachable, connection_set_mode: { reject: 'Pairing key refused by the server' } },
+      'Pairing key refused by the server', 1],
+  ];
+  for (const [name, refusal, message, switches] of refusedJoins) {
+    test(`a refused join keeps the key screen as typed and shows why: ${name}`, async () => {
+      const found = 'http://192.168.1.30:3000';
+      const answers = {
+        connection_get_config: clientConfig,
+        connection_test_server: unreachable,
+        connection_quick_scan: { resolve: [{ url: found, name: 'Back Office' }] },
+      };
+      await withShell({ answers }, async (page) => {
+        await scanFromWaiting(page);
+        await typeKeyFor(page, 0);
+        await setAnswers(page, refusal);
+        await page.click('#connectionOverlay [data-action="joinNewServer"]');
+        await expectText(page, '.toast-message', message);
+        await page.waitForFunction(() => !document.querySelector('#connectionOverlay [data-action="joinNewServer"]').disabled);
+        assert.equal(await page.textContent('#connectionOverlay .connection-url'), found);
+        assert.equal(await page.inputValue('#connectionJoinKey'), JOIN_KEY);
+        assert.equal((await callsOf(page, 'connection_set_mode')).length, switches);
+        assert.equal(await loads(page), 1);
+      });
     });
-  });
+  }
 
   test('an empty scan offers Scan Again and Back', async () => {
     const answers = { connection_get_config: clientConfig, connection_test_server: unreachable, connection_quick_scan: { resolve: [] } };
     await withShell({ answers }, async (page) => {
-      await advance(page, 4000);
-      await page.waitForSelector('#retryCountdown');
-      await page.click('text=⚙️ Connection Options');
-      await page.click('text=Scan Network');
+      await scanFromWaiting(page);
       await page.waitForSelector('text=No Servers Found');
       await page.click('text=← Back');
       await expectText(page, '#connectionOverlay h2', 'Connection Options');

@@ -1,11 +1,12 @@
 // The first-run wizard at the window's minimum size, 1200 x 700: every step's forward button lies
 // whole inside the window and takes a click (the last step's once scrolled to), and on the categories step the chips stay where
-// they are as they are picked and unpicked, so each click lands on the chip aimed at.
+// they are as they are picked and unpicked, so each click lands on the chip aimed at; the pairing
+// key field of a joining terminal shows every character of a key.
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { openPage, startHost } from './support/host.mjs';
+import { invoke, openPage, startHost } from './support/host.mjs';
 import { animationsDone } from './support/settled.mjs';
 
 const viewport = { width: 1200, height: 700 };
@@ -102,4 +103,29 @@ test('the category chips stay where they are as they are picked and unpicked', a
     const picked = await page.$$eval('.category-btn.selected', (chips) => chips.map((chip) => decodeURIComponent(chip.dataset.category)));
     assert.deepEqual(picked, [3, 4, 6].map((index) => decodeURIComponent(before[index].name)));
   });
+});
+
+test('the pairing key field shows all 64 characters of a typed key', async () => {
+  const server = await startHost({ lanAddress: '127.0.0.1' });
+  try {
+    await invoke(server, 'server_start');
+    const url = `http://127.0.0.1:${(await invoke(server, 'server_status')).port}`;
+    const key = await invoke(server, 'server_get_pairing_key');
+    await withWizard(async (page) => {
+      await page.click('.setup-type-card[data-mode="client"]');
+      await page.click('#obManualBtn');
+      await page.click('#obServerUrl');
+      await page.keyboard.type(url, { delay: 2 });
+      await page.click('#obTestBtn');
+      await page.click('#obPairingKey');
+      await page.keyboard.type(key, { delay: 2 });
+      const field = await page.$eval('#obPairingKey', (box) => ({
+        value: box.value,
+        fits: box.scrollWidth <= box.clientWidth && box.scrollHeight <= box.clientHeight,
+      }));
+      assert.deepEqual(field, { value: key, fits: true });
+    });
+  } finally {
+    await server.stop();
+  }
 });

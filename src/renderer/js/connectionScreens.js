@@ -10,9 +10,12 @@
  * The same options open from the lock screen when the server refuses this terminal's pairing
  * key; there they offer the key's field instead of waiting.
  *
+ * Joining another server, a new key and disconnecting go through TerminalLink, the road the
+ * wizard and the settings card take too.
+ *
  * Defines: ConnectionScreens (methods of App), RETRY_COUNTDOWN_SECONDS.
- * Uses: window.api (command bridge), Toast, Utils and t (toolkit); on App: _foundServers,
- *       retryCountdownInterval, _pairingRefused.
+ * Uses: window.api (command bridge), TerminalLink, Toast, Utils and t (toolkit); on App:
+ *       _foundServers, _joiningServerUrl, retryCountdownInterval, _pairingRefused.
  */
 
 const STARTUP_TRIES = 3;
@@ -76,11 +79,12 @@ const ConnectionScreens = {
             scanForNewServer: () => this.scanForNewServer(),
             confirmDisconnect: () => this.confirmDisconnect(),
             savePairingKey: () => this.savePairingKey(),
+            joinNewServer: () => this.joinNewServer(),
             closeConnectionOptions: () => this.closeConnectionOptions(),
             executeDisconnect: () => this.executeDisconnect(),
-            connectToNewServer: () => {
+            pickNewServer: () => {
                 const server = this._foundServers[Number(target.dataset.index)];
-                if (server) this.connectToNewServer(server.url);
+                if (server) this.askNewServerKey(server.url);
             },
         };
         const action = actions[target.dataset.action];
@@ -211,8 +215,8 @@ const ConnectionScreens = {
         return '<div class="connection-option">'
             + `<label for="connectionPairingKey"><strong>🔑 ${esc(t('settings.pairingKey'))}</strong></label>`
             + `<p>${esc(t('settings.clientKeyHint'))}</p>`
-            + '<input type="text" class="connection-key-input" id="connectionPairingKey" autocomplete="off" spellcheck="false"'
-            + ` placeholder="${esc(t('settings.pairingKeyPlaceholder'))}">`
+            + '<textarea class="connection-key-input" id="connectionPairingKey" rows="2" autocomplete="off" spellcheck="false"'
+            + ` placeholder="${esc(t('settings.pairingKeyPlaceholder'))}"></textarea>`
             + `<button class="btn-retry" data-action="savePairingKey">${esc(t('settings.saveKey'))}</button></div>`;
     },
 
@@ -243,10 +247,17 @@ const ConnectionScreens = {
             { width: 'wide', create: this._pairingRefused });
         const field = document.getElementById('connectionPairingKey');
         if (!field) return;
-        field.addEventListener('keydown', (event) => {
-            if (event.key === 'Enter') this.savePairingKey();
-        });
+        this._onKeyEnter(field, () => this.savePairingKey());
         field.focus();
+    },
+
+    // A key is one line: Enter in its field acts instead of breaking it.
+    _onKeyEnter(field, action) {
+        field.addEventListener('keydown', (event) => {
+            if (event.key !== 'Enter') return;
+            event.preventDefault();
+            action();
+        });
     },
 
     // The key is stored only once the server has accepted it; the page then starts again with it.
@@ -260,13 +271,13 @@ const ConnectionScreens = {
         const button = document.querySelector('#connectionOverlay [data-action="savePairingKey"]');
         if (button) button.disabled = true;
         try {
-            await window.api.connection.setMode('client', null, key);
+            await TerminalLink.saveKey(key);
         } catch (error) {
             Toast.error(error && error.message ? error.message : String(error));
             if (button) button.disabled = false;
             return;
         }
-        location.reload();
+        TerminalLink.restart();
     },
 
     closeConnectionOptions() {
@@ -279,13 +290,13 @@ const ConnectionScreens = {
         this._showConnectionScreen(this._busyScreenHtml('🔍', 'Scanning Network...', 'Looking for POS servers on your network'));
         let servers;
         try {
-            servers = await window.api.connection.quickScan();
+            servers = await TerminalLink.findServers();
         } catch (error) {
             console.error('Error scanning:', error);
             this.showConnectionFailedScreen(await this._storedServerUrl());
             return;
         }
-        this._foundServers = Array.isArray(servers) ? servers : [];
+        this._foundServers = servers;
         const back = '<button class="btn-offline" data-action="showDisconnectOptions">← Back</button>';
         if (this._foundServers.length === 0) {
             this._showConnectionScreen(
@@ -296,7 +307,7 @@ const ConnectionScreens = {
             return;
         }
         const entries = this._foundServers.map((server, index) => (
-            `<div class="connection-server" data-action="connectToNewServer" data-index="${index}">`
+            `<div class="connection-server" data-action="pickNewServer" data-index="${index}">`
             + `<strong>${Utils.escapeHtml(server.name || 'POS Server')}</strong>`
             + `<div class="connection-server-url">${Utils.escapeHtml(server.url)}</div></div>`
         )).join('');
@@ -307,16 +318,49 @@ const ConnectionScreens = {
             { width: 'narrow' });
     },
 
-    async connectToNewServer(serverUrl) {
-        this._showConnectionScreen(this._busyScreenHtml('🔗', 'Connecting...'));
-        try {
-            await window.api.connection.setMode('client', serverUrl);
-        } catch (error) {
-            Toast.error(`Connection error: ${error && error.message ? error.message : error}`);
-            this.showConnectionFailedScreen(await this._storedServerUrl());
+    // A found server lets this terminal in only with its own key: asked here, and checked by the
+    // server before the stored connection changes.
+    askNewServerKey(serverUrl) {
+        const esc = Utils.escapeHtml;
+        this._joiningServerUrl = serverUrl;
+        this._showConnectionScreen(
+            '<div class="connection-icon">🔑</div>'
+            + `<h2>${esc(t('settings.pairingKey'))}</h2>`
+            + `<p class="connection-url">${esc(serverUrl)}</p>`
+            + `<p class="connection-status">${esc(t('settings.clientKeyHint'))}</p>`
+            + '<textarea class="connection-key-input" id="connectionJoinKey" rows="2" autocomplete="off" spellcheck="false"'
+            + ` placeholder="${esc(t('settings.pairingKeyPlaceholder'))}"></textarea>`
+            + '<div class="connection-buttons"><button class="btn-offline" data-action="scanForNewServer">← Back</button>'
+            + `<button class="btn-retry" data-action="joinNewServer">${esc(t('settings.joinServerButton'))}</button></div>`,
+            { width: 'narrow' });
+        const field = document.getElementById('connectionJoinKey');
+        this._onKeyEnter(field, () => this.joinNewServer());
+        field.focus();
+    },
+
+    // A refusal keeps this screen and the key as typed, so it can be mended.
+    async joinNewServer() {
+        const field = document.getElementById('connectionJoinKey');
+        const button = document.querySelector('#connectionOverlay [data-action="joinNewServer"]');
+        const key = field ? field.value.trim() : '';
+        if (!key) {
+            Toast.error(t('settings.pairingKeyMissing'));
             return;
         }
-        location.reload();
+        if (!button || button.disabled) return;
+        button.disabled = true;
+        let result;
+        try {
+            result = await TerminalLink.join(this._joiningServerUrl, key);
+        } catch (error) {
+            result = { success: false, error: error && error.message ? error.message : String(error) };
+        }
+        if (result.success) {
+            TerminalLink.restart();
+            return;
+        }
+        Toast.error(result.error);
+        button.disabled = false;
     },
 
     confirmDisconnect() {
@@ -332,12 +376,12 @@ const ConnectionScreens = {
 
     async executeDisconnect() {
         try {
-            await window.api.connection.setMode('standalone');
+            await TerminalLink.leave();
         } catch (error) {
             console.error('Error disconnecting:', error);
             Toast.error(`Error: ${error && error.message ? error.message : error}`);
             return;
         }
-        location.reload();
+        TerminalLink.restart();
     },
 };

@@ -5,7 +5,7 @@
 // Parts, loaded after this file, each adding methods to OnboardingWizard: onboardingSteps.js (the
 // steps' markup) and onboardingFinish.js (the administrator PIN, the stored set-up, the end).
 // Defines: OnboardingWizard, onboardingWizard, startOnboarding (also on window).
-// Uses:    window.api, Toast, Utils (toolkit scripts).
+// Uses:    window.api, Toast, Utils, TerminalLink (toolkit scripts).
 
 'use strict';
 
@@ -139,7 +139,12 @@ class OnboardingWizard {
     attachEventListeners() {
         const root = this.container;
         const onEnter = (element, action) => {
-            if (element) element.addEventListener('keydown', (event) => { if (event.key === 'Enter') action(); });
+            if (!element) return;
+            element.addEventListener('keydown', (event) => {
+                if (event.key !== 'Enter') return;
+                event.preventDefault();
+                action();
+            });
         };
         const name = this.byId('obBusinessName');
         if (name) name.addEventListener('input', () => { this.data.businessName = name.value; });
@@ -148,6 +153,8 @@ class OnboardingWizard {
         onEnter(this.byId('obCustomCategory'), () => this.addCustomCategory());
         const pairingKey = this.byId('obPairingKey');
         if (pairingKey) pairingKey.addEventListener('input', () => { this.data.pairingKey = pairingKey.value; });
+        // A key is one line: Enter connects instead of breaking it.
+        onEnter(pairingKey, () => this.continueWithClient());
         const admin = this.byId('obAdminName');
         if (admin) admin.addEventListener('input', () => { this.data.adminName = admin.value; });
         for (const id of ['obPin', 'obPinConfirm']) {
@@ -288,8 +295,8 @@ class OnboardingWizard {
         this.render(true);
         const pause = new Promise((resolve) => setTimeout(resolve, ONBOARDING_SCAN_MIN_MS));
         try {
-            const [found] = await Promise.all([window.api.connection.quickScan(), pause]);
-            this.foundServers = Array.isArray(found) ? found.filter((server) => server && typeof server === 'object') : [];
+            const [found] = await Promise.all([TerminalLink.findServers(), pause]);
+            this.foundServers = found;
             this.scanCompleted = true;
             if (this.foundServers.length === 0) this.scanError = 'no_servers';
         } catch (error) {
@@ -311,7 +318,7 @@ class OnboardingWizard {
         }
         Toast.info('Testing connection...');
         try {
-            const result = await window.api.connection.testServer(url);
+            const result = await TerminalLink.checkServer(url);
             if (result && result.success === true) {
                 this.data.serverUrl = url;
                 Toast.success(`Connection successful! Server: ${result.serverName || 'OK'}`);
@@ -351,21 +358,15 @@ class OnboardingWizard {
         // has accepted it, since an unpaired terminal could read nothing from its server.
         const pairingKey = this.data.pairingKey;
         try {
-            const test = await window.api.connection.testServer(url);
-            if (!test || test.success !== true) {
-                Toast.error(`Cannot connect to server: ${(test && test.error) || 'Server not responding'}`);
-                restore();
-                return;
-            }
-            const switched = await window.api.connection.setMode('client', url, pairingKey);
-            if (!switched || switched.success !== true) {
-                Toast.error((switched && switched.error) || 'Failed to connect to server');
+            const joined = await TerminalLink.join(url, pairingKey);
+            if (!joined.success) {
+                Toast.error(`Cannot connect to server: ${joined.error}`);
                 restore();
                 return;
             }
             await window.api.onboarding.complete();
             this.isClientMode = true;
-            this.showClientSuccess(test.serverName || url);
+            this.showClientSuccess(joined.serverName);
         } catch (error) {
             Toast.error(`Connection failed: ${onboardingErrorText(error)}`);
             restore();

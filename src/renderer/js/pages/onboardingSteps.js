@@ -47,8 +47,8 @@ Object.assign(OnboardingWizard.prototype, {
             ? `<div class="server-ready-banner">✓ Ready to connect to: <strong>${onboardingEscape(this.data.serverUrl)}</strong></div>
             <div class="pairing-key-entry">
                 <label for="obPairingKey">Pairing Key</label>
-                <input type="text" class="input-field" id="obPairingKey" value="${onboardingEscape(this.data.pairingKey)}"
-                    autocomplete="off" spellcheck="false" placeholder="The key shown on the server computer">
+                <textarea class="input-field pairing-key-field" id="obPairingKey" rows="2" autocomplete="off"
+                    spellcheck="false" placeholder="The key shown on the server computer">${onboardingEscape(this.data.pairingKey)}</textarea>
                 <span class="input-help">Find it on the server computer: Settings, Multi-Computer Setup</span>
             </div>`
             : '';

@@ -3,7 +3,8 @@
 // from the stored values.
 // Parts, loaded after this file, each adding a card's methods to SettingsPage: settingsLook.js
 // (appearance and receipt), settingsPins.js (PIN lock and users), settingsDrive.js (Google
-// Drive), settingsBackup.js (backup and restore) and settingsMultiComputer.js (Multi-Computer).
+// Drive), settingsBackup.js (backup and restore), settingsMultiComputer.js (Multi-Computer) and
+// settingsMultiComputerJoin.js (that card's join form).
 // Defines: SettingsPage (its page object in SettingsPage.current), window.SettingsPage,
 //          settingsErrorText, settingsBusy, settingsSideRead, SETTINGS_UNAVAILABLE,
 //          settingsUnavailableBadge.

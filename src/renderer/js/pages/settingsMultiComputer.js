@@ -1,11 +1,15 @@
 // The Multi-Computer card of the settings page. On a standalone or server terminal: start and stop
 // the LAN server, its status and addresses, and the pairing key that client terminals need, with a
-// copy button. On a client terminal: its server and the field for that server's pairing key.
+// copy button; a standalone terminal can also join a server (settingsMultiComputerJoin.js). On a
+// client terminal: its server, the field for that server's pairing key, and leaving that server or
+// changing to another.
 // Defines: on SettingsPage, the prototype methods renderMultiComputerCard,
-//          loadMultiComputerCard, drawServerBody, drawClientBody and onMultiComputerClick and the
-//          static methods startLanServer, stopLanServer, copyPairingKey and savePairingKey.
+//          loadMultiComputerCard, drawServerBody, drawClientBody, showServerChange and
+//          onMultiComputerClick and the static methods startLanServer, stopLanServer,
+//          copyPairingKey, savePairingKey and leaveServer.
 // Uses:    SettingsPage, settingsErrorText, settingsBusy, settingsUnavailableBadge (settings.js),
-//          window.api, t, Utils, Toast (toolkit scripts).
+//          joinFormMarkup, findServers, pickServer, joinServer (settingsMultiComputerJoin.js),
+//          window.api, t, Utils, Toast, Modal, TerminalLink (toolkit scripts).
 
 'use strict';
 
@@ -26,6 +30,10 @@ Object.assign(SettingsPage.prototype, {
         if (!card.dataset.bound) {
             card.dataset.bound = 'true';
             card.addEventListener('click', (event) => this.onMultiComputerClick(event));
+            // A key is one line, though its field wraps it over two.
+            card.addEventListener('keydown', (event) => {
+                if (event.key === 'Enter' && event.target.matches('textarea.lan-key')) event.preventDefault();
+            });
         }
         let config;
         let status;
@@ -53,7 +61,11 @@ Object.assign(SettingsPage.prototype, {
         const body = document.getElementById('multiComputerBody');
         if (!running) {
             body.innerHTML = `<p class="form-hint">${esc(t('settings.serverHint'))}</p>
-                <button type="button" class="btn btn-primary" data-lan-action="start">${esc(t('settings.startServer'))}</button>`;
+                <button type="button" class="btn btn-primary" data-lan-action="start">${esc(t('settings.startServer'))}</button>
+                <hr class="settings-separator">
+                <h4 class="settings-subheading">${esc(t('settings.joinServer'))}</h4>
+                <p class="form-hint">${esc(t('settings.joinServerHint'))}</p>
+                ${this.joinFormMarkup()}`;
             return Promise.resolve();
         }
         const urls = Array.isArray(status.urls) ? status.urls : [];
@@ -63,7 +75,7 @@ Object.assign(SettingsPage.prototype, {
         body.innerHTML = `<p class="form-hint">${esc(t('settings.serverAddresses'))}</p>${addresses}
             <label class="form-label" for="lanPairingKey">${esc(t('settings.pairingKey'))}</label>
             <div class="lan-key-row">
-                <input type="text" class="form-input lan-key" id="lanPairingKey" readonly value="">
+                <textarea class="form-input lan-key" id="lanPairingKey" rows="2" readonly></textarea>
                 <button type="button" class="btn btn-secondary" data-lan-action="copy-key">${esc(t('settings.copyKey'))}</button>
             </div>
             <span class="form-hint">${esc(t('settings.pairingKeyHint'))}</span>
@@ -85,24 +97,49 @@ Object.assign(SettingsPage.prototype, {
             <p class="form-hint">${esc(t('settings.clientOf'))} <code id="lanClientServer">${esc(config.serverUrl || '')}</code></p>
             <label class="form-label" for="lanClientKey">${esc(t('settings.pairingKey'))}</label>
             <div class="lan-key-row">
-                <input type="text" class="form-input lan-key" id="lanClientKey" autocomplete="off" spellcheck="false"
-                    placeholder="${esc(t('settings.pairingKeyPlaceholder'))}">
+                <textarea class="form-input lan-key" id="lanClientKey" rows="2" autocomplete="off" spellcheck="false"
+                    placeholder="${esc(t('settings.pairingKeyPlaceholder'))}"></textarea>
                 <button type="button" class="btn btn-primary" data-lan-action="save-key">${esc(t('settings.saveKey'))}</button>
             </div>
-            <span class="form-hint">${esc(t('settings.clientKeyHint'))}</span>`;
+            <span class="form-hint">${esc(t('settings.clientKeyHint'))}</span>
+            <hr class="settings-separator">
+            <div class="lan-client-actions">
+                <button type="button" class="btn btn-secondary" data-lan-action="change">${esc(t('settings.changeServer'))}</button>
+                <button type="button" class="btn btn-danger" data-lan-action="leave">${esc(t('settings.leaveServer'))}</button>
+            </div>
+            <div id="lanServerChange"></div>`;
+    },
+
+    // The join form under a client's card, for another server; the stored server stays until the
+    // new one has accepted its key.
+    showServerChange() {
+        const place = document.getElementById('lanServerChange');
+        if (!place) return;
+        place.innerHTML = `<h4 class="settings-subheading">${Utils.escapeHtml(t('settings.changeServer'))}</h4>
+            <p class="form-hint">${Utils.escapeHtml(t('settings.changeServerHint'))}</p>
+            ${this.joinFormMarkup({ cancel: true })}`;
+        const field = document.getElementById('lanJoinUrl');
+        if (field) field.focus();
     },
 
     onMultiComputerClick(event) {
         const control = event.target.closest('[data-lan-action]');
         if (!control) return;
+        const redraw = () => this.loadMultiComputerCard();
         const actions = {
-            start: () => SettingsPage.startLanServer(control),
-            stop: () => SettingsPage.stopLanServer(control),
+            start: () => SettingsPage.startLanServer(control).then(redraw),
+            stop: () => SettingsPage.stopLanServer(control).then(redraw),
             'copy-key': () => SettingsPage.copyPairingKey(),
-            'save-key': () => SettingsPage.savePairingKey(control),
+            'save-key': () => SettingsPage.savePairingKey(control).then((saved) => { if (saved) redraw(); }),
+            scan: () => this.findServers(control),
+            pick: () => this.pickServer(Number(control.dataset.index)),
+            join: () => this.joinServer(control),
+            change: () => this.showServerChange(),
+            'cancel-change': () => redraw(),
+            leave: () => SettingsPage.leaveServer(),
         };
         const action = actions[control.dataset.lanAction];
-        if (action) action().then(() => this.loadMultiComputerCard());
+        if (action) action();
     },
 });
 
@@ -145,20 +182,40 @@ Object.assign(SettingsPage, {
         Toast.success(t('settings.keyCopied'));
     },
 
+    // Answers whether the server took the key; a refused key stays in its field as typed.
     savePairingKey(button) {
         const field = document.getElementById('lanClientKey');
         const key = field ? field.value.trim() : '';
         if (!key) {
             Toast.error(t('settings.pairingKeyMissing'));
-            return Promise.resolve();
+            return Promise.resolve(false);
         }
         return settingsBusy(button, async () => {
             try {
-                await window.api.connection.setMode('client', null, key);
-                Toast.success(t('settings.keySaved'));
+                await TerminalLink.saveKey(key);
             } catch (error) {
                 Toast.error(settingsErrorText(error));
+                return false;
             }
+            Toast.success(t('settings.keySaved'));
+            return true;
         });
+    },
+
+    // Asks first, with the warning of the connection screens; the pages then start again on this
+    // computer's own data.
+    leaveServer() {
+        const esc = Utils.escapeHtml;
+        Modal.confirm(t('settings.leaveServer'),
+            `<p>${esc(t('lock.disconnectLocalData'))}</p><p>${esc(t('lock.disconnectNoSetup'))}</p>`,
+            async () => {
+                try {
+                    await TerminalLink.leave();
+                } catch (error) {
+                    Toast.error(settingsErrorText(error));
+                    return;
+                }
+                TerminalLink.restart();
+            }, { isHtml: true });
     },
 });
