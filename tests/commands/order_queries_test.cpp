@@ -94,13 +94,13 @@ TEST_F(OrderQueries, OneOrderWithItsLinesAndTaxes) {
 }
 
 TEST_F(OrderQueries, TheOrderStoredUnderACheckoutKey) {
-    const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);
+    const auto jam = testing::add_stocked_item(harness, "Jam", 0, 2, 10);
     const std::int64_t stored =
-        testing::place_order(harness, {order_line(bread, 1, 2)}, {{"order_key", "till 1/a"}});
+        testing::place_order(harness, {order_line(jam, 1, 2)}, {{"order_key", "till 1/a"}});
     struct Case {
         std::string key;
-        json answer;            // when found or not
-        const char* refusal;    // "" when answered
+        json answer;          // when found or not
+        const char* refusal;  // "" when answered
     };
     const Case cases[] = {
         {"till 1/a", {{"order_id", stored}}, ""},

@@ -54,7 +54,7 @@ class SalesPage {
         this._editingIndex = null;
         this._isProcessing = false;
         // While the dialog of a sale stored earlier under this cart's key is open: that order's
-        // id and whether the cashier asked for a receipt.
+        // id, whether the cashier asked for a receipt, and the cart lines the order lacks.
         this._storedSaleChoice = null;
         this.container = null;
         this.listeners = [];

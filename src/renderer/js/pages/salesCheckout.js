@@ -1,9 +1,9 @@
 // The point-of-sale checkout: the checks before a sale may be sent, the confirmation dialog, the
-// order, the success overlay, the receipt and the fresh till afterwards. What follows a lost
-// answer lives beside it: salesLostAnswer.js (sendOrder) and salesStoredSale.js (the dialog of a
-// sale stored earlier under the cart's key). The sale is taken as a
+// order, the success overlay, the receipt and the fresh till afterwards. The sale is taken as a
 // snapshot when the order is built, and the receipt and the overlay show the figures of the
-// stored order, which the customer's paper must share with the books.
+// stored order, which the customer's paper must share with the books. What follows a lost answer
+// lives beside it: salesLostAnswer.js (sendOrder) and salesStoredSale.js (the dialog of a sale
+// stored earlier under the cart's key).
 // Defines: on SalesPage, the checkout methods (on its prototype), their page actions (in
 //          SalesPage.actions) and the success overlay's timer SalesPage._successTimer;
 //          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf,
