@@ -29,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1331 keys in all', () => {
+  test('holds 1332 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1331);
+    assert.equal(count, 1332);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {

@@ -601,6 +601,7 @@ const translations_ar = {
         storedOrderUnread: "تعذرت قراءة الطلب #{id} ({message})، لذا لا يستطيع الصندوق معرفة ما ينقصه.",
         sellAddedGoods: "بيع البضاعة المضافة فقط",
         sellWholeCartAgain: "بيع السلة كلها مرة أخرى",
+        serverUnreachable: "تعذر الوصول إلى الخادم",
         completeSaleQuestion: "إتمام البيع؟",
         customerLabel: "العميل:",
         paymentLabel: "الدفع:",

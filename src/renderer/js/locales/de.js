@@ -600,6 +600,7 @@ const translations_de = {
         storedOrderUnread: "Bestellung #{id} konnte nicht gelesen werden ({message}), daher kann die Kasse nicht sagen, was ihr fehlt.",
         sellAddedGoods: "Nur die hinzugefügte Ware verkaufen",
         sellWholeCartAgain: "Den ganzen Warenkorb erneut verkaufen",
+        serverUnreachable: "der Server ist nicht erreichbar",
         completeSaleQuestion: "Verkauf abschließen?",
         customerLabel: "Kunde:",
         paymentLabel: "Zahlung:",

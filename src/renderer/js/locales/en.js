@@ -601,6 +601,7 @@ const translations_en = {
         storedOrderUnread: "Order #{id} could not be read ({message}), so the till cannot tell what it lacks.",
         sellAddedGoods: "Sell only the added goods",
         sellWholeCartAgain: "Sell the whole cart again",
+        serverUnreachable: "the server cannot be reached",
         completeSaleQuestion: "Complete Sale?",
         customerLabel: "Customer:",
         paymentLabel: "Payment:",

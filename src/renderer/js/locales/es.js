@@ -600,6 +600,7 @@ const translations_es = {
         storedOrderUnread: "No se pudo leer el pedido #{id} ({message}), así que la caja no sabe qué le falta.",
         sellAddedGoods: "Vender solo lo añadido",
         sellWholeCartAgain: "Vender de nuevo todo el carrito",
+        serverUnreachable: "no se puede contactar con el servidor",
         completeSaleQuestion: "¿Cobrar la venta?",
         customerLabel: "Cliente:",
         paymentLabel: "Pago:",

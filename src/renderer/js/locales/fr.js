@@ -600,6 +600,7 @@ const translations_fr = {
         storedOrderUnread: "La commande #{id} n'a pas pu être lue ({message}), la caisse ne peut donc pas dire ce qui lui manque.",
         sellAddedGoods: "Vendre seulement les articles ajoutés",
         sellWholeCartAgain: "Revendre tout le panier",
+        serverUnreachable: "le serveur est injoignable",
         completeSaleQuestion: "Encaisser la vente ?",
         customerLabel: "Client :",
         paymentLabel: "Paiement :",

@@ -600,6 +600,7 @@ const translations_hi = {
         storedOrderUnread: "ऑर्डर #{id} पढ़ा नहीं जा सका ({message}), इसलिए टिल नहीं बता सकता कि उसमें क्या कम है।",
         sellAddedGoods: "केवल जोड़ा गया सामान बेचें",
         sellWholeCartAgain: "पूरा कार्ट फिर से बेचें",
+        serverUnreachable: "सर्वर तक पहुँचा नहीं जा सकता",
         completeSaleQuestion: "बिक्री पूरी करें?",
         customerLabel: "ग्राहक:",
         paymentLabel: "भुगतान:",

@@ -600,6 +600,7 @@ const translations_it = {
         storedOrderUnread: "Non è stato possibile leggere l'ordine #{id} ({message}), quindi la cassa non può dire cosa gli manca.",
         sellAddedGoods: "Vendi solo la merce aggiunta",
         sellWholeCartAgain: "Vendi di nuovo tutto il carrello",
+        serverUnreachable: "il server non è raggiungibile",
         completeSaleQuestion: "Concludere la vendita?",
         customerLabel: "Cliente:",
         paymentLabel: "Pagamento:",

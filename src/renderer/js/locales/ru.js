@@ -600,6 +600,7 @@ const translations_ru = {
         storedOrderUnread: "Не удалось прочитать заказ #{id} ({message}), поэтому касса не может сказать, чего в нём нет.",
         sellAddedGoods: "Продать только добавленное",
         sellWholeCartAgain: "Продать всю корзину заново",
+        serverUnreachable: "сервер недоступен",
         completeSaleQuestion: "Провести продажу?",
         customerLabel: "Покупатель:",
         paymentLabel: "Оплата:",

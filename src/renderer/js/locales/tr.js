@@ -600,6 +600,7 @@ const translations_tr = {
         storedOrderUnread: "#{id} numaralı sipariş okunamadı ({message}), bu yüzden kasa neyin eksik olduğunu söyleyemiyor.",
         sellAddedGoods: "Yalnızca eklenen ürünleri sat",
         sellWholeCartAgain: "Tüm sepeti yeniden sat",
+        serverUnreachable: "sunucuya ulaşılamıyor",
         completeSaleQuestion: "Satış tamamlansın mı?",
         customerLabel: "Müşteri:",
         paymentLabel: "Ödeme:",

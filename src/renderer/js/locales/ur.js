@@ -601,6 +601,7 @@ const translations_ur = {
         storedOrderUnread: "آرڈر #{id} پڑھا نہیں جا سکا ({message})، اس لیے ٹِل نہیں بتا سکتا کہ اس میں کیا کم ہے۔",
         sellAddedGoods: "صرف شامل کیا گیا سامان بیچیں",
         sellWholeCartAgain: "پورا کارٹ دوبارہ بیچیں",
+        serverUnreachable: "سرور تک رسائی نہیں ہو رہی",
         completeSaleQuestion: "فروخت مکمل کریں؟",
         customerLabel: "گاہک:",
         paymentLabel: "ادائیگی:",

@@ -8,9 +8,9 @@
 //          SalesPage.actions) and the success overlay's timer SalesPage._successTimer;
 //          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf,
 //          salesReceiptNumber.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), on SalesPage: sendOrder
-//          (salesLostAnswer.js) and showStoredSaleChoice (salesStoredSale.js); window.api, crypto,
-//          t, Utils, Toast, Modal.
+// Uses:    SalesPage and salesErrorText (sales.js), SalesPricing (salesPricing.js), sendOrder (on
+//          SalesPage) and salesCashierErrorText (salesLostAnswer.js), showStoredSaleChoice (on
+//          SalesPage, salesStoredSale.js); window.api, crypto, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -138,7 +138,7 @@ Object.assign(SalesPage.prototype, {
         try {
             created = await this.sendOrder(orderData);
         } catch (error) {
-            const message = salesErrorText(error);
+            const message = salesCashierErrorText(error);
             const storedOrder = salesStoredOrderOf(message);
             if (storedOrder === null) Toast.error(t('common.errorMessage', { message }), 5000);
             else await this.showStoredSaleChoice(message, storedOrder, printReceipt);
@@ -157,7 +157,7 @@ Object.assign(SalesPage.prototype, {
             try {
                 await this.printReceipt(sale, stored, salesReceiptNumber(created.id), orderData.date);
             } catch (error) {
-                Toast.error(t('common.errorMessage', { message: salesErrorText(error) }), 5000);
+                Toast.error(t('common.errorMessage', { message: salesCashierErrorText(error) }), 5000);
             }
         }
         await this.startNextSale();

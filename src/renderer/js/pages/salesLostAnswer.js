@@ -3,13 +3,19 @@
 // again and again while the server is out of reach, and tells the cashier in plain words what is
 // known. The cart stays as it is until the answer is known; the server's address never shows.
 // Defines: on SalesPage, sendOrder and the lost-answer dialog (on its prototype);
-//          SALES_LOST_ANSWER_RETRY_MS.
+//          SALES_LOST_ANSWER_RETRY_MS, salesCashierErrorText.
 // Uses:    SalesPage and salesErrorText (sales.js), apiIsNetworkFailure (api-bridge.js), window.api, t, Utils,
 //          Toast, Modal; SALES_PROCESSING_KEY (salesCheckout.js).
 
 'use strict';
 
 const SALES_LOST_ANSWER_RETRY_MS = 2000;
+
+// ERROR in the cashier's words: a request that could not reach the server says so, without the
+// address and the transport's own words; any other failure keeps the backend's text.
+function salesCashierErrorText(error) {
+    return apiIsNetworkFailure(error) ? t('sales.serverUnreachable') : salesErrorText(error);
+}
 
 Object.assign(SalesPage.prototype, {
     // ORDERDATA sent as an order; answers the order as stored, or null when the check after a

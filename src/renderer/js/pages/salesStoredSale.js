@@ -5,10 +5,10 @@
 // the sales history. Selling the whole cart again is offered only by that name.
 // Defines: on SalesPage, the stored-sale methods (on its prototype) and their page actions (in
 //          SalesPage.actions); salesCartBeyondOrder.
-// Uses:    SalesPage, salesErrorText (sales.js), runSale and processSale (salesCheckout.js),
-//          SalesHistoryPage (its order details), Calculations,
-//          ITEM_QUANTITY_PLACES (itemUnits.js), app (navigateTo, hasPermission), window.api,
-//          crypto, t, Utils, Modal.
+// Uses:    SalesPage (sales.js), on SalesPage runSale and processSale (salesCheckout.js),
+//          salesCashierErrorText (salesLostAnswer.js), SalesHistoryPage (its order details),
+//          Calculations, ITEM_QUANTITY_PLACES (itemUnits.js), app (navigateTo, hasPermission),
+//          window.api, crypto, t, Utils, Modal.
 
 'use strict';
 
@@ -51,7 +51,7 @@ Object.assign(SalesPage.prototype, {
             if (!order || !Array.isArray(order.items)) throw new Error(t('salesHistory.orderNotFound'));
             beyond = { ...salesCartBeyondOrder(this.cart, order.items), storedLines: order.items };
         } catch (error) {
-            unread = salesErrorText(error);
+            unread = salesCashierErrorText(error);
         }
         this._storedSaleChoice = { orderId, printReceipt, added: beyond ? beyond.added : [] };
         Modal.open(t('sales.saleAlreadyStored'), `
