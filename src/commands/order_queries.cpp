@@ -1,6 +1,6 @@
 // The read side of orders: the orders of a date or a date range with their discounted-line
-// counts, one order with or without its lines and taxes, an order's lines, and a day's counts and net
-// sales.
+// counts, one order with or without its lines and taxes, an order's lines, the order stored under
+// a checkout's key, and a day's counts and net sales.
 
 #include "commands/families.h"
 #include "db/list_text.h"
@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/read_transaction.h"
 #include "services/reports/book_figures.h"
+#include "services/sales/order_key_check.h"
 
 namespace tillora {
 namespace {
@@ -52,6 +53,11 @@ Answer orders_get_with_items(CommandContext& context, const Arguments& args) {
     return db::read_order_with_items(*connection, args.integer("id"));
 }
 
+Answer orders_get_by_key(CommandContext& context, const Arguments& args) {
+    auto connection = context.pool().acquire();
+    return order_stored_under_key(*connection, args.text("key"));
+}
+
 // The day's order count and items, with its net sales as every other screen shows them.
 Answer orders_get_stats(CommandContext& context, const Arguments& args) {
     const std::string& date = args.text("date");
@@ -86,6 +92,10 @@ const CommandFamily& order_queries_family() {
          {arg::integer("id")},
          orders_get_by_id,
          route::get("/api/orders/{id}")},
+        {"orders_get_by_key",
+         {arg::text("key")},
+         orders_get_by_key,
+         route::get("/api/order-keys/{key}")},
         {"orders_get_items",
          {arg::integer("id")},
          orders_get_items,

@@ -93,6 +93,33 @@ TEST_F(OrderQueries, OneOrderWithItsLinesAndTaxes) {
     EXPECT_EQ(harness.ok("orders_get_items", {{"id", 9}}), json::array());
 }
 
+TEST_F(OrderQueries, TheOrderStoredUnderACheckoutKey) {
+    const auto jam = testing::add_stocked_item(harness, "Jam", 0, 2, 10);
+    const std::int64_t stored =
+        testing::place_order(harness, {order_line(jam, 1, 2)}, {{"order_key", "till 1/a"}});
+    struct Case {
+        std::string key;
+        json answer;          // when found or not
+        const char* refusal;  // "" when answered
+    };
+    const Case cases[] = {
+        {"till 1/a", {{"order_id", stored}}, ""},
+        {"till 1/b", nullptr, ""},
+        {"till 1/a ", nullptr, ""},
+        {std::string(128, 'k'), nullptr, ""},
+        {"", nullptr, "Invalid order key"},
+        {std::string(129, 'k'), nullptr, "Invalid order key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (*c.refusal) {
+            EXPECT_EQ(harness.error("orders_get_by_key", {{"key", c.key}}), c.refusal);
+        } else {
+            EXPECT_EQ(harness.ok("orders_get_by_key", {{"key", c.key}}), c.answer);
+        }
+    }
+}
+
 TEST_F(OrderQueries, DayFigures) {
     // The revenue is the day's net sales: what the orders sold after their discounts, without tax.
     testing::run_sql(harness,

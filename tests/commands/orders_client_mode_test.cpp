@@ -89,6 +89,9 @@ TEST(OrdersClientMode, AKeySentAgainWithAChangedSaleIsRefusedInTheServersWords) 
     EXPECT_EQ(till.error("orders_create", checkout(2)),
               "This sale was already stored as order #1; its cart has changed since");
     EXPECT_EQ(till.ok("orders_create", checkout(1)), first);
+    EXPECT_EQ(till.ok("orders_get_by_key", {{"key", "till-2-a"}}), json({{"order_id", 1}}));
+    EXPECT_EQ(till.ok("orders_get_by_key", {{"key", "till-2-b"}}), nullptr);
+    EXPECT_EQ(till.error("orders_get_by_key", {{"key", ""}}), "Invalid order key");
     EXPECT_EQ(testing::full_dump(server.pool()), before);
     EXPECT_EQ(testing::full_dump(till.pool()), till_before);
 }

@@ -47,6 +47,7 @@ const methods = [
   ['orders.getByDate', ['date'], 'orders_get_by_date'],
   ['orders.getByDateRange', ['start', 'end'], 'orders_get_by_date_range'],
   ['orders.getById', ['id'], 'orders_get_by_id'],
+  ['orders.getByKey', ['key'], 'orders_get_by_key'],
   ['orders.getItems', ['id'], 'orders_get_items'],
   ['orders.getWithItems', ['id'], 'orders_get_with_items'],
   ['orders.create', ['orderData'], 'orders_create'],
@@ -213,7 +214,7 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 25 families and 158 methods', async () => {
+  test('has 25 families and 159 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
     assert.equal(shape.length, 25);

@@ -12,7 +12,7 @@ import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { animationsDone, expectAttribute, expectText } from './support/settled.mjs';
 import { addCustomer, addItem, cashRows, dialogClosed, placeOrder, setCredit } from './support/ledger_pages.mjs';
 import { movesWhileTyping } from './support/steady_boxes.mjs';
-import { startAnswerLosingProxy, startClient, startLanServer } from './support/paired_terminals.mjs';
+import { startClientBehindProxy } from './support/paired_terminals.mjs';
 import { modalClosed, modalOpen, withHistory } from './support/sales_history.mjs';
 import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
 import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
@@ -250,30 +250,22 @@ describe('payments', () => {
 
 describe('a payment on a client terminal whose answer is lost', () => {
   let lan;
-  let proxy;
-  let client;
   let bread;
   before(async () => {
-    lan = await startLanServer();
+    lan = await startClientBehindProxy();
     await setCredit(lan.server, true);
     bread = await addItem(lan.server, 'Bread', 50);
-    proxy = await startAnswerLosingProxy(lan.url);
-    client = await startClient(proxy.url, lan.pairingKey);
   });
-  after(async () => {
-    await client.stop();
-    await proxy.close();
-    await lan.server.stop();
-  });
+  after(async () => { await lan.stop(); });
 
   test('a part payment pressed again is paid once', async () => {
     const customer = await addCustomer(lan.server, 'Lost Answer Laila', '0300-4000001');
     const order = await placeOrder(lan.server, { customerId: customer, lines: [[bread, 4, 50]] });
-    await withCreditsPage(client, async (page) => {
+    await withCreditsPage(lan.client, async (page) => {
       await openCustomer(page, customer);
       await page.click(`.credit-order-card[data-order-id="${order}"] button:has-text("Partial")`);
       await page.fill('#partialAmountInput', '30');
-      proxy.loseNextAnswer((method, path) => method === 'POST' && path.endsWith('/pay-partial'));
+      lan.proxy.loseNextAnswer((method, path) => method === 'POST' && path.endsWith('/pay-partial'));
       await page.click('#processPaymentBtn');
       await page.waitForFunction(() => window.__toasts.some((text) => text.startsWith('Error: Network error')));
       // The dialog stays open with its amount, and is pressed again.
@@ -281,7 +273,7 @@ describe('a payment on a client terminal whose answer is lost', () => {
       await dialogClosed(page);
       await balanceShown(page, customer, 'PKR 170.00');
       assert.deepEqual(await recordedToasts(page), [
-        `Error: Network error: error sending request for url (${proxy.url}/api/credit/orders/${order}/pay-partial)`,
+        `Error: Network error: error sending request for url (${lan.proxy.url}/api/credit/orders/${order}/pay-partial)`,
         'Payment processed successfully!']);
     });
     await paidOnce(order);
@@ -291,12 +283,12 @@ describe('a payment on a client terminal whose answer is lost', () => {
     const customer = await addCustomer(lan.server, 'Lost Answer Lubna', '0300-4000002');
     const day = '2026-03-02';
     const order = await placeOrder(lan.server, { customerId: customer, lines: [[bread, 4, 50]], date: day });
-    await withHistory(client, day, day, async (page) => {
+    await withHistory(lan.client, day, day, async (page) => {
       await page.click(`#history-orders-table tr[data-order-id="${order}"] button[title="Pay Credit"]`);
       await modalOpen(page);
       await page.click('.payment-type-option:has(input[value="partial"])');
       await page.fill('#creditPaymentAmount', '30');
-      proxy.loseNextAnswer((method, path) => method === 'POST' && path.endsWith('/pay-partial'));
+      lan.proxy.loseNextAnswer((method, path) => method === 'POST' && path.endsWith('/pay-partial'));
       await page.click('#confirmCreditPayment');
       await page.waitForFunction(() => window.__toasts.some((text) => text.startsWith('Payment failed: Network error')));
       // The dialog stays open with its amount, and is pressed again.

@@ -29,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1329 keys in all', () => {
+  test('holds 1343 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1329);
+    assert.equal(count, 1343);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -108,7 +108,13 @@ describe('the English table', () => {
       inventory: ['errorLoadingInventory {message}'],
       sales: [
         'discountLabel {percent}', 'maxDiscountCapped {percent}', 'notInCatalogue {name}',
-        'openStoredOrder {id}',
+        'openStoredOrder {id}', 'lostAnswerStored {id}', 'lostAnswerUnchecked {message}',
+        'storedOrderHolds {id}', 'storedOrderHolds {lines}', 'storedOrderLacks {id}',
+        'storedOrderLacks {lines}', 'storedOrderLowered {id}', 'storedOrderLowered {id}',
+        'storedOrderLowered {lines}', 'storedOrderLoweredLine {cart}',
+        'storedOrderLoweredLine {name}', 'storedOrderLoweredLine {stored}',
+        'storedOrderSameGoods {id}', 'storedOrderUnread {id}',
+        'storedOrderUnread {message}',
         'costLine {amount}', 'availableStock {qty}', 'availableStock {unit}', 'percentOff {percent}',
         'priceBelowCostOf {cost}', 'priceBelowCostOf {price}', 'priceBelowCost {cost}',
         'discountBelowCost {percent}', 'addedWithCustomPrice {name}', 'addedWithDiscount {name}',

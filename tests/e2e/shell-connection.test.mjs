@@ -1,5 +1,6 @@
-// Live server connection of a client terminal after start-up: the timing of the checks, the
-// pill, the lost-connection overlay and its retry, and the status dialog. connection_get_config
+// Live server connection of a client terminal after start-up: the timing of the checks (and the
+// check at once after a request that could not reach the server), the pill, the lost-connection
+// overlay and its retry, and the status dialog. connection_get_config
 // and connection_test_server are scripted in the page (support/scripted_shell.mjs) on a fake
 // clock, since the test host has no LAN server to lose.
 
@@ -110,6 +111,32 @@ describe('checks', () => {
         await advance(page, 5000);
         assert.deepEqual(await monitorTests(page), tests);
         assert.equal(await overlayCount(page), '5');
+      });
+    });
+  }
+});
+
+describe('a request that fails', () => {
+  const lostRequest = { reject: `Network error: error sending request for url (${SERVER}/api/items)` };
+  // [case, moment of the request, its failure, the server test's answer, tests sent by then,
+  //  the pill, the overlay's count-down]
+  const cases = [
+    ['cannot reach a server that is gone', 8000, lostRequest, unreachable, [5000, 8000], '●Server Disconnected', '10'],
+    ['cannot reach the server before the first check', 2000, lostRequest, unreachable, [2000], '●Server Disconnected', '10'],
+    ['lost its answer from a server still there', 8000, lostRequest, reachable, [5000, 8000], '●Connected to Server', null],
+    ['is refused by a server that answered', 8000, { reject: 'Server error: 500 Internal Server Error' }, unreachable, [5000], '●Connected to Server', null],
+  ];
+  for (const [name, at, failure, serverTest, tests, shown, count] of cases) {
+    const checked = tests.includes(at);
+    test(`${checked ? 'has the server checked at once, not at the next poll' : 'leaves the server to the next poll'}, when a request ${name}`, async () => {
+      await withClient({}, async (page) => {
+        await advance(page, at);
+        await setAnswers(page, { items_get_all: failure, connection_test_server: serverTest });
+        await page.evaluate(() => window.api.items.getAll().catch(() => null));
+        await page.waitForFunction(() => !app._connectionCheckRunning && !window.__hostCallsPending);
+        assert.deepEqual(await monitorTests(page), tests);
+        assert.equal(await pill(page), shown);
+        assert.equal(await overlayCount(page), count);
       });
     });
   }

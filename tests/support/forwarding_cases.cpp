@@ -132,6 +132,7 @@ const std::vector<ForwardingCase>& forwarding_cases() {
              {}},
             {"orders_get_items", {{"id", 4}}, "GET", "/api/orders/4/items", {}},
             {"orders_get_by_id", {{"id", 4}}, "GET", "/api/orders/4", {}},
+            {"orders_get_by_key", {{"key", "till 2/a"}}, "GET", "/api/order-keys/till%202%2Fa", {}},
             {"orders_get_with_items", {{"id", 4}}, "GET", "/api/orders/4/with-items", {}},
             {"sales_create",
              {{"entry", {{"quantity", -1}}}},

@@ -1,16 +1,29 @@
 // The command bridge: one family object per command family, one method per backend command.
-// Defines: window.api.
+// Defines: window.api; API_NETWORK_FAILURE_EVENT, the window event sent when a request could not
+//          reach the LAN server; apiIsNetworkFailure(error).
 // Uses: window.__tilloraInvoke(name, args), the shell's invoke function, read once here.
+
+const API_NETWORK_FAILURE_EVENT = 'api-network-failure';
+
+// Whether ERROR is a client terminal's request that never reached its server or whose answer
+// never came back: the request may or may not have been carried out there.
+function apiIsNetworkFailure(error) {
+  return Boolean(error) && typeof error.message === 'string' && error.message.startsWith('Network error: ');
+}
+
 (function () {
   'use strict';
 
   const shellInvoke = window.__tilloraInvoke;
 
   // Always sends an argument object; every failure reaches the caller as an Error whose message
-  // is the backend's text.
+  // is the backend's text. A request that could not reach the server is also told to the window
+  // at once, so that the connection shown follows the first failure, not the next poll.
   function invoke(command, args = {}) {
     return new Promise((resolve) => resolve(shellInvoke(command, args))).catch((error) => {
-      throw error instanceof Error ? error : new Error(String(error));
+      const failure = error instanceof Error ? error : new Error(String(error));
+      if (apiIsNetworkFailure(failure)) window.dispatchEvent(new Event(API_NETWORK_FAILURE_EVENT));
+      throw failure;
     });
   }
 
@@ -65,6 +78,7 @@
       getByDate: ['orders_get_by_date', 'date'],
       getByDateRange: ['orders_get_by_date_range', 'start', 'end'],
       getById: ['orders_get_by_id', 'id'],
+      getByKey: ['orders_get_by_key', 'key'],
       getItems: ['orders_get_items', 'id'],
       getWithItems: ['orders_get_with_items', 'id'],
       create: ['orders_create', 'orderData'],

@@ -1,13 +1,15 @@
 /*
  * Live connection monitoring of a client terminal after start-up: a check of the server every
- * so often, the indicator pill, the "Server Connection Lost" overlay with its own count-down,
- * and the connection details dialog. Mixed into App.
+ * so often, and at once when any request fails to reach it, the indicator pill, the "Server
+ * Connection Lost" overlay with its own count-down, and the connection details dialog. Mixed
+ * into App.
  *
  * Defines: ConnectionMonitor (methods of App).
- * Uses: window.api (command bridge), Toast, Modal, Utils and t (toolkit), RETRY_COUNTDOWN_SECONDS
- *       (connectionScreens.js); on App: _serverConnected, _connectionCheckTimer,
- *       _disconnectRetryInterval, _disconnectRetryCountdown, _connectionOverlay, _showCountdown,
- *       _storedServerUrl, retryConnection, executeDisconnect, _recreateCurrentPage.
+ * Uses: window.api and API_NETWORK_FAILURE_EVENT (api-bridge.js), Toast, Modal, Utils and t
+ *       (toolkit), RETRY_COUNTDOWN_SECONDS (connectionScreens.js); on App: _serverConnected,
+ *       _connectionCheckTimer, _connectionCheckRunning, _disconnectRetryInterval,
+ *       _disconnectRetryCountdown, _connectionOverlay, _showCountdown, _storedServerUrl,
+ *       retryConnection, executeDisconnect, _recreateCurrentPage.
  */
 
 const FIRST_CHECK_DELAY_MS = 5000;
@@ -20,6 +22,16 @@ const ConnectionMonitor = {
         if (this._connectionCheckTimer) clearTimeout(this._connectionCheckTimer);
         this._connectionCheckTimer = null;
         this._scheduleConnectionCheck(FIRST_CHECK_DELAY_MS);
+        // A request that could not reach the server knows more than the last check: the check
+        // runs now, so the pill and the overlay do not wait up to a whole poll interval.
+        window.addEventListener(API_NETWORK_FAILURE_EVENT, () => this._checkConnectionNow());
+    },
+
+    // While the server counts as lost the overlay's own retries run; a check under way answers
+    // the failure itself.
+    _checkConnectionNow() {
+        if (!this._serverConnected || this._connectionCheckRunning) return;
+        this._runConnectionCheck();
     },
 
     _scheduleConnectionCheck(delayMs) {
@@ -29,10 +41,23 @@ const ConnectionMonitor = {
 
     // One check; the next is scheduled only when this one has finished, so checks never overlap.
     async _runConnectionCheck() {
+        if (this._connectionCheckTimer) clearTimeout(this._connectionCheckTimer);
         this._connectionCheckTimer = null;
+        this._connectionCheckRunning = true;
+        try {
+            if (await this._checkConnectionOnce()) {
+                this._scheduleConnectionCheck(this._serverConnected ? CHECK_INTERVAL_CONNECTED_MS : CHECK_INTERVAL_LOST_MS);
+            }
+        } finally {
+            this._connectionCheckRunning = false;
+        }
+    },
+
+    // Answers whether checks go on: a terminal that is not a client of a server has none to make.
+    async _checkConnectionOnce() {
         try {
             const config = await window.api.connection.getConfig();
-            if (!config || config.mode !== 'client' || !config.serverUrl) return;
+            if (!config || config.mode !== 'client' || !config.serverUrl) return false;
             const result = await window.api.connection.testServer(config.serverUrl);
             const answered = Boolean(result && result.success === true);
             this.updateConnectionIndicator(answered);
@@ -52,7 +77,7 @@ const ConnectionMonitor = {
                 this._showServerDisconnectedOverlay(await this._storedServerUrl());
             }
         }
-        this._scheduleConnectionCheck(this._serverConnected ? CHECK_INTERVAL_CONNECTED_MS : CHECK_INTERVAL_LOST_MS);
+        return true;
     },
 
     _showServerDisconnectedOverlay(serverUrl) {

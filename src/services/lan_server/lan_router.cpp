@@ -154,6 +154,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"GET", "/api/orders/{id}/with-items", order_with_items_route},
         {"PATCH", "/api/orders/{id}/payment", order_payment_route},
         {"GET", "/api/orders/{id}", order_get_route},
+        {"GET", "/api/order-keys/{key}", order_key_route},
         {"DELETE", "/api/orders/{id}", order_delete_route},
         {"POST", "/api/cashflow", cash_flow_post_route},
         {"POST", "/api/cash-flow", cash_flow_post_route},

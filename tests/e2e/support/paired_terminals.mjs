@@ -6,7 +6,12 @@
 //   startAnswerLosingProxy(target) -> Promise<proxy>   an HTTP proxy on loopback to the server at
 //     TARGET. proxy.url is its address; proxy.loseNextAnswer(test) makes the next request that
 //     TEST(method, path) accepts reach the server, lets the server answer it in full and then
-//     closes the till's connection without that answer; proxy.close() -> Promise
+//     closes the till's connection without that answer; proxy.cutOff(test) from now on closes
+//     every request that TEST(method, path) accepts before it reaches the server, as a server
+//     that is gone (null: none); proxy.close() -> Promise
+//   startClientBehindProxy() -> Promise<{ server, url, pairingKey, proxy, client, stop() }>
+//     a LAN server, an answer-losing proxy to it and a client paired with the server through the
+//     proxy; stop() -> Promise ends all three
 
 import http from 'node:http';
 
@@ -28,7 +33,12 @@ export async function startClient(url, pairingKey) {
 export async function startAnswerLosingProxy(target) {
   const upstream = new URL(target);
   let losing = null;
+  let cutting = null;
   const proxy = http.createServer((request, answer) => {
+    if (cutting !== null && cutting(request.method, request.url)) {
+      request.socket.destroy();
+      return;
+    }
     const lose = losing !== null && losing(request.method, request.url);
     if (lose) losing = null;
     const sent = http.request({
@@ -50,9 +60,24 @@ export async function startAnswerLosingProxy(target) {
   return {
     url: `http://127.0.0.1:${proxy.address().port}`,
     loseNextAnswer(test) { losing = test; },
+    cutOff(test) { cutting = test; },
     close() {
       proxy.closeAllConnections();
       return new Promise((resolve) => proxy.close(resolve));
+    },
+  };
+}
+
+export async function startClientBehindProxy() {
+  const lan = await startLanServer();
+  const proxy = await startAnswerLosingProxy(lan.url);
+  const client = await startClient(proxy.url, lan.pairingKey);
+  return {
+    ...lan, proxy, client,
+    async stop() {
+      await client.stop();
+      await proxy.close();
+      await lan.server.stop();
     },
   };
 }

@@ -64,6 +64,27 @@ TEST_F(OrderReadRoutes, AnOrderIsAnsweredWithItsCustomerLinesAndTaxesInTheirWrit
     });
 }
 
+TEST_F(OrderReadRoutes, TheOrderStoredUnderACheckoutKeyIsNamedAndNothingIsWritten) {
+    const std::string id = order(R"(,"order_key":"till 2/a")");
+    const std::string books =
+        "SELECT (SELECT COUNT(*) FROM orders) || ' ' || (SELECT "
+        "group_concat(current_quantity) FROM stock)";
+    const std::string before = value(books);
+    expect_cases({
+        {"GET", "/api/order-keys/till%202%2Fa", "", 200, {{"order_id", std::stoll(id)}}},
+        {"GET", "/api/order-keys/till%202%2Fb", "", 200, nullptr},
+        {"GET", "/api/order-keys/till%202", "", 200, nullptr},
+        {"GET", "/api/order-keys/" + std::string(128, 'k'), "", 200, nullptr},
+        {"GET",
+         "/api/order-keys/" + std::string(129, 'k'),
+         "",
+         400,
+         {{"error", "Invalid order key"}}},
+        {"GET", "/api/order-keys/", "", 400, {{"error", "Invalid order key"}}},
+    });
+    EXPECT_EQ(value(books), before);
+}
+
 TEST_F(OrderReadRoutes, OrdersOfOneMomentComeNewestIdFirstAndStatsLeaveReturnsOut) {
     const std::vector<std::string> ids = {order(), order(R"(,"payment_method":"credit")"), order()};
     sql("UPDATE orders SET created_at = '2026-03-01 10:00:00'");

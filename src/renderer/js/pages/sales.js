@@ -2,8 +2,10 @@
 // through which every click, input and key of the page and its dialogs reaches an action.
 // Parts, loaded after this file, each adding methods to SalesPage and actions to
 // SalesPage.actions: salesCart.js (the cart), salesLineDialogs.js (a line's dialogs),
-// salesCheckout.js (the checkout), salesProducts.js (the product grid), salesScanner.js (the
-// keyboard and scanner) and salesDrafts.js (the saved and held sales).
+// salesCheckout.js (the checkout), salesLostAnswer.js (the check after a lost order answer),
+// salesStoredSale.js (a sale stored earlier under the cart's key), salesProducts.js (the product
+// grid), salesScanner.js (the keyboard and scanner) and salesDrafts.js (the saved and held
+// sales).
 // Defines: SalesPage (its page object in SalesPage.current), window.SalesPage.
 // Uses:    window.api, DataVersions, app (getCurrency, settings, taxes, isCurrentPage), t, Utils,
 //          Toast, Modal.
@@ -52,7 +54,7 @@ class SalesPage {
         this._editingIndex = null;
         this._isProcessing = false;
         // While the dialog of a sale stored earlier under this cart's key is open: that order's
-        // id and whether the cashier asked for a receipt.
+        // id, whether the cashier asked for a receipt, and the cart lines the order lacks.
         this._storedSaleChoice = null;
         this.container = null;
         this.listeners = [];

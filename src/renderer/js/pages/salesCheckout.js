@@ -1,13 +1,16 @@
 // The point-of-sale checkout: the checks before a sale may be sent, the confirmation dialog, the
 // order, the success overlay, the receipt and the fresh till afterwards. The sale is taken as a
 // snapshot when the order is built, and the receipt and the overlay show the figures of the
-// stored order, which the customer's paper must share with the books.
+// stored order, which the customer's paper must share with the books. What follows a lost answer
+// lives beside it: salesLostAnswer.js (sendOrder) and salesStoredSale.js (the dialog of a sale
+// stored earlier under the cart's key).
 // Defines: on SalesPage, the checkout methods (on its prototype), their page actions (in
 //          SalesPage.actions) and the success overlay's timer SalesPage._successTimer;
 //          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf,
 //          salesReceiptNumber.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), SalesHistoryPage (its order
-//          details), app (navigateTo, hasPermission), window.api, crypto, t, Utils, Toast, Modal.
+// Uses:    SalesPage and salesErrorText (sales.js), SalesPricing (salesPricing.js), sendOrder (on
+//          SalesPage) and salesCashierErrorText (salesLostAnswer.js), showStoredSaleChoice (on
+//          SalesPage, salesStoredSale.js); window.api, crypto, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -102,18 +105,23 @@ Object.assign(SalesPage.prototype, {
 
     async processSale(printReceipt = true) {
         if (this._isProcessing || SalesPage.runningCheckout || !this.checkSaleCanComplete()) return;
-        this._isProcessing = true;
         // A second Enter on the focused confirm, while the dialog fades out, presses nothing.
         document.querySelectorAll('.checkout-confirm [data-sales-action^="confirm"]').forEach((button) => { button.disabled = true; });
-        Modal.close();
-        Toast.info(t(SALES_PROCESSING_KEY));
         // One key per checkout, kept with the sale (and stored with it) until the order is
         // answered: a checkout pressed again after a lost answer names the order already stored.
         if (!this.orderKey) {
             this.orderKey = crypto.randomUUID();
             this.saveCart();
         }
-        const run = this.runCheckout(this.serializeActiveSale(), printReceipt);
+        await this.runSale(this.serializeActiveSale(), printReceipt);
+    },
+
+    // SALE checked out as the till's one running checkout: the cart is held until it ends.
+    async runSale(sale, printReceipt) {
+        this._isProcessing = true;
+        Modal.close();
+        Toast.info(t(SALES_PROCESSING_KEY));
+        const run = this.runCheckout(sale, printReceipt);
         SalesPage.runningCheckout = run;
         try {
             await run;
@@ -123,21 +131,23 @@ Object.assign(SalesPage.prototype, {
         }
     },
 
-    // Never rejects: every failure ends in its toast.
+    // Never rejects: every failure ends in its toast or dialog.
     async runCheckout(sale, printReceipt) {
         const orderData = this.buildOrderData(sale);
         let created;
         try {
-            created = await window.api.orders.create(orderData);
+            created = await this.sendOrder(orderData);
         } catch (error) {
-            const message = salesErrorText(error);
+            const message = salesCashierErrorText(error);
             const storedOrder = salesStoredOrderOf(message);
             if (storedOrder === null) Toast.error(t('common.errorMessage', { message }), 5000);
-            else this.showStoredSaleChoice(message, storedOrder, printReceipt);
+            else await this.showStoredSaleChoice(message, storedOrder, printReceipt);
             return;
         } finally {
             Toast.dismissMessage(t(SALES_PROCESSING_KEY));
         }
+        // Not stored, as the check after a lost answer found: the cart stays for another try.
+        if (created === null) return;
         // Stored: from here on the sale leaves the till whatever else fails.
         this.clearCartStorage();
         const stored = salesStoredFigures(created, SalesPricing.figures(sale, this.settings(), this.taxList()));
@@ -147,47 +157,10 @@ Object.assign(SalesPage.prototype, {
             try {
                 await this.printReceipt(sale, stored, salesReceiptNumber(created.id), orderData.date);
             } catch (error) {
-                Toast.error(t('common.errorMessage', { message: salesErrorText(error) }), 5000);
+                Toast.error(t('common.errorMessage', { message: salesCashierErrorText(error) }), 5000);
             }
         }
         await this.startNextSale();
-    },
-
-    // The sale was stored by an earlier press whose answer was lost, and the cart has changed
-    // since: the till neither prints nor clears it, and the cashier chooses between the stored
-    // order and selling the cart as it now is under a key of its own.
-    showStoredSaleChoice(message, orderId, printReceipt) {
-        const esc = Utils.escapeHtml;
-        this._storedSaleChoice = { orderId, printReceipt };
-        const canOpen = app.hasPermission('salesHistory');
-        const open = canOpen
-            ? `<button type="button" class="btn btn-secondary" data-sales-action="openStoredOrder">${esc(t('sales.openStoredOrder', { id: orderId }))}</button>` : '';
-        Modal.open(t('sales.saleAlreadyStored'), `
-            <div class="checkout-stored-sale">
-                <p>${esc(message)}</p>
-                <div class="modal-footer">
-                    <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
-                    ${open}
-                    <button type="button" class="btn btn-primary" data-sales-action="sellAsNewSale">${esc(t('sales.sellAsNewSale'))}</button>
-                </div>
-            </div>`);
-    },
-
-    openStoredOrder() {
-        const choice = this._storedSaleChoice;
-        if (!choice) return;
-        Modal.close();
-        app.navigateTo('salesHistory');
-        SalesHistoryPage.showOrderDetails(choice.orderId);
-    },
-
-    // The changed cart goes to the checkout again as a sale of its own.
-    sellAsNewSale() {
-        const choice = this._storedSaleChoice;
-        if (!choice) return;
-        this._storedSaleChoice = null;
-        this.orderKey = null;
-        this.processSale(choice.printReceipt);
     },
 
     buildOrderData(sale) {
@@ -274,6 +247,4 @@ Object.assign(SalesPage.actions, {
     complete: (page) => page.completeSale(),
     confirmPrint: (page) => page.processSale(true),
     confirmNoPrint: (page) => page.processSale(false),
-    openStoredOrder: (page) => page.openStoredOrder(),
-    sellAsNewSale: (page) => page.sellAsNewSale(),
 });

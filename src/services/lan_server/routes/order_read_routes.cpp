@@ -7,6 +7,8 @@
 #include "services/reports/book_figures.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/lan_server/service_refusals.h"
+#include "services/sales/order_key_check.h"
 
 namespace tillora {
 namespace {
@@ -62,6 +64,13 @@ LanAnswer orders_range_route(const LanRequest& request) {
         "orders o LEFT JOIN customers c ON o.customer_id = c.id WHERE o.date BETWEEN ?1 AND ?2 "
         "ORDER BY o.date DESC, o.created_at DESC, o.id DESC",
         {range.start, range.end});
+}
+
+LanAnswer order_key_route(const LanRequest& request) {
+    return answer_refusals([&] {
+        return json_answer(
+            order_stored_under_key(*request.state.pool->acquire(), request.captures.at(0)));
+    });
 }
 
 // The day's orders still standing, with the day's net sales as every screen shows them.
