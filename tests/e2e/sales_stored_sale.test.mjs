@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke, startHost } from './support/host.mjs';
-import { addProduct, cartState, lineOf, ordersToday, today, withSalesPage } from './support/sales_page.mjs';
+import { addProduct, cartState, lineOf, ordersToday, reopenSalesPage, today, withSalesPage } from './support/sales_page.mjs';
 
 let host;
 let jug;
@@ -183,6 +183,38 @@ describe("the stored-sale dialog's first choice", () => {
       });
     });
   }
+
+  test("counts the added goods as stored when that sale's answer was lost too and the page was opened again", async () => {
+    await withSalesPage(host, { sale: sale([lineOf(jug, 1)]) }, async (page) => {
+      const { sent, storedId, stored } = await changedRetry(page);
+      // The answer of the added goods' sale is lost as the first one was.
+      await page.unroute('**/invoke/orders_create');
+      await page.route('**/invoke/orders_create', async (route) => {
+        sent.keys.push(JSON.parse(route.request().postData()).orderData.order_key);
+        await route.fetch();
+        await route.abort('failed');
+      });
+      await page.click('.checkout-stored-sale [data-sales-action="sellAddedGoods"]');
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current._isProcessing);
+      const sold = await books();
+      const added = newOrder(sold, stored);
+      assert.deepEqual(added.lines, [['Cup', 1]]);
+
+      await page.unroute('**/invoke/orders_create');
+      await reopenSalesPage(page);
+      assert.deepEqual((await cartState(page)).cart.map((line) => [line.name, line.qty]), [['Jug', 1], ['Cup', 1]]);
+      await checkoutWithReceipt(page);
+      await page.waitForSelector('#modalOverlay.active .checkout-stored-sale');
+      const ids = `${storedId}, #${added.id}`;
+      assert.deepEqual(await dialogTexts(page), [
+        `Order #${ids} holds: Jug × 1, Cup × 1.`,
+        `The cart holds the same goods as order #${ids}: there is nothing more to sell.`,
+      ]);
+      assert.ok(!(await dialogActions(page)).some(([action]) => action === 'sellAddedGoods'));
+      assert.deepEqual(await books(), sold);
+      assert.equal(new Set(sent.keys).size, 2);
+    });
+  });
 
   test('a lowered quantity sells nothing and points to a return of the stored order', async () => {
     await withSalesPage(host, { sale: sale([lineOf(jug, 3)]) }, async (page) => {

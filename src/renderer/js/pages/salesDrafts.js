@@ -105,6 +105,7 @@ Object.assign(SalesPage.prototype, {
             discountPercent: this.discountPercent,
             taxApplied: this.taxApplied,
             orderKey: this.orderKey,
+            addedOrderKeys: [...this.addedOrderKeys],
         };
     },
 
@@ -115,6 +116,8 @@ Object.assign(SalesPage.prototype, {
         this.discountPercent = Number(snapshot.discountPercent) || 0;
         this.taxApplied = 'taxApplied' in snapshot ? snapshot.taxApplied : null;
         this.orderKey = typeof snapshot.orderKey === 'string' && snapshot.orderKey ? snapshot.orderKey : null;
+        this.addedOrderKeys = Array.isArray(snapshot.addedOrderKeys)
+            ? snapshot.addedOrderKeys.filter((key) => typeof key === 'string' && key) : [];
     },
 
     resetActiveSale() {

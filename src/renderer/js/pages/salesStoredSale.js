@@ -46,10 +46,13 @@ Object.assign(SalesPage.prototype, {
     async showStoredSaleChoice(message, orderId, printReceipt) {
         let beyond = null;
         let unread = null;
+        let orderIds = [orderId];
         try {
-            const order = await window.api.orders.getWithItems(orderId);
-            if (!order || !Array.isArray(order.items)) throw new Error(t('salesHistory.orderNotFound'));
-            beyond = { ...salesCartBeyondOrder(this.cart, order.items), storedLines: order.items };
+            orderIds = await this.ordersStoredForCart(orderId);
+            const orders = await Promise.all(orderIds.map((id) => window.api.orders.getWithItems(id)));
+            if (orders.some((order) => !order || !Array.isArray(order.items))) throw new Error(t('salesHistory.orderNotFound'));
+            const lines = orders.flatMap((order) => order.items);
+            beyond = { ...salesCartBeyondOrder(this.cart, lines), storedLines: lines };
         } catch (error) {
             unread = salesCashierErrorText(error);
         }
@@ -57,12 +60,21 @@ Object.assign(SalesPage.prototype, {
         Modal.open(t('sales.saleAlreadyStored'), `
             <div class="checkout-stored-sale">
                 <p>${Utils.escapeHtml(message)}</p>
-                ${this.storedSaleFindings(orderId, beyond, unread)}
+                ${this.storedSaleFindings(orderIds.join(', #'), beyond, unread)}
                 <div class="modal-footer">${this.storedSaleButtons(orderId, beyond)}</div>
             </div>`);
     },
 
-    // The paragraphs that say what the order holds and what the first choice would sell.
+    // ORDERID and the orders of goods sold since beyond it, under the keys the cart keeps for them:
+    // an answer of such a sale lost too, and the page opened again, must not sell them once more.
+    async ordersStoredForCart(orderId) {
+        const found = await Promise.all(this.addedOrderKeys.map((key) => window.api.orders.getByKey(key)));
+        const ids = found.filter((order) => order && Number.isInteger(order.order_id)).map((order) => order.order_id);
+        return [...new Set([orderId, ...ids])];
+    },
+
+    // The paragraphs that say what the orders hold and what the first choice would sell; ORDERID
+    // names them all.
     storedSaleFindings(orderId, beyond, unread) {
         const esc = Utils.escapeHtml;
         const paragraph = (kind, text) => `<p class="checkout-stored-${kind}">${esc(text)}</p>`;
@@ -108,12 +120,16 @@ Object.assign(SalesPage.prototype, {
 
     // Only what the stored order lacks, under a key of its own, with the cart's customer,
     // payment, order discount and taxes. The cart keeps the key of the stored order until this
-    // sale is stored, so that pressing checkout again still comes back to this dialog.
+    // sale is stored, so that pressing checkout again still comes back to this dialog, and the
+    // new key beside it, so that the dialog counts this sale's goods as stored once it is.
     sellAddedGoods() {
         const choice = this._storedSaleChoice;
         if (!choice || choice.added.length === 0 || this._isProcessing || SalesPage.runningCheckout) return;
         this._storedSaleChoice = null;
-        this.runSale({ ...this.serializeActiveSale(), cart: choice.added, orderKey: crypto.randomUUID() }, choice.printReceipt);
+        const orderKey = crypto.randomUUID();
+        this.addedOrderKeys.push(orderKey);
+        this.saveCart();
+        this.runSale({ ...this.serializeActiveSale(), cart: choice.added, orderKey }, choice.printReceipt);
     },
 
     // The changed cart goes to the checkout again as a sale of its own, the stored goods too.
@@ -122,6 +138,7 @@ Object.assign(SalesPage.prototype, {
         if (!choice) return;
         this._storedSaleChoice = null;
         this.orderKey = null;
+        this.addedOrderKeys = [];
         this.processSale(choice.printReceipt);
     },
 });
