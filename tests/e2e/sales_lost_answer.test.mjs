@@ -11,6 +11,8 @@ import { startClientBehindProxy } from './support/paired_terminals.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
 import { addProduct, cartState, lineOf, today, withSalesPage } from './support/sales_page.mjs';
 
+const SHOTS = process.env.TILLORA_SHOTS_DIR;
+
 let lan;
 let proxy;
 let eggs;
@@ -84,6 +86,7 @@ describe('an order whose answer never came', () => {
       proxy.loseNextAnswer(isOrderSent);
       await checkoutWithReceipt(page);
       await lostAnswer(page, 'stored');
+      if (SHOTS) await page.screenshot({ path: `${SHOTS}/lost-answer-stored.png` });
       await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
 
       const now = await books();
@@ -130,6 +133,7 @@ describe('an order whose answer never came', () => {
       proxy.cutOff(() => true);
       await checkoutWithReceipt(page);
       await lostAnswer(page, 'unreachable');
+      if (SHOTS) await page.screenshot({ path: `${SHOTS}/lost-answer-unreachable.png` });
       assert.equal(await lostAnswerText(page),
         'The server cannot be reached, so it is not known yet whether the sale was stored. The till keeps asking; the cart is kept.');
       // The failed order itself brings up the lost screen, without waiting for the next poll.

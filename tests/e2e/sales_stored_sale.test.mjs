@@ -10,6 +10,8 @@ import { after, before, describe, test } from 'node:test';
 import { invoke, startHost } from './support/host.mjs';
 import { addProduct, cartState, lineOf, ordersToday, reopenSalesPage, today, withSalesPage } from './support/sales_page.mjs';
 
+const SHOTS = process.env.TILLORA_SHOTS_DIR;
+
 let host;
 let jug;
 let cup;
@@ -162,6 +164,7 @@ describe("the stored-sale dialog's first choice", () => {
         const { sent, storedId, stored } = await changedRetry(page, change);
         const holds = `Order #${storedId} holds: ${first.map(([key, qty]) => `${products[key].name} × ${qty}`).join(', ')}.`;
         assert.deepEqual(await dialogTexts(page), [holds, ...texts.map((text) => text.replaceAll('#ID', `#${storedId}`))]);
+        if (SHOTS) await page.screenshot({ path: `${SHOTS}/stored-sale-${cases.findIndex((row) => row[0] === name)}.png` });
         assert.deepEqual((await dialogActions(page)).at(-1), ['sellAddedGoods', 'Sell only the added goods']);
         await page.click('.checkout-stored-sale [data-sales-action="sellAddedGoods"]');
         await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
