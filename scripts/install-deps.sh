@@ -13,6 +13,7 @@ packages=(
   # desktop entry with desktop-file-validate.
   librsvg2-common desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts-noto-core holds the faces the pages and receipts name for Arabic, Urdu and Devanagari.
   xvfb xauth chromium-headless-shell fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-liberation2
   # The programs the tests call: the archive checkers (unzip, zipinfo), the PDF validators, the
   # database shell, and the locale sources that localedef builds a decimal-comma locale from.

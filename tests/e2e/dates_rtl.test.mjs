@@ -1,6 +1,7 @@
 // Dates in the right-to-left languages on the sample data: in a web view whose Saudi Arabic
 // writes Hijri dates by default, every date the pages show in Arabic is a Gregorian one; the date
-// fields lay out their parts left to right, so they do not read backwards; and the dashboard's
+// fields lay out their parts left to right, so they do not read backwards, and in every language
+// in the language's own order; Arabic screens write one set of digits; and the dashboard's
 // day-step arrows point the way the day steps go on screen.
 
 import assert from 'node:assert/strict';
@@ -8,6 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { seededHost, withBusinessPage } from './support/catalogue_pages.mjs';
 import { invoke } from './support/host.mjs';
+import { LANGUAGES } from './support/locale_tables.mjs';
 import { countPendingCommands, pageSettled } from './support/pending_commands.mjs';
 
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
@@ -58,7 +60,7 @@ test('in Arabic every page shows its dates in the Gregorian calendar', async () 
   await withLanguage('ar', 'dashboard', '#dashboardDate', async (page) => {
     const fake = await page.evaluate(() => new Intl.DateTimeFormat('ar-SA', { year: 'numeric' }).format(new Date()));
     assert.ok(fake.includes(HIJRI_ERA), `the web view writes Hijri dates by default: ${fake}`);
-    const year = await page.evaluate(() => new Intl.NumberFormat('ar-SA', { useGrouping: false }).format(new Date().getFullYear()));
+    const year = await page.evaluate(() => new Intl.NumberFormat(i18n.getLocale(), { useGrouping: false }).format(new Date().getFullYear()));
     assert.ok((await page.textContent('#currentDate')).includes(year), 'the header names the Gregorian year');
     const found = [];
     for (const name of NAVIGATION) {
@@ -126,4 +128,92 @@ describe('date fields and day steps', () => {
       });
     }
   }
+});
+
+// The parts of the date field SELECTOR as the web view draws them, in order: [part, text], read
+// from the field's own shadow tree through the DevTools protocol (a page script cannot see it).
+async function dateFieldParts(page, selector) {
+  const session = await page.context().newCDPSession(page);
+  try {
+    const { root } = await session.send('DOM.getDocument', { depth: -1, pierce: true });
+    const id = await page.$eval(selector, (field) => field.id);
+    const find = (node, test) => {
+      if (test(node)) return node;
+      for (const child of [...(node.children || []), ...(node.shadowRoots || [])]) {
+        const found = find(child, test);
+        if (found) return found;
+      }
+      return null;
+    };
+    const attribute = (node, name) => {
+      const at = (node.attributes || []).indexOf(name);
+      return at >= 0 ? node.attributes[at + 1] : null;
+    };
+    const field = find(root, (node) => node.nodeName === 'INPUT' && attribute(node, 'id') === id);
+    const parts = [];
+    const walk = (node) => {
+      const pseudo = attribute(node, 'pseudo') || '';
+      const part = /^-webkit-datetime-edit-(day|month|year)-field$/.exec(pseudo);
+      if (part) parts.push([part[1], (node.children || []).map((child) => child.nodeValue || '').join('')]);
+      for (const child of [...(node.children || []), ...(node.shadowRoots || [])]) walk(child);
+    };
+    walk(field);
+    return parts;
+  } finally {
+    await session.detach();
+  }
+}
+
+describe('date fields in the language\'s order', () => {
+  // Only American English puts the month first.
+  const orders = LANGUAGES.map((code) => [code, code === 'en' ? 'month day year' : 'day month year']);
+  test('the dashboard\'s date field reads its parts in each language\'s order', async () => {
+    await withLanguage('en', 'dashboard', '#dashboardDate', async (page) => {
+      const found = [];
+      for (const [code] of orders) {
+        assert.equal(await page.evaluate((language) => app.changeLanguage(language), code), true);
+        await page.waitForSelector('#dashboardDate');
+        const parts = await dateFieldParts(page, '#dashboardDate');
+        found.push([code, parts.map(([part]) => part).join(' ')]);
+        assert.ok(parts.every(([, text]) => /^[0-9]+$/.test(text)), `${code}: ${JSON.stringify(parts)}`);
+      }
+      assert.deepEqual(found, orders);
+    });
+  });
+});
+
+// The visible texts of the header and the main area that hold digits, and the sets they use.
+function digitSets() {
+  const sets = { western: /[0-9]/, arabicIndic: /[\u0660-\u0669]/, extended: /[\u06f0-\u06f9]/ };
+  const found = [];
+  for (const root of document.querySelectorAll('.page-header, .main-content')) {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    while (walker.nextNode()) {
+      const node = walker.currentNode;
+      if (node.parentElement.getClientRects().length === 0 || node.parentElement.closest('script, style')) continue;
+      const used = Object.keys(sets).filter((name) => sets[name].test(node.textContent));
+      if (used.length > 0) found.push([used.join('+'), node.textContent.trim()]);
+    }
+  }
+  for (const field of document.querySelectorAll('.main-content input')) {
+    if (field.getClientRects().length > 0 && /[0-9]/.test(field.value)) found.push(['western', field.value]);
+  }
+  return found;
+}
+
+test('in Arabic each page writes its figures, dates and fields in western digits only', async () => {
+  await withLanguage('ar', 'dashboard', '#dashboardDate', async (page) => {
+    const mixed = [];
+    let western = 0;
+    for (const name of NAVIGATION) {
+      await page.evaluate((pageName) => app.navigateTo(pageName), name);
+      assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true, `${name} is still loading`);
+      for (const [sets, text] of await page.evaluate(digitSets)) {
+        if (sets === 'western') western += 1;
+        else mixed.push(`${name}: ${sets}: ${text}`);
+      }
+    }
+    assert.deepEqual(mixed, []);
+    assert.ok(western > 20, `${western} texts with digits`);
+  }, { initScripts: [[countPendingCommands]] });
 });

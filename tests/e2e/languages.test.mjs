@@ -1,7 +1,9 @@
 // The nine other languages on the real backend: Arabic and Urdu lay out the shell, the till and
 // the products page right to left; the till and the settings page's Google Drive card show no
 // English text in any language beyond the words every language keeps; and the shell's lock
-// button and access refusal read in the language. A language whose table is not written yet is skipped.
+// button and access refusal read in the language; every other language names units, payment
+// methods and theme colours in its own words; and the pages and the receipt draw each word of a
+// script from one font, so its letters join. A language whose table is not written yet is skipped.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -276,4 +278,81 @@ test('the dashboard names the day within each card title, in the order of the la
       assert.equal(await page.textContent('#dashboardSummaryCard .card-title'), `📅 ${today(table.dashboard.summaryOnDay)}`, code);
     });
   }
+});
+
+// Unit signs the Latin-script languages write as English does, and French's "carton".
+const SHARED_NAMES = { es: ['kg', 'mg', 'ml', 'cm'], de: ['kg', 'mg', 'ml', 'cm'], tr: ['kg', 'mg', 'ml', 'cm'],
+  it: ['kg', 'mg', 'ml', 'cm'], fr: ['kg', 'mg', 'ml', 'cm', 'carton'] };
+
+// The names the pages show for the stored units, payment methods and theme colours, with a
+// stored unit and method the program does not list (shown as stored).
+function shownNames() {
+  return {
+    units: [...ITEM_UNIT_NAMES, 'packet'].map((unit) => [unit, itemUnitName(unit)]),
+    payments: ['cash', 'online', 'credit', 'voucher'].map((method) => [method, historyPaymentName(method)]),
+    themes: SETTINGS_THEME_PRESETS.map(([, , name]) => [name, t(`settings.theme${name}`)]),
+  };
+}
+
+test('every other language names each unit, payment method and theme colour in its own words', async () => {
+  await withLanguage('en', 'dashboard', '#dashboardDate', async (page) => {
+    const english = await page.evaluate(shownNames);
+    assert.deepEqual(english.units.slice(0, 3), [['piece', 'piece'], ['unit', 'unit'], ['item', 'item']]);
+    assert.deepEqual(english.payments, [['cash', 'Cash'], ['online', 'Online'], ['credit', 'Credit'], ['voucher', 'Voucher']]);
+    const left = [];
+    for (const code of LANGUAGES.filter((language) => language !== 'en')) {
+      assert.equal(await page.evaluate((language) => app.changeLanguage(language), code), true);
+      const shown = await page.evaluate(shownNames);
+      const shared = SHARED_NAMES[code] || [];
+      for (const kind of Object.keys(shown)) {
+        shown[kind].forEach(([stored, name], at) => {
+          const unlisted = stored === 'packet' || stored === 'voucher';
+          if (unlisted) assert.equal(name, english[kind][at][1], `${code}: an unlisted ${stored} shows as stored`);
+          else if (name === english[kind][at][1] && !shared.includes(name)) left.push(`${code} ${kind}: ${name}`);
+        });
+      }
+    }
+    assert.deepEqual(left, []);
+  });
+});
+
+// The font families the web view draws the text of the element SELECTOR with.
+async function drawnFamilies(page, selector) {
+  const session = await page.context().newCDPSession(page);
+  try {
+    await session.send('DOM.enable');
+    await session.send('CSS.enable');
+    const { root } = await session.send('DOM.getDocument');
+    const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { fonts } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+    return fonts.map((font) => font.familyName).sort();
+  } finally {
+    await session.detach();
+  }
+}
+
+// [language, one word of it]: a word drawn from two fonts does not join, so each is drawn from one.
+const SCRIPT_WORDS = [['ur', 'ڈبہ'], ['ur', 'گھنٹہ'], ['ar', 'علبة'], ['hi', 'डिब्बा'], ['ru', 'коробка']];
+
+test('the pages and the receipt draw each word of Urdu, Arabic, Hindi and Russian from a single font', async () => {
+  const html = (await invoke(host, 'print_receipt', { data: {
+    items: [{ name: 'ڈبہ', qty: 1, price: 10 }], totals: { subtotal: 10, total: 10 }, customer: { name: 'گاہک' },
+  } })).html;
+  const found = [];
+  for (const [code, word] of SCRIPT_WORDS) {
+    await withLanguage(code, 'dashboard', '#dashboardDate', async (page) => {
+      const probe = (where, text) => {
+        const span = document.createElement('span');
+        span.id = 'wordProbe';
+        span.textContent = text;
+        document.querySelector(where).append(span);
+      };
+      await page.evaluate(probe, '.main-content', word);
+      found.push([code, word, 'page', (await drawnFamilies(page, '#wordProbe')).length]);
+      await page.setContent(html);
+      await page.evaluate(probe, 'body', word);
+      found.push([code, word, 'receipt', (await drawnFamilies(page, '#wordProbe')).length]);
+    });
+  }
+  assert.deepEqual(found, SCRIPT_WORDS.flatMap(([code, word]) => [[code, word, 'page', 1], [code, word, 'receipt', 1]]));
 });

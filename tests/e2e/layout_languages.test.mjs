@@ -1,7 +1,8 @@
 // Every page of the navigation in each of the ten languages at the window's minimum size,
-// 1200 x 700, and at 1400 x 900, on the sample data and a few wide rows: no toolbar, card or table holds more than it
-// shows sideways, nothing reaches past the sides of its card, and no figure card of the dashboard
-// stands alone on a row while another row holds more. The language is switched in
+// 1200 x 700, at a laptop's 1366 x 768 and at 1400 x 900, on the sample data and a few wide rows:
+// no toolbar, card or table holds more than it shows sideways, nothing reaches past the sides of
+// its card, no figure card of the dashboard stands alone on a row while another row holds more,
+// and no amount of money on the dashboard wraps onto a second line. The language is switched in
 // the page, as a user does in the settings, and the pages are entered through the shell.
 
 import assert from 'node:assert/strict';
@@ -17,7 +18,7 @@ import { countPendingCommands, pageSettled } from './support/pending_commands.mj
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
   'cash', 'reports', 'settings'];
 const LOADING_LIMIT_MS = 20_000;
-const SIZES = [{ width: 1200, height: 700 }, { width: 1400, height: 900 }];
+const SIZES = [{ width: 1200, height: 700 }, { width: 1366, height: 768 }, { width: 1400, height: 900 }];
 // The till's category tabs are one row that scrolls sideways when the categories are many.
 const SCROLLERS = ['#saleCategories'];
 
@@ -61,6 +62,24 @@ function cardsPerRow() {
   return [...rows.entries()].sort(([a], [b]) => a - b).map(([, count]) => count);
 }
 
+// The dashboard's amounts of money (elements whose whole text is one): how many are shown, and
+// a line for each that is taller than one line.
+function wrappedMoney(currency) {
+  const money = new RegExp(`^-?${currency}\\s?-?[0-9.,]+$`);
+  const found = [];
+  let shown = 0;
+  for (const element of document.querySelectorAll('.dashboard-page *')) {
+    const text = element.textContent.trim();
+    if (!money.test(text) || element.getClientRects().length === 0) continue;
+    shown += 1;
+    const style = getComputedStyle(element);
+    const line = style.lineHeight === 'normal' ? parseFloat(style.fontSize) * 1.2 : parseFloat(style.lineHeight);
+    const { height } = element.getBoundingClientRect();
+    if (height > line * 1.5) found.push(`${text} is ${Math.round(height)} px tall, a line ${Math.round(line)} px`);
+  }
+  return { shown, found };
+}
+
 for (const size of SIZES) {
   describe(`at ${size.width} x ${size.height}`, () => {
     before(() => page.setViewportSize(size));
@@ -76,6 +95,9 @@ for (const size of SIZES) {
           if (name === 'dashboard') {
             const rows = await page.evaluate(cardsPerRow);
             if (rows.length > 1 && rows.includes(1)) found.push(`dashboard: figure cards by row ${rows.join(' + ')}`);
+            const money = await page.evaluate(wrappedMoney, await page.evaluate(() => app.getCurrency()));
+            assert.ok(money.shown >= 4, `${money.shown} amounts of money on the dashboard`);
+            for (const line of money.found) found.push(`dashboard: ${line}`);
           }
         }
         assert.deepEqual(found, []);

@@ -29,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1343 keys in all', () => {
+  test('holds 1381 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1343);
+    assert.equal(count, 1381);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -185,7 +185,7 @@ const words = (text) => text.replace(/\{[A-Za-z0-9_]+\}/g, ' ').match(/\p{L}+/gu
 // program's name, the metric unit signs.
 const SHARED_EVERYWHERE = [
   'PDF', 'CSV', 'Excel', 'EUR', 'Euro', 'ID', 'OK', 'Google', 'Drive', 'Business', 'Manager',
-  'L', 'm', 'ml', 'g', 'kg', 'yd',
+  'L', 'm', 'ml', 'g', 'kg', 'yd', 'mg', 'cm',
 ];
 
 // Language -> the words it writes exactly as English does, so a text of only these words is a
@@ -200,7 +200,7 @@ const SHARED_WORDS = {
   fr: [
     'Auto', 'Transport', 'Actions', 'Date', 'Description', 'Info', 'Notes', 'Total', 'Type', 'Production',
     'Stock', 'Carton', 'Gallon', 'Image', 'Volume', 'Yard', 'Admin', 'Cyan', 'Indigo', 'Rose', 'Violet',
-    'Premium', 'Version',
+    'Premium', 'Version', 'carton',
   ],
   it: ['Auto', 'Gas', 'Info', 'No', 'Set', 'Volume', 'min'],
   tr: ['Gram', 'Kilogram', 'Modern'],

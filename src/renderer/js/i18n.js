@@ -14,7 +14,9 @@ const i18n = {
         hi: { name: 'Hindi', nativeName: 'हिन्दी', dir: 'ltr', locale: 'hi-IN' },
         es: { name: 'Spanish', nativeName: 'Español', dir: 'ltr', locale: 'es-ES' },
         de: { name: 'German', nativeName: 'Deutsch', dir: 'ltr', locale: 'de-DE' },
-        ar: { name: 'Arabic', nativeName: 'العربية', dir: 'rtl', locale: 'ar-SA' },
+        // Western digits: the ones number and date fields show and a keyboard types, so a screen
+        // never mixes them with Arabic-Indic ones.
+        ar: { name: 'Arabic', nativeName: 'العربية', dir: 'rtl', locale: 'ar-SA-u-nu-latn' },
         fr: { name: 'French', nativeName: 'Français', dir: 'ltr', locale: 'fr-FR' },
         tr: { name: 'Turkish', nativeName: 'Türkçe', dir: 'ltr', locale: 'tr-TR' },
         ru: { name: 'Russian', nativeName: 'Русский', dir: 'ltr', locale: 'ru-RU' },

@@ -1,8 +1,8 @@
 // The units a product's stock is kept in, and the one rule of the quantities each takes, shared
 // by the products, stock, till and return pages: a counted unit (pieces, packs) takes whole
 // numbers, a measured one (kg, litres, metres) up to ITEM_QUANTITY_PLACES decimals.
-// Defines: ITEM_UNITS, ITEM_QUANTITY_PLACES, itemUnitIsCounted, itemQuantityStep,
-//          itemQuantityRefusal, readItemQuantity.
+// Defines: ITEM_UNITS, ITEM_QUANTITY_PLACES, ITEM_UNIT_NAMES, itemUnitName, itemUnitIsCounted,
+//          itemQuantityStep, itemQuantityRefusal, readItemQuantity.
 // Uses:    t (i18n.js), Calculations (calculations.js).
 
 'use strict';
@@ -30,6 +30,18 @@ const ITEM_UNITS = [
     ['bundle', 'bundle', 'unitCategoryPackaging'],
 ].map(([value, labelKey, groupKey]) => ({ value, labelKey, groupKey }));
 
+// The stored units that have a short name under common.unit<Value> to show beside a quantity:
+// the listed ones and the serving units the sample shop stocks.
+const ITEM_UNIT_NAMES = [...ITEM_UNITS.map((unit) => unit.value), 'cup', 'glass'];
+
+// What a page shows for a stored UNIT: its short name in the current language, or the unit as
+// stored when it has none. The stored value itself never changes.
+function itemUnitName(unit) {
+    const value = unit === undefined || unit === null ? '' : String(unit);
+    if (!ITEM_UNIT_NAMES.includes(value)) return value;
+    return t(`common.unit${value.charAt(0).toUpperCase()}${value.slice(1)}`);
+}
+
 // The decimals a quantity is stored to by the backend.
 const ITEM_QUANTITY_PLACES = 3;
 
@@ -50,7 +62,7 @@ function itemQuantityStep(unit) {
 // rounded to fit, so what a field shows is what is sold or stored.
 function itemQuantityRefusal(quantity, unit) {
     if (itemUnitIsCounted(unit)) {
-        return Number.isInteger(quantity) ? null : t('common.wholeQuantity', { unit: unit || ITEM_UNITS[0].value });
+        return Number.isInteger(quantity) ? null : t('common.wholeQuantity', { unit: itemUnitName(unit || ITEM_UNITS[0].value) });
     }
     return Calculations.safeRound(quantity, ITEM_QUANTITY_PLACES) === quantity
         ? null : t('common.quantityDecimals', { places: ITEM_QUANTITY_PLACES });

@@ -18,6 +18,8 @@ constexpr std::string_view k_equals_divider =
 constexpr std::string_view k_hyphen_divider =
     "<div class=\"divider\">--------------------------------</div>";
 
+// After the fixed-width Latin face, one face per script that holds all its letters: Arabic
+// letters drawn from two fonts (the Urdu final heh is missing from the usual stand-in) do not join.
 constexpr std::string_view k_head = R"(<!DOCTYPE html>
 <html>
 <head>
@@ -26,7 +28,7 @@ constexpr std::string_view k_head = R"(<!DOCTYPE html>
     @page { size: 80mm auto; margin: 0; }
     * { margin: 0; padding: 0; box-sizing: border-box; }
     body {
-      font-family: 'Courier New', 'Courier', monospace;
+      font-family: 'Courier New', 'Courier', 'Noto Sans Arabic', 'Noto Sans Devanagari', monospace;
       font-size: 16px; font-weight: 900; line-height: 1.5;
       width: 80mm; max-width: 80mm; margin: 0 auto; padding: 8px;
       background: white; color: #000;

@@ -3,7 +3,7 @@
 // stands alone: one that fails shows its own error state in place of its figures, never a 0.
 // Defines: DashboardPage (its page object in DashboardPage.current), window.DashboardPage.
 // Uses:    window.api, window.app (the page shell), DataVersions, Utils, Toast, SortableTable, t,
-//          i18n (toolkit scripts), LedgerPages (ledgerPages.js), DashboardTrendChart
+//          i18n, itemUnitName (toolkit scripts), LedgerPages (ledgerPages.js), DashboardTrendChart
 //          (dashboardTrendChart.js).
 
 'use strict';
@@ -270,7 +270,7 @@ class DashboardPage {
         return '<div class="low-stock-list">' + this.lowStockItems.map((item) =>
             `<div class="low-stock-item"><div><div class="low-stock-name">${esc(item.name)}</div>` +
             `<div class="low-stock-category">${esc(item.category)}</div></div>` +
-            `<span class="low-stock-qty">${esc(DashboardPage.shown(Utils.toFiniteNumber(item.current_quantity)))} ${esc(item.unit_type)}</span></div>`).join('') +
+            `<span class="low-stock-qty">${esc(DashboardPage.shown(Utils.toFiniteNumber(item.current_quantity)))} ${esc(itemUnitName(item.unit_type))}</span></div>`).join('') +
             '</div>';
     }
 

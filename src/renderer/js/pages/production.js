@@ -5,7 +5,7 @@
 // Defines: ProductionPage (its page object in ProductionPage.current), stockErrorText,
 //          stockNumber, window.ProductionPage.
 // Uses:    window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, Calculations,
-//          SortableTable, PageActions (toolkit scripts).
+//          SortableTable, PageActions, itemUnitName (toolkit scripts).
 
 'use strict';
 
@@ -282,7 +282,7 @@ class ProductionPage {
         return `<tr data-item-id="${id}">
             <td><strong>${esc(item.name)}</strong></td>
             <td><span class="badge badge-neutral">${esc(item.category)}</span></td>
-            <td><span class="stock-level" style="color: ${status.color}">${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</span></td>
+            <td><span class="stock-level" style="color: ${status.color}">${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</span></td>
             <td>${esc(Utils.formatNumber(item.low_stock_threshold))}</td>
             <td><span class="badge ${status.badge}">${esc(status.label)}</span></td>
             <td class="number">${esc(this.money(item._stockValue))}</td>
@@ -311,7 +311,7 @@ class ProductionPage {
                     <span class="badge badge-neutral">${esc(item.category)}</span>
                     <span class="badge ${status.badge}">${esc(status.label)}</span></div>
                 <div class="text-muted">${esc(t('inventory.currentStock'))}</div>
-                <div class="stock-grid-level" style="color: ${status.color}">${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</div>
+                <div class="stock-grid-level" style="color: ${status.color}">${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</div>
                 <div class="stock-grid-bar"><div class="stock-grid-bar-fill" style="width: ${ProductionPage.levelPercent(item)}%; background: ${status.color}"></div></div>
                 <div class="stock-grid-foot"><span>${esc(t('inventory.threshold'))}: ${esc(Utils.formatNumber(item.low_stock_threshold))}</span>
                     <span>${esc(this.money(value))}</span></div>

@@ -4,7 +4,7 @@
 // printed summary and the CSV export), salesHistoryOrder.js (an order's details, reprint and
 // credit payment) and salesHistoryReturn.js (the return dialog and its receipt).
 // Defines: SalesHistoryPage (its page object in SalesHistoryPage.current), historyText,
-//          window.SalesHistoryPage.
+//          historyPaymentName, window.SalesHistoryPage.
 // Uses:    window.api, DataVersions, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
 //          SortableTable (toolkit scripts), SalesHistoryFigures (salesHistoryFigures.js).
 
@@ -13,6 +13,13 @@
 // A text of the page in the current language.
 function historyText(key, params = {}) {
     return t(`salesHistory.${key}`, params);
+}
+
+// The name shown for a stored payment method: the current language's for the three the till
+// takes, the stored word capitalised for any other.
+function historyPaymentName(method) {
+    const stored = method === undefined || method === null ? '' : String(method);
+    return ['cash', 'online', 'credit'].includes(stored) ? t(`common.payment${Utils.capitalize(stored)}`) : Utils.capitalize(stored);
 }
 
 class SalesHistoryPage {
@@ -421,7 +428,7 @@ class SalesHistoryPage {
             <td class="history-items"><span class="item-count-badge">${esc(historyText(count === 1 ? 'itemOne' : 'itemMany', { count }))}</span>
                 <button class="btn btn-sm btn-ghost" title="${esc(historyText('viewItems'))}" aria-label="${esc(historyText('viewItems'))}" data-history-action="details" data-id="${id}">👁️</button>${partialPaid}</td>
             <td class="number"><strong>${esc(this.money(order.total_amount))}</strong></td>
-            <td><span class="payment-method-tag ${esc(method)}">${esc(Utils.capitalize(method))}</span></td>
+            <td><span class="payment-method-tag ${esc(method)}">${esc(historyPaymentName(method))}</span></td>
             <td><div class="actions">${pay}
                 <button class="btn btn-sm btn-ghost" title="${esc(historyText('printReceiptTitle'))}" aria-label="${esc(historyText('printReceiptTitle'))}" data-history-action="print-order" data-id="${id}">🖨️</button>
                 ${returnButton}</div></td>

@@ -2,9 +2,10 @@
 // its receipt, and the payment of a credit order in full or in part.
 // Defines: on SalesHistoryPage, the static operations showOrderDetails, detailsMarkup,
 //          printOrder, receiptDocument, showPayCreditModal, processPayment and paymentSucceeded;
-//          historyErrorText, historyDateAt, historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH.
-// Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
-//          (salesHistory.js), SalesHistoryFigures, LedgerPages (the credit payment keys),
+//          historyErrorText, historyDateAt, historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH,
+//          HISTORY_RECEIPT_FONTS.
+// Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText,
+//          historyPaymentName (salesHistory.js), SalesHistoryFigures, LedgerPages (the credit payment keys),
 //          window.api, app, Utils, Calculations, Toast, Modal.
 
 'use strict';
@@ -43,6 +44,9 @@ async function historyReadOrder(orderId, failureKey, { withReturned = false } = 
 
 const HISTORY_RULE_EQ = '='.repeat(32);
 const HISTORY_RULE_DASH = '-'.repeat(32);
+// The receipts' type: a fixed-width Latin face, then one face per script that holds all its
+// letters, so the words of a right-to-left or Devanagari receipt are drawn joined from one font.
+const HISTORY_RECEIPT_FONTS = "'Courier New', Courier, 'Noto Sans Arabic', 'Noto Sans Devanagari', monospace";
 
 Object.assign(SalesHistoryPage, {
     async showOrderDetails(orderId) {
@@ -120,7 +124,7 @@ Object.assign(SalesHistoryPage, {
             ? `<button class="btn btn-secondary" data-details-action="return-receipt">${esc(historyText('returnReceiptButton'))}</button>` : '';
         return `<div class="order-details-modal">
             <div class="order-info-banner"><div><strong>${esc(historyText('orderHeading', { id: order.id }))}</strong>
-                <span class="payment-method-tag ${esc(order.payment_method || '')}">${esc(Utils.capitalize(order.payment_method || ''))}</span>${stateBadge}</div>
+                <span class="payment-method-tag ${esc(order.payment_method || '')}">${esc(historyPaymentName(order.payment_method))}</span>${stateBadge}</div>
                 <span class="text-muted">${esc(historyDateAt(order, { seconds: true }))}</span></div>
             <div class="order-customer-info"><span class="info-label">${esc(historyText('customerLabel'))}</span>
                 <span class="info-value">${esc(order.customer_name || historyText('walkInCustomer'))}</span></div>
@@ -186,7 +190,7 @@ Object.assign(SalesHistoryPage, {
         return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>${esc(historyText('orderHeading', { id: order.id }))}</title>
 <style>
 @page { size: 80mm auto; margin: 0; }
-body { width: 80mm; margin: 0; padding: 8px; font-family: 'Courier New', Courier, monospace; font-size: 16px; font-weight: 900; line-height: 1.5; color: #000; background: #fff; box-sizing: border-box; }
+body { width: 80mm; margin: 0; padding: 8px; font-family: ${HISTORY_RECEIPT_FONTS}; font-size: 16px; font-weight: 900; line-height: 1.5; color: #000; background: #fff; box-sizing: border-box; }
 @media print { body { padding: 6px; } }
 .center { text-align: center; } .logo { text-align: center; } .logo img { max-width: 180px; max-height: 60px; }
 .business { font-size: 26px; text-transform: uppercase; text-align: center; } .tagline { font-size: 16px; text-align: center; }
@@ -204,7 +208,7 @@ ${line('divider', HISTORY_RULE_EQ)}${line('heading', esc(historyText('receiptIte
 ${itemLines}
 ${line('divider', HISTORY_RULE_DASH)}${figures}
 ${line('divider', HISTORY_RULE_EQ)}${line('total', `${esc(historyText('receiptTotal'))} ${money(order.total_amount)}`)}${line('divider', HISTORY_RULE_EQ)}
-${line('payment', esc(historyText('receiptPayment', { method: Utils.capitalize(order.payment_method || '') })))}
+${line('payment', esc(historyText('receiptPayment', { method: historyPaymentName(order.payment_method) })))}
 ${credit}
 ${line('divider', HISTORY_RULE_DASH)}${line('footer', esc(settings.footer))}
 ${settings.footerDescription ? line('footer-description', esc(settings.footerDescription)) : ''}

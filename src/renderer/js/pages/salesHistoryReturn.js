@@ -6,8 +6,8 @@
 //          returnRefusal, updateReturnTotal, processReturn, printReturnReceiptById,
 //          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS.
 // Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
-//          (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH
-//          (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
+//          (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH,
+//          HISTORY_RECEIPT_FONTS (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
 //          Modal, itemUnitIsCounted, itemQuantityStep, itemQuantityRefusal (itemUnits.js).
 
 'use strict';
@@ -280,7 +280,7 @@ Object.assign(SalesHistoryPage, {
         return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>${esc(historyText('returnReceiptTitle', { id: order.id }))}</title>
 <style>
 @page { size: 80mm auto; margin: 0; }
-body { width: 80mm; margin: 0; padding: 8px; font-family: 'Courier New', Courier, monospace; font-size: 16px; font-weight: 900; line-height: 1.5; color: #000; background: #fff; box-sizing: border-box; }
+body { width: 80mm; margin: 0; padding: 8px; font-family: ${HISTORY_RECEIPT_FONTS}; font-size: 16px; font-weight: 900; line-height: 1.5; color: #000; background: #fff; box-sizing: border-box; }
 @media print { body { padding: 6px; } }
 .business { font-size: 26px; text-transform: uppercase; text-align: center; }
 .banner { font-size: 22px; text-align: center; padding: 8px; border: 3px solid #000; background: #eee; margin: 6px 0; }

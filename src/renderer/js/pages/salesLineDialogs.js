@@ -5,7 +5,7 @@
 // Defines: on SalesPage, the line dialog methods (on its prototype) and their page actions (in
 //          SalesPage.actions); salesTypedPrice, salesDiscountBelowCostText.
 // Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), Calculations, t, Utils, Toast, Modal,
-//          itemQuantityStep, readItemQuantity (itemUnits.js).
+//          itemQuantityStep, readItemQuantity, itemUnitName (itemUnits.js).
 
 'use strict';
 
@@ -38,7 +38,7 @@ Object.assign(SalesPage.prototype, {
                 <div class="quick-add-item-name">${esc(item.name)}</div>
                 <div class="quick-add-price">${esc(this.money(price))}</div>
                 ${cost > 0 ? `<div class="text-muted">${esc(t('sales.costLine', { amount: this.money(cost) }))}</div>` : ''}
-                <div class="text-muted">${esc(t('sales.availableStock', { qty: Utils.formatNumber(stock), unit: unit || '' }))}</div>
+                <div class="text-muted">${esc(t('sales.availableStock', { qty: Utils.formatNumber(stock), unit: itemUnitName(unit) }))}</div>
                 <div class="qty-input-group">
                     <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="-1">−</button>
                     <input type="number" id="quickAddQty" value="1" min="${itemQuantityStep(unit)}" max="${stock}" step="${itemQuantityStep(unit)}">

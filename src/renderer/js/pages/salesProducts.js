@@ -5,7 +5,8 @@
 // Defines: on SalesPage, the product grid methods (on its prototype) and their page actions (in
 //          SalesPage.actions); SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS,
 //          SALES_GRID_MARGIN_ROWS, SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, t, Utils, Toast.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, t, Utils, Toast,
+//          itemUnitName (itemUnits.js).
 
 'use strict';
 
@@ -62,7 +63,7 @@ Object.assign(SalesPage.prototype, {
         const out = stock <= 0;
         const low = !out && stock <= (Number(item.low_stock_threshold) || 0);
         const level = this.getStockLevel(item);
-        const stockText = out ? t('sales.outOfStock') : `${t('items.stock')}: ${Utils.formatNumber(stock)} ${item.unit_type || ''}`;
+        const stockText = out ? t('sales.outOfStock') : `${t('items.stock')}: ${Utils.formatNumber(stock)} ${itemUnitName(item.unit_type)}`;
         const action = out ? '' : ' data-sales-action="addToCart" tabindex="0" role="button"';
         return `<div class="sale-item-card${out ? ' out-of-stock' : ''}" data-item-id="${id}"${action}>
             <div class="sale-item-image" data-image-id="${id}"><span class="sale-item-placeholder">📦</span></div>

@@ -4,7 +4,7 @@
 //          submitBulkRestock.
 // Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
 //          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemUnitIsCounted,
-//          itemQuantityStep, ITEM_QUANTITY_PLACES (toolkit scripts).
+//          itemQuantityStep, itemUnitName, ITEM_QUANTITY_PLACES (toolkit scripts).
 
 'use strict';
 
@@ -33,7 +33,7 @@ Object.assign(ProductionPage, {
             return `<tr data-item-id="${id}" data-cost="${esc(item.cost_price)}">
                 <td><input type="checkbox" class="bulk-row-check" checked></td>
                 <td><strong>${esc(item.name)}</strong><br><small class="text-muted">${esc(item.category)}</small></td>
-                <td><span class="badge ${badge}">${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</span></td>
+                <td><span class="badge ${badge}">${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</span></td>
                 <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${itemQuantityStep(item.unit_type)}" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
             </tr>`;
         }).join('');

@@ -7,7 +7,7 @@
 //          showItemHistory, quantitySteps, typedQuantity, typedUnitCost; ITEM_HISTORY_ROWS.
 // Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
 //          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemQuantityStep,
-//          readItemQuantity (toolkit scripts).
+//          readItemQuantity, itemUnitName (toolkit scripts).
 
 'use strict';
 
@@ -18,7 +18,7 @@ Object.assign(ProductionPage, {
     itemHeader(item) {
         const esc = Utils.escapeHtml;
         return `<div class="stock-dialog-header">📦 <strong>${esc(item.name)}</strong>
-            <span class="text-muted">${esc(t('inventory.currentStock'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</span></div>`;
+            <span class="text-muted">${esc(t('inventory.currentStock'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</span></div>`;
     },
 
     footer(submitText) {
@@ -103,7 +103,7 @@ Object.assign(ProductionPage, {
                 date: Utils.getToday(), item_id: Number(item.id), quantity,
                 ...(unitCost === null ? {} : { unit_cost: unitCost }),
                 notes: notes || `Stock added for ${item.name}`,
-            }), `${t('inventory.stockAdded')}: +${submitted.elements.quantity.value} ${item.unit_type || ''}`.trim());
+            }), `${t('inventory.stockAdded')}: +${submitted.elements.quantity.value} ${itemUnitName(item.unit_type)}`.trim());
         });
         // The total the stock is booked at: the quantity at the unit cost, rounded to the cent.
         form.addEventListener('input', () => {
@@ -125,7 +125,7 @@ Object.assign(ProductionPage, {
             ${ProductionPage.itemHeader(item)}
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToRemove'))} *</label>
                 <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${ProductionPage.quantitySteps(item.unit_type)} max="${esc(stockNumber(item.stock))}">
-                <div class="form-hint">${esc(t('inventory.maxAvailable'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(item.unit_type)}</div></div>
+                <div class="form-hint">${esc(t('inventory.maxAvailable'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</div></div>
             <div class="form-group"><label class="form-label" for="stockFormReason">${esc(t('inventory.reason'))} *</label>
                 <select class="form-select" name="reason" id="stockFormReason" required><option value="">${esc(t('common.selectOption'))}</option>${reasons}</select></div>
             <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
@@ -144,7 +144,7 @@ Object.assign(ProductionPage, {
             }
             const notes = `${form.elements.reason.value}: ${form.elements.notes.value || 'Stock removed'}`;
             ProductionPage.submitStock(form, () => window.api.inventory.adjustStock(Number(item.id), -quantity, notes),
-                `${t('inventory.stockRemoved')}: -${form.elements.quantity.value} ${item.unit_type || ''}`.trim());
+                `${t('inventory.stockRemoved')}: -${form.elements.quantity.value} ${itemUnitName(item.unit_type)}`.trim());
         });
     },
 
@@ -198,7 +198,7 @@ Object.assign(ProductionPage, {
             const details = form.querySelector('#quickAddDetails');
             const picked = option && option.value !== '';
             details.hidden = !picked;
-            details.textContent = picked ? `${t('inventory.currentStock')}: ${option.dataset.stock} ${option.dataset.unit}` : '';
+            details.textContent = picked ? `${t('inventory.currentStock')}: ${option.dataset.stock} ${itemUnitName(option.dataset.unit)}` : '';
             const step = String(itemQuantityStep(picked ? option.dataset.unit : ''));
             form.elements.quantity.min = step;
             form.elements.quantity.step = step;
