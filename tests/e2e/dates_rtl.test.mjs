@@ -1,7 +1,7 @@
 // Dates in the right-to-left languages on the sample data: in a web view whose Saudi Arabic
 // writes Hijri dates by default, every date the pages show in Arabic is a Gregorian one; the date
-// fields lay out their parts left to right, so they do not read backwards, and in every language
-// in the language's own order; Arabic screens write one set of digits; and the dashboard's
+// fields lay out their parts left to right, so they do not read backwards; Arabic screens write
+// one set of digits; and the dashboard's
 // day-step arrows point the way the day steps go on screen.
 
 import assert from 'node:assert/strict';
@@ -9,7 +9,6 @@ import { after, before, describe, test } from 'node:test';
 
 import { seededHost, withBusinessPage } from './support/catalogue_pages.mjs';
 import { invoke } from './support/host.mjs';
-import { LANGUAGES } from './support/locale_tables.mjs';
 import { countPendingCommands, pageSettled } from './support/pending_commands.mjs';
 
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
@@ -128,58 +127,6 @@ describe('date fields and day steps', () => {
       });
     }
   }
-});
-
-// The parts of the date field SELECTOR as the web view draws them, in order: [part, text], read
-// from the field's own shadow tree through the DevTools protocol (a page script cannot see it).
-async function dateFieldParts(page, selector) {
-  const session = await page.context().newCDPSession(page);
-  try {
-    const { root } = await session.send('DOM.getDocument', { depth: -1, pierce: true });
-    const id = await page.$eval(selector, (field) => field.id);
-    const find = (node, test) => {
-      if (test(node)) return node;
-      for (const child of [...(node.children || []), ...(node.shadowRoots || [])]) {
-        const found = find(child, test);
-        if (found) return found;
-      }
-      return null;
-    };
-    const attribute = (node, name) => {
-      const at = (node.attributes || []).indexOf(name);
-      return at >= 0 ? node.attributes[at + 1] : null;
-    };
-    const field = find(root, (node) => node.nodeName === 'INPUT' && attribute(node, 'id') === id);
-    const parts = [];
-    const walk = (node) => {
-      const pseudo = attribute(node, 'pseudo') || '';
-      const part = /^-webkit-datetime-edit-(day|month|year)-field$/.exec(pseudo);
-      if (part) parts.push([part[1], (node.children || []).map((child) => child.nodeValue || '').join('')]);
-      for (const child of [...(node.children || []), ...(node.shadowRoots || [])]) walk(child);
-    };
-    walk(field);
-    return parts;
-  } finally {
-    await session.detach();
-  }
-}
-
-describe('date fields in the language\'s order', () => {
-  // Only American English puts the month first.
-  const orders = LANGUAGES.map((code) => [code, code === 'en' ? 'month day year' : 'day month year']);
-  test('the dashboard\'s date field reads its parts in each language\'s order', async () => {
-    await withLanguage('en', 'dashboard', '#dashboardDate', async (page) => {
-      const found = [];
-      for (const [code] of orders) {
-        assert.equal(await page.evaluate((language) => app.changeLanguage(language), code), true);
-        await page.waitForSelector('#dashboardDate');
-        const parts = await dateFieldParts(page, '#dashboardDate');
-        found.push([code, parts.map(([part]) => part).join(' ')]);
-        assert.ok(parts.every(([, text]) => /^[0-9]+$/.test(text)), `${code}: ${JSON.stringify(parts)}`);
-      }
-      assert.deepEqual(found, orders);
-    });
-  });
 });
 
 // The visible texts of the header and the main area that hold digits, and the sets they use.

@@ -112,7 +112,7 @@ describe('i18n', () => {
   });
 
   // [language, direction, locale]
-  const directions = [['ar', 'rtl', 'ar-SA'], ['fr', 'ltr', 'fr-FR'], ['ur', 'rtl', 'ur-PK'], ['en', 'ltr', 'en-US']];
+  const directions = [['ar', 'rtl', 'ar-SA-u-nu-latn'], ['fr', 'ltr', 'fr-FR'], ['ur', 'rtl', 'ur-PK'], ['en', 'ltr', 'en-US']];
   for (const [language, dir, locale] of directions) {
     test(`switches to ${language}, written ${dir}, with the locale ${locale}`, async () => {
       await stubApi(page, 'settings.updateLanguage', { resolve: { success: true } });

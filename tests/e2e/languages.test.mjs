@@ -341,16 +341,17 @@ test('the pages and the receipt draw each word of Urdu, Arabic, Hindi and Russia
   const found = [];
   for (const [code, word] of SCRIPT_WORDS) {
     await withLanguage(code, 'dashboard', '#dashboardDate', async (page) => {
-      const probe = (where, text) => {
+      const probe = ([where, text]) => {
         const span = document.createElement('span');
         span.id = 'wordProbe';
         span.textContent = text;
         document.querySelector(where).append(span);
+        return span.getBoundingClientRect().width > 0;
       };
-      await page.evaluate(probe, '.main-content', word);
+      assert.equal(await page.evaluate(probe, ['.main-content', word]), true);
       found.push([code, word, 'page', (await drawnFamilies(page, '#wordProbe')).length]);
       await page.setContent(html);
-      await page.evaluate(probe, 'body', word);
+      assert.equal(await page.evaluate(probe, ['body', word]), true);
       found.push([code, word, 'receipt', (await drawnFamilies(page, '#wordProbe')).length]);
     });
   }

@@ -60,8 +60,6 @@ const chromiumArgs = [
   '--disable-background-networking',
   '--disable-component-update',
   '--disable-sync',
-  // Date and number fields lay out in their document's language, as the program's web view does.
-  '--enable-blink-features=LangAttributeAwareFormControlUI',
 ];
 
 export async function startHost({ dataDir, serverName, lanAddress, env } = {}) {

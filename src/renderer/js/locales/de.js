@@ -559,7 +559,7 @@ const translations_de = {
         total: "Gesamt",
         paymentMethod: "Zahlungsart",
         cash: "Bar",
-        online: "Online",
+        online: "Unbar",
         credit: "Anschreiben",
         selectCustomerForCredit: "Zum Anschreiben einen Kunden wählen",
         confirmClearCart: "Warenkorb wirklich leeren?",
@@ -951,7 +951,7 @@ const translations_de = {
         onlineToday: "Heute: +{in} / -{out}",
         method: "Zahlungsart",
         methodCash: "Bar",
-        methodOnline: "Online",
+        methodOnline: "Unbar",
     },
     reports: {
         title: "Berichte",

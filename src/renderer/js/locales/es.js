@@ -559,7 +559,7 @@ const translations_es = {
         total: "Total",
         paymentMethod: "Forma de pago",
         cash: "Efectivo",
-        online: "Online",
+        online: "En línea",
         credit: "Crédito",
         selectCustomerForCredit: "Elige un cliente para la venta a crédito",
         confirmClearCart: "¿Seguro que quieres vaciar el carrito?",
@@ -951,7 +951,7 @@ const translations_es = {
         onlineToday: "Hoy: +{in} / -{out}",
         method: "Método",
         methodCash: "Efectivo",
-        methodOnline: "Online",
+        methodOnline: "En línea",
     },
     reports: {
         title: "Informes",
