@@ -63,7 +63,7 @@ function cardsPerRow() {
 }
 
 // The dashboard's amounts of money (elements whose whole text is one): how many are shown, and
-// a line for each that is taller than one line.
+// a line for each whose text runs over more than one line.
 function wrappedMoney(currency) {
   const money = new RegExp(`^-?${currency}\\s?-?[0-9.,]+$`);
   const found = [];
@@ -72,10 +72,16 @@ function wrappedMoney(currency) {
     const text = element.textContent.trim();
     if (!money.test(text) || element.getClientRects().length === 0) continue;
     shown += 1;
-    const style = getComputedStyle(element);
-    const line = style.lineHeight === 'normal' ? parseFloat(style.fontSize) * 1.2 : parseFloat(style.lineHeight);
-    const { height } = element.getBoundingClientRect();
-    if (height > line * 1.5) found.push(`${text} is ${Math.round(height)} px tall, a line ${Math.round(line)} px`);
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    const boxes = [...range.getClientRects()].filter((box) => box.width > 0).sort((a, b) => a.top - b.top);
+    let lines = 0;
+    let bottom = -Infinity;
+    for (const box of boxes) {
+      if (box.top >= bottom - 1) lines += 1;
+      bottom = Math.max(bottom, box.bottom);
+    }
+    if (lines > 1) found.push(`${text} runs over ${lines} lines`);
   }
   return { shown, found };
 }

@@ -4,7 +4,7 @@
 // itemCategories.js (the categories dialog).
 // Defines: ItemsPage (its page object in ItemsPage.current), itemsErrorText, window.ItemsPage.
 // Uses:    window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, PinVerify,
-//          SortableTable, PageActions, itemUnitName (toolkit scripts).
+//          SortableTable, PageActions (toolkit scripts).
 
 'use strict';
 
@@ -210,7 +210,7 @@ class ItemsPage {
             <td><span class="badge badge-neutral">${esc(item.category)}</span></td>
             <td class="number">${esc(Utils.formatCurrency(item.cost_price, currency))}</td>
             <td class="number">${esc(Utils.formatCurrency(item.selling_price, currency))}</td>
-            <td>${esc(itemUnitName(item.unit_type))}</td>
+            <td>${esc(item.unit_type)}</td>
             <td class="number"><span class="${low ? 'items-stock-low' : ''}">${esc(Utils.formatNumber(stock))}</span></td>
             <td><span class="badge ${active ? 'badge-success' : 'badge-neutral'}">${esc(t(active ? 'status.active' : 'status.inactive'))}</span></td>
             <td><div class="actions">
