@@ -1,9 +1,10 @@
 // The point-of-sale sale in progress and the held sales, both kept in this terminal's local
 // storage under its device id (the sale in progress also under its PIN user) for 24 hours;
-// holding, resuming and deleting held sales; clearing the sale; and the check of a restored cart against the catalogue and its stock. A sale leaves
-// the till only once the storage holds it elsewhere, so a failed write never loses one. A held
-// sale belongs to the data it was made on (the LAN server's or this terminal's own): its product
-// ids and prices mean nothing elsewhere, so it is offered only there.
+// holding, resuming and deleting held sales; clearing the sale; and the check of a restored cart
+// against the catalogue and its stock. A sale leaves the till only once the storage holds it
+// elsewhere, so a failed write never loses one. A held sale belongs to the data it was made on
+// (the LAN server's or this terminal's own): its product ids and prices mean nothing elsewhere,
+// so it is offered only there.
 // Defines: on SalesPage, the saved-sale and held-sale methods (on its prototype) and their page
 //          actions (in SalesPage.actions); SALES_SAVED_FOR_MS, SALES_MAX_DRAFTS, salesRandomText,
 //          salesReadStorage, salesWriteStorage, salesRemoveStorage, salesIsFresh, salesSameProduct.
