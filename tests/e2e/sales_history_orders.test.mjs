@@ -274,13 +274,15 @@ describe('order details and printed documents', () => {
     await withToday(shop.host, async (page) => {
       await rowButton(page, ids.taxed, 'Print Receipt').click();
       const receipt = await printedDocument(shop.host);
-      assert.match(receipt, /<title>Order #\d+<\/title>/);
+      assert.match(receipt, /Receipt: #ORD-0*\d+</);
       assert.match(receipt, /&lt;b&gt;x&lt;\/b&gt;/);
       assert.ok(!receipt.includes('<b>x</b>'));
-      assert.match(receipt, /Subtotal \(2\): PKR 100.00/);
+      assert.match(receipt, /Subtotal: PKR 100.00/);
       assert.match(receipt, /VAT \(10%\): \+PKR 10.00/);
       assert.match(receipt, /TOTAL: PKR 110.00/);
       assert.match(receipt, /Customer: Walk-in/);
+      assert.match(receipt, /Total refunded: -PKR 44.00/);
+      assert.match(receipt, /NET TOTAL: PKR 66.00/);
       assert.ok(!receipt.includes('CREDIT BALANCE'));
       await rowButton(page, ids.taxed, 'View Items').click();
       await modalOpen(page);

@@ -4,13 +4,16 @@
 // Defines: on SalesHistoryPage, the return dialog's static state returnDialog and the static
 //          operations showReturnModal, returnMarkup, chosenReturnLines, returnItems,
 //          returnRefusal, updateReturnTotal, processReturn, printReturnReceiptById,
-//          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS.
+//          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS,
+//          HISTORY_RULE_EQ, HISTORY_RULE_DASH.
 // Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
-//          (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH
-//          (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
+//          (salesHistory.js), historyReadOrder (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
 //          Modal, itemUnitIsCounted, itemQuantityStep, itemQuantityRefusal (itemUnits.js).
 
 'use strict';
+
+const HISTORY_RULE_EQ = '='.repeat(32);
+const HISTORY_RULE_DASH = '-'.repeat(32);
 
 // [reason code, text key], in the order of the select; the first is chosen.
 const HISTORY_RETURN_REASONS = [
