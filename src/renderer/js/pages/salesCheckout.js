@@ -10,7 +10,8 @@
 //          salesReceiptNumber.
 // Uses:    SalesPage and salesErrorText (sales.js), SalesPricing (salesPricing.js), sendOrder (on
 //          SalesPage) and salesCashierErrorText (salesLostAnswer.js), showStoredSaleChoice (on
-//          SalesPage, salesStoredSale.js); window.api, crypto, t, Utils, Toast, Modal.
+//          SalesPage, salesStoredSale.js), focusEntryField (on SalesPage, salesFocus.js);
+//          window.api, crypto, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -216,7 +217,8 @@ Object.assign(SalesPage.prototype, {
     },
 
     // The till after a stored sale: an empty sale with the same payment method and the
-    // catalogue read again. A page that was left meanwhile is not drawn.
+    // catalogue read again, the focus back in the field the cashier was selling from. A page
+    // that was left meanwhile is not drawn.
     async startNextSale() {
         const method = this.paymentMethod;
         this.resetActiveSale();
@@ -230,6 +232,7 @@ Object.assign(SalesPage.prototype, {
         if (!this.isShown() || !this.container || !this.container.isConnected) return;
         this.renderContent();
         this.setupKeyboardShortcuts();
+        if (!Modal.isOpen()) this.focusEntryField();
     },
 
     showSuccessAnimation(total) {
