@@ -8,6 +8,7 @@ import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
 import { addCustomer, setCredit } from './support/ledger_pages.mjs';
 import { addProduct, cartState, lineOf, ordersToday, withSalesPage } from './support/sales_page.mjs';
+import { pressKeys } from './support/device_keys.mjs';
 
 let host;
 let counter = 0;
@@ -166,7 +167,7 @@ describe('a sale made with the keyboard alone', () => {
     });
   });
 
-  test('a credit sale: scan into the barcode field, change the quantity, credit, the customer, complete, and the focus back on the barcode field', async () => {
+  test('a credit sale: a scan into the barcode field, change the quantity, credit, the customer, complete, and the focus back on the barcode field', async () => {
     const code = `4020${String(Date.now()).slice(-9)}`;
     const item = await product({ name: 'Keyed Kettle', price: 150, stock: 20, barcode: code });
     const name = `Keyed Customer ${Date.now()}`;
@@ -176,8 +177,9 @@ describe('a sale made with the keyboard alone', () => {
       await keys.press('/');
       await keys.press('Tab');
       assert.equal(await focused(page), '#barcodeInput');
-      await keys.type(code);
-      await keys.press('Enter');
+      // The scanner's keys, 5 ms apart, and its Enter.
+      await pressKeys(page, code, { enter: true });
+      keys.count += code.length + 1;
       await page.waitForFunction(() => SalesPage.current.cart.length === 1);
       const toPlus = await keys.tabTo('qtyUp[0]');
       await keys.press('Enter');
@@ -195,7 +197,7 @@ describe('a sale made with the keyboard alone', () => {
       assert.equal(order.payment_method, 'credit');
       assert.equal(order.customer_id, customerId);
       assert.deepEqual(order.items.map((line) => [line.item_id, line.quantity]), [[item.id, 2]]);
-      console.log(`credit sale: ${keys.count} keys (${code.length + name.length} typed; Tabs: ${toPlus} to +, ${toCredit} to credit, ` +
+      console.log(`credit sale: ${keys.count} keys (${code.length + 1} scanned, ${name.length} typed; Tabs: ${toPlus} to +, ${toCredit} to credit, ` +
         `${toCustomer} back to the customer)`);
     });
   });
