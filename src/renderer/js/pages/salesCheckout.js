@@ -9,8 +9,8 @@
 //          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf.
 // Uses:    SalesPage and salesErrorText (sales.js), SalesPricing (salesPricing.js), sendOrder (on
 //          SalesPage) and salesCashierErrorText (salesLostAnswer.js), showStoredSaleChoice (on
-//          SalesPage, salesStoredSale.js); ReceiptData (receiptData.js); window.api, crypto, t,
-//          Utils, Toast, Modal.
+//          SalesPage, salesStoredSale.js), focusEntryField (on SalesPage, salesFocus.js);
+//          ReceiptData (receiptData.js); window.api, crypto, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -206,7 +206,8 @@ Object.assign(SalesPage.prototype, {
     },
 
     // The till after a stored sale: an empty sale with the same payment method and the
-    // catalogue read again. A page that was left meanwhile is not drawn.
+    // catalogue read again, the focus back in the field the cashier was selling from. A page
+    // that was left meanwhile is not drawn.
     async startNextSale() {
         const method = this.paymentMethod;
         this.resetActiveSale();
@@ -220,6 +221,7 @@ Object.assign(SalesPage.prototype, {
         if (!this.isShown() || !this.container || !this.container.isConnected) return;
         this.renderContent();
         this.setupKeyboardShortcuts();
+        if (!Modal.isOpen()) this.focusEntryField();
     },
 
     showSuccessAnimation(total) {
