@@ -29,13 +29,22 @@ async function openReturn(page, id) {
   await page.waitForSelector('#returnSummary .return-refund');
 }
 
-const summaryRows = (page) => page.$$eval('#returnSummary .return-summary-row', (rows) => rows.map((row) => row.innerText.replace(/\s+/g, ' ').trim()));
+// The summary's rows, each its label and figure, read from the row's parts rather than its
+// layout, which a page still drawing on a loaded machine may not have made yet (innerText then
+// runs the two together); given EXPECTED, whether they read that. Runs in the page.
+function summaryState(expected) {
+  const rows = [...document.querySelectorAll('#returnSummary .return-summary-row')].map((row) => {
+    const parts = row.children.length > 0 ? [...row.children].map((part) => part.textContent) : [row.textContent];
+    return parts.join(' ').replace(/\s+/g, ' ').trim();
+  });
+  return expected === undefined ? rows : JSON.stringify(rows) === JSON.stringify(expected);
+}
+const summaryRows = (page) => page.evaluate(summaryState);
 
-// The summary's rows once they read EXPECTED, or as they stand after a few seconds: the preview
-// shows what the backend answered, a moment after each change.
+// The summary's rows once they read EXPECTED, or as they stand after a while: the preview shows
+// what the backend answered, a moment after each change.
 async function summaryShows(page, expected) {
-  await page.waitForFunction((rows) => JSON.stringify([...document.querySelectorAll('#returnSummary .return-summary-row')]
-    .map((row) => row.innerText.replace(/\s+/g, ' ').trim())) === JSON.stringify(rows), expected, { timeout: 5000 }).catch(() => {});
+  await page.waitForFunction(summaryState, expected, { timeout: 15000 }).catch(() => {});
   return summaryRows(page);
 }
 
