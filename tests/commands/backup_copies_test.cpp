@@ -93,6 +93,21 @@ TEST(BackupCopies, TheNewestTenAreKept) {
     EXPECT_TRUE(fs::exists(harness.paths().backups / "business_backup_old8.db"));
 }
 
+TEST(BackupCopies, CopiesMadeInOneSecondAreAllKept) {
+    AppHarness harness;
+    seed_shop(harness);
+    const fs::path first = harness.ok("backup_create").at("path").get<std::string>();
+    const std::vector<std::string> first_dump = dump_of_file(first);
+    run_sql(harness, "DELETE FROM customers");
+    const fs::path second = harness.ok("backup_create").at("path").get<std::string>();
+    const fs::path third = harness.ok("backup_create").at("path").get<std::string>();
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    EXPECT_EQ(harness.ok("backup_get_list").size(), 3u);
+    EXPECT_EQ(first_difference(dump_of_file(first), first_dump), "");
+    EXPECT_EQ(first_difference(dump_of_file(second), full_dump(harness.pool())), "");
+}
+
 TEST(BackupCopies, RestoreRefusesAnythingButACopyInTheFolder) {
     AppHarness harness;
     seed_shop(harness);

@@ -46,7 +46,7 @@ describe("a client terminal's backup card", () => {
 
   test("the server terminal's card keeps its export and import", async () => {
     await withBusinessPage(lan.server, 'settings', '#backupCard [data-settings-action="import-backup"]', async (page) => {
-      assert.deepEqual(await page.$$eval('#backupCard button', (buttons) => buttons.map((b) => b.textContent)),
+      assert.deepEqual(await page.$$eval('#backupCard .backup-actions button', (buttons) => buttons.map((b) => b.textContent)),
         ['📥 Export Backup', '📤 Import Backup']);
       assert.equal(await page.locator('#backupOnServer').count(), 0);
     });

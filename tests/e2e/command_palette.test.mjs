@@ -82,9 +82,15 @@ describe('CommandPalette', () => {
     });
   }
 
-  // [typed, titles shown, groups shown]
+  // [typed, titles shown (pages first; in a group best first: a title word that is the text, a
+  //  title starting with it, a title word starting with it, then the text in a description),
+  //  groups shown]
   const filters = [
-    ['sale', ['Dashboard', 'New Sale', 'Sales History'], ['Pages']],
+    ['sale', ['New Sale', 'Sales History', 'Dashboard'], ['Pages']],
+    ['sales', ['Sales History', 'Dashboard'], ['Pages']],
+    ['sa', ['Sales History', 'New Sale', 'Dashboard'], ['Pages']],
+    ['new', ['New Sale', 'Add New Product', 'Add New Customer'], ['Pages', 'Actions']],
+    ['product', ['Products', 'Production', 'Add New Product', 'Add Production Entry'], ['Pages', 'Actions']],
     ['report', ['Reports', 'Generate Report'], ['Pages', 'Actions']],
     ['  SIDEBAR  ', ['Toggle Sidebar'], ['Interface']],
     ['in/out', ['Cash Flow'], ['Pages']],
@@ -115,12 +121,14 @@ describe('CommandPalette', () => {
     assert.equal((await shown()).selected, 'Reports');
   });
 
-  test('runs the selected entry on Enter after closing', async () => {
-    await openAndType('report');
-    await press('Enter');
-    assert.equal(await isOpen(), false);
-    assert.deepEqual(await ran(), ['go reports']);
-  });
+  for (const [typed, wanted] of [['report', 'go reports'], ['sale', 'go sales'], ['sales', 'go salesHistory']]) {
+    test(`runs the selected entry on Enter after closing (${typed})`, async () => {
+      await openAndType(typed);
+      await press('Enter');
+      assert.equal(await isOpen(), false);
+      assert.deepEqual(await ran(), [wanted]);
+    });
+  }
 
   test('runs a clicked entry even when another is selected', async () => {
     await openAndType('report');

@@ -29,9 +29,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1381 keys in all', () => {
+  test('holds 1395 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1381);
+    assert.equal(count, 1395);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -163,7 +163,7 @@ describe('the English table', () => {
         'credentialsUploadedClickConnect {button}', 'credentialsReadError {message}',
         'syncedReportsSuccess {count}', 'syncedAndFailed {failed}', 'syncedAndFailed {synced}',
         'errorLoadingSettings {message}', 'errorUpdatingThemeColor {message}',
-        'errorUploadingLogo {message}', 'errorRemovingLogo {message}',
+        'errorUploadingLogo {message}', 'errorRemovingLogo {message}', 'restoreBackupCopyConfirm {date}',
       ],
     };
     const listed = Object.entries(expected).flatMap(([section, entries]) => entries.map((entry) => `${section}.${entry}`));

@@ -1,7 +1,7 @@
 // The point-of-sale page on the real backend with the sample data and a 16 % tax: its figures
 // and discount caps, a product card's price and stock, the cost guard, the tax switch, checkout
-// with its refusals, the receipt's figures, held sales, the saved sale and the barcode scanner
-// against a person typing.
+// with its refusals, the receipt's figures and its reprint from the sales history, held sales,
+// the saved sale and the barcode scanner against a person typing.
 
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -13,8 +13,8 @@ import { invoke } from './support/host.mjs';
 import { seededHost } from './support/catalogue_pages.mjs';
 import { stopClockAt } from './support/page_clock.mjs';
 import { recordToasts, recordedToasts } from './support/recorded_toasts.mjs';
-import { printedDocument } from './support/sales_history.mjs';
-import { addProduct, cartState, checkOut, lineOf, ordersToday, reopenSalesPage, withSalesPage } from './support/sales_page.mjs';
+import { printedDocument, showRange } from './support/sales_history.mjs';
+import { addProduct, cartState, checkOut, lineOf, ordersToday, reopenSalesPage, today, withSalesPage } from './support/sales_page.mjs';
 
 let host;
 let counter = 0;
@@ -335,6 +335,70 @@ describe('checkout', () => {
       assert.match(printed, /GST \(16%\): \+PKR 6.24</);
       assert.match(printed, /TOTAL: PKR 45.24</);
       assert.equal(await page.textContent('#saleSuccessAmount'), 'PKR 45.24');
+    });
+  });
+
+  test('the sales history reprints a sale with the first print\'s data, and after a partial return with the return too', async () => {
+    const loaf = await product({ name: 'Loaf', price: 10, stock: 20 });
+    const jam = await product({ name: 'Jam', price: 25, stock: 20 });
+    const customer = await invoke(host, 'customers_create', { customer: { name: 'Reprint Rana', phone: '03001234567', address: '' } });
+    const cart = [lineOf(loaf, 4), lineOf(jam, 2, { itemDiscount: 10 })];
+    const selectedCustomer = { id: customer.id, name: 'Reprint Rana', phone: '03001234567' };
+    await withSalesPage(host, { sale: sale(cart, { selectedCustomer, discountPercent: 5 }) }, async (page) => {
+      // Each receipt record the page hands to the printing is kept, then printed as ever.
+      await page.evaluate(() => {
+        const print = window.api.print.receipt;
+        window.__receipts = [];
+        window.api.print.receipt = (data) => {
+          window.__receipts.push(JSON.parse(JSON.stringify(data)));
+          return print(data);
+        };
+      });
+      const nextReceipt = async (count) => {
+        await page.waitForFunction((wanted) => window.__receipts.length === wanted, count);
+        return page.evaluate((at) => window.__receipts[at], count - 1);
+      };
+      await page.click('#completeBtn');
+      await page.click('[data-sales-action="confirmPrint"]');
+      const first = await nextReceipt(1);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      const orderId = Number(/^ORD-0*(\d+)$/.exec(first.receiptNo)[1]);
+      // 40 of loaves and 45 of jam after its 10 %, less 5 %, with 16 % tax.
+      assert.deepEqual(first.totals, {
+        subtotal: 85, discountPercent: 5, discountAmount: 4.25, taxes: [{ name: 'GST', rate: 16, amount: 12.92 }], taxAmount: 12.92, total: 93.67,
+      });
+
+      await page.evaluate(() => app.navigateTo('salesHistory'));
+      await page.waitForSelector('#historyTableContainer');
+      await showRange(page, today(), today());
+      const reprint = async (count) => {
+        await page.click(`#history-orders-table tr[data-order-id="${orderId}"] button[title="Print Receipt"]`);
+        return nextReceipt(count);
+      };
+      assert.deepEqual(await reprint(2), first);
+
+      const earlier = await readFile(join(host.dataDir, 'temp', 'print_preview.html'), 'utf8');
+      await invoke(host, 'returns_create', { orderData: {
+        order_id: orderId, return_type: 'partial', reason: 'damaged', notes: '',
+        items: [{ item_id: loaf.id, item_name: loaf.name, quantity: 3, unit_price: 9.5 }],
+      } });
+      const returned = await reprint(3);
+      const [loafLine, jamLine] = first.items;
+      assert.deepEqual(returned, {
+        ...first,
+        items: [{ ...loafLine, returnedQty: 3 }, jamLine],
+        returns: {
+          items: [{ name: loaf.name, qty: 3, amount: 28.5 }],
+          taxes: [{ name: 'GST', rate: 16, amount: 4.56 }],
+          totalRefunded: 33.06,
+          netTotal: 60.61,
+        },
+      });
+      const printed = await printedDocument(host, earlier);
+      for (const line of ['Returned: 3</div>', `${loaf.name} x 3: -PKR 28.50</div>`, 'Tax refund GST (16%): -PKR 4.56</div>',
+        'Total refunded: -PKR 33.06</div>', 'TOTAL: PKR 93.67</div>', 'NET TOTAL: PKR 60.61</div>']) {
+        assert.ok(printed.includes(line), line);
+      }
     });
   });
 });

@@ -29,13 +29,22 @@ async function openReturn(page, id) {
   await page.waitForSelector('#returnSummary .return-refund');
 }
 
-const summaryRows = (page) => page.$$eval('#returnSummary .return-summary-row', (rows) => rows.map((row) => row.innerText.replace(/\s+/g, ' ').trim()));
+// The summary's rows, each its label and figure, read from the row's parts rather than its
+// layout, which a page still drawing on a loaded machine may not have made yet (innerText then
+// runs the two together); given EXPECTED, whether they read that. Runs in the page.
+function summaryState(expected) {
+  const rows = [...document.querySelectorAll('#returnSummary .return-summary-row')].map((row) => {
+    const parts = row.children.length > 0 ? [...row.children].map((part) => part.textContent) : [row.textContent];
+    return parts.join(' ').replace(/\s+/g, ' ').trim();
+  });
+  return expected === undefined ? rows : JSON.stringify(rows) === JSON.stringify(expected);
+}
+const summaryRows = (page) => page.evaluate(summaryState);
 
-// The summary's rows once they read EXPECTED, or as they stand after a few seconds: the preview
-// shows what the backend answered, a moment after each change.
+// The summary's rows once they read EXPECTED, or as they stand after a while: the preview shows
+// what the backend answered, a moment after each change.
 async function summaryShows(page, expected) {
-  await page.waitForFunction((rows) => JSON.stringify([...document.querySelectorAll('#returnSummary .return-summary-row')]
-    .map((row) => row.innerText.replace(/\s+/g, ' ').trim())) === JSON.stringify(rows), expected, { timeout: 5000 }).catch(() => {});
+  await page.waitForFunction(summaryState, expected, { timeout: 15000 }).catch(() => {});
   return summaryRows(page);
 }
 
@@ -274,13 +283,15 @@ describe('order details and printed documents', () => {
     await withToday(shop.host, async (page) => {
       await rowButton(page, ids.taxed, 'Print Receipt').click();
       const receipt = await printedDocument(shop.host);
-      assert.match(receipt, /<title>Order #\d+<\/title>/);
+      assert.match(receipt, /Receipt: #ORD-0*\d+</);
       assert.match(receipt, /&lt;b&gt;x&lt;\/b&gt;/);
       assert.ok(!receipt.includes('<b>x</b>'));
-      assert.match(receipt, /Subtotal \(2\): PKR 100.00/);
+      assert.match(receipt, /Subtotal: PKR 100.00/);
       assert.match(receipt, /VAT \(10%\): \+PKR 10.00/);
       assert.match(receipt, /TOTAL: PKR 110.00/);
       assert.match(receipt, /Customer: Walk-in/);
+      assert.match(receipt, /Total refunded: -PKR 44.00/);
+      assert.match(receipt, /NET TOTAL: PKR 66.00/);
       assert.ok(!receipt.includes('CREDIT BALANCE'));
       await rowButton(page, ids.taxed, 'View Items').click();
       await modalOpen(page);

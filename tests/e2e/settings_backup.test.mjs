@@ -62,7 +62,7 @@ describe('the backup card', () => {
     const { browser, page, errors } = await openSettings(host);
     try {
       await enterSettings(page);
-      assert.deepEqual(await page.$$eval('#backupCard button', (buttons) => buttons.map((b) => b.textContent)),
+      assert.deepEqual(await page.$$eval('#backupCard .backup-actions button', (buttons) => buttons.map((b) => b.textContent)),
         ['📥 Export Backup', '📤 Import Backup']);
       if (SHOTS) await page.locator('#backupCard').screenshot({ path: join(SHOTS, 'settings-backup-card.png') });
       await page.click('[data-settings-action="export-backup"]');

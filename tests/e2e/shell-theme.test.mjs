@@ -10,15 +10,15 @@ import { bootShell } from './support/scripted_shell.mjs';
 
 const SHADES = ['primaryLight', 'primaryDark', 'primaryHover', 'accent', 'accentLight', 'accentDark'];
 const BLUE = ['#60A5FA', '#1D4ED8', '#2563EB', '#8B5CF6', '#A78BFA', '#7C3AED'];
-const GREY = ['#a6a6a6', '#665c5c', '#6b6b6b', '#87928c', '#b3b3b3', '#677e73'];
+const GREY = ['#a6a6a6', '#665c5c', '#6b6b6b', '#87928c', '#b3b3b3', '#657b70'];
 
 // [input, HSL or null to skip, shades in SHADES order]
 const vectors = [
   ['#3b82f6', { h: 217, s: 91, l: 60 }, BLUE],
-  ['#FF5733', { h: 11, s: 100, l: 60 }, ['#ff9780', '#f52d00', '#ff370a', '#3cddaa', '#81e4c5', '#1dc992']],
+  ['#FF5733', { h: 11, s: 100, l: 60 }, ['#ff9780', '#e02900', '#e02900', '#3cddaa', '#81e4c5', '#138662']],
   ['#2E7D32', { h: 123, s: 46, l: 34 }, ['#43b649', '#1f6022', '#29702d', '#9252c7', '#b68fd6', '#7932b3']],
   ['#1A1A2E', { h: 240, s: 28, l: 14 }, ['#35355f', '#2b2b55', '#373762', null, null, null]],
-  ['#FFFFFF', { h: 0, s: 0, l: 100 }, ['#bfbfbf', '#e2dfdf', '#ebebeb', null, null, null]],
+  ['#FFFFFF', { h: 0, s: 0, l: 100 }, ['#bfbfbf', '#7e7272', '#757575', null, null, null]],
   ['#FF0001', { h: 360, s: 100, l: 50 }, ['#ff4d4d', '#c20000', '#d60000', '#3c8cdd', '#81b3e4', '#1d73c9']],
   ['red', { h: 0, s: 0, l: 50 }, GREY],
   ['#abc', { h: 0, s: 0, l: 50 }, GREY],
@@ -72,6 +72,30 @@ describe('derived and preset shades', () => {
   });
 });
 
+describe('shades that carry white text', () => {
+  const WHITE_TEXT = ['primaryDark', 'primaryHover', 'accentDark'];
+
+  test('every preset and derived colour gives dark, hover and dark accent shades at 4.5:1 or more with white', async () => {
+    const ratios = await page.evaluate(([keys, extra]) => [...Object.keys(app.getColorPalettes()), ...extra]
+      .flatMap((input) => keys.map((key) => [input, key, app.contrastWithWhite(app.generateTheme(input)[key])])),
+    [WHITE_TEXT, ['#FF5733', '#FFFFFF', '#FFFF00', '#00FFFF', '#1A1A2E', 'red']]);
+    for (const [input, key, ratio] of ratios) assert.ok(ratio >= 4.5, `${input} ${key}: ${ratio.toFixed(2)}`);
+  });
+
+  // [lightness of a grey, the shade kept]: 46 % is just over 4.5:1 and stays, 47 % just under.
+  const greys = [[46, '#757575'], [47, '#757575'], [40, '#666666'], [100, '#757575']];
+  for (const [lightness, shade] of greys) {
+    test(`a grey at ${lightness} % lightness is carried as ${shade}`, async () => {
+      assert.equal(await page.evaluate((light) => app.readableOnWhite(0, 0, light), lightness), shade);
+    });
+  }
+
+  test('the contrast with white is the WCAG ratio: 4.54 for #767676, 4.48 for #777777', async () => {
+    const ratios = await page.evaluate(() => ['#767676', '#777777', '#FFFFFF', '#000000'].map((hex) => app.contrastWithWhite(hex)));
+    assert.deepEqual(ratios.map((ratio) => ratio.toFixed(2)), ['4.54', '4.48', '1.00', '21.00']);
+  });
+});
+
 describe('applying the theme', () => {
   test('writes the 23 custom properties, and tokens that derive from --primary follow it', async () => {
     const written = await page.evaluate(() => {
@@ -115,7 +139,8 @@ test('start-up applies the stored theme colour', async () => {
       document.body.appendChild(probe);
       return getComputedStyle(probe).backgroundColor;
     });
-    assert.equal(button, 'rgb(16, 185, 129)');
+    // The button takes the emerald's hover shade, which carries white text.
+    assert.equal(button, 'rgb(4, 120, 87)');
   } finally {
     await own.browser.close();
   }

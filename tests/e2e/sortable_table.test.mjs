@@ -237,6 +237,50 @@ describe('SortableTable drawn a window at a time', () => {
     assert.equal(focused, String(count + 5));
   });
 
+  // The focused row and whether its control is wholly inside the scrolling box.
+  const focusedRow = () => page.evaluate(() => {
+    const active = document.activeElement;
+    const box = document.getElementById('longTableBox').getBoundingClientRect();
+    const rect = active.getBoundingClientRect();
+    return { row: Number(active.closest('tr')?.dataset.row), shown: rect.top >= box.top && rect.bottom <= box.bottom };
+  });
+
+  test('PageDown, PageUp, Home and End move the focus through the rows, drawing and showing the row reached', async () => {
+    await mountLong(1000);
+    const { rowHeight } = await drawn();
+    const view = Math.floor(400 / rowHeight) - 1;
+    // [keys from row 0, row focused afterwards]
+    const cases = [
+      [['End'], 999],
+      [['End', 'Home'], 0],
+      [['PageDown'], view],
+      [['PageDown', 'PageDown', 'PageUp'], view],
+      [['PageUp'], 0],
+      [['End', 'PageDown'], 999],
+      [['End', 'PageUp'], 999 - view],
+      [['Shift+PageDown'], 0],
+    ];
+    for (const [keys, row] of cases) {
+      await page.evaluate(() => { document.getElementById('longTableBox').scrollTop = 0; });
+      await page.focus('#long-table tr[data-row="0"] button');
+      for (const key of keys) await page.keyboard.press(key);
+      assert.deepEqual(await focusedRow(), { row, shown: true }, keys.join(' '));
+    }
+  });
+
+  test('row 50 of a long list is a view of rows per PageDown from the first row', async () => {
+    await mountLong(1000);
+    const view = Math.floor(400 / (await drawn()).rowHeight) - 1;
+    await page.evaluate(() => { document.getElementById('longTableBox').scrollTop = 0; });
+    await page.focus('#long-table tr[data-row="0"] button');
+    let presses = 0;
+    while ((await focusedRow()).row < 50) {
+      await page.keyboard.press('PageDown');
+      presses += 1;
+    }
+    assert.equal(presses, Math.ceil(50 / view), `${presses} presses of ${view} rows`);
+  });
+
   test('shows the empty state instead of a table when mounted without rows', async () => {
     await mountLong(0, { emptyText: 'Nothing here' });
     assert.equal(await page.evaluate(() => document.querySelector('#longTableBox .empty-state-text').textContent), 'Nothing here');

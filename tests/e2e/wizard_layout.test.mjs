@@ -1,5 +1,6 @@
-// The first-run wizard at the window's minimum size, 1200 x 700: every step's forward button lies
-// whole inside the window and takes a click (the last step's once scrolled to), and on the categories step the chips stay where
+// The first-run wizard at the window's minimum size, 1200 x 700, and at 1366 x 768: every step's
+// forward button lies whole inside the window, unscrolled, and takes a click (the last one makes
+// the administrator), and on the categories step the chips stay where
 // they are as they are picked and unpicked, so each click lands on the chip aimed at; the pairing
 // key field of a joining terminal shows every character of a key.
 
@@ -15,8 +16,8 @@ let host;
 before(async () => { host = await startHost(); });
 after(async () => { await host.stop(); });
 
-async function withWizard(body) {
-  const { browser, page } = await openPage(host, { viewport });
+async function withWizard(body, { on = host, size = viewport } = {}) {
+  const { browser, page } = await openPage(on, { viewport: size });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   try {
@@ -28,11 +29,9 @@ async function withWizard(body) {
   }
 }
 
-// The forward button's box, and whether it is the element found at its middle. A button within
-// the step's text (the last step's) is first scrolled to, as a user does.
-function forwardButton([selector, scrolled]) {
+// The forward button's box, and whether it is the element found at its middle.
+function forwardButton(selector) {
   const button = document.querySelector(selector);
-  if (scrolled) button.scrollIntoView({ block: 'nearest', behavior: 'instant' });
   const rect = button.getBoundingClientRect();
   const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
   return {
@@ -50,31 +49,53 @@ async function stepTo(page, ready) {
   await animationsDone(page);
 }
 
-test('every step\'s forward button lies whole inside the window and takes a click', async () => {
-  await withWizard(async (page) => {
-    const found = [];
-    const look = async (selector, scrolled = false) => {
-      const button = await page.evaluate(forwardButton, [selector, scrolled]);
-      if (!button.inside || !button.uncovered) found.push(button);
-    };
-    await animationsDone(page);
-    await look('#obStandaloneBtn');
-    await page.click('#obStandaloneBtn');
-    await page.waitForSelector('#obBusinessName');
-    await animationsDone(page);
-    await page.click('#obBusinessName');
-    await page.keyboard.type('Corner Shop', { delay: 10 });
-    await look(NEXT);
-    await stepTo(page, '.language-option');
-    await look(NEXT);
-    await stepTo(page, '.category-btn');
-    for (const chip of [0, 2, 5, 7, 9]) await page.click(`.category-btn >> nth=${chip}`);
-    await look(NEXT);
-    await stepTo(page, '#obPin');
-    await look('#obCreatePinBtn', true);
-    assert.deepEqual(found, []);
+for (const size of [viewport, { width: 1366, height: 768 }]) {
+  test(`at ${size.width} x ${size.height} every step's forward button lies whole inside the window and takes a click`, async () => {
+    // A host of its own: the last click finishes the set-up, after which no wizard shows.
+    const fresh = await startHost();
+    try {
+      await withWizard(async (page) => {
+        const found = [];
+        const look = async (selector) => {
+          const button = await page.evaluate(forwardButton, selector);
+          if (!button.inside || !button.uncovered) found.push(button);
+          return button;
+        };
+        await animationsDone(page);
+        await look('#obStandaloneBtn');
+        await page.click('#obStandaloneBtn');
+        await page.waitForSelector('#obBusinessName');
+        await animationsDone(page);
+        await page.click('#obBusinessName');
+        await page.keyboard.type('Corner Shop', { delay: 10 });
+        await look(NEXT);
+        await stepTo(page, '.language-option');
+        await look(NEXT);
+        await stepTo(page, '.category-btn');
+        for (const chip of [0, 2, 5, 7, 9]) await page.click(`.category-btn >> nth=${chip}`);
+        await look(NEXT);
+        await stepTo(page, '#obPin');
+        assert.equal((await look('#obCreatePinBtn')).text, 'Complete Setup');
+        for (const [field, text] of [['#obAdminName', 'Owner'], ['#obPin', '2468'], ['#obPinConfirm', '2468']]) {
+          await page.click(field);
+          await page.keyboard.type(text, { delay: 10 });
+        }
+        // Still in view with the last field filled, and pressed where it stands, unscrolled.
+        await look('#obCreatePinBtn');
+        assert.deepEqual(found, []);
+        const box = await page.evaluate(() => {
+          const rect = document.querySelector('#obCreatePinBtn').getBoundingClientRect();
+          return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+        });
+        await page.mouse.click(box.x, box.y);
+        await page.waitForFunction(() => window.onboardingWizard.adminCreated === true);
+        assert.equal(await invoke(fresh, 'pin_is_enabled'), true);
+      }, { on: fresh, size });
+    } finally {
+      await fresh.stop();
+    }
   });
-});
+}
 
 test('the category chips stay where they are as they are picked and unpicked', async () => {
   await withWizard(async (page) => {

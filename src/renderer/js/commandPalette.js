@@ -120,14 +120,32 @@ const CommandPalette = {
         this.input.value = '';
     },
 
-    // One unbroken, case-insensitive run of characters in the title or the description; the
-    // table order is kept, there is no ranking.
+    // How well an entry answers the typed text, best first, or null when it does not: a title
+    // word that is the text ("sale" is New Sale, "sales" Sales History), a title that starts with
+    // it, a title word that starts with it, the text anywhere in the title, then in the
+    // description. Case is ignored.
+    matchRank(item, needle) {
+        const title = item.title.toLowerCase();
+        const words = title.split(/\s+/);
+        if (words.includes(needle)) return 0;
+        if (title.startsWith(needle)) return 1;
+        if (words.some((word) => word.startsWith(needle))) return 2;
+        if (title.includes(needle)) return 3;
+        if (item.description.toLowerCase().includes(needle)) return 4;
+        return null;
+    },
+
+    // The entries that match, group by group, best first within a group and in the table's order
+    // among equals. The first is the one Enter runs.
     filter(query) {
         const needle = String(query === undefined || query === null ? '' : query).toLowerCase().trim();
-        this.filteredItems = needle === ''
+        const ranked = needle === ''
             ? this.items.slice()
-            : this.items.filter((item) => item.title.toLowerCase().includes(needle) ||
-                item.description.toLowerCase().includes(needle));
+            : this.items.map((item, order) => ({ item, order, rank: this.matchRank(item, needle) }))
+                .filter((entry) => entry.rank !== null)
+                .sort((a, b) => a.rank - b.rank || a.order - b.order)
+                .map((entry) => entry.item);
+        this.filteredItems = this.groups.flatMap((group) => ranked.filter((item) => item.type === group.type));
         this.selectedIndex = 0;
         this.renderResults();
     },
@@ -145,16 +163,16 @@ const CommandPalette = {
             `</div>${shortcut}</div>`;
     },
 
-    // The entries are numbered across the groups in the order written; since the command list is
-    // already in group order, that number is the entry's position in filteredItems.
+    // The entries are numbered across the groups in the order written; since filteredItems is
+    // in group order, that number is the entry's position in filteredItems.
     renderResults() {
         if (this.filteredItems.length === 0) {
             this.results.innerHTML = '<div class="command-palette-empty">' +
                 '<div class="command-palette-empty-icon">🔍</div><div>No results found</div></div>';
             return;
         }
-        let index = 0;
         let html = '';
+        let index = 0;
         for (const group of this.groups) {
             const members = this.filteredItems.filter((item) => item.type === group.type);
             if (members.length === 0) continue;

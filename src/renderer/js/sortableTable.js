@@ -2,7 +2,8 @@
 // in order to the page's callback; a click never redraws anything itself. mount() draws a long
 // table a window at a time: only the rows near the visible part of the scrolling area are in the
 // document, and spacer rows stand in for the others so the height and the scroll bar still
-// reflect every row.
+// reflect every row. From the keyboard, PageDown and PageUp move the focus a view of rows down or
+// up the list, and Home and End to its first and last row, to the same control of that row.
 // Defines: SortableTable, window.SortableTable.
 // Uses:    toolkitText (toolkitText.js), emptyStateMarkup (tableHelper.js), Utils (utils.js).
 
@@ -25,6 +26,17 @@ class SortableTable {
 
     // The tables mount() has drawn and that still listen to scrolling and resizing.
     static mounted = new Set();
+
+    // The keys that move the focus through a list's rows, as functions of the row it is on, the
+    // rows in a view and the number of rows.
+    static ROW_KEYS = {
+        PageDown: (index, view, count) => Math.min(count - 1, index + view),
+        PageUp: (index, view) => Math.max(0, index - view),
+        Home: () => 0,
+        End: (index, view, count) => count - 1,
+    };
+
+    static ROW_CONTROLS = 'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea, [tabindex]:not([tabindex="-1"])';
 
     constructor(options = {}) {
         this.columns = options.columns || [];
@@ -254,6 +266,63 @@ class SortableTable {
         if (end < this.rows.length) this.tbody.append(spacer(this.rows.length - end));
     }
 
+    // A row key pressed on a control of a row, or on the row itself, of any list's body; a key
+    // typed into a field of the row stays the field's.
+    static onRowKey(event) {
+        const move = SortableTable.ROW_KEYS[event.key];
+        const target = event.target;
+        if (!move || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey || !target || !target.closest) return;
+        if (['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName) || target.isContentEditable) return;
+        const row = target.closest('.data-table > tbody > tr');
+        if (!row || row.classList.contains('table-spacer')) return;
+        event.preventDefault();
+        // A list drawn whole, not mounted, is moved through by a table object of its own.
+        const table = [...SortableTable.mounted].find((candidate) => candidate.tbody === row.parentElement);
+        (table || new SortableTable()).moveFocus(row, target, move);
+    }
+
+    // The drawn rows of BODY, without the spacers.
+    static bodyRows(body) {
+        return Array.from(body.rows).filter((row) => !row.classList.contains('table-spacer'));
+    }
+
+    // The focus moved from CONTROL in ROW to the same control (by its place in the row) of the
+    // row MOVE names, drawn first and scrolled into view; a row without controls takes it itself.
+    moveFocus(row, control, move) {
+        const body = row.parentElement;
+        const windowed = this.tbody === body;
+        const start = windowed ? this.drawn.start : 0;
+        const count = windowed ? this.rows.length : SortableTable.bodyRows(body).length;
+        const scroller = windowed ? this.scroller : SortableTable.scrollParent(body);
+        const viewHeight = scroller ? scroller.clientHeight : window.innerHeight;
+        const rowHeight = row.getBoundingClientRect().height || SortableTable.FALLBACK_ROW_PX;
+        const view = Math.max(1, Math.floor(viewHeight / rowHeight) - 1);
+        const index = start + SortableTable.bodyRows(body).indexOf(row);
+        const wanted = move(index, view, count);
+        const place = Array.from(row.querySelectorAll(SortableTable.ROW_CONTROLS)).indexOf(control);
+        if (windowed) this.drawAround(wanted);
+        const target = SortableTable.bodyRows(body)[wanted - (windowed ? this.drawn.start : 0)];
+        if (!target) return;
+        const controls = target.querySelectorAll(SortableTable.ROW_CONTROLS);
+        let next = controls[Math.max(0, place)] || controls[0];
+        if (!next) {
+            target.tabIndex = -1;
+            next = target;
+        }
+        next.focus({ preventScroll: true });
+        next.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+
+    // Scrolls the list so that row INDEX is within reach of the view and draws the window there.
+    drawAround(index) {
+        if (index >= this.drawn.start && index < this.drawn.end) return;
+        const rowTop = this.tbody.getBoundingClientRect().top + index * this.rowHeight;
+        const viewTop = this.scroller ? this.scroller.getBoundingClientRect().top : 0;
+        if (this.scroller) this.scroller.scrollTop += rowTop - viewTop;
+        else window.scrollBy(0, rowTop - viewTop);
+        this.drawWindow();
+    }
+
     // Call once per freshly drawn header: cells given listeners twice would flip the direction
     // back on a single click.
     attachSortHandlers(container) {
@@ -274,5 +343,7 @@ class SortableTable {
         });
     }
 }
+
+document.addEventListener('keydown', (event) => SortableTable.onRowKey(event));
 
 window.SortableTable = SortableTable;

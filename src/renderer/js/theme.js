@@ -15,7 +15,7 @@ const THEME_NEUTRALS = {
     bgCream: '#FFFFFF',
     textPrimary: '#111827',
     textSecondary: '#4B5563',
-    textMuted: '#9CA3AF',
+    textMuted: '#5B6472',
     textLight: '#F9FAFB',
     borderColor: '#E5E7EB',
     borderLight: '#F3F4F6',
@@ -23,15 +23,16 @@ const THEME_NEUTRALS = {
 };
 
 // Hand-picked shades of the eight primaries the settings page offers, keyed by the primary in
-// upper case: [primaryLight, primaryDark, primaryHover, accent, accentLight, accentDark].
+// upper case: [primaryLight, primaryDark, primaryHover, accent, accentLight, accentDark]. The dark
+// and hover shades carry white text (buttons) and stand as text on white at 4.5:1 or more.
 const THEME_PRESETS = {
     '#3B82F6': ['#60A5FA', '#1D4ED8', '#2563EB', '#8B5CF6', '#A78BFA', '#7C3AED'],
     '#6366F1': ['#818CF8', '#4338CA', '#4F46E5', '#EC4899', '#F472B6', '#DB2777'],
-    '#10B981': ['#34D399', '#059669', '#059669', '#3B82F6', '#60A5FA', '#2563EB'],
-    '#F43F5E': ['#FB7185', '#E11D48', '#E11D48', '#F59E0B', '#FBBF24', '#D97706'],
-    '#F59E0B': ['#FBBF24', '#D97706', '#D97706', '#8B5CF6', '#A78BFA', '#7C3AED'],
-    '#8B5CF6': ['#A78BFA', '#7C3AED', '#7C3AED', '#14B8A6', '#2DD4BF', '#0D9488'],
-    '#06B6D4': ['#22D3EE', '#0891B2', '#0891B2', '#F43F5E', '#FB7185', '#E11D48'],
+    '#10B981': ['#34D399', '#065F46', '#047857', '#3B82F6', '#60A5FA', '#2563EB'],
+    '#F43F5E': ['#FB7185', '#BE123C', '#E11D48', '#F59E0B', '#FBBF24', '#B45309'],
+    '#F59E0B': ['#FBBF24', '#92400E', '#B45309', '#8B5CF6', '#A78BFA', '#7C3AED'],
+    '#8B5CF6': ['#A78BFA', '#6D28D9', '#7C3AED', '#14B8A6', '#2DD4BF', '#0F766E'],
+    '#06B6D4': ['#22D3EE', '#155E75', '#0E7490', '#F43F5E', '#FB7185', '#E11D48'],
     '#475569': ['#64748B', '#334155', '#334155', '#3B82F6', '#60A5FA', '#2563EB'],
 };
 const THEME_SHADE_KEYS = ['primaryLight', 'primaryDark', 'primaryHover', 'accent', 'accentLight', 'accentDark'];
@@ -64,6 +65,9 @@ const THEME_SHADOWS = [
     ['--shadow-md', '0 4px 6px '],
     ['--shadow-lg', '0 10px 25px '],
 ];
+
+// The contrast white text needs on a button's fill (WCAG 2.1 AA for body text).
+const WHITE_TEXT_CONTRAST = 4.5;
 
 // Six hex digits, with or without the leading #.
 const HEX_COLOR = /^#?[0-9a-fA-F]{6}$/;
@@ -98,16 +102,33 @@ const ThemeColours = {
             const accentHue = this.getHarmoniousAccentHue(h);
             shades = {
                 primaryLight: this.hslToHex(h, Math.min(s, 100), Math.min(l + 15, 75)),
-                primaryDark: this.hslToHex(h, Math.min(s + 5, 100), Math.max(l - 12, 25)),
-                primaryHover: this.hslToHex(h, s, Math.max(l - 8, 30)),
+                primaryDark: this.readableOnWhite(h, Math.min(s + 5, 100), Math.max(l - 12, 25)),
+                primaryHover: this.readableOnWhite(h, s, Math.max(l - 8, 30)),
                 accent: this.hslToHex(accentHue, Math.min(s + 5, 70), 55),
                 accentLight: this.hslToHex(accentHue, Math.min(s, 65), 70),
-                accentDark: this.hslToHex(accentHue, Math.min(s + 10, 75), 45),
+                accentDark: this.readableOnWhite(accentHue, Math.min(s + 10, 75), 45),
             };
         }
         const theme = { primary: primaryColor };
         for (const key of THEME_SHADE_KEYS) theme[key] = shades[key];
         return Object.assign(theme, THEME_NEUTRALS);
+    },
+
+    // The colour of hue H and saturation S at lightness L, or darker until white text on it (and
+    // it as text on white) reaches 4.5:1.
+    readableOnWhite(h, s, l) {
+        let light = l;
+        while (light > 0 && this.contrastWithWhite(this.hslToHex(h, s, light)) < WHITE_TEXT_CONTRAST) light -= 1;
+        return this.hslToHex(h, s, light);
+    },
+
+    // The WCAG contrast ratio of a six-digit colour against white.
+    contrastWithWhite(hex) {
+        const [r, g, b] = this.hexToRgb(hex).split(', ').map((channel) => {
+            const value = Number(channel) / 255;
+            return value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+        });
+        return 1.05 / (0.2126 * r + 0.7152 * g + 0.0722 * b + 0.05);
     },
 
     getHarmoniousAccentHue(primaryHue) {

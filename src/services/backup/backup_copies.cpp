@@ -26,12 +26,16 @@ bool is_copy_name(std::string_view name) {
            name.ends_with(".db");
 }
 
-// The copy's path for this moment; when it would replace `spare`, the first free numbered name.
+// The copy's path for this moment; when a copy made within the same second (`spare` among them)
+// already has that name, the first free numbered name, so that no copy ever replaces another.
 fs::path copy_path(const fs::path& backups, const std::optional<fs::path>& spare) {
     const std::string stamp = local_file_stamp(system_clock::now());
     fs::path path = backups / fmt::format("business_backup_{}.db", stamp);
     std::error_code error;
-    for (int number = 2; spare && fs::equivalent(path, *spare, error); ++number)
+    const auto taken = [&](const fs::path& candidate) {
+        return fs::exists(candidate, error) || (spare && fs::equivalent(candidate, *spare, error));
+    };
+    for (int number = 2; taken(path); ++number)
         path = backups / fmt::format("business_backup_{}-{}.db", stamp, number);
     return path;
 }

@@ -32,8 +32,8 @@ struct CreatedBackup {
 inline constexpr size_t k_kept_backups = 10;
 
 // Makes a copy of the live database and rotates the folder. `spare` (the copy a restore is about to
-// read) is never removed by the rotation, nor replaced by a copy made within the same second: the
-// new copy then takes a numbered name. Throws CommandError ("Database file not found" when the
+// read) is never removed by the rotation. No copy replaces another made within the same second:
+// the new copy then takes a numbered name. Throws CommandError ("Database file not found" when the
 // database file is missing, else the system's or SQLite's text); nothing is left half-written.
 CreatedBackup create_backup(db::DbPool& pool, const AppPaths& paths,
                             const std::optional<std::filesystem::path>& spare = std::nullopt);

@@ -100,6 +100,14 @@ std::string item_lines(const json& item, const std::string& currency) {
         money_text(currency, number_of(item, "total")));
 }
 
+// A line that has been returned, in part or whole, says how much of it came back under its sum.
+std::string item_block(const json& item, const std::string& currency) {
+    const double returned = number_of(item, "returnedQty");
+    if (!(returned > 0)) return item_lines(item, currency);
+    return fmt::format("{}\n<div class=\"item-calc\">Returned: {}</div>",
+                       item_lines(item, currency), quantity_text(returned));
+}
+
 std::optional<std::string> tax_line(const json& tax, const std::string& currency) {
     const json& amount = member(tax, "amount");
     if (!amount.is_number() || !(amount.get<double>() > 0)) return std::nullopt;
@@ -119,6 +127,34 @@ std::string joined_lines(const json& list, Each each) {
         out += *line;
     }
     return out;
+}
+
+// What has come back of the order: each returned line, the tax refunded with it, the refund and
+// what the order comes to after it. Empty when nothing has been returned.
+std::string returns_block(const json& returns, const std::string& currency) {
+    const json& items = member(returns, "items");
+    if (!items.is_array() || items.empty()) return {};
+    const std::string lines = joined_lines(items, [&](const json& item) {
+        return std::optional<std::string>(fmt::format(
+            "<div class=\"total-line\">{} x {}: -{}</div>",
+            escape_html(text_of(item, "name", "Unknown")), quantity_text(number_of(item, "qty")),
+            money_text(currency, number_of(item, "amount"))));
+    });
+    const std::string tax_lines = joined_lines(member(returns, "taxes"), [&](const json& tax) {
+        return std::optional<std::string>(fmt::format(
+            "<div class=\"total-line\">Tax refund {} ({}%): -{}</div>",
+            escape_html(text_of(tax, "name", "Tax")), number_text(number_of(tax, "rate")),
+            money_text(currency, number_of(tax, "amount"))));
+    });
+    std::string block = "<div class=\"section-header\">Returns</div>\n" + lines + '\n';
+    if (!tax_lines.empty()) block += tax_lines + '\n';
+    block += fmt::format(
+        "<div class=\"total-line\">Total refunded: -{}</div>\n<div class=\"grand-total\">NET "
+        "TOTAL: "
+        "{}</div>\n{}",
+        money_text(currency, number_of(returns, "totalRefunded")),
+        money_text(currency, number_of(returns, "netTotal")), k_equals_divider);
+    return block;
 }
 
 // "%I:%M:%S %p" without the locale, which could rename or drop AM and PM.
@@ -147,7 +183,7 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
     const std::string currency = escape_html(settings.currency);
     const json& items = member(data, "items");
     const std::string items_block = joined_lines(items, [&](const json& item) {
-        return std::optional<std::string>(item_lines(item, currency));
+        return std::optional<std::string>(item_block(item, currency));
     });
     const json& totals = member(data, "totals");
     const double discount_percent = number_of(totals, "discountPercent");
@@ -219,6 +255,8 @@ std::string build_receipt_html(const json& data, const ReceiptSettings& settings
     line("  ", fmt::format("<div class=\"grand-total\">TOTAL: {}</div>",
                            money_text(currency, number_of(totals, "total"))));
     line("  ", k_equals_divider);
+    const std::string returned = returns_block(member(data, "returns"), currency);
+    if (!returned.empty()) line("  ", returned);
     line("  ", fmt::format("<div class=\"payment-line\">Payment: {}</div>",
                            escape_html(unicode_upper(text_of(data, "payment", "cash")))));
     line("  ", credit_block);

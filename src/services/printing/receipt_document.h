@@ -2,7 +2,9 @@
 // The 80 mm sale receipt as one self-contained HTML document: inline styles, the logo inline as a
 // data URL, no scripts and no outside references. It is built from the receipt data the till
 // sends, taken as it comes: a missing or mistyped value takes its default ("Unknown", "Tax",
-// "Walk-in", "cash", empty, 0) and every text from outside is escaped. Never fails.
+// "Walk-in", "cash", empty, 0) and every text from outside is escaped. Never fails. A reprint of
+// an order that has been partly returned carries its returns (`returnedQty` on a line and a
+// `returns` record), which the document shows beneath the total.
 
 #include <ctime>
 #include <functional>

@@ -147,6 +147,42 @@ TEST(BuildReceiptHtml, AmountsShowTwoDecimals) {
                                      "<div class=\"credit-amount\">Due: PKR 1234.50</div>"});
 }
 
+// A reprint after a partial return: the returned line says how much came back, and beneath the
+// total stand the returned lines, their tax refund, the refund and what the order nets.
+TEST(BuildReceiptHtml, ShowsTheReturnsOfAReprintedOrder) {
+    const json data = sale(
+        {{"items",
+          {{{"name", "Bread"}, {"qty", 6}, {"price", 10}, {"total", 60}, {"returnedQty", 4}},
+           {{"name", "Milk"}, {"qty", 1}, {"price", 3}, {"total", 3}, {"returnedQty", 0}}}},
+         {"returns",
+          {{"items", {{{"name", "Bread"}, {"qty", 4}, {"amount", 40}}}},
+           {"taxes", {{{"name", "VAT"}, {"rate", 10}, {"amount", 4}}}},
+           {"totalRefunded", 44},
+           {"netTotal", 25.3}}}});
+    const std::string built = build_receipt_html(data, k_defaults, std::nullopt, fixed_time);
+    testing::expect_in_order(built, {"<div class=\"item-calc\">6 x PKR 10.00 = PKR 60.00</div>",
+                                     "<div class=\"item-calc\">Returned: 4</div>",
+                                     "<div class=\"item-line\">Milk</div>",
+                                     "<div class=\"grand-total\">TOTAL: PKR 12.00</div>",
+                                     "<div class=\"section-header\">Returns</div>",
+                                     "<div class=\"total-line\">Bread x 4: -PKR 40.00</div>",
+                                     "<div class=\"total-line\">Tax refund VAT (10%): -PKR 4.00</div>",
+                                     "<div class=\"total-line\">Total refunded: -PKR 44.00</div>",
+                                     "<div class=\"grand-total\">NET TOTAL: PKR 25.30</div>",
+                                     "Payment: CASH"});
+    EXPECT_EQ(built.find("Returned: 0"), std::string::npos);
+
+    // Nothing returned, or a returns record without lines: the receipt of the sale as it was.
+    const std::string first = build_receipt_html(sale({}), k_defaults, std::nullopt, fixed_time);
+    for (const json& returns :
+         {json(nullptr), json::object(), json({{"items", json::array()}, {"totalRefunded", 5}})}) {
+        EXPECT_EQ(build_receipt_html(sale({{"returns", returns}}), k_defaults, std::nullopt,
+                                     fixed_time),
+                  first)
+            << returns.dump();
+    }
+}
+
 TEST(BuildReceiptHtml, NullDataTakesEveryDefault) {
     const std::string built = build_receipt_html(nullptr, k_defaults, std::nullopt, fixed_time);
     for (const char* expected :

@@ -106,8 +106,7 @@ class OnboardingWizard {
             .map((text) => `<div class="brand-feature"><span class="feature-check">✓</span>${text}</div>`).join('');
         const back = this.currentStep >= 3
             ? '<button type="button" class="btn-back" data-ob-nav="back">← Back</button>' : '<span></span>';
-        const next = this.currentStep >= 2 && this.currentStep < ONBOARDING_PIN_STEP
-            ? this.nextButtonMarkup() : '<span></span>';
+        const next = this.currentStep >= 2 ? this.nextButtonMarkup() : '<span></span>';
         this.container.innerHTML = `<div class="onboarding-fullscreen">
             <div class="onboarding-brand">
                 <div class="brand-content">

@@ -3,13 +3,18 @@
 // Defines: on OnboardingWizard, the prototype methods nextButtonMarkup, stepMarkup, heading,
 //          setupTypeMarkup, serverSearchMarkup, scanResultMarkup, businessMarkup, languageMarkup,
 //          categoriesMarkup and pinMarkup.
-// Uses:    OnboardingWizard, onboardingEscape and the ONBOARDING_* tables (onboarding.js).
+// Uses:    OnboardingWizard, onboardingEscape, ONBOARDING_PIN_STEP and the ONBOARDING_* tables
+//          (onboarding.js).
 
 'use strict';
 
 Object.assign(OnboardingWizard.prototype, {
-    // On the last step without a PIN step, "Continue" finishes the set-up.
+    // The forward button of the panel's foot, which stays in view however tall the step: on the
+    // PIN step it makes the administrator and finishes; on the last step without one it finishes.
     nextButtonMarkup() {
+        if (this.currentStep === ONBOARDING_PIN_STEP) {
+            return '<button type="button" class="btn-next btn-success" id="obCreatePinBtn" data-ob-nav="create-pin">Complete Setup</button>';
+        }
         if (this.currentStep === this.lastStep) {
             return '<button type="button" class="btn-next btn-success" id="obFinishBtn" data-ob-nav="finish">Complete Setup</button>';
         }
@@ -220,7 +225,6 @@ Object.assign(OnboardingWizard.prototype, {
                 <p>The admin PIN secures your business data and controls who can access the app — especially important when other computers connect to your store over the network.</p>
                 <p>You can add more users with limited permissions later in Settings.</p>
             </div>
-            <button type="button" class="btn-next btn-success" id="obCreatePinBtn" data-ob-nav="create-pin">Complete Setup</button>
         </div>`;
     },
 });

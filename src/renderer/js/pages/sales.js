@@ -4,10 +4,11 @@
 // SalesPage.actions: salesCart.js (the cart), salesLineDialogs.js (a line's dialogs),
 // salesCheckout.js (the checkout), salesLostAnswer.js (the check after a lost order answer),
 // salesStoredSale.js (a sale stored earlier under the cart's key), salesProducts.js (the product
-// grid), salesScanner.js (the keyboard and scanner) and salesDrafts.js (the saved and held
-// sales).
+// grid), salesScanner.js (the keyboard and scanner), salesFocus.js (where the focus goes after an
+// action) and salesDrafts.js (the saved and held sales).
 // Defines: SalesPage (its page object in SalesPage.current), window.SalesPage.
-// Uses:    window.api, DataVersions, app (getCurrency, settings, taxes, isCurrentPage), t, Utils,
+// Uses:    watchDialog, stopWatchingDialog and keepFocusAfter (on SalesPage, salesFocus.js);
+//          window.api, DataVersions, app (getCurrency, settings, taxes, isCurrentPage), t, Utils,
 //          Toast, Modal.
 
 'use strict';
@@ -208,6 +209,7 @@ class SalesPage {
             if (event.target && event.target.id === 'customerSearch') this.showCustomerDropdown();
         });
         listen('resize', () => this.onGridResize(), window);
+        this.watchDialog();
     }
 
     onClick(event) {
@@ -220,11 +222,14 @@ class SalesPage {
         // A check box must still change its state.
         if (element.tagName !== 'INPUT') event.preventDefault();
         action(this, element, event);
+        this.keepFocusAfter(element);
     }
 
     onInput(event) {
         const target = event.target;
         if (!target || !this.isShown()) return;
+        // The field the cashier sells from, which takes the focus after a sale.
+        if (target.id === 'saleSearch' || target.id === 'barcodeInput') this.lastEntryField = target.id;
         if (target.id === 'saleSearch') this.applySearchSoon(target.value);
         else if (this._isProcessing) return;
         else if (target.id === 'customerSearch') this.filterCustomers(target.value);
@@ -233,14 +238,18 @@ class SalesPage {
         else if (target.closest && target.closest('.edit-price-modal')) this.updateEditPreview();
     }
 
-    // Enter in the page's own fields; the keys of the whole page are in salesScanner.
+    // Enter in the page's own fields, and Enter or Space on a product card; the keys of the whole
+    // page are in salesScanner.
     onFieldKey(event) {
         const target = event.target;
-        if (!target || event.key !== 'Enter' || !this.isShown()) return;
+        if (!target || !['Enter', ' '].includes(event.key) || !this.isShown()) return;
         if (target.dataset && target.dataset.salesAction && !['BUTTON', 'INPUT'].includes(target.tagName)) {
-            // A product card taken with the keyboard.
+            // A product card taken with the keyboard, as a button takes both keys; Space would
+            // otherwise scroll the grid.
             event.preventDefault();
             target.click();
+        } else if (event.key !== 'Enter') {
+            return;
         } else if (target.id === 'barcodeInput') {
             event.preventDefault();
             this.handleManualBarcodeInput(target);
@@ -254,6 +263,7 @@ class SalesPage {
         for (const [target, type, handler] of this.listeners) target.removeEventListener(type, handler);
         this.listeners = [];
         this.removeKeyboardShortcuts();
+        this.stopWatchingDialog();
         this.stopImageLoading();
         this._isProcessing = false;
         this._pendingItem = null;

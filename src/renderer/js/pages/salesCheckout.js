@@ -6,11 +6,11 @@
 // stored earlier under the cart's key).
 // Defines: on SalesPage, the checkout methods (on its prototype), their page actions (in
 //          SalesPage.actions) and the success overlay's timer SalesPage._successTimer;
-//          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf,
-//          salesReceiptNumber.
+//          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf.
 // Uses:    SalesPage and salesErrorText (sales.js), SalesPricing (salesPricing.js), sendOrder (on
 //          SalesPage) and salesCashierErrorText (salesLostAnswer.js), showStoredSaleChoice (on
-//          SalesPage, salesStoredSale.js); window.api, crypto, t, Utils, Toast, Modal.
+//          SalesPage, salesStoredSale.js), focusEntryField (on SalesPage, salesFocus.js);
+//          ReceiptData (receiptData.js); window.api, crypto, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -38,10 +38,6 @@ function salesStoredFigures(created, figures) {
 function salesStoredOrderOf(message) {
     const match = /^This sale was already stored as order #(\d+); its cart has changed since$/.exec(message);
     return match ? Number(match[1]) : null;
-}
-
-function salesReceiptNumber(orderId) {
-    return 'ORD-' + String(orderId).padStart(6, '0');
 }
 
 Object.assign(SalesPage.prototype, {
@@ -155,7 +151,7 @@ Object.assign(SalesPage.prototype, {
         Toast.success(t('sales.saleCompleted'));
         if (printReceipt) {
             try {
-                await this.printReceipt(sale, stored, salesReceiptNumber(created.id), orderData.date);
+                await this.printReceipt(sale, stored, created.id, orderData.date);
             } catch (error) {
                 Toast.error(t('common.errorMessage', { message: salesCashierErrorText(error) }), 5000);
             }
@@ -184,39 +180,34 @@ Object.assign(SalesPage.prototype, {
         };
     },
 
-    async printReceipt(sale, stored, receiptNo, date) {
+    async printReceipt(sale, stored, orderId, date) {
         const customer = sale.selectedCustomer;
         let creditBalance = 0;
         if (customer) {
             const balance = await window.api.credit.getCustomerBalance(Number(customer.id));
             creditBalance = Number(balance && balance.total_credit) || 0;
         }
-        const result = await window.api.print.receipt({
-            items: sale.cart.map((line) => ({
+        const result = await window.api.print.receipt(ReceiptData.build({
+            lines: sale.cart.map((line) => ({
                 name: line.name,
                 qty: line.qty,
                 price: line.price,
-                itemDiscount: Number(line.itemDiscount) || 0,
+                itemDiscount: line.itemDiscount,
                 total: SalesPricing.lineTotal(line),
             })),
-            totals: {
-                subtotal: stored.subtotal,
-                discountPercent: stored.discountPercent,
-                discountAmount: stored.discountPercent > 0 ? stored.discountAmount : null,
-                taxes: stored.taxes,
-                taxAmount: stored.taxAmount > 0 ? stored.taxAmount : null,
-                total: stored.total,
-            },
-            payment: Utils.capitalize(sale.paymentMethod),
-            date: Utils.formatDate(date),
-            receiptNo,
-            customer: customer ? { name: customer.name, phone: customer.phone, creditBalance } : null,
-        });
+            totals: stored,
+            paymentMethod: sale.paymentMethod,
+            date,
+            orderId,
+            customer,
+            creditBalance,
+        }));
         if (!result || result.success !== true) throw new Error(t('sales.receiptNotPrinted'));
     },
 
     // The till after a stored sale: an empty sale with the same payment method and the
-    // catalogue read again. A page that was left meanwhile is not drawn.
+    // catalogue read again, the focus back in the field the cashier was selling from. A page
+    // that was left meanwhile is not drawn.
     async startNextSale() {
         const method = this.paymentMethod;
         this.resetActiveSale();
@@ -230,6 +221,7 @@ Object.assign(SalesPage.prototype, {
         if (!this.isShown() || !this.container || !this.container.isConnected) return;
         this.renderContent();
         this.setupKeyboardShortcuts();
+        if (!Modal.isOpen()) this.focusEntryField();
     },
 
     showSuccessAnimation(total) {

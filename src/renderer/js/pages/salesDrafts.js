@@ -1,14 +1,15 @@
 // The point-of-sale sale in progress and the held sales, both kept in this terminal's local
-// storage under its device id for 24 hours; holding, resuming and deleting held sales; clearing
-// the sale; and the check of a restored cart against the catalogue and its stock. A sale leaves
-// the till only once the storage holds it elsewhere, so a failed write never loses one. A held
-// sale belongs to the data it was made on (the LAN server's or this terminal's own): its product
-// ids and prices mean nothing elsewhere, so it is offered only there.
+// storage under its device id (the sale in progress also under its PIN user) for 24 hours;
+// holding, resuming and deleting held sales; clearing the sale; and the check of a restored cart
+// against the catalogue and its stock. A sale leaves the till only once the storage holds it
+// elsewhere, so a failed write never loses one. A held sale belongs to the data it was made on
+// (the LAN server's or this terminal's own): its product ids and prices mean nothing elsewhere,
+// so it is offered only there.
 // Defines: on SalesPage, the saved-sale and held-sale methods (on its prototype) and their page
 //          actions (in SalesPage.actions); SALES_SAVED_FOR_MS, SALES_MAX_DRAFTS, salesRandomText,
 //          salesReadStorage, salesWriteStorage, salesRemoveStorage, salesIsFresh, salesSameProduct.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), localStorage, i18n, t, Utils,
-//          Toast, Modal.
+// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), app (its PIN user), localStorage,
+//          i18n, t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -89,8 +90,13 @@ Object.assign(SalesPage.prototype, {
         return id;
     },
 
+    // Each PIN user has a sale of their own on this till, so that whoever unlocks next never
+    // finds another's half-entered cart, and finds their own again. Without PIN users the till
+    // keeps its one sale under the device id alone.
     getCartStorageKey() {
-        return 'pos_cart_' + this.getDeviceId();
+        const user = window.app ? app.getCurrentUser() : null;
+        const owner = user && user.id !== undefined && user.id !== null ? `_user_${user.id}` : '';
+        return 'pos_cart_' + this.getDeviceId() + owner;
     },
 
     getDraftsStorageKey() {

@@ -159,6 +159,11 @@ class SalesHistoryPage {
 
     // Attached once to the page's element, which outlives every rebuild of its content.
     setupEventListeners() {
+        // A row's Return button reached by Tab is brought out from under the table's sticky
+        // header or the edge of its scrolling box.
+        this.container.addEventListener('focusin', (event) => {
+            if (event.target.matches('[data-history-action="return"]')) event.target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        });
         this.container.addEventListener('click', (event) => {
             const payment = event.target.closest('[data-payment-filter]');
             if (payment) {

@@ -1,12 +1,11 @@
 // One order of the sales history: its details dialog with what has been returned, the reprint of
-// its receipt, and the payment of a credit order in full or in part.
+// its receipt as the till prints it, and the payment of a credit order in full or in part.
 // Defines: on SalesHistoryPage, the static operations showOrderDetails, detailsMarkup,
-//          printOrder, receiptDocument, showPayCreditModal, processPayment and paymentSucceeded;
-//          historyErrorText, historyDateAt, historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH,
-//          HISTORY_RECEIPT_FONTS.
+//          printOrder, showPayCreditModal, processPayment and paymentSucceeded;
+//          historyErrorText, historyDateAt, historyReadOrder.
 // Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText,
 //          historyPaymentName (salesHistory.js), SalesHistoryFigures, LedgerPages (the credit payment keys),
-//          window.api, app, Utils, Calculations, Toast, Modal.
+//          ReceiptData (the receipt's data and the refund), window.api, Utils, Toast, Modal.
 
 'use strict';
 
@@ -42,12 +41,6 @@ async function historyReadOrder(orderId, failureKey, { withReturned = false } = 
     return { order, returned: Array.isArray(returned) ? returned : [] };
 }
 
-const HISTORY_RULE_EQ = '='.repeat(32);
-const HISTORY_RULE_DASH = '-'.repeat(32);
-// The receipts' type: a fixed-width Latin face, then one face per script that holds all its
-// letters, so the words of a right-to-left or Devanagari receipt are drawn joined from one font.
-const HISTORY_RECEIPT_FONTS = "'Courier New', Courier, 'Noto Sans Arabic', 'Noto Sans Devanagari', monospace";
-
 Object.assign(SalesHistoryPage, {
     async showOrderDetails(orderId) {
         const read = await historyReadOrder(orderId, 'errorLoadingOrder', { withReturned: true });
@@ -73,15 +66,10 @@ Object.assign(SalesHistoryPage, {
 
     detailsMarkup(order, returned, money) {
         const esc = Utils.escapeHtml;
-        const round = (value) => Calculations.safeRound(value, 2);
         const taxes = Array.isArray(order.taxes) ? order.taxes : [];
         const items = Array.isArray(order.items) ? order.items : [];
         const returnedOf = new Map(returned.map((entry) => [entry.item_id, Utils.toFiniteNumber(entry.returned_quantity)]));
-        const refundedItems = returned.reduce((sum, entry) => sum + Utils.toFiniteNumber(entry.returned_amount), 0);
-        const refundTaxes = returned.length > 0 ? taxes.map((tax) => ({
-            name: tax.tax_name, rate: tax.tax_rate, amount: round(refundedItems * Utils.toFiniteNumber(tax.tax_rate) / 100),
-        })) : [];
-        const totalRefunded = round(refundedItems + refundTaxes.reduce((sum, line) => sum + line.amount, 0));
+        const refund = ReceiptData.refund(order, returned);
         const state = SalesHistoryFigures.orderState(order);
         const stateBadge = state === 'completed' ? '' : `<span class="status-badge ${state === 'returned' ? 'returned' : 'partial-return'}">` +
             `${esc(historyText(state === 'returned' ? 'badgeReturned' : 'badgePartialReturn'))}</span>`;
@@ -115,9 +103,9 @@ Object.assign(SalesHistoryPage, {
         if (returned.length > 0) {
             returnSummary = `<div class="order-return-summary"><h4>${esc(historyText('returnSummary'))}</h4>` +
                 returned.map((entry) => row(`${entry.item_name} × ${entry.returned_quantity}`, `-${money(entry.returned_amount)}`)).join('') +
-                refundTaxes.map((line) => row(historyText('taxRefundLabel', { name: line.name, rate: line.rate }), `-${money(line.amount)}`)).join('') +
-                row(historyText('totalRefunded'), `-${money(totalRefunded)}`) +
-                row(historyText('netTotalLabel'), money(Utils.toFiniteNumber(order.total_amount) - totalRefunded)) + '</div>';
+                refund.taxes.map((line) => row(historyText('taxRefundLabel', { name: line.name, rate: line.rate }), `-${money(line.amount)}`)).join('') +
+                row(historyText('totalRefunded'), `-${money(refund.totalRefunded)}`) +
+                row(historyText('netTotalLabel'), money(refund.netTotal)) + '</div>';
         }
         const notes = order.notes ? `<div class="order-notes"><strong>${esc(historyText('notesLabel'))}</strong> ${esc(order.notes)}</div>` : '';
         const returnReceipt = returned.length > 0
@@ -140,17 +128,11 @@ Object.assign(SalesHistoryPage, {
             </div></div>`;
     },
 
+    // The reprint is the till's receipt of the order as it stands now, returns included.
     async printOrder(orderId) {
-        const read = await historyReadOrder(orderId, 'errorLoadingOrder');
+        const read = await historyReadOrder(orderId, 'errorLoadingOrder', { withReturned: true });
         if (!read) return;
-        const { order } = read;
-        let logo = null;
-        try {
-            const answer = await window.api.settings.getReceiptLogo();
-            if (typeof answer === 'string' && answer.startsWith('data:image/')) logo = answer;
-        } catch (error) {
-            console.error('Error reading the receipt logo:', error);
-        }
+        const { order, returned } = read;
         let creditBalance = 0;
         if (order.customer_id) {
             try {
@@ -160,60 +142,13 @@ Object.assign(SalesHistoryPage, {
                 console.error('Error reading the credit balance:', error);
             }
         }
-        await SalesHistoryPage.printHtml(SalesHistoryPage.receiptDocument(order, { logo, creditBalance }));
-    },
-
-    receiptDocument(order, { logo, creditBalance }) {
-        const esc = Utils.escapeHtml;
-        const settings = SalesHistoryPage.printSettings();
-        const money = (amount) => esc(Utils.formatCurrency(amount, settings.currency));
-        const line = (className, html) => `<div class="${className}">${html}</div>`;
-        const items = Array.isArray(order.items) ? order.items : [];
-        const taxes = Array.isArray(order.taxes) ? order.taxes : [];
-        const time = SalesHistoryFigures.localTime(order);
-        const subtotal = Utils.toFiniteNumber(order.subtotal);
-        const percent = Utils.toFiniteNumber(order.discount_percent);
-        const itemLines = items.map((item) => {
-            const discount = Utils.toFiniteNumber(item.item_discount) > 0 ? ` (-${esc(item.item_discount)}%)` : '';
-            return line('item-name', `${esc(item.item_name)}${discount}`) +
-                line('item-amount', `${esc(item.quantity)} x ${money(item.selling_price)} = ${money(item.total_amount)}`);
-        }).join('');
-        let figures = line('figure', esc(historyText('receiptSubtotal', { count: Utils.toFiniteNumber(order.item_count) })) + ` ${money(subtotal)}`);
-        if (percent > 0) {
-            const amount = Utils.toFiniteNumber(order.discount_amount) || subtotal * percent / 100;
-            figures += line('figure', `${esc(historyText('receiptDiscount', { percent }))} -${money(amount)}`);
+        try {
+            const result = await window.api.print.receipt(ReceiptData.ofOrder(order, returned, creditBalance));
+            if (!result || result.success !== true) throw new Error('the receipt was not printed');
+        } catch (error) {
+            console.error('Error printing the receipt:', error);
+            Toast.error(historyText('printFailed'));
         }
-        for (const tax of taxes) figures += line('figure', `${esc(historyText('receiptTax', { name: tax.tax_name, rate: tax.tax_rate }))} +${money(tax.tax_amount)}`);
-        const credit = creditBalance > 0
-            ? line('divider', HISTORY_RULE_DASH) + line('credit-heading', esc(historyText('creditBalanceHeading'))) +
-                line('credit-due', `${esc(historyText('due'))} ${money(creditBalance)}`) : '';
-        return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>${esc(historyText('orderHeading', { id: order.id }))}</title>
-<style>
-@page { size: 80mm auto; margin: 0; }
-body { width: 80mm; margin: 0; padding: 8px; font-family: ${HISTORY_RECEIPT_FONTS}; font-size: 16px; font-weight: 900; line-height: 1.5; color: #000; background: #fff; box-sizing: border-box; }
-@media print { body { padding: 6px; } }
-.center { text-align: center; } .logo { text-align: center; } .logo img { max-width: 180px; max-height: 60px; }
-.business { font-size: 26px; text-transform: uppercase; text-align: center; } .tagline { font-size: 16px; text-align: center; }
-.divider { font-size: 14px; text-align: center; } .info { font-size: 16px; } .heading { font-size: 18px; text-transform: uppercase; }
-.item-name { font-size: 16px; } .item-amount { font-size: 15px; padding-left: 8px; } .figure { font-size: 17px; }
-.total { font-size: 24px; } .payment { font-size: 18px; } .credit-heading { font-size: 16px; text-align: center; } .credit-due { font-size: 20px; text-align: center; }
-.footer { font-size: 16px; text-align: center; } .footer-description { font-size: 13px; font-weight: 700; text-align: center; white-space: pre-line; } .printed { font-size: 14px; text-align: center; }
-</style></head><body>
-${logo ? `<div class="logo"><img src="${esc(logo)}" alt=""></div>` : ''}
-${line('business', esc(settings.businessName))}${settings.header ? line('tagline', esc(settings.header)) : ''}
-${line('divider', HISTORY_RULE_EQ)}
-${line('info', esc(historyText('receiptOrder', { id: order.id })))}${line('info', esc(historyText('receiptDate', { date: SalesHistoryFigures.localDate(order) })))}
-${line('info', esc(historyText('receiptTime', { time: time === null ? '' : time })))}${line('info', esc(historyText('receiptCustomer', { name: order.customer_name || historyText('walkIn') })))}
-${line('divider', HISTORY_RULE_EQ)}${line('heading', esc(historyText('receiptItems', { count: items.length })))}${line('divider', HISTORY_RULE_DASH)}
-${itemLines}
-${line('divider', HISTORY_RULE_DASH)}${figures}
-${line('divider', HISTORY_RULE_EQ)}${line('total', `${esc(historyText('receiptTotal'))} ${money(order.total_amount)}`)}${line('divider', HISTORY_RULE_EQ)}
-${line('payment', esc(historyText('receiptPayment', { method: historyPaymentName(order.payment_method) })))}
-${credit}
-${line('divider', HISTORY_RULE_DASH)}${line('footer', esc(settings.footer))}
-${settings.footerDescription ? line('footer-description', esc(settings.footerDescription)) : ''}
-${line('printed', esc(historyText('printedAt', { time: Utils.formatMoment(new Date(), 'numericDateTime') })))}
-</body></html>`;
     },
 
     async showPayCreditModal(orderId) {

@@ -4,13 +4,19 @@
 // Defines: on SalesHistoryPage, the return dialog's static state returnDialog and the static
 //          operations showReturnModal, returnMarkup, chosenReturnLines, returnItems,
 //          returnRefusal, updateReturnTotal, processReturn, printReturnReceiptById,
-//          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS.
+//          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS,
+//          HISTORY_RULE_EQ, HISTORY_RULE_DASH, HISTORY_RECEIPT_FONTS.
 // Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
-//          (salesHistory.js), historyReadOrder, HISTORY_RULE_EQ, HISTORY_RULE_DASH,
-//          HISTORY_RECEIPT_FONTS (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
+//          (salesHistory.js), historyReadOrder (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
 //          Modal, itemUnitIsCounted, itemQuantityStep, itemQuantityRefusal (itemUnits.js).
 
 'use strict';
+
+const HISTORY_RULE_EQ = '='.repeat(32);
+const HISTORY_RULE_DASH = '-'.repeat(32);
+// The receipts' type: a fixed-width Latin face, then one face per script that holds all its
+// letters, so the words of a right-to-left or Devanagari receipt are drawn joined from one font.
+const HISTORY_RECEIPT_FONTS = "'Courier New', Courier, 'Noto Sans Arabic', 'Noto Sans Devanagari', monospace";
 
 // [reason code, text key], in the order of the select; the first is chosen.
 const HISTORY_RETURN_REASONS = [

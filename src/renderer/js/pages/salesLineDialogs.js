@@ -41,7 +41,7 @@ Object.assign(SalesPage.prototype, {
                 <div class="text-muted">${esc(t('sales.availableStock', { qty: Utils.formatNumber(stock), unit: itemUnitName(unit) }))}</div>
                 <div class="qty-input-group">
                     <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="-1">−</button>
-                    <input type="number" id="quickAddQty" value="1" min="${itemQuantityStep(unit)}" max="${stock}" step="${itemQuantityStep(unit)}">
+                    <input type="number" id="quickAddQty" aria-label="${esc(t('common.quantity'))}" value="1" min="${itemQuantityStep(unit)}" max="${stock}" step="${itemQuantityStep(unit)}">
                     <button type="button" class="qty-btn" data-sales-action="modalQty" data-value="1">+</button>
                 </div>
                 <div class="pricing-tabs">

@@ -129,6 +129,7 @@ class SettingsPage {
         this.bindHandlers();
         this.loadExistingLogo();
         SettingsPage.loadReceiptLogo();
+        this.loadBackupCopies();
         this.loadMultiComputerCard();
     }
 
@@ -434,8 +435,6 @@ class SettingsPage {
             'remove-logo': (control) => SettingsPage.removeLogo(control),
             'remove-receipt-logo': (control) => SettingsPage.removeReceiptLogo(control),
             'run-wizard': () => SettingsPage.runSetupWizard(),
-            'export-backup': (control) => SettingsPage.exportBackup(control),
-            'import-backup': (control) => SettingsPage.importBackup(control),
             'setup-pin': () => SettingsPage.showSetPinModal(),
             'change-pin': () => SettingsPage.showChangePinModal(),
             'lock-now': () => app.lock(),
@@ -444,6 +443,7 @@ class SettingsPage {
             'user-code': onUser((pinId) => SettingsPage.changeUserPinCode(pinId)),
             'delete-user': onUser((pinId, control) => SettingsPage.deleteUserPin(pinId, control)),
             ...SettingsPage.driveActions(),
+            ...SettingsPage.backupActions(),
         };
         // The controls sit inside the settings forms, which a click must not submit.
         return Object.fromEntries(Object.entries(actions).map(([name, run]) => [name, (control, event) => {

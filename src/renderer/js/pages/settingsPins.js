@@ -13,6 +13,13 @@
 'use strict';
 
 const SETTINGS_PIN_MIN_LENGTH = 4;
+
+// The Add User button reached by Tab is scrolled into view, below the users list that scrolls
+// on its own.
+document.addEventListener('focusin', (event) => {
+    const target = event.target;
+    if (target && target.matches && target.matches('[data-settings-action="add-user"]')) target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+});
 // Permission name -> translation key of its label.
 const SETTINGS_PERMISSION_LABELS = {
     dashboard: 'nav.dashboard', items: 'nav.items', production: 'nav.production', sales: 'settings.permissionSales',
