@@ -65,7 +65,10 @@ function cardsPerRow() {
 // The dashboard's amounts of money (elements whose whole text is one): how many are shown, and
 // a line for each whose text runs over more than one line.
 function wrappedMoney(currency) {
-  const money = new RegExp(`^-?${currency}\\s?-?[0-9.,]+$`);
+  // The code may stand before or after the figure, with any of the spaces a language puts
+  // between digit groups; what is left once the code is taken out must be the figure alone.
+  const figure = /^[\s\u00a0\u202f]*[-\u2212]?[0-9][0-9.,\s\u00a0\u202f'\u2019]*[-\u2212]?[\s\u00a0\u202f]*$/;
+  const money = { test: (text) => text.includes(currency) && figure.test(text.replace(currency, '')) };
   const found = [];
   let shown = 0;
   for (const element of document.querySelectorAll('.dashboard-page *')) {
