@@ -31,7 +31,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred || !counts_for_goal(run)) continue;
             const std::string name = goal_name(run);
             m_time[name] = run.GetAdjustedRealTime();
             for (const auto& [counter_name, counter] : run.counters)
@@ -56,6 +56,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
+    // Under --benchmark_repetitions a run's name comes once for each repetition and again for
+    // each aggregate (mean, median, stddev, cv), all under one name: the median, reported last,
+    // stands for the run, and the spreads, which are no times, are passed over.
+    static bool counts_for_goal(const Run& run) {
+        return run.run_type != Run::RT_Aggregate || run.aggregate_name == "median";
+    }
+
     // A goal names its run without the fixed iteration count the run's own name carries.
     static std::string goal_name(const Run& run) {
         benchmark::BenchmarkName name = run.run_name;

@@ -226,8 +226,14 @@ void BM_RangeYearClientData(benchmark::State& state) {
         proxy.reset_count();
         const tillora::testing::PeakMemory memory;
         const auto start = std::chrono::steady_clock::now();
-        const json data =
-            client.get(fmt::format("/api/reports/data/range?start={}&end={}", k_start, k_end));
+        json data;
+        try {
+            data = client.get(fmt::format("/api/reports/data/range?start={}&end={}", k_start, k_end));
+        } catch (const CommandError& error) {
+            // A refused or cut answer is this run's result, not the end of every later bench.
+            state.SkipWithError(error.what());
+            return;
+        }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         sales = data["sales"].size();
         peak = memory.bytes();

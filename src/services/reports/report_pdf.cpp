@@ -54,7 +54,7 @@ void items_section(PdfReportLayout& layout, ReportModel& model) {
             layout, [&](const auto& sink) { model.items(sink); }, "SECTION 1: ITEMS ADDED TODAY",
             {{"#", "Item Name", "Category", "Cost", "Selling", "Unit", "Low Stock", "Stock",
               "Time"},
-             {8, 45, 35, 22, 22, 20, 25, 22, 20},
+             {13, 40, 35, 22, 22, 20, 25, 22, 20},
              {3, 4, 6, 7}},
             pdf_item_cells)) {
         totals_line(layout, fmt::format("Total New Items: {}", model.totals().items));
@@ -66,7 +66,7 @@ void customers_section(PdfReportLayout& layout, ReportModel& model) {
             layout, [&](const auto& sink) { model.customers(sink); },
             "SECTION 2: CUSTOMERS ADDED TODAY",
             {{"#", "Customer Name", "Phone", "Address", "Status", "Time"},
-             {8, 55, 35, 95, 25, 20},
+             {13, 55, 35, 90, 25, 20},
              {}},
             pdf_customer_cells)) {
         totals_line(layout, fmt::format("Total New Customers: {}", model.totals().customers));
@@ -81,7 +81,7 @@ void production_section(PdfReportLayout& layout, ReportModel& model) {
             {{"#", "ID", "Time", "Item Name", "Category", "Qty", "Unit",
               fmt::format("Unit Cost ({})", currency), fmt::format("Total Cost ({})", currency),
               "Notes"},
-             {8, 15, 18, 45, 30, 15, 15, 28, 28, 35},
+             {13, 15, 18, 45, 30, 15, 15, 28, 28, 30},
              {5, 7, 8}},
             pdf_production_cells)) {
         const ProductionTotals& sums = model.totals().production;
@@ -99,7 +99,7 @@ void sales_section(PdfReportLayout& layout, ReportModel& model) {
             {{"#", "ID", "Time", "Customer", "Phone", "Item", "Cat", "Qty",
               fmt::format("Price ({})", currency), fmt::format("Total ({})", currency), "Pay",
               "Notes"},
-             {7, 13, 16, 30, 24, 35, 22, 10, 22, 20, 17, 22},
+             {13, 13, 12, 30, 24, 35, 22, 10, 22, 20, 15, 22},
              {7, 8, 9}},
             pdf_sale_cells)) {
         layout.note("No sales recorded for this date");
@@ -126,7 +126,7 @@ void orders_section(PdfReportLayout& layout, ReportModel& model) {
             {{"#", "Order ID", "Time", "Customer", "Items", "Pay",
               fmt::format("Subtotal ({})", currency), fmt::format("Disc ({})", currency),
               fmt::format("Tax ({})", currency), fmt::format("Total ({})", currency), "Status"},
-             {7, 15, 16, 32, 12, 18, 28, 22, 22, 25, 22},
+             {13, 15, 16, 26, 12, 18, 28, 22, 22, 25, 22},
              {4, 6, 7, 8, 9}},
             pdf_order_cells)) {
         const OrderTotals& sums = model.totals().orders;
@@ -145,7 +145,7 @@ void returns_section(PdfReportLayout& layout, ReportModel& model) {
             {{"#", "Ret ID", "Ord ID", "Time", "Customer", "Type", "Items",
               fmt::format("Sub ({})", currency), fmt::format("Tax ({})", currency),
               fmt::format("Total ({})", currency), "Reason"},
-             {7, 15, 15, 16, 28, 16, 42, 22, 18, 22, 28},
+             {13, 15, 15, 16, 28, 16, 36, 22, 18, 22, 28},
              {7, 8, 9}},
             pdf_return_cells)) {
         const ReturnTotals& sums = model.totals().returns;
@@ -166,7 +166,7 @@ void cash_side(PdfReportLayout& layout, ReportModel& model, CashSide side) {
             layout, [&](const auto& sink) { model.cash(side, sink); }, "",
             {{"#", "ID", "Time", "Category", "Description",
               fmt::format("Amount ({})", model.currency())},
-             {8, 18, 20, 35, 110, 30},
+             {13, 18, 20, 35, 105, 30},
              {5}},
             pdf_cash_cells)) {
         layout.note(in ? "No cash in entries for this date" : "No cash out entries for this date");

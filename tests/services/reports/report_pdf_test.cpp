@@ -235,6 +235,19 @@ TEST(ReportPdf, ALongTableRepeatsItsHeaderOnEveryPage) {
     expect_in_order(pdf.text, {"\f", "80 #80 Walk-in - Bun", "GRAND TOTAL: 80 transactions"});
 }
 
+// A day of ten thousand sale lines numbers its last row in full, not cut to "10..".
+TEST(ReportPdf, TheRowNumberHoldsFiveDigits) {
+    REQUIRE_PDF_TOOLS();
+    ReportData report = fixture("empty_day");
+    for (int i = 1; i <= 10000; ++i) {
+        report["sales"].push_back({{"id", i}, {"item_name", "Bun"}, {"total_amount", 1}});
+    }
+    TempDir dir;
+    const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", report));
+    expect_in_order(pdf.text, {"9999 #9999 Walk-in - Bun", "10000 #10000 Walk-in - Bun",
+                               "GRAND TOTAL: 10000 transactions"});
+}
+
 // However long the sections before it, the summary's title starts the page its first cards are on.
 TEST(ReportPdf, TheSummaryTitleNeverEndsAPageAlone) {
     REQUIRE_PDF_TOOLS();
