@@ -228,7 +228,8 @@ void BM_RangeYearClientData(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         json data;
         try {
-            data = client.get(fmt::format("/api/reports/data/range?start={}&end={}", k_start, k_end));
+            data =
+                client.get(fmt::format("/api/reports/data/range?start={}&end={}", k_start, k_end));
         } catch (const CommandError& error) {
             // A refused or cut answer is this run's result, not the end of every later bench.
             state.SkipWithError(error.what());

@@ -57,6 +57,25 @@ TEST_F(ItemRoutes, AnEmptyBodyMakesAProductWithTheFallbacksOnce) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM stock"), "i:3");
 }
 
+// A client till lists the catalogue in the order its own terminal does: by category, then name.
+TEST_F(ItemRoutes, ListsComeInTheOrderOfTheTerminalsOwnCommands) {
+    for (const char* body :
+         {R"({"name":"Apple","category":"Fruit"})", R"({"name":"Zebra Cake","category":"Bakery"})",
+          R"({"name":"Bun","category":"Bakery"})", R"({"name":"Milk","category":"Dairy"})"}) {
+        create(body);
+    }
+    sql("UPDATE items SET status = 'inactive' WHERE name = 'Milk'");
+    const auto names = [](const json& rows) {
+        std::vector<std::string> list;
+        for (const json& row : rows) list.push_back(row["name"]);
+        return list;
+    };
+    EXPECT_EQ(names(ok("GET", "/api/items")), names(harness.ok("items_get_all")));
+    EXPECT_EQ(names(ok("GET", "/api/items/active")), names(harness.ok("items_get_active")));
+    EXPECT_EQ(names(ok("GET", "/api/items/active")),
+              (std::vector<std::string>{"Bun", "Zebra Cake", "Apple"}));
+}
+
 TEST_F(ItemRoutes, UpdateWritesEveryColumnAndTheDatabaseRefusesAMissingUnit) {
     const std::string id =
         create(R"({"name":"Bread","category":"Bakery","barcode":"B1","image_path":"p.png"})");

@@ -25,8 +25,8 @@ using testing::expect_in_order;
 using testing::TempDir;
 
 ReportData fixture(const std::string& name) {
-    std::ifstream in(std::string(TILLORA_SOURCE_DIR) + "/tests/services/reports/report_pdfs/" + name +
-                     ".json");
+    std::ifstream in(std::string(TILLORA_SOURCE_DIR) + "/tests/services/reports/report_pdfs/" +
+                     name + ".json");
     return ReportData::parse(in);
 }
 
@@ -92,11 +92,11 @@ TEST(ReportPdf, ADayReadsAsItsSectionsTablesAndTotals) {
          "SUBTOTAL CASH OUT: PKR 120.25", "NET CASH FLOW: PKR 379.75 (POSITIVE)",
          "SECTION 6: RECORD SUMMARY",
          "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
-         "PKR 180.50 PKR 9.02 PKR 90.25 PKR 90.25 PKR 379.75", "5 transactions, 7.5 units POSITIVE | Drawer PKR 379.75 | Online PKR 0.00",
+         "PKR 180.50 PKR 9.02 PKR 90.25 PKR 90.25 PKR 379.75",
+         "5 transactions, 7.5 units POSITIVE | Drawer PKR 379.75 | Online PKR 0.00",
          "PRODUCTION COST CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS",
          "PKR 15.00 PKR 500.00 PKR 120.25 1 1", "2 entries, 4 units 1 entries 1 entries",
-         "RETURNS / REFUNDS", "PKR 189.53", "1 returns",
-         "Report Generated: "});
+         "RETURNS / REFUNDS", "PKR 189.53", "1 returns", "Report Generated: "});
     // The lower-case "in" entry counts nowhere.
     EXPECT_EQ(pdf.text.find("999"), std::string::npos);
 }
@@ -152,19 +152,18 @@ TEST(ReportPdf, AnEmptyDayIsOnePageOfFixedLines) {
     const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", fixture("empty_day")));
     EXPECT_EQ(pdf.info.at("Pages"), "1");
     expect_in_order(
-        pdf.text, {"My Business", "DAILY BUSINESS REPORT",
-                   "SECTION 4: SALES HISTORY - ALL TRANSACTIONS", "No sales recorded for this date",
-                   "SECTION 5: CASH FLOW - ALL ENTRIES", "No cash in entries for this date",
-                   "No cash out entries for this date", "NET CASH FLOW: PKR 0.00 (POSITIVE)",
-                   "SECTION 6: RECORD SUMMARY",
-                   "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
-                   "PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00",
-                   "0 transactions, 0 units POSITIVE | Drawer PKR 0.00 | Online PKR 0.00",
-                   "PRODUCTION COST CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS",
-                   "PKR 0.00 PKR 0.00 PKR 0.00 0 0", "0 entries, 0 units 0 entries 0 entries",
-                   "| 1 page"});
-    for (const char* absent : {"SECTION 1", "SECTION 2", "SECTION 3", "SECTION 4B", "SECTION 4C",
-                               "RETURNS / REFUNDS"}) {
+        pdf.text,
+        {"My Business", "DAILY BUSINESS REPORT", "SECTION 4: SALES HISTORY - ALL TRANSACTIONS",
+         "No sales recorded for this date", "SECTION 5: CASH FLOW - ALL ENTRIES",
+         "No cash in entries for this date", "No cash out entries for this date",
+         "NET CASH FLOW: PKR 0.00 (POSITIVE)", "SECTION 6: RECORD SUMMARY",
+         "NET SALES TAX COLLECTED COST OF GOODS GROSS PROFIT NET CASH FLOW",
+         "PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00 PKR 0.00",
+         "0 transactions, 0 units POSITIVE | Drawer PKR 0.00 | Online PKR 0.00",
+         "PRODUCTION COST CASH IN CASH OUT NEW ITEMS NEW CUSTOMERS",
+         "PKR 0.00 PKR 0.00 PKR 0.00 0 0", "0 entries, 0 units 0 entries 0 entries", "| 1 page"});
+    for (const char* absent :
+         {"SECTION 1", "SECTION 2", "SECTION 3", "SECTION 4B", "SECTION 4C", "RETURNS / REFUNDS"}) {
         EXPECT_EQ(pdf.text.find(absent), std::string::npos) << absent;
     }
 }

@@ -24,12 +24,13 @@ std::string items_where(std::string_view rest) {
 }  // namespace
 
 LanAnswer items_get_route(const LanRequest& request) {
-    static const std::string sql = items_where("ORDER BY i.name");
+    static const std::string sql = items_where("ORDER BY i.category, i.name");
     return rows_answer(request, sql);
 }
 
 LanAnswer items_active_route(const LanRequest& request) {
-    static const std::string sql = items_where("WHERE i.status = 'active' ORDER BY i.name");
+    static const std::string sql =
+        items_where("WHERE i.status = 'active' ORDER BY i.category, i.name");
     return rows_answer(request, sql);
 }
 
