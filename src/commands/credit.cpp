@@ -1,37 +1,26 @@
-// The credit payments: paying what a credit order still owes, or a part of it. Each payment reads
-// the order, writes the order, its lines and its cash-book row in one write transaction, so two
-// payments at once can neither both pass the check nor lose an update (credit_payments.h).
+// The credit payments: paying what a credit order still owes, or a part of it, through the credit
+// payment service, which reads the order and writes the order, its lines and its cash-book row in
+// one write transaction (credit_payment_service.h).
 
 #include "commands/families.h"
-#include "db/credit_payments.h"
-#include "db/query.h"
 #include "db/records/untyped_inputs.h"
-#include "util/local_date.h"
+#include "services/sales/credit_payment_service.h"
 
 namespace tillora {
 namespace {
 
-std::optional<std::string> payment_key(const Arguments& args) {
-    return db::payment_key_of(&args.value("paymentKey"));
+CreditPaymentInput payment_of(const Arguments& args, std::optional<double> amount) {
+    return {args.integer("orderId"), amount, db::payment_key_of(&args.value("paymentKey"))};
 }
 
 Answer credit_pay_full(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const db::CreditPayment payment = db::pay_credit_in_full(*connection, args.integer("orderId"),
-                                                             local_date_today(), payment_key(args));
-    transaction.commit();
-    return payment.to_json();
+    return pay_credit(*connection, payment_of(args, std::nullopt)).to_json();
 }
 
 Answer credit_pay_partial(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const db::CreditPayment payment =
-        db::pay_credit_part(*connection, args.integer("orderId"), args.real("amount"),
-                            local_date_today(), payment_key(args));
-    transaction.commit();
-    return payment.to_json();
+    return pay_credit(*connection, payment_of(args, args.real("amount"))).to_json();
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "commands/families.h"
-#include "db/credit_reads.h"
 #include "db/customer_reads.h"
 #include "db/list_text.h"
 #include "db/query.h"
+#include "db/reads/credit_reads.h"
 #include "db/records/customer_records.h"
 
 namespace tillora {
@@ -52,20 +52,10 @@ Answer customers_get_order_count(CommandContext& context, const Arguments& args)
     return json{{"count", count}};
 }
 
-// Both figures of every customer come from one statement: two grouped passes over the orders
-// joined to the customers, never a query per customer.
 Answer customers_get_all_with_stats(CommandContext& context, const Arguments&) {
-    static const std::string sql = db::credit_statement(
-        "SELECT c.*, COALESCE(total_orders.order_count, 0) as order_count, "
-        "COALESCE(credit_orders.credit_balance, 0.0) as credit_balance FROM customers c "
-        "LEFT JOIN (SELECT customer_id, COUNT(*) as order_count FROM orders GROUP BY customer_id) "
-        "total_orders "
-        "ON c.id = total_orders.customer_id "
-        "LEFT JOIN (SELECT customer_id, ROUND(SUM({owed}), 2) as credit_balance FROM orders WHERE {credit} "
-        "GROUP BY customer_id) credit_orders ON c.id = credit_orders.customer_id ORDER BY c.name",
-        db::OrdersAlias::none);
     auto connection = context.pool().acquire();
-    return Answer::from_text(db::list_text(*connection, sql, {}, db::customer_with_stats_from_row));
+    return Answer::from_text(db::list_text(*connection, db::customers_with_stats_sql(), {},
+                                           db::customer_with_stats_from_row));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 
 #include "db/cash_book_links.h"
 #include "db/credit_orders.h"
-#include "db/credit_payments.h"
 #include "db/query.h"
 #include "db/return_reads.h"
 #include "db/writes/cash_writes.h"
@@ -26,6 +25,7 @@
 #include "db/writes/order_writes.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sales/credit_payment_service.h"
 #include "services/sales/order_pricing.h"
 #include "services/sales/return_service.h"
 #include "util/calendar_date.h"
@@ -381,11 +381,11 @@ class Seeder {
                                [](const db::Row& row) { return round_to_cents(row.real("owed")); });
         if (!owed) return;
         if (paid == CreditPaid::in_full) {
-            db::pay_credit_in_full(m_db, order_id, date);
+            record_credit_payment(m_db, {order_id, std::nullopt, std::nullopt}, date);
         } else {
             const double half = round_to_cents(*owed / 2);
             if (!(half > 0 && half < *owed)) return;
-            db::pay_credit_part(m_db, order_id, half, date);
+            record_credit_payment(m_db, {order_id, half, std::nullopt}, date);
         }
         ++m_summary.cash_entries;
     }

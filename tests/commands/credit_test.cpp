@@ -3,8 +3,8 @@
 
 #include <thread>
 
-#include "db/credit_payments.h"
 #include "db/query.h"
+#include "services/sales/credit_payment_service.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/order_fixture.h"
@@ -242,9 +242,9 @@ TEST(CreditPayments, APaymentIsBookedOnItsOwnDay) {
     {
         auto connection = harness.pool().acquire();
         db::Transaction transaction(*connection);
-        EXPECT_EQ(db::pay_credit_part(*connection, 1, 40, "2026-04-02").to_json(),
+        EXPECT_EQ(record_credit_payment(*connection, {1, 40, std::nullopt}, "2026-04-02").to_json(),
                   json({{"amount_paid", 40.0}, {"remaining", 60.0}, {"success", true}}));
-        EXPECT_EQ(db::pay_credit_in_full(*connection, 1, "2026-04-09").to_json(),
+        EXPECT_EQ(record_credit_payment(*connection, {1, std::nullopt, std::nullopt}, "2026-04-09").to_json(),
                   json({{"amount_paid", 60.0}, {"success", true}}));
         transaction.commit();
     }

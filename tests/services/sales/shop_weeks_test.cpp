@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "db/credit_payments.h"
 #include "db/query.h"
 #include "services/reports/report_data.h"
+#include "services/sales/credit_payment_service.h"
 #include "services/sales/return_service.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
@@ -216,9 +216,8 @@ class ShopWeeks {
     void pay(const std::string& date, Sold& sold, std::optional<double> amount) {
         auto connection = harness.pool().acquire();
         db::Transaction transaction(*connection);
-        const db::CreditPayment payment =
-            amount ? db::pay_credit_part(*connection, sold.id, *amount, date)
-                   : db::pay_credit_in_full(*connection, sold.id, date);
+        const CreditPayment payment =
+            record_credit_payment(*connection, {sold.id, amount, std::nullopt}, date);
         transaction.commit();
         hand[date].drawer_in += payment.amount_paid;
         owed -= payment.amount_paid;

@@ -1,58 +1,41 @@
 #include "services/lan_server/routes/credit_routes.h"
 
-#include <string_view>
-
-#include "db/credit_payments.h"
-#include "db/credit_reads.h"
-#include "db/query.h"
+#include "db/reads/credit_reads.h"
 #include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
-#include "util/command_error.h"
-#include "util/local_date.h"
+#include "services/lan_server/service_refusals.h"
+#include "services/sales/credit_payment_service.h"
 
 namespace tillora {
 namespace {
 
-std::optional<std::string> payment_key(const LanRequest& request) {
-    return db::payment_key_of(db::find_key(request.body, "payment_key"));
-}
-
-template <class Pay>
-LanAnswer payment_answer(const LanRequest& request, Pay pay) {
-    auto connection = request.state.pool->acquire();
-    db::Transaction transaction(*connection);
-    try {
-        const db::CreditPayment payment = pay(*connection);
-        transaction.commit();
-        return json_answer(payment.to_json());
-    } catch (const db::DbError&) {
-        // A failure of the database is the server's (500), not a refusal of the payment.
-        throw;
-    } catch (const CommandError& refused) {
-        const std::string_view text = refused.what();
-        return error_response(text == "Order not found" ? 404 : 400, text);
-    }
+// The payment key is read inside, so that a key the service cannot take answers 400 as the
+// service's own refusals do.
+LanAnswer payment_answer(const LanRequest& request, std::int64_t id, std::optional<double> amount) {
+    return answer_refusals([&] {
+        const CreditPaymentInput input{
+            id, amount, db::payment_key_of(db::find_key(request.body, "payment_key"))};
+        try {
+            return json_answer(pay_credit(*request.state.pool->acquire(), input).to_json());
+        } catch (const CreditOrderNotFound& missing) {
+            return error_response(404, missing.what());
+        }
+    });
 }
 
 }  // namespace
 
 LanAnswer credit_pay_full_route(const LanRequest& request) {
-    const std::int64_t id = path_id(request);
-    return payment_answer(request, [&](db::Connection& connection) {
-        return db::pay_credit_in_full(connection, id, local_date_today(), payment_key(request));
-    });
+    return payment_answer(request, path_id(request), std::nullopt);
 }
 
 LanAnswer credit_pay_partial_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
     const std::optional<double> amount = db::get_number(request.body, "amount");
     if (!amount) return error_response(400, "amount required");
-    return payment_answer(request, [&](db::Connection& connection) {
-        return db::pay_credit_part(connection, id, *amount, local_date_today(),
-                                   payment_key(request));
-    });
+    return payment_answer(request, id, amount);
 }
 
 LanAnswer credit_total_balance_route(const LanRequest& request) {

@@ -2,9 +2,9 @@
 // The read-only figures that tie customers to their orders and their unpaid credit. A credit
 // order is one paid by 'credit' whose status is not 'returned' (a NULL status is no credit order).
 //
-// They read what the customer and credit commands read, with statements of their own; the lists
-// come as the rows read, every column as stored, where the commands answer their typed records,
-// and a customer's credit balance counts a stored whole-number total as 0.
+// They read the statements that the customer and credit commands read (db/reads/credit_reads.h);
+// the lists come as the rows read, every column as stored, where the commands answer their typed
+// records.
 
 #include "services/lan_server/lan_route.h"
 
