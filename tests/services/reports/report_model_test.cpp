@@ -82,38 +82,39 @@ TEST(ReportModel, TotalsAndFiguresOfADayAreTheShopsOwn) {
     model.cash(CashSide::out, [](const auto&) {});
 
     const ReportTotals& totals = model.totals();
-    constexpr double cent_part = 1e-9;
+    // Sums of binary fractions drift far below a cent.
+    constexpr double drift = 1e-9;
     EXPECT_EQ(totals.items, 2u);
     EXPECT_EQ(totals.customers, 1u);
     EXPECT_EQ(totals.production.count, 0u);
 
     EXPECT_EQ(totals.sales.count, 3u);
-    EXPECT_NEAR(totals.sales.quantity, 6, cent_part);
-    EXPECT_NEAR(totals.sales.amount, 25 + 40 + 37.5, cent_part);
+    EXPECT_NEAR(totals.sales.quantity, 6, drift);
+    EXPECT_NEAR(totals.sales.amount, 25 + 40 + 37.5, drift);
     EXPECT_EQ(totals.sales.cash.count, 2u);
-    EXPECT_NEAR(totals.sales.cash.amount, 65, cent_part);
+    EXPECT_NEAR(totals.sales.cash.amount, 65, drift);
     EXPECT_EQ(totals.sales.credit.count, 1u);
-    EXPECT_NEAR(totals.sales.credit.amount, 37.5, cent_part);
+    EXPECT_NEAR(totals.sales.credit.amount, 37.5, drift);
     EXPECT_EQ(totals.sales.online.count, 0u);
 
     EXPECT_EQ(totals.orders.count, 2u);
-    EXPECT_NEAR(totals.orders.subtotal, 65 + 37.5, cent_part);
-    EXPECT_NEAR(totals.orders.discount, 6.5 + 7.5, cent_part);
-    EXPECT_NEAR(totals.orders.tax, 9.36 + 4.8, cent_part);
-    EXPECT_NEAR(totals.orders.total, 67.86 + 34.8, cent_part);
+    EXPECT_NEAR(totals.orders.subtotal, 65 + 37.5, drift);
+    EXPECT_NEAR(totals.orders.discount, 6.5 + 7.5, drift);
+    EXPECT_NEAR(totals.orders.tax, 9.36 + 4.8, drift);
+    EXPECT_NEAR(totals.orders.total, 67.86 + 34.8, drift);
 
     EXPECT_EQ(totals.returns.count, 1u);
-    EXPECT_NEAR(totals.returns.subtotal, 10, cent_part);
-    EXPECT_NEAR(totals.returns.tax, 1.6, cent_part);
-    EXPECT_NEAR(totals.returns.refunded, 11.6, cent_part);
+    EXPECT_NEAR(totals.returns.subtotal, 10, drift);
+    EXPECT_NEAR(totals.returns.tax, 1.6, drift);
+    EXPECT_NEAR(totals.returns.refunded, 11.6, drift);
 
     // Only the cash order's takings reach the cash book: the credit refund lowered the debt.
     EXPECT_EQ(totals.cash_in.count, 1u);
-    EXPECT_NEAR(totals.cash_in.amount, 67.86, cent_part);
+    EXPECT_NEAR(totals.cash_in.amount, 67.86, drift);
     EXPECT_EQ(totals.cash_out.count, 0u);
     EXPECT_EQ(totals.cash_entries, 1u);
-    EXPECT_NEAR(totals.drawer_net(), 67.86, cent_part);
-    EXPECT_NEAR(totals.online_net(), 0, cent_part);
+    EXPECT_NEAR(totals.drawer_net(), 67.86, drift);
+    EXPECT_NEAR(totals.online_net(), 0, drift);
 
     // Net sales 58.50 + 30 - 10; tax 9.36 + 4.80 - 1.60; cost 5 Bread and a Cake, less a Bread.
     EXPECT_EQ(model.figures(), (BookFigures{78.5, 12.56, 35, 43.5}));
