@@ -19,7 +19,9 @@ std::optional<fs::path> stored_file_in_folder(const fs::path& folder, std::strin
 std::optional<std::string> plain_file_name(std::string_view path) {
     const size_t cut = path.find_last_of("/\\");
     const std::string_view name = cut == path.npos ? path : path.substr(cut + 1);
-    if (name.empty() || name == "." || name == ".." || name.find(':') != name.npos)
+    // The system reads a name only up to a NUL, so "..\0" would climb out like "..".
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view(":\0", 2)) != name.npos)
         return std::nullopt;
     return std::string(name);
 }

@@ -23,7 +23,7 @@ std::optional<std::filesystem::path> stored_file_in_folder(const std::filesystem
                                                            std::string_view stored);
 
 // The last name of a path as any system wrote it (the text after its last "/" or "\"), or nothing
-// when that is empty, "." or "..", or holds a ":" (a drive), so that it stays in a folder.
+// when that is empty, "." or "..", or holds a ":" (a drive) or a NUL, so that it stays in a folder.
 std::optional<std::string> plain_file_name(std::string_view path);
 
 }  // namespace tillora

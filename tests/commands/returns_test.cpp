@@ -330,6 +330,59 @@ TEST(ReturnsCreate, StatusTypeAndRefundRowFollowTheOrder) {
     }
 }
 
+// A credit order of 2 Bread at 30 and a Cake at 40 (100 in all) owes less by what comes back; only
+// what was paid beyond the kept goods goes back in cash. What it owes is read where it is kept.
+TEST(ReturnsCreate, ACreditOrderOwesLessByTheRefund) {
+    struct Case {
+        const char* label;
+        double paid;           // part paid before the return
+        double bread_back;     // at 30 each
+        bool cake_back;        // at 40
+        const char* owed;      // the order's amount_owed after the return
+        double balance;        // what the customer owes after it
+        const char* cash_row;  // the refund row, "" for none
+    };
+    const Case cases[] = {
+        {"unpaid, one Bread", 0, 1, false, "r:70", 70, ""},
+        {"unpaid, the Cake", 0, 0, true, "r:60", 60, ""},
+        {"unpaid, everything", 0, 2, true, "r:0", 0, ""},
+        {"half paid, one Bread", 50, 1, false, "r:20", 20, ""},
+        {"half paid, everything", 50, 2, true, "r:0", 0,
+         "|OUT|Sales Return|50|Refund for Order #1 (Full return)"},
+        {"a cent short of the kept goods paid", 69.99, 1, false, "r:0.01", 0.01, ""},
+        {"the kept goods paid", 70, 1, false, "r:0", 0, ""},
+        {"a cent over the kept goods paid", 70.01, 1, false, "r:0", 0,
+         "|OUT|Sales Return|0.01|Refund for Order #1 (Partial return)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        AppHarness harness;
+        testing::run_sql(harness, "INSERT INTO customers (name, phone) VALUES ('Asma', '0300')");
+        const auto bread = testing::add_stocked_item(harness, "Bread", 0, 30, 10);
+        const auto cake = testing::add_stocked_item(harness, "Cake", 0, 40, 10);
+        const auto order =
+            testing::place_order(harness, {order_line(bread, 2, 30), order_line(cake, 1, 40)},
+                                 {{"customer_id", 1}, {"payment_method", "credit"}});
+        if (c.paid > 0) harness.ok("credit_pay_partial", {{"orderId", order}, {"amount", c.paid}});
+        const auto cash_before = testing::cash_rows(harness).size();
+        std::vector<json> lines;
+        if (c.bread_back > 0) lines.push_back(return_line(bread, "Bread", c.bread_back, 30));
+        if (c.cake_back) lines.push_back(return_line(cake, "Cake", 1, 40));
+        const bool everything = c.bread_back == 2 && c.cake_back;
+        harness.ok("returns_create",
+                   {{"orderData", return_of(order, lines, everything ? "full" : "partial")}});
+        EXPECT_EQ(testing::value_of(harness.pool(), "SELECT amount_owed FROM orders"), c.owed);
+        EXPECT_NEAR(harness.ok("credit_get_customer_balance", {{"customerId", 1}})["total_credit"]
+                        .get<double>(),
+                    c.balance, 1e-9);
+        auto cash_after = testing::cash_rows(harness);
+        cash_after.erase(cash_after.begin(), cash_after.begin() + static_cast<long>(cash_before));
+        EXPECT_EQ(cash_after, *c.cash_row
+                                  ? std::vector<std::string>{local_date_today() + c.cash_row}
+                                  : std::vector<std::string>{});
+    }
+}
+
 TEST(ReturnsCreate, AFailedLineWritesNothing) {
     AppHarness harness;
     const auto bread = testing::add_stocked_item(harness, "Bread", 0, 2, 10);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace tillora {
@@ -11,6 +12,17 @@ const std::string k_key = "0123456789abcdef0123456789abcdef0123456789abcdef01234
 
 std::string last_changed(std::string text) {
     text.back() = text.back() == 'f' ? 'e' : 'f';
+    return text;
+}
+
+std::string first_changed(std::string text) {
+    text.front() = text.front() == '0' ? '1' : '0';
+    return text;
+}
+
+// The key's digits are lower-case hexadecimal, so its letters in upper case are another key.
+std::string upper_case(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -25,6 +37,9 @@ TEST(PairingKey, AuthorizationCarriesExactlyTheKeyWithTheBearerSchemeInAnyCase) 
         {"BEARER " + k_key, true},
         {"bEaReR " + k_key, true},
         {"Bearer " + last_changed(k_key), false},
+        {"Bearer " + first_changed(k_key), false},
+        {"Bearer " + upper_case(k_key), false},
+        {"bearer " + upper_case(k_key), false},
         {"Bearer " + k_key.substr(0, k_key.size() - 1), false},
         {"Bearer " + k_key + "0", false},
         {"Bearer  " + k_key, false},

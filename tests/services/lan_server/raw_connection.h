@@ -4,10 +4,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +61,15 @@ class RawConnection {
         char byte;
         const ssize_t n = ::recv(m_fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
         return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
+    // Whether the server ends the connection within `limit`; it is to send nothing meanwhile.
+    bool closed_within(std::chrono::milliseconds limit) {
+        pollfd ready{m_fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&ready, 1, static_cast<int>(limit.count())) != 1) return false;
+        char byte;
+        const ssize_t n = ::recv(m_fd, &byte, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
 
   private:
