@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test tsan bench bench-pages clean
+.PHONY: deps configure build run test tsan lint bench bench-pages clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -29,6 +29,17 @@ tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_WERROR=ON -DTILLORA_TSAN=ON
 	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target tillora-tests
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_DIR)/tillora-tests --gtest_filter='$(TSAN_TESTS)'
+
+# Clang's check of the thread marks (util/thread_annotations.h): the program's sources compiled by
+# clang++ with -Wthread-safety, every warning an error, in a build folder of its own. Compiling is
+# the check, so the libraries and main's object are built and nothing is linked or run. Needs
+# Debian's `clang`, which `make deps` leaves out as the build and the tests do not need it; not
+# part of `make test`.
+LINT_DIR ?= build-lint
+lint: deps
+	@command -v clang++ >/dev/null || { echo "make lint needs clang++: apt-get install clang" >&2; exit 1; }
+	cmake -S . -B $(LINT_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTILLORA_WERROR=ON -DCMAKE_CXX_FLAGS=-Wthread-safety
+	cmake --build $(LINT_DIR) --parallel $(JOBS) --target tillora_core tillora_shell CMakeFiles/tillora.dir/src/main.cpp.o
 
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench

@@ -26,7 +26,7 @@ struct PairedLanServer {
 inline PairedLanServer start_paired_lan_server(App& app) {
     {
         LanServerState& lan = app.state().server_state;
-        std::lock_guard lock(lan.mutex);
+        MutexLock lock(lan.mutex);
         lan.bind_address = "127.0.0.1";
         lan.port = 0;
     }

@@ -81,8 +81,11 @@ std::unique_ptr<App> setup_app(const fs::path& app_data, PlatformServices& platf
     // The print store and the LAN server switch start empty and stopped.
     state.gdrive.endpoints =
         google_endpoints_from(std::getenv(std::string(k_google_endpoints_variable).c_str()));
-    state.gdrive.credentials_dir = app->paths().credentials;
-    load_gdrive_service(state.gdrive);
+    {
+        MutexLock lock(state.gdrive.mutex);
+        state.gdrive.credentials_dir = app->paths().credentials;
+        load_gdrive_service(state.gdrive);
+    }
     app->register_commands(all_command_handlers());
     return app;
 }

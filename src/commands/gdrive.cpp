@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <mutex>
 
 #include "commands/families.h"
 #include "db/query.h"
@@ -36,7 +35,7 @@ void set_connected_flag(CommandContext& context, bool connected) {
 
 // The token is written to token.json before the service holds it.
 void store_token(GdriveService& service, const OAuthToken& token) {
-    std::lock_guard lock(service.mutex);
+    MutexLock lock(service.mutex);
     save_token(service, token);
     service.token = token;
 }
@@ -44,7 +43,7 @@ void store_token(GdriveService& service, const OAuthToken& token) {
 Answer gdrive_save_client_secrets(CommandContext& context, const Arguments& args) {
     write_credential_file(context.paths.credentials, "client_secrets.json", args.text("json"));
     GdriveService& service = drive(context);
-    std::lock_guard lock(service.mutex);
+    MutexLock lock(service.mutex);
     load_gdrive_service(service);
     return success();
 }
@@ -55,7 +54,7 @@ Answer gdrive_get_credentials_path(CommandContext& context, const Arguments&) {
 
 Answer gdrive_get_auth_url(CommandContext& context, const Arguments&) {
     GdriveService& service = drive(context);
-    std::lock_guard lock(service.mutex);
+    MutexLock lock(service.mutex);
     if (!service.oauth_client) {
         throw CommandError(
             "Client secrets not configured. Please add client_secrets.json to credentials folder.");
@@ -72,7 +71,7 @@ Answer gdrive_start_auth_flow(CommandContext& context, const Arguments&) {
     const SignInSecret secret = new_sign_in_secret();
     std::string url;
     {
-        std::lock_guard lock(service.mutex);
+        MutexLock lock(service.mutex);
         if (!service.oauth_client) throw CommandError("Client secrets not configured");
         client = *service.oauth_client;
         url = consent_url(service.endpoints, client.client_id, secret);
@@ -90,7 +89,7 @@ Answer gdrive_start_auth_flow(CommandContext& context, const Arguments&) {
 
 Answer gdrive_is_connected(CommandContext& context, const Arguments&) {
     GdriveService& service = drive(context);
-    std::lock_guard lock(service.mutex);
+    MutexLock lock(service.mutex);
     return json(service.token.has_value() && !service.token->access_token.empty());
 }
 
@@ -99,7 +98,7 @@ Answer gdrive_authenticate(CommandContext& context, const Arguments& args) {
     OAuthClient client;
     std::string verifier;
     {
-        std::lock_guard lock(service.mutex);
+        MutexLock lock(service.mutex);
         if (!service.oauth_client) {
             throw CommandError(
                 "Client secrets not configured. Please upload client_secrets.json first.");
@@ -118,7 +117,7 @@ Answer gdrive_disconnect(CommandContext& context, const Arguments&) {
     GdriveService& service = drive(context);
     std::optional<OAuthToken> token;
     {
-        std::lock_guard lock(service.mutex);
+        MutexLock lock(service.mutex);
         token = service.token;
         clear_token(service);
     }

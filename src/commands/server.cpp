@@ -20,12 +20,11 @@ json server_urls(CommandContext& context, std::uint16_t port) {
     return urls;
 }
 
-// With state.mutex held.
-bool is_running(const LanServerState& state) { return state.server && state.server->serving(); }
+bool is_running(const LanServerState& state) TILLORA_REQUIRES(state.mutex) { return state.server && state.server->serving(); }
 
 // The name peers see: the one the state names, else the computer's name, or a fixed one when the
-// system gives none. With state.mutex held.
-std::string served_name(const LanServerState& state) {
+// system gives none.
+std::string served_name(const LanServerState& state) TILLORA_REQUIRES(state.mutex) {
     if (!state.served_name.empty()) return state.served_name;
     const std::string name = get_computer_name();
     return name == "Unknown" ? "Tillora Server" : name;
@@ -33,7 +32,7 @@ std::string served_name(const LanServerState& state) {
 
 Answer server_start(CommandContext& context, const Arguments&) {
     LanServerState& state = context.state.server_state;
-    std::lock_guard lock(state.mutex);
+    MutexLock lock(state.mutex);
     if (is_running(state)) {
         return json{{"message", "Server already running"},
                     {"success", true},
@@ -54,7 +53,7 @@ Answer server_start(CommandContext& context, const Arguments&) {
 
 Answer server_stop(CommandContext& context, const Arguments&) {
     LanServerState& state = context.state.server_state;
-    std::lock_guard lock(state.mutex);
+    MutexLock lock(state.mutex);
     const bool was_running = is_running(state);
     if (state.server) state.server->stop();
     state.server.reset();
@@ -64,7 +63,7 @@ Answer server_stop(CommandContext& context, const Arguments&) {
 
 Answer server_status(CommandContext& context, const Arguments&) {
     LanServerState& state = context.state.server_state;
-    std::lock_guard lock(state.mutex);
+    MutexLock lock(state.mutex);
     const bool running = is_running(state);
     return json{{"port", state.port},
                 {"running", running},

@@ -7,11 +7,10 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <string_view>
 
 #include "commands/families.h"
+#include "commands/languages.h"
 #include "db/query.h"
 #include "db/records/settings_records.h"
 #include "db/records/untyped_inputs.h"
@@ -20,9 +19,6 @@
 
 namespace tillora {
 namespace {
-
-constexpr std::array<std::string_view, 10> k_languages = {"en", "ur", "hi", "es", "de",
-                                                          "ar", "fr", "tr", "ru", "it"};
 
 json read_settings(CommandContext& context) {
     return db::read_settings_object(*context.pool().acquire());

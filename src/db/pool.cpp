@@ -23,7 +23,7 @@ DbPool::DbPool(PoolOptions options) : m_options(std::move(options)) {}
 std::shared_ptr<DbPool> DbPool::connect(PoolOptions options) {
     auto pool = std::make_shared<DbPool>(std::move(options));
     auto first = pool->open_new();  // throws when the file cannot be opened
-    std::lock_guard lock(pool->m_mutex);
+    MutexLock lock(pool->m_mutex);
     ++pool->m_open;
     pool->m_idle.push_back({std::move(first), std::chrono::steady_clock::now()});
     return pool;
@@ -39,18 +39,18 @@ bool DbPool::expired(const Connection& connection,
 }
 
 size_t DbPool::open_count() const {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_open;
 }
 
 size_t DbPool::waiting_count() const {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_waiters.size();
 }
 
 PooledConnection DbPool::acquire() {
     const auto deadline = std::chrono::steady_clock::now() + m_options.acquire_timeout;
-    std::unique_lock lock(m_mutex);
+    MutexLock lock(m_mutex);
     bool may_open = false;
     std::unique_ptr<Connection> connection;
 
@@ -77,11 +77,12 @@ PooledConnection DbPool::acquire() {
     if (!connection && !may_open) {
         Waiter waiter;
         m_waiters.push_back(&waiter);
-        const bool granted = waiter.granted.wait_until(
-            lock, deadline, [&] { return waiter.handed != nullptr || waiter.may_open; });
-        if (!granted) {
-            m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), &waiter));
-            throw CommandError(k_timeout_text);
+        const auto granted = [&] { return waiter.handed != nullptr || waiter.may_open; };
+        while (!granted()) {
+            if (!lock.wait_until(waiter.granted, deadline) && !granted()) {
+                m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), &waiter));
+                throw CommandError(k_timeout_text);
+            }
         }
         connection = std::move(waiter.handed);
         may_open = waiter.may_open;
@@ -100,7 +101,7 @@ PooledConnection DbPool::acquire() {
 }
 
 void DbPool::give_back(std::unique_ptr<Connection> connection) {
-    std::unique_lock lock(m_mutex);
+    MutexLock lock(m_mutex);
     const auto now = std::chrono::steady_clock::now();
     if (connection &&
         (expired(*connection, now) || !sqlite3_get_autocommit(connection->handle()))) {

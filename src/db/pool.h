@@ -8,11 +8,10 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "db/connection.h"
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 
 namespace tillora::db {
 
@@ -80,12 +79,12 @@ class DbPool : public std::enable_shared_from_this<DbPool> {
         std::condition_variable granted;
     };
 
-    void give_back(std::unique_ptr<Connection> connection);
+    void give_back(std::unique_ptr<Connection> connection) TILLORA_EXCLUDES(m_mutex);
     bool expired(const Connection& connection, std::chrono::steady_clock::time_point now) const;
     std::unique_ptr<Connection> open_new();
 
     PoolOptions m_options;
-    mutable std::mutex m_mutex;
+    mutable Mutex m_mutex;
     std::vector<Idle> m_idle TILLORA_GUARDED_BY(m_mutex);
     std::deque<Waiter*> m_waiters TILLORA_GUARDED_BY(m_mutex);
     size_t m_open TILLORA_GUARDED_BY(m_mutex) = 0;  // connections in existence or being opened

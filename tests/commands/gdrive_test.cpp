@@ -422,7 +422,7 @@ TEST_F(GdriveCommands, AnExpiredTokenIsRefreshedAndSavedBeforeTheUpload) {
     EXPECT_EQ(saved.refresh_token, "the-refresh") << "the stored refresh token is kept";
     EXPECT_NEAR(static_cast<double>(*saved.expiry_date), static_cast<double>(now_seconds() + 3600),
                 5);
-    std::lock_guard lock(service().mutex);
+    MutexLock lock(service().mutex);
     EXPECT_EQ(service().token->access_token, "fresh-access");
 }
 

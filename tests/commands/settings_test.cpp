@@ -1,5 +1,8 @@
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include "commands/languages.h"
 #include "support/app_harness.h"
 #include "support/catalogue_fixture.h"
 #include "support/sqlite_inspect.h"
@@ -105,8 +108,9 @@ TEST(Settings, NarrowUpdates) {
 }
 
 TEST(Settings, LanguageMustBeOneOfTheTen) {
-    const std::string allowed = "en, ur, hi, es, de, ar, fr, tr, ru, it";
-    for (const char* code : {"en", "ur", "hi", "es", "de", "ar", "fr", "tr", "ru", "it"}) {
+    const std::string allowed = fmt::format("{}", fmt::join(k_languages, ", "));
+    for (const std::string_view listed : k_languages) {
+        const std::string code(listed);
         AppHarness harness;
         EXPECT_EQ(harness.ok("settings_update_language", {{"language", code}}),
                   json({{"success", true}}))

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startHost } from './support/host.mjs';
+import { LANGUAGES } from './support/locale_tables.mjs';
 import { openToolkit, stubApi } from './support/toolkit_page.mjs';
 
 // Small stand-ins for the tables of other languages, enough to tell them from English.
@@ -155,7 +156,7 @@ describe('i18n', () => {
       german: [i18n.getLanguageName('de', true), i18n.getLanguageName('de'), i18n.getLanguageName('xx', true)],
       urdu: i18n.getAvailableLanguages()[1],
     }));
-    assert.deepEqual(listed.codes, ['en', 'ur', 'hi', 'es', 'de', 'ar', 'fr', 'tr', 'ru', 'it']);
+    assert.deepEqual(listed.codes, LANGUAGES);
     assert.deepEqual(listed.german, ['Deutsch', 'German', 'xx']);
     assert.deepEqual(listed.urdu, { code: 'ur', name: 'Urdu', nativeName: 'اردو', dir: 'rtl', locale: 'ur-PK' });
   });

@@ -59,7 +59,7 @@ void AppHarness::set_connection_mode(const std::string& mode, const std::string&
 std::string AppHarness::start_lan_server() {
     {
         LanServerState& lan = m_app->state().server_state;
-        std::lock_guard lock(lan.mutex);
+        MutexLock lock(lan.mutex);
         lan.bind_address = "127.0.0.1";
         lan.port = 0;
     }

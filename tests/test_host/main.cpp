@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     }
     {
         LanServerState& lan = app->state().server_state;
-        std::lock_guard lock(lan.mutex);
+        MutexLock lock(lan.mutex);
         lan.bind_address = "127.0.0.1";
         lan.port = static_cast<std::uint16_t>(options.lan_port);
         lan.served_name = options.server_name;

@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <mutex>
 #include <system_error>
 
 #include "util/base64_decode.h"
 #include "util/base64_encode.h"
 #include "util/command_error.h"
 #include "util/data_url.h"
+#include "util/mutex.h"
 #include "util/picture_files.h"
 #include "util/private_files.h"
 #include "util/read_file.h"
@@ -46,7 +46,7 @@ bool is_own_picture(const fs::path& file, std::int64_t item_id) {
 
 // Taken while a new name is chosen and its file written, so that a second picture saved in the
 // same millisecond gets the next free name instead of overwriting the first.
-std::mutex g_naming_mutex;
+Mutex g_naming_mutex;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ DecodedPicture decode_picture(std::string_view data_url) {
 std::string write_product_picture(const fs::path& folder, std::int64_t item_id,
                                   const DecodedPicture& picture) {
     make_private_folder(folder);
-    std::lock_guard lock(g_naming_mutex);
+    MutexLock lock(g_naming_mutex);
     std::int64_t millis = unix_millis();
     std::error_code error;
     fs::path target;

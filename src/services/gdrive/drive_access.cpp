@@ -1,7 +1,6 @@
 #include "services/gdrive/drive_access.h"
 
 #include <chrono>
-#include <mutex>
 
 #include "services/gdrive/google_oauth.h"
 #include "util/command_error.h"
@@ -16,7 +15,8 @@ std::int64_t now_seconds() {
 }
 
 // A sign-in or disconnect that came in while the request ran has the last word.
-bool still_holds(const GdriveService& service, const OAuthToken& token) {
+bool still_holds(const GdriveService& service, const OAuthToken& token)
+    TILLORA_REQUIRES(service.mutex) {
     return service.token && service.token->access_token == token.access_token;
 }
 
@@ -26,7 +26,7 @@ std::string drive_access_token(GdriveService& service) {
     std::optional<OAuthToken> token;
     std::optional<OAuthClient> client;
     {
-        std::lock_guard lock(service.mutex);
+        MutexLock lock(service.mutex);
         token = service.token;
         client = service.oauth_client;
     }
@@ -38,11 +38,11 @@ std::string drive_access_token(GdriveService& service) {
     try {
         fresh = refresh_access_token(service.endpoints, *client, *token);
     } catch (const GrantRevoked&) {
-        std::lock_guard lock(service.mutex);
+        MutexLock lock(service.mutex);
         if (still_holds(service, *token)) clear_token(service);
         throw;
     }
-    std::lock_guard lock(service.mutex);
+    MutexLock lock(service.mutex);
     if (still_holds(service, *token)) {
         save_token(service, fresh);
         service.token = fresh;

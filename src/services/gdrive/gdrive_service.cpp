@@ -129,7 +129,7 @@ OAuthToken token_from_array(const json& array) {
     return token;
 }
 
-void load_client(GdriveService& service) {
+void load_client(GdriveService& service) TILLORA_REQUIRES(service.mutex) {
     const auto text = read_utf8_file(service.credentials_dir / "client_secrets.json");
     if (!text || starts_with_bom(*text)) return;
     // A key that occurs twice keeps its last value, which is what the parser's objects do.
@@ -153,7 +153,7 @@ void load_client(GdriveService& service) {
     service.oauth_client = OAuthClient{id->get<std::string>(), secret->get<std::string>()};
 }
 
-void load_token(GdriveService& service) {
+void load_token(GdriveService& service) TILLORA_REQUIRES(service.mutex) {
     const auto text = read_utf8_file(service.credentials_dir / "token.json");
     if (!text) return;
     try {

@@ -1,17 +1,16 @@
 #pragma once
 // The Google Drive state: where the credential files lie, the OAuth client from the user's
-// client file and the signed-in account's token. One instance per process; every caller except
-// set-up holds `mutex` while it reads or changes the fields.
+// client file and the signed-in account's token. One instance per process; every caller holds
+// `mutex` while it reads or changes the fields.
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "services/gdrive/google_endpoints.h"
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 
 namespace tillora {
 
@@ -40,7 +39,7 @@ struct GdriveService {
     // Set at set-up and never changed, so read without the lock.
     GoogleEndpoints endpoints;
 
-    std::mutex mutex;
+    Mutex mutex;
     std::filesystem::path credentials_dir TILLORA_GUARDED_BY(mutex);  // need not exist
     std::optional<OAuthClient> oauth_client TILLORA_GUARDED_BY(mutex);
     std::optional<OAuthToken> token TILLORA_GUARDED_BY(mutex);
@@ -49,15 +48,15 @@ struct GdriveService {
 
 // Reads client_secrets.json and then token.json into the service, replacing a field only when its
 // file yields a complete new value. Never fails and creates no folder.
-void load_gdrive_service(GdriveService& service);
+void load_gdrive_service(GdriveService& service) TILLORA_REQUIRES(service.mutex);
 
 // Writes the token to token.json (fields in order, absent ones left out), creating the private
 // credentials folder first; the held token is not changed. Throws CommandError with the file
 // system's text.
-void save_token(GdriveService& service, const OAuthToken& token);
+void save_token(GdriveService& service, const OAuthToken& token) TILLORA_REQUIRES(service.mutex);
 
 // Removes token.json (a failure is ignored) and forgets the held token.
-void clear_token(GdriveService& service);
+void clear_token(GdriveService& service) TILLORA_REQUIRES(service.mutex);
 
 // Replaces one credential file whole: the folder is made 0700 and the file 0600 before any byte of
 // a secret reaches the disk. Throws CommandError with the file system's text.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <variant>
@@ -15,6 +14,7 @@
 #include "services/gdrive/google_oauth.h"
 #include "util/command_error.h"
 #include "util/escape_html.h"
+#include "util/mutex.h"
 #include "util/reuse_address.h"
 
 namespace tillora {
@@ -58,8 +58,8 @@ struct SignInListener::Impl {
     std::thread thread;
     std::atomic<bool> serving{true};
     std::string expected_state;
-    std::mutex mutex;
-    std::optional<std::promise<SignInResult>> sender;  // guarded by mutex; taken by one callback
+    Mutex mutex;
+    std::optional<std::promise<SignInResult>> sender TILLORA_GUARDED_BY(mutex);  // taken by one callback
     std::future<SignInResult> result;
 
     void answer(const httplib::Request& request, httplib::Response& response) {
@@ -68,7 +68,7 @@ struct SignInListener::Impl {
         const auto page = [&](const std::string& html) {
             response.set_content(html, "text/html; charset=utf-8");
         };
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         if (!sender) return page("<html><body>Callback already processed.</body></html>");
         if ((has_error || has_code) && request.get_param_value("state") != expected_state) {
             return page(
@@ -94,8 +94,11 @@ struct SignInListener::Impl {
 SignInListener::SignInListener(std::string expected_state) : m_impl(std::make_shared<Impl>()) {
     Impl& impl = *m_impl;
     impl.expected_state = std::move(expected_state);
-    impl.sender.emplace();
-    impl.result = impl.sender->get_future();
+    {
+        MutexLock lock(impl.mutex);
+        impl.sender.emplace();
+        impl.result = impl.sender->get_future();
+    }
     impl.http.set_tcp_nodelay(true);
     impl.http.set_socket_options(reuse_address_only);
     impl.http.Get("/oauth2callback",

@@ -48,7 +48,7 @@ void ConnectionGate::admit(int fd) {
     connection.fd = fd;
     socket_address(fd, SocketSide::peer, connection.address, connection.port);
     const Clock::time_point accepted = Clock::now();
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (m_stopping) {
         ::close(fd);
         return;
@@ -65,21 +65,21 @@ void ConnectionGate::admit(int fd) {
 void ConnectionGate::shutdown() {
     std::call_once(m_shutdown, [this] {
         {
-            std::lock_guard lock(m_mutex);
+            MutexLock lock(m_mutex);
             m_stopping = true;
         }
         wake();
         m_watcher.join();
         // The watcher has handed on or closed every waiting connection; the rest are served.
         m_workers.shutdown();
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         while (!m_entries.empty()) close_locked(*m_entries.begin()->second);
     });
 }
 
 void ConnectionGate::watch() {
     std::vector<epoll_event> events(64);
-    std::unique_lock lock(m_mutex);
+    MutexLock lock(m_mutex);
     while (!m_stopping) {
         int timeout = -1;
         if (!m_deadlines.empty()) {
@@ -198,7 +198,7 @@ void ConnectionGate::hand_to_worker_locked(Entry& entry) {
 }
 
 void ConnectionGate::served(Entry& entry, bool keep) {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (!keep || m_stopping) {
         close_locked(entry);
     } else if (holds_whole_head(entry.connection.read_ahead)) {

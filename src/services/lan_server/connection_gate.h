@@ -37,7 +37,7 @@
 
 #include "services/lan_server/connection_workers.h"
 #include "services/lan_server/lan_connection.h"
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 
 namespace tillora {
 
@@ -85,16 +85,16 @@ class ConnectionGate {
 
     void watch();
     // The _locked members run with m_mutex held.
-    void wait_locked(Entry& entry, Clock::time_point deadline);
-    void count_unpaired_locked(Entry& entry);
-    void make_room_locked(Waiting& waiting, size_t bound);
+    void wait_locked(Entry& entry, Clock::time_point deadline) TILLORA_REQUIRES(m_mutex);
+    void count_unpaired_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
+    void make_room_locked(Waiting& waiting, size_t bound) TILLORA_REQUIRES(m_mutex);
     // Whether the connection still waits for the rest of its head (it was neither handed to a
     // worker nor closed).
-    bool read_locked(Entry& entry);
-    void hand_to_worker_locked(Entry& entry);
+    bool read_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
+    void hand_to_worker_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
     void served(Entry& entry, bool keep);
-    void stop_waiting_locked(Entry& entry);
-    void close_locked(Entry& entry);
+    void stop_waiting_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
+    void close_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
     void wake() const;
 
     const ConnectionLimits m_limits;
@@ -102,7 +102,7 @@ class ConnectionGate {
     const Serve m_serve;
     const int m_epoll;
     const int m_wake;  // an eventfd that ends the watcher's wait early
-    std::mutex m_mutex;
+    Mutex m_mutex;
     std::unordered_map<int, std::unique_ptr<Entry>> m_entries TILLORA_GUARDED_BY(m_mutex);
     std::set<std::pair<Clock::time_point, int>> m_deadlines TILLORA_GUARDED_BY(m_mutex);
     // The unpaired connections waiting for a head, by address and all together.

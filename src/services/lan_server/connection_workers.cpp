@@ -5,7 +5,7 @@ namespace tillora {
 ConnectionWorkers::~ConnectionWorkers() { shutdown(); }
 
 void ConnectionWorkers::enqueue(std::function<void()> job) {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_jobs.push_back(std::move(job));
     if (m_idle < m_jobs.size() && m_threads.size() < m_max_workers) {
         m_threads.emplace_back([this] { work(); });
@@ -16,7 +16,7 @@ void ConnectionWorkers::enqueue(std::function<void()> job) {
 void ConnectionWorkers::shutdown() {
     std::vector<std::thread> threads;
     {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         m_stopping = true;
         threads.swap(m_threads);
     }
@@ -25,10 +25,10 @@ void ConnectionWorkers::shutdown() {
 }
 
 void ConnectionWorkers::work() {
-    std::unique_lock lock(m_mutex);
+    MutexLock lock(m_mutex);
     while (true) {
         ++m_idle;
-        m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+        while (m_jobs.empty() && !m_stopping) lock.wait(m_wake);
         --m_idle;
         if (m_jobs.empty()) return;
         std::function<void()> job = std::move(m_jobs.front());

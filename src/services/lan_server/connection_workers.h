@@ -8,11 +8,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 
 namespace tillora {
 
@@ -31,7 +30,7 @@ class ConnectionWorkers final {
     void work();
 
     const size_t m_max_workers;
-    std::mutex m_mutex;
+    Mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs TILLORA_GUARDED_BY(m_mutex);
     std::vector<std::thread> m_threads TILLORA_GUARDED_BY(m_mutex);

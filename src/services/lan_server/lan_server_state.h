@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "services/lan_server/lan_server.h"
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 
 namespace tillora {
 
 struct LanServerState {
     static constexpr std::uint16_t k_default_port = 3847;
 
-    std::mutex mutex;
+    Mutex mutex;
     std::unique_ptr<LanServer> server TILLORA_GUARDED_BY(mutex);  // the last one started, if any
     std::uint16_t port TILLORA_GUARDED_BY(mutex) = k_default_port;
     // Every interface in the shop; a test program keeps the server on loopback.

@@ -71,12 +71,12 @@ std::optional<std::string> PinThrottle::refusal(db::DbPool& pool) {
 }
 
 void PinThrottle::set_clock(Now now) {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_now = std::move(now);
 }
 
 PinThrottle::Clock::time_point PinThrottle::now() {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_now();
 }
 

@@ -15,13 +15,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "db/connection.h"
 #include "db/pool.h"
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 
 namespace tillora {
 
@@ -66,7 +65,7 @@ class PinThrottle {
   private:
     Clock::time_point now();
 
-    std::mutex m_mutex;
+    Mutex m_mutex;
     Now m_now TILLORA_GUARDED_BY(m_mutex);
 };
 

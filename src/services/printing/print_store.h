@@ -2,11 +2,10 @@
 // The HTML of the next print job, waiting for the print page to take it. Any thread; the mutex is
 // held only to move one document in or out.
 
-#include <mutex>
 #include <optional>
 #include <string>
 
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 
 namespace tillora {
 
@@ -14,20 +13,20 @@ class PrintStore {
   public:
     // Stores a document, replacing one that is still waiting.
     void put(std::string html) {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         m_document = std::move(html);
     }
 
     // Moves the document out, leaving the store empty.
     std::optional<std::string> take() {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         std::optional<std::string> document = std::move(m_document);
         m_document.reset();
         return document;
     }
 
   private:
-    std::mutex m_mutex;
+    Mutex m_mutex;
     std::optional<std::string> m_document TILLORA_GUARDED_BY(m_mutex);
 };
 

@@ -8,12 +8,11 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <sstream>
 
 #include "util/indented_json.h"
 #include "util/replace_file.h"
-#include "util/thread_annotations.h"
+#include "util/mutex.h"
 #include "util/trim.h"
 #include "util/untrusted_json.h"
 #include "util/utf8.h"
@@ -126,7 +125,7 @@ struct CachedFile {
     std::shared_ptr<const ConnectionConfig> config;
 };
 
-std::mutex g_cache_mutex;
+Mutex g_cache_mutex;
 std::map<fs::path, CachedFile> g_cache TILLORA_GUARDED_BY(g_cache_mutex);
 
 std::optional<std::string> read_config_text(const fs::path& path) {
@@ -149,7 +148,7 @@ std::shared_ptr<const ConnectionConfig> stored_connection_config(const fs::path&
     const std::optional<FileStamp> stamp = stamp_of(path);
     if (!stamp) return nullptr;
     const bool recent = recently_modified(*stamp);
-    std::lock_guard lock(g_cache_mutex);
+    MutexLock lock(g_cache_mutex);
     auto found = g_cache.find(path);
     const bool same_stamp = found != g_cache.end() && found->second.stamp == *stamp;
     if (same_stamp && !recent) return found->second.config;
@@ -196,7 +195,7 @@ std::string connection_config_file_text(const ConnectionConfig& config) {
 void save_connection_config(const fs::path& app_data, const ConnectionConfig& config) {
     const fs::path path = connection_config_path(app_data);
     const std::string text = connection_config_file_text(config);
-    std::lock_guard lock(g_cache_mutex);
+    MutexLock lock(g_cache_mutex);
     replace_file(path, text);
     if (std::optional<FileStamp> stamp = stamp_of(path)) {
         g_cache[path] = CachedFile{*stamp, text, std::make_shared<const ConnectionConfig>(config)};

@@ -164,7 +164,7 @@ TEST_F(LanServerTest, ASecondServerOnTheSamePortFailsToBind) {
     testing::AppHarness other;
     {
         LanServerState& lan = other.app().state().server_state;
-        std::lock_guard lock(lan.mutex);
+        MutexLock lock(lan.mutex);
         lan.bind_address = "127.0.0.1";
         lan.port = static_cast<std::uint16_t>(port);
     }
