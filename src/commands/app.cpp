@@ -1,11 +1,12 @@
 // The application family: well-known folders, the program's version, whether this is a development
-// build and saving a text export through the native save dialog. These never forward to a LAN
-// server.
+// build, saving a text export through the native save dialog and the pages' language for the
+// web view's own controls. These never forward to a LAN server.
 
 #include <fmt/format.h>
 
 #include <cerrno>
 #include <fstream>
+#include <regex>
 #include <system_error>
 
 #include "commands/families.h"
@@ -87,6 +88,20 @@ Answer app_save_text_file(CommandContext& context, const Arguments& args) {
 
 void check_save_text_file(const json& value) { db::save_text_file_payload_from_json(value); }
 
+// A language tag of letters and digits in hyphen-joined parts ("ur-PK", "ar-SA-u-nu-latn"): the
+// only form the web view's language list takes.
+bool is_language_tag(std::string_view tag) {
+    static const std::regex shape("[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8}){0,6}");
+    return std::regex_match(tag.begin(), tag.end(), shape);
+}
+
+Answer app_use_page_language(CommandContext& context, const Arguments& args) {
+    const std::string tag = args.text("tag");
+    if (!is_language_tag(tag)) throw CommandError(fmt::format("Invalid language tag: {}", tag));
+    context.platform.use_page_language(tag);
+    return json{{"success", true}};
+}
+
 }  // namespace
 
 const CommandFamily& app_family() {
@@ -98,6 +113,7 @@ const CommandFamily& app_family() {
          app_save_text_file,
          route::local()},
         {"app_is_dev", {}, app_is_dev, route::local(), RunOn::main_thread},
+        {"app_use_page_language", {arg::text("tag")}, app_use_page_language, route::local()},
     };
     return family;
 }

@@ -33,6 +33,8 @@ std::vector<std::string> PlatformServices::local_ips() { return get_local_ips();
 
 int PlatformServices::lan_scan_port() { return k_lan_server_port; }
 
+void PlatformServices::use_page_language(const std::string&) {}
+
 PlatformServices& headless_platform() {
     static HeadlessPlatform platform;
     return platform;

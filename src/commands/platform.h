@@ -52,6 +52,11 @@ class PlatformServices {
     // The port the server search probes: the LAN server's own unless a test program moves it.
     virtual int lan_scan_port();
 
+    // The language the pages are shown in, as a BCP 47 tag ("de-DE"). The web view draws its
+    // date fields in the order of its own languages, not the page's, so the desktop hands it the
+    // page's; elsewhere there is nothing to follow it.
+    virtual void use_page_language(const std::string& tag);
+
     // Closes the print-preview window; true when one was open.
     virtual bool close_print_preview() = 0;
     // Opens the print-preview window on the document, which prints itself once. Throws

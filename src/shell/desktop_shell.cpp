@@ -73,6 +73,7 @@ int run(int argc, char** argv) {
     PrintWindows print_windows(context.get(), window.window(), app, platform,
                                app_data / "webview-cache" / "print-filter");
     platform.set_print_windows(&print_windows);
+    platform.set_web_context(context.get());
     int exit_status = 0;
     start_smoke_test_if_asked(window.view(), exit_status);
     webkit_web_view_load_uri(window.view(), std::string(k_main_page).c_str());

@@ -86,6 +86,14 @@ void GtkPlatform::open_path(const std::filesystem::path& path) {
     open_url(uri.get());
 }
 
+void GtkPlatform::use_page_language(const std::string& tag) {
+    on_main_thread([this, tag] {
+        if (!m_web_context) return;
+        const char* languages[] = {tag.c_str(), nullptr};
+        webkit_web_context_set_preferred_languages(m_web_context, languages);
+    });
+}
+
 bool GtkPlatform::close_print_preview() {
     return on_main_thread([this] { return m_print_windows && m_print_windows->close(); });
 }

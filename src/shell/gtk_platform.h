@@ -4,6 +4,7 @@
 // waits there until the dialog closes.
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "commands/platform.h"
 
@@ -17,6 +18,9 @@ class GtkPlatform final : public PlatformServices {
     void set_parent(GtkWindow* parent) { m_parent = parent; }
     // The print-preview windows; set on the main thread before the first command runs.
     void set_print_windows(PrintWindows* windows) { m_print_windows = windows; }
+    // The pages' web context, whose languages follow the pages'; set on the main thread before
+    // the first command runs.
+    void set_web_context(WebKitWebContext* context) { m_web_context = context; }
 
     std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override;
     std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override;
@@ -24,13 +28,15 @@ class GtkPlatform final : public PlatformServices {
     void open_path(const std::filesystem::path& path) override;
     bool close_print_preview() override;
     void open_print_preview(const PrintPreview& preview) override;
+    void use_page_language(const std::string& tag) override;
 
   private:
     std::optional<std::filesystem::path> choose(GtkFileChooserAction action,
                                                 const FileDialogOptions& options);
 
-    GtkWindow* m_parent = nullptr;            // main thread only; owned by GTK
-    PrintWindows* m_print_windows = nullptr;  // main thread only
+    GtkWindow* m_parent = nullptr;              // main thread only; owned by GTK
+    PrintWindows* m_print_windows = nullptr;    // main thread only
+    WebKitWebContext* m_web_context = nullptr;  // main thread only; owned by the shell
 };
 
 }  // namespace tillora::shell

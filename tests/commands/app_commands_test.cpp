@@ -126,6 +126,7 @@ class ScriptedDialogs final : public PlatformServices {
     std::optional<fs::path> answer;
     FileDialogOptions asked;
     int opened = 0;
+    std::vector<std::string> languages;  // every tag handed on, in order
 
     std::optional<fs::path> save_file(const FileDialogOptions& options) override {
         asked = options;
@@ -137,6 +138,7 @@ class ScriptedDialogs final : public PlatformServices {
     void open_path(const fs::path&) override {}
     bool close_print_preview() override { return false; }
     void open_print_preview(const PrintPreview&) override {}
+    void use_page_language(const std::string& tag) override { languages.push_back(tag); }
 };
 
 CommandResult call(App& app, std::string_view name, const json& args) {
@@ -146,6 +148,27 @@ CommandResult call(App& app, std::string_view name, const json& args) {
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The web view takes the pages' language only as a well-formed tag: anything else is refused
+// before it reaches the desktop.
+TEST(PageLanguage, OnlyALanguageTagReachesTheWebView) {
+    testing::TempDir dir;
+    ScriptedDialogs platform;
+    auto app = setup_app(dir.path() / "app", platform);
+    const std::vector<std::string> accepted = {"de-DE", "ur-PK", "ar-SA-u-nu-latn",
+                                               "en-GB", "en",    "fil-PH"};
+    for (const std::string& tag : accepted) {
+        const CommandResult result = call(*app, "app_use_page_language", {{"tag", tag}});
+        EXPECT_TRUE(result.ok) << tag << ": " << result.text;
+    }
+    for (const std::string tag : {"", "d", "de_DE", "de-", "-DE", "de--DE", "de-DE;q=1", "de DE",
+                                  "de-DE\n", "deutsch", "de-verylongpart", "de-D\u00e9"}) {
+        const CommandResult result = call(*app, "app_use_page_language", {{"tag", tag}});
+        EXPECT_FALSE(result.ok) << tag;
+        EXPECT_EQ(result.text, "Invalid language tag: " + tag);
+    }
+    EXPECT_EQ(platform.languages, accepted);
 }
 
 TEST(SaveTextFile, WritesTheContentWhereTheUserChose) {

@@ -1,6 +1,7 @@
 // The test host's stand-ins for the desktop: with a platform log every thing the program would
 // open and every dialog it would show is written there, and opening counts as success; with a
-// dialog path every save dialog answers that path; with neither, dialogs are cancelled.
+// dialog path every save dialog answers that path; with neither, dialogs are cancelled. The pages
+// hand the web view each language they switch to, for its date fields' order.
 
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
@@ -8,7 +9,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { invoke, startHost } from './support/host.mjs';
+import { invoke, openPage, startHost } from './support/host.mjs';
+import { countPendingCommands, pageSettled } from './support/pending_commands.mjs';
 
 const csv = { payload: { defaultFilename: 'orders.csv', content: 'id,total\n1,9.5\n' } };
 const logLines = async (file) => (await readFile(file, 'utf8')).trim().split('\n').map((line) => JSON.parse(line));
@@ -42,6 +44,39 @@ describe('with a platform log and a dialog path', () => {
     assert.deepEqual(lines[2], {
       dialog: 'save', title: 'Export CSV', proposed_name: 'orders.csv', filters: [{ name: 'CSV', extensions: ['csv'] }],
     });
+  });
+});
+
+describe('with a platform log, the pages', () => {
+  let dir;
+  let host;
+  let browser;
+  before(async () => {
+    dir = await mkdtemp(join(tmpdir(), 'tillora-platform-'));
+    host = await startHost({ env: { TILLORA_TEST_PLATFORM_LOG: join(dir, 'platform.log') } });
+    await invoke(host, 'onboarding_complete');
+  });
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+    await rm(dir, { recursive: true, force: true });
+  });
+
+  test('hand the web view the tag of each language they switch to, Arabic with its western-digit order', async () => {
+    let page;
+    ({ browser, page } = await openPage(host, {
+      prepare: (opening, context) => context.addInitScript(countPendingCommands),
+    }));
+    await page.waitForFunction(() => window.app && app.isUnlocked === true);
+    const tags = async () => (await logLines(join(dir, 'platform.log'))).map((line) => line.page_language);
+    assert.equal((await tags()).at(-1), 'en-US');
+    const expected = [['de', 'de-DE'], ['ur', 'ur-PK'], ['ar', 'en-GB'], ['hi', 'hi-IN'], ['en', 'en-US']];
+    for (const [code, tag] of expected) {
+      assert.equal(await page.evaluate((language) => app.changeLanguage(language), code), true);
+      // The hand-over runs beside the switch: its line is in the log once its answer is back.
+      assert.equal(await pageSettled(page, 20_000), true);
+      assert.equal((await tags()).at(-1), tag, code);
+    }
   });
 });
 

@@ -54,6 +54,8 @@ void TestHostPlatform::open_url(std::string_view url) {
     if (!log({{"open_url", url}})) headless_platform().open_url(url);
 }
 
+void TestHostPlatform::use_page_language(const std::string& tag) { log({{"page_language", tag}}); }
+
 void TestHostPlatform::open_path(const std::filesystem::path& path) {
     if (!log({{"open_path", path.string()}})) headless_platform().open_path(path);
 }

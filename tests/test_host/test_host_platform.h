@@ -4,7 +4,8 @@
 //   TILLORA_TEST_PLATFORM_LOG=FILE  appends one JSON line to FILE per thing the program would open
 //       ({"open_path": PATH} or {"open_url": URL}), and opening then counts as success; and one
 //       per native dialog ({"dialog": "save"|"open", "title": ..., "proposed_name": ...,
-//       "filters": [{"name": ..., "extensions": [...]}]}). Unset: opening fails as headless.
+//       "filters": [{"name": ..., "extensions": [...]}]}), and one per language the pages hand
+//       the web view ({"page_language": TAG}). Unset: opening fails as headless.
 //   TILLORA_TEST_DIALOG_PATH=PATH   every save and open dialog answers PATH. Unset: every dialog
 //       is cancelled.
 //
@@ -29,6 +30,7 @@ class TestHostPlatform final : public PlatformServices {
     std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override;
     void open_url(std::string_view url) override;
     void open_path(const std::filesystem::path& path) override;
+    void use_page_language(const std::string& tag) override;
     bool close_print_preview() override;
     void open_print_preview(const PrintPreview& preview) override;
     std::vector<std::string> local_ips() override;

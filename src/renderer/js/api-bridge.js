@@ -210,6 +210,7 @@ function apiIsNetworkFailure(error) {
       getVersion: ['app_get_version'],
       getPath: ['app_get_path', 'name'],
       isDev: ['app_is_dev'],
+      usePageLanguage: ['app_use_page_language', 'tag'],
     },
     onboarding: {
       isCompleted: ['onboarding_is_completed'],

@@ -16,7 +16,9 @@ const i18n = {
         de: { name: 'German', nativeName: 'Deutsch', dir: 'ltr', locale: 'de-DE' },
         // Western digits: the ones number and date fields show and a keyboard types, so a screen
         // never mixes them with Arabic-Indic ones.
-        ar: { name: 'Arabic', nativeName: 'العربية', dir: 'rtl', locale: 'ar-SA-u-nu-latn' },
+        // The web view draws an Arabic date field's direction marks as separators ("1712//2026"):
+        // its fields take the same day/month/year order in western digits from British English.
+        ar: { name: 'Arabic', nativeName: 'العربية', dir: 'rtl', locale: 'ar-SA-u-nu-latn', fieldLocale: 'en-GB' },
         fr: { name: 'French', nativeName: 'Français', dir: 'ltr', locale: 'fr-FR' },
         tr: { name: 'Turkish', nativeName: 'Türkçe', dir: 'ltr', locale: 'tr-TR' },
         ru: { name: 'Russian', nativeName: 'Русский', dir: 'ltr', locale: 'ru-RU' },
@@ -77,6 +79,10 @@ const i18n = {
         root.setAttribute('dir', this.languages[language].dir);
         if (document.body) document.body.classList.toggle('rtl', this.languages[language].dir === 'rtl');
         this.currentLanguage = language;
+        // The web view draws its date fields in its own languages' order: it is handed the page's.
+        const { locale, fieldLocale = locale } = this.languages[language];
+        window.api.app.usePageLanguage(fieldLocale)
+            .catch((error) => console.error('The date fields keep their order:', error));
     },
 
     getNestedValue(obj, key) {
