@@ -147,6 +147,7 @@ const methods = [
   ['app.getVersion', [], 'app_get_version'],
   ['app.getPath', ['name'], 'app_get_path'],
   ['app.isDev', [], 'app_is_dev'],
+  ['app.usePageLanguage', ['tag'], 'app_use_page_language'],
   ['onboarding.isCompleted', [], 'onboarding_is_completed'],
   ['onboarding.complete', [], 'onboarding_complete'],
   ['onboarding.reset', [], 'onboarding_reset'],
@@ -214,7 +215,7 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 25 families and 159 methods', async () => {
+  test('has 25 families and 160 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
     assert.equal(shape.length, 25);
