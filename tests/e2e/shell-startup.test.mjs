@@ -43,9 +43,10 @@ describe('standalone start-up', () => {
   test('runs language, server check, onboarding, PIN and settings in order, then draws the first page with the loaded currency', async () => {
     await withShell({}, async (page) => {
       await page.waitForFunction(() => (window.__pageLog || []).some(([event]) => event === 'render'));
-      assert.deepEqual(names(await callsOf(page)).slice(0, 7), [
-        'settings_get', 'connection_get_config', 'onboarding_is_completed', 'pin_is_enabled',
-        'settings_get', 'taxes_get_all', 'settings_get_logo',
+      // The language step hands the web view its language for the date fields' order.
+      assert.deepEqual(names(await callsOf(page)).slice(0, 8), [
+        'settings_get', 'app_use_page_language', 'connection_get_config', 'onboarding_is_completed',
+        'pin_is_enabled', 'settings_get', 'taxes_get_all', 'settings_get_logo',
       ]);
       assert.deepEqual(await pageLog(page), [['new', 'dashboard'], ['render', 'dashboard', 'EUR']]);
       assert.equal(await page.title(), 'Corner Bakery - Manager');
@@ -84,7 +85,8 @@ describe('standalone start-up', () => {
       await advance(page, 6000);
       const sent = names(await callsOf(page));
       // The PIN check decides whether the lock screen must come before the wizard.
-      assert.deepEqual(sent, ['settings_get', 'connection_get_config', 'onboarding_is_completed', 'pin_is_enabled']);
+      assert.deepEqual(sent, ['settings_get', 'app_use_page_language', 'connection_get_config', 'onboarding_is_completed',
+        'pin_is_enabled']);
       assert.equal(await isShown('appContainer')(page), false);
       assert.equal(await isShown('lockScreen')(page), false);
     });
