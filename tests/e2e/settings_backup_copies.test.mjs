@@ -71,7 +71,8 @@ describe('the backup copies', () => {
 
   test('writes the dates as the chosen language does', async () => {
     const [copy] = await invoke(host, 'backup_get_list');
-    for (const [language, locale] of [['de', 'de-DE'], ['ar', 'ar-SA']]) {
+    // Arabic writes western digits, as every Arabic screen does.
+    for (const [language, locale] of [['de', 'de-DE'], ['ar', 'ar-SA-u-nu-latn']]) {
       await invoke(host, 'settings_update_language', { language });
       await withBusinessPage(host, 'settings', READY, async (page) => {
         const expected = await dateIn(page, locale, copy.created);
