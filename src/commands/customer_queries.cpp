@@ -1,14 +1,13 @@
 // The read side of customers: the whole and the active list, one customer, a short search, a
 // customer's order count, and the list with each customer's order count and unpaid credit.
 
-
 #include <fmt/format.h>
 
 #include "commands/families.h"
-#include "db/customer_reads.h"
 #include "db/list_text.h"
 #include "db/query.h"
 #include "db/reads/credit_reads.h"
+#include "db/reads/customer_reads.h"
 #include "db/records/customer_records.h"
 
 namespace tillora {
@@ -20,11 +19,11 @@ Answer customers_of(CommandContext& context, std::string_view sql, db::Params pa
 }
 
 Answer customers_get_all(CommandContext& context, const Arguments&) {
-    return customers_of(context, "SELECT * FROM customers ORDER BY name");
+    return customers_of(context, db::customers_sql());
 }
 
 Answer customers_get_active(CommandContext& context, const Arguments&) {
-    return customers_of(context, "SELECT * FROM customers WHERE status = 'active' ORDER BY name");
+    return customers_of(context, db::active_customers_sql());
 }
 
 Answer customers_get_by_id(CommandContext& context, const Arguments& args) {
@@ -37,18 +36,14 @@ Answer customers_get_by_id(CommandContext& context, const Arguments& args) {
 // rather than joined with `+`, which GCC 12 at -O3 takes for an overlapping copy.
 Answer customers_search(CommandContext& context, const Arguments& args) {
     const std::string pattern = fmt::format("%{}%", args.text("query"));
-    return customers_of(
-        context,
-        "SELECT * FROM customers WHERE status = 'active' AND (name LIKE ?1 OR phone LIKE ?2) "
-        "ORDER BY name LIMIT 10",
-        {pattern, pattern});
+    return customers_of(context, db::active_customers_like_sql(), {pattern, pattern});
 }
 
 Answer customers_get_order_count(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::int64_t count = db::fetch_one(
-        *connection, "SELECT COUNT(*) as order_count FROM orders WHERE customer_id = ?1",
-        {args.integer("id")}, [](const db::Row& row) { return row.integer("order_count"); });
+    const std::int64_t count =
+        db::fetch_one(*connection, db::customer_order_count_sql(), {args.integer("id")},
+                      [](const db::Row& row) { return row.integer("order_count"); });
     return json{{"count", count}};
 }
 

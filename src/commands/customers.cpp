@@ -10,8 +10,8 @@
 
 #include "commands/families.h"
 #include "db/credit_orders.h"
-#include "db/customer_reads.h"
 #include "db/query.h"
+#include "db/reads/customer_reads.h"
 #include "db/records/customer_records.h"
 #include "db/records/input_records.h"
 #include "db/writes/customer_writes.h"

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "commands/families.h"
-#include "db/low_stock_reads.h"
 #include "db/query.h"
+#include "db/reads/item_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/text_limits.h"
 #include "db/writes/production_writes.h"
@@ -25,11 +25,8 @@ namespace {
 
 Answer inventory_get_by_item(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    auto item = db::fetch_optional(
-        *connection,
-        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i "
-        "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
-        {args.integer("itemId")}, db::item_stock_from_row);
+    auto item = db::fetch_optional(*connection, db::item_quantity_by_id_sql(),
+                                   {args.integer("itemId")}, db::item_stock_from_row);
     // The one answer of this family written in declaration order.
     return Answer::from_text(db::item_stock_to_json_text(item));
 }

@@ -6,6 +6,7 @@
 #include "commands/families.h"
 #include "db/list_text.h"
 #include "db/query.h"
+#include "db/reads/item_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
@@ -15,34 +16,13 @@
 namespace tillora {
 namespace {
 
-// Every product column plus its stock; a product without a stock row reads stock 0.0. Each read
-// appends its own tail.
-constexpr std::string_view k_item_query =
-    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id "
-    "= s.item_id";
-
-std::string item_query(std::string_view tail) {
-    return std::string(k_item_query) + std::string(tail);
-}
-
-// The lookups of one product, written once: a scan runs one per product.
-const std::string& by_id_query() {
-    static const std::string sql = item_query(" WHERE i.id = ?1");
-    return sql;
-}
-const std::string& by_barcode_query() {
-    static const std::string sql = item_query(" WHERE i.barcode = ?1 AND i.status = 'active'");
-    return sql;
-}
-
-Answer item_list(CommandContext& context, std::string_view tail, db::Params params = {}) {
+Answer item_list(CommandContext& context, const std::string& sql, db::Params params = {}) {
     auto connection = context.pool().acquire();
-    return Answer::from_text(
-        db::list_text(*connection, item_query(tail), params, db::item_from_row));
+    return Answer::from_text(db::list_text(*connection, sql, params, db::item_from_row));
 }
 
 std::optional<db::Item> fetch_item_by_id(db::Connection& connection, std::int64_t id) {
-    return db::fetch_optional(connection, by_id_query(), {id}, db::item_from_row);
+    return db::fetch_optional(connection, db::item_by_id_sql(), {id}, db::item_from_row);
 }
 
 json optional_item_json(const std::optional<db::Item>& item) {
@@ -50,11 +30,11 @@ json optional_item_json(const std::optional<db::Item>& item) {
 }
 
 Answer items_get_all(CommandContext& context, const Arguments&) {
-    return item_list(context, " ORDER BY i.category, i.name");
+    return item_list(context, db::items_sql());
 }
 
 Answer items_get_active(CommandContext& context, const Arguments&) {
-    return item_list(context, " WHERE i.status = 'active' ORDER BY i.category, i.name");
+    return item_list(context, db::active_items_sql());
 }
 
 Answer items_get_by_id(CommandContext& context, const Arguments& args) {
@@ -66,8 +46,8 @@ Answer items_get_by_barcode(CommandContext& context, const Arguments& args) {
     const std::string barcode = args.text("barcode");
     if (barcode.empty()) return nullptr;
     auto connection = context.pool().acquire();
-    return optional_item_json(
-        db::fetch_optional(*connection, by_barcode_query(), {barcode}, db::item_from_row));
+    return optional_item_json(db::fetch_optional(*connection, db::active_item_by_barcode_sql(),
+                                                 {barcode}, db::item_from_row));
 }
 
 // A prefix match left to LIKE: ASCII letters match in either case, and a "%" or "_" in the text
@@ -75,9 +55,7 @@ Answer items_get_by_barcode(CommandContext& context, const Arguments& args) {
 Answer items_search_by_barcode(CommandContext& context, const Arguments& args) {
     const std::string barcode = args.text("barcode");
     if (barcode.empty()) return json::array();
-    return item_list(context,
-                     " WHERE i.barcode LIKE ?1 AND i.status = 'active' ORDER BY i.name LIMIT 10",
-                     {barcode + "%"});
+    return item_list(context, db::active_items_by_barcode_like_sql(), {barcode + "%"});
 }
 
 // ---- writes -----------------------------------------------------------------------------------
@@ -164,8 +142,7 @@ Answer items_toggle_status(CommandContext& context, const Arguments& args) {
 // Byte-wise name order, so capitals sort before small letters.
 Answer items_get_categories(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::fetch_all(*connection, "SELECT * FROM categories ORDER BY name", {},
-                         db::category_row_to_json);
+    return db::fetch_all(*connection, db::categories_sql(), {}, db::category_row_to_json);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "services/lan_server/routes/category_routes.h"
 
 #include "db/query.h"
+#include "db/reads/item_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/item_writes.h"
@@ -12,7 +13,7 @@
 namespace tillora {
 
 LanAnswer categories_get_route(const LanRequest& request) {
-    return rows_answer(request, "SELECT * FROM categories ORDER BY name");
+    return rows_answer(request, db::categories_sql());
 }
 
 // The name is the body's `name`, or the body itself when it is a text; the terminal's checks

@@ -1,6 +1,7 @@
 #include "services/lan_server/routes/customer_credit_routes.h"
 
 #include "db/reads/credit_reads.h"
+#include "db/reads/customer_reads.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 
@@ -23,8 +24,7 @@ LanAnswer customer_credit_orders_route(const LanRequest& request) {
 }
 
 LanAnswer customer_order_count_route(const LanRequest& request) {
-    const auto count = query_integer(request, "SELECT COUNT(*) FROM orders WHERE customer_id = ?1",
-                                     {path_id(request)});
+    const auto count = query_integer(request, db::customer_order_count_sql(), {path_id(request)});
     return json_answer(json{{"count", count.value_or(0)}});
 }
 

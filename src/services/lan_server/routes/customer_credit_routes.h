@@ -2,7 +2,8 @@
 // The read-only figures that tie customers to their orders and their unpaid credit. A credit
 // order is one paid by 'credit' whose status is not 'returned' (a NULL status is no credit order).
 //
-// They read the statements that the customer and credit commands read (db/reads/credit_reads.h);
+// They read the statements that the customer and credit commands read (db/reads/credit_reads.h,
+// db/reads/customer_reads.h);
 // the lists come as the rows read, every column as stored, where the commands answer their typed
 // records.
 

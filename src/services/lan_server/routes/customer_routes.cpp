@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "db/query.h"
+#include "db/reads/customer_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/customer_writes.h"
 #include "services/lan_server/route_input.h"
@@ -32,28 +33,24 @@ json sent_value(const json& body, std::string_view key) {
 }  // namespace
 
 LanAnswer customers_get_route(const LanRequest& request) {
-    return rows_answer(request, "SELECT * FROM customers ORDER BY name");
+    return rows_answer(request, db::customers_sql());
 }
 
 LanAnswer customers_active_route(const LanRequest& request) {
-    return rows_answer(request, "SELECT * FROM customers WHERE status = 'active' ORDER BY name");
+    return rows_answer(request, db::active_customers_sql());
 }
 
 LanAnswer customer_get_route(const LanRequest& request) {
-    return json_answer(
-        query_row(request, "SELECT * FROM customers WHERE id = ?1", {path_id(request)}));
+    return json_answer(query_row(request, db::customer_by_id_sql(), {path_id(request)}));
 }
 
 LanAnswer customers_by_date_route(const LanRequest& request) {
-    return rows_answer(request, "SELECT * FROM customers WHERE DATE(created_at) = ?1",
-                       {request.captures.at(0)});
+    return rows_answer(request, db::customers_created_on_sql(), {request.captures.at(0)});
 }
 
 LanAnswer customers_search_route(const LanRequest& request) {
     const std::string pattern = fmt::format("%{}%", query_value(request, "q").value_or(""));
-    return rows_answer(request,
-                       "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 ORDER BY name",
-                       {pattern});
+    return rows_answer(request, db::customers_like_sql(), {pattern});
 }
 
 LanAnswer customers_post_route(const LanRequest& request) {

@@ -3,7 +3,9 @@
 // switch and delete them. The schema is the only guard: a taken or missing phone and the deletion
 // of a customer whom an order names are refused by the database.
 //
-// Where they differ from the customers commands: a creation and an edit store the name, phone and
+// The reads are the customers commands' own statements (db/reads/customer_reads.h), but for the
+// search, which finds customers of every status and is not cut to ten. Where the writes differ
+// from the customers commands: a creation and an edit store the name, phone and
 // address as sent, without the commands' trimming and their refusals of an empty name and a
 // malformed phone, and leave a taken phone to the table's unique column; a deletion skips the
 // commands' refusals of a customer with sales or unpaid credit orders, so only the database's

@@ -1,8 +1,7 @@
 #include "services/lan_server/routes/item_routes.h"
 
-#include <string>
-
 #include "db/query.h"
+#include "db/reads/item_reads.h"
 #include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
@@ -10,49 +9,31 @@
 #include "services/lan_server/route_rows.h"
 
 namespace tillora {
-namespace {
-
-// Every product answer: the items row and its stock under `stock`, 0 without a stock row.
-constexpr std::string_view k_items =
-    "SELECT i.*, COALESCE(s.current_quantity, 0) as stock FROM items i LEFT JOIN stock s ON i.id "
-    "= s.item_id";
-
-std::string items_where(std::string_view rest) {
-    return std::string(k_items) + " " + std::string(rest);
-}
-
-}  // namespace
 
 LanAnswer items_get_route(const LanRequest& request) {
-    static const std::string sql = items_where("ORDER BY i.category, i.name");
-    return rows_answer(request, sql);
+    return rows_answer(request, db::items_sql());
 }
 
 LanAnswer items_active_route(const LanRequest& request) {
-    static const std::string sql =
-        items_where("WHERE i.status = 'active' ORDER BY i.category, i.name");
-    return rows_answer(request, sql);
+    return rows_answer(request, db::active_items_sql());
 }
 
 LanAnswer item_get_route(const LanRequest& request) {
-    static const std::string sql = items_where("WHERE i.id = ?1");
-    return json_answer(query_row(request, sql, {path_id(request)}));
+    return json_answer(query_row(request, db::item_by_id_sql(), {path_id(request)}));
 }
 
 LanAnswer item_by_barcode_route(const LanRequest& request) {
-    static const std::string sql = items_where("WHERE i.barcode = ?1 AND i.status = 'active'");
-    return json_answer(query_row(request, sql, {request.captures.at(0)}));
+    return json_answer(
+        query_row(request, db::active_item_by_barcode_sql(), {request.captures.at(0)}));
 }
 
 LanAnswer items_search_barcode_route(const LanRequest& request) {
-    static const std::string sql =
-        items_where("WHERE i.barcode LIKE ?1 AND i.status = 'active' ORDER BY i.name LIMIT 10");
-    return rows_answer(request, sql, {"%" + request.captures.at(0) + "%"});
+    return rows_answer(request, db::active_items_by_barcode_like_sql(),
+                       {"%" + request.captures.at(0) + "%"});
 }
 
 LanAnswer items_by_date_route(const LanRequest& request) {
-    static const std::string sql = items_where("WHERE DATE(i.created_at) = ?1");
-    return rows_answer(request, sql, {request.captures.at(0)});
+    return rows_answer(request, db::items_created_on_sql(), {request.captures.at(0)});
 }
 
 LanAnswer items_post_route(const LanRequest& request) {
@@ -62,8 +43,7 @@ LanAnswer items_post_route(const LanRequest& request) {
     db::Transaction transaction(*connection);
     const std::int64_t id = db::insert_item(*connection, item);
     transaction.commit();
-    static const std::string sql = items_where("WHERE i.id = ?1");
-    return json_answer(query_row(*connection, sql, {id}));
+    return json_answer(query_row(*connection, db::item_by_id_sql(), {id}));
 }
 
 LanAnswer item_put_route(const LanRequest& request) {

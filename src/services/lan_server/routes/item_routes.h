@@ -3,14 +3,14 @@
 // create, change and switch them on and off. DELETE only switches: a product is never removed,
 // since its sales and production name it.
 //
-// Where they differ from the items commands, as the client terminals expect: the lists are
-// ordered by name alone, and the barcode search finds the text anywhere in a barcode, not only at
-// its start. A creation and a change take the body as sent, without the commands' trimming of the
-// name and without their refusals of an empty name, a name taken in another case and a barcode
-// another product holds; only the columns' own rules (a name taken as written, a barcode held)
-// and the bound of stored prices stand, each answered 500 with its text. A creation without a
-// category files the product under "General" and answers the stored row with its stock; a change
-// and a switch answer {"success": true}. The products of a date have no command.
+// The reads are the items commands' own statements (db/reads/item_reads.h). Where they differ from
+// the items commands, as the client terminals expect: the barcode search finds the text anywhere in
+// a barcode, not only at its start. A creation and a change take the body as sent, without the
+// commands' trimming of the name and without their refusals of an empty name, a name taken in
+// another case and a barcode another product holds; only the columns' own rules (a name taken as
+// written, a barcode held) and the bound of stored prices stand, each answered 500 with its text. A
+// creation without a category files the product under "General" and answers the stored row with its
+// stock; a change and a switch answer {"success": true}. The products of a date have no command.
 
 #include "services/lan_server/lan_route.h"
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "db/low_stock_reads.h"
 #include "db/query.h"
+#include "db/reads/item_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
@@ -16,26 +15,13 @@
 #include "util/local_date.h"
 
 namespace tillora {
-namespace {
-
-std::string stock_where(std::string_view rest) {
-    return "SELECT i.*, COALESCE(s.current_quantity, 0) as current_quantity FROM items i LEFT "
-           "JOIN stock s ON i.id = s.item_id " +
-           std::string(rest);
-}
-
-}  // namespace
 
 LanAnswer stock_get_route(const LanRequest& request) {
-    static const std::string sql = stock_where("WHERE i.status = 'active' ORDER BY i.name");
-    return rows_answer(request, sql);
+    return rows_answer(request, db::active_item_quantities_sql());
 }
 
 LanAnswer stock_low_route(const LanRequest& request) {
-    static const std::string sql = stock_where(
-        "WHERE i.status = 'active' AND COALESCE(s.current_quantity, 0) <= i.low_stock_threshold "
-        "ORDER BY i.name");
-    return rows_answer(request, sql);
+    return rows_answer(request, db::low_item_quantities_sql());
 }
 
 LanAnswer stock_low_head_route(const LanRequest& request) {
@@ -45,8 +31,7 @@ LanAnswer stock_low_head_route(const LanRequest& request) {
 }
 
 LanAnswer stock_item_route(const LanRequest& request) {
-    static const std::string sql = stock_where("WHERE i.id = ?1");
-    return json_answer(query_row(request, sql, {path_id(request)}));
+    return json_answer(query_row(request, db::item_quantity_by_id_sql(), {path_id(request)}));
 }
 
 LanAnswer stock_adjust_route(const LanRequest& request) {

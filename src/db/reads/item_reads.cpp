@@ -1,0 +1,109 @@
+#include "db/reads/item_reads.h"
+
+#include <string_view>
+
+#include "db/query.h"
+#include "db/read_transaction.h"
+
+namespace tillora::db {
+namespace {
+
+// Each statement is one of these heads with its own tail, which begins with a blank.
+constexpr std::string_view k_items_with_stock =
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id "
+    "= s.item_id";
+constexpr std::string_view k_items_with_quantity =
+    "SELECT i.*, COALESCE(s.current_quantity, 0.0) as current_quantity FROM items i LEFT JOIN "
+    "stock s ON i.id = s.item_id";
+
+std::string statement(std::string_view head, std::string_view tail) {
+    return std::string(head) + std::string(tail);
+}
+
+// The low-stock condition; products without a stock row sort first, their stored quantity being
+// NULL.
+constexpr std::string_view k_low_stock_where =
+    " WHERE i.status = 'active' AND COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold";
+
+std::string low_stock_list_sql(std::string_view tail) {
+    return statement(
+        k_items_with_quantity,
+        std::string(k_low_stock_where) + " ORDER BY s.current_quantity ASC" + std::string(tail));
+}
+
+}  // namespace
+
+const std::string& items_sql() {
+    static const std::string sql = statement(k_items_with_stock, " ORDER BY i.category, i.name");
+    return sql;
+}
+
+const std::string& active_items_sql() {
+    static const std::string sql =
+        statement(k_items_with_stock, " WHERE i.status = 'active' ORDER BY i.category, i.name");
+    return sql;
+}
+
+const std::string& item_by_id_sql() {
+    static const std::string sql = statement(k_items_with_stock, " WHERE i.id = ?1");
+    return sql;
+}
+
+const std::string& active_item_by_barcode_sql() {
+    static const std::string sql =
+        statement(k_items_with_stock, " WHERE i.barcode = ?1 AND i.status = 'active'");
+    return sql;
+}
+
+const std::string& active_items_by_barcode_like_sql() {
+    static const std::string sql =
+        statement(k_items_with_stock,
+                  " WHERE i.barcode LIKE ?1 AND i.status = 'active' ORDER BY i.name LIMIT 10");
+    return sql;
+}
+
+const std::string& items_created_on_sql() {
+    static const std::string sql = statement(k_items_with_stock, " WHERE DATE(i.created_at) = ?1");
+    return sql;
+}
+
+const std::string& item_quantity_by_id_sql() {
+    static const std::string sql = statement(k_items_with_quantity, " WHERE i.id = ?1");
+    return sql;
+}
+
+const std::string& active_item_quantities_sql() {
+    static const std::string sql =
+        statement(k_items_with_quantity, " WHERE i.status = 'active' ORDER BY i.name");
+    return sql;
+}
+
+const std::string& low_item_quantities_sql() {
+    static const std::string sql =
+        statement(k_items_with_quantity, std::string(k_low_stock_where) + " ORDER BY i.name");
+    return sql;
+}
+
+std::vector<ItemStock> read_low_stock(Connection& connection) {
+    static const std::string sql = low_stock_list_sql("");
+    return fetch_all(connection, sql, {}, item_stock_from_row);
+}
+
+json read_low_stock_head(Connection& connection, std::int64_t limit) {
+    static const std::string head_sql = low_stock_list_sql(" LIMIT ?1");
+    static const std::string count_sql =
+        "SELECT COUNT(*) FROM items i LEFT JOIN stock s ON i.id = s.item_id" +
+        std::string(k_low_stock_where);
+    ReadTransaction snapshot(connection);
+    const auto items = fetch_all(connection, head_sql, {limit}, item_stock_from_row);
+    const auto count =
+        fetch_one(connection, count_sql, {}, [](const Row& row) { return row.integer_at(0); });
+    return json{{"items", records_to_json(items)}, {"count", count}};
+}
+
+const std::string& categories_sql() {
+    static const std::string sql = "SELECT * FROM categories ORDER BY name";
+    return sql;
+}
+
+}  // namespace tillora::db

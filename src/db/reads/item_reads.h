@@ -1,0 +1,61 @@
+#pragma once
+// The items family's reads, each written once for the terminal's item and inventory commands and
+// the LAN server's item, stock and category routes, so that a till and the server answer from the
+// same statement: the product lists and lookups with each product's stock, the stock lines of the
+// server's stock routes, the low-stock list, and the category list that the product form offers.
+// A product without a stock row reads its stock as 0.0 everywhere.
+//
+// A list is mostly shared as its statement: the commands read its rows into their typed records,
+// the routes answer them as read, every column as stored. The low-stock list and its head are
+// answered alike on both roads, so they are read here into their records.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/records/catalogue_records.h"
+
+namespace tillora::db {
+
+// Every product (`items` columns and `stock`), by category and then name.
+const std::string& items_sql();
+
+// The active products, by category and then name.
+const std::string& active_items_sql();
+
+// The product with the id ?1, whatever its status.
+const std::string& item_by_id_sql();
+
+// The active product whose barcode is exactly ?1.
+const std::string& active_item_by_barcode_sql();
+
+// The first ten active products, by name, whose barcode is LIKE ?1; the caller makes the pattern
+// (the command matches a prefix, the route the text anywhere).
+const std::string& active_items_by_barcode_like_sql();
+
+// The products created on the date ?1.
+const std::string& items_created_on_sql();
+
+// The product with the id ?1 (`items` columns and `current_quantity`), whatever its status.
+const std::string& item_quantity_by_id_sql();
+
+// The active products (`items` columns and `current_quantity`), by name.
+const std::string& active_item_quantities_sql();
+
+// The active products at or under their low-stock threshold (`items` columns and
+// `current_quantity`), by name.
+const std::string& low_item_quantities_sql();
+
+// The active products at or under their low-stock threshold, lowest stock first; products without
+// a stock row sort first and a NULL threshold never counts as low.
+std::vector<ItemStock> read_low_stock(Connection& connection);
+
+// {"items": the first LIMIT products of that list, "count": the length of the whole list}, read in
+// one snapshot so that the two agree.
+json read_low_stock_head(Connection& connection, std::int64_t limit);
+
+// Every category, by name compared byte for byte, so capitals sort before small letters.
+const std::string& categories_sql();
+
+}  // namespace tillora::db
