@@ -23,6 +23,7 @@
 //     The document the last print_html handed to the preview, once it differs from PREVIOUS.
 //   showRange(page, start, end)    types the range, presses "Go" and waits for its list
 //   tableIds(page) -> Promise<number[]>        the order ids of the table's drawn rows, in order
+//   rowButton(page, id, title) -> Locator      the button titled TITLE in order ID's row
 //   modalOpen(page), modalClosed(page)
 
 import { mkdirSync, watch } from 'node:fs';
@@ -153,6 +154,8 @@ export async function withHistory(host, start, end, body, options) {
 export function tableIds(page) {
   return page.$$eval('#history-orders-table tbody tr[data-order-id]', (rows) => rows.map((row) => Number(row.dataset.orderId)));
 }
+
+export const rowButton = (page, id, title) => page.locator(`#history-orders-table tr[data-order-id="${id}"] button[title="${title}"]`);
 
 export const modalOpen = (page) => page.waitForFunction(() => document.getElementById('modalOverlay').classList.contains('active'));
 export const modalClosed = (page) => page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
