@@ -10,21 +10,17 @@ import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
 import { recordedToasts, toastsSoFar } from './support/recorded_toasts.mjs';
 import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 import {
-  addCustomer, dayOffset, modalClosed, modalOpen, placeOrder, rowButton, shopHost, withHistory,
+  creditShop, dayOffset, modalClosed, modalOpen, rowButton, withHistory,
 } from './support/sales_history.mjs';
 
 const today = dayOffset(0);
 
 describe('credit payment typed at any speed', () => {
   let shop;
-  let customer;
-  before(async () => {
-    shop = await shopHost();
-    customer = await addCustomer(shop.host, 'Nadia', '03001112223');
-  });
+  before(async () => { shop = await creditShop(); });
   after(async () => { await shop.host.stop(); });
 
-  const creditOrder = (lines) => placeOrder(shop.host, { date: today, lines, payment: 'credit', customerId: customer });
+  const creditOrder = (lines) => shop.creditOrder(lines);
 
   for (const load of [null, ...PAGE_LOADS]) test(`a partial amount typed at ${typingSpeeds(load)} is paid as typed; a negative one is refused${underLoad(load)}`, async () => {
     const order = await creditOrder([[shop.items.cake, 100, 60]]);

@@ -11,7 +11,7 @@ import { recordedToasts, toastsSoFar } from './support/recorded_toasts.mjs';
 import { animationsDone } from './support/settled.mjs';
 import { movesWhileTyping } from './support/steady_boxes.mjs';
 import {
-  addCustomer, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, rowButton, shopHost, withHistory,
+  creditShop, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, rowButton, shopHost, withHistory,
 } from './support/sales_history.mjs';
 
 const today = dayOffset(0);
@@ -305,14 +305,10 @@ describe('order details and printed documents', () => {
 
 describe('credit payment', () => {
   let shop;
-  let customer;
-  before(async () => {
-    shop = await shopHost();
-    customer = await addCustomer(shop.host, 'Nadia', '03001112223');
-  });
+  before(async () => { shop = await creditShop(); });
   after(async () => { await shop.host.stop(); });
 
-  const creditOrder = (lines) => placeOrder(shop.host, { date: today, lines, payment: 'credit', customerId: customer });
+  const creditOrder = (lines) => shop.creditOrder(lines);
 
   async function payPartly(page, id, amount) {
     await rowButton(page, id, 'Pay Credit').click();

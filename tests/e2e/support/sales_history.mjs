@@ -5,6 +5,9 @@
 //   dayOffset(days) -> "YYYY-MM-DD"            today (UTC) moved by DAYS
 //   shopHost() -> Promise<{ host, items }>     a test host with products Bread (10), Cake (60),
 //                                              Milk (5) and Flour (2.5 per kg), 1000 of each
+//   creditShop() -> Promise<{ host, items, creditOrder }>   a shopHost with the customer Nadia;
+//                                              creditOrder(lines) places today's credit order of
+//                                              LINES (as placeOrder's) for her
 //   addCustomer(host, name, phone) -> Promise<id>
 //   placeOrder(host, { date, lines, payment, customerId, discount, taxes, notes }) -> Promise<order>
 //     lines: [[itemId, quantity, price, itemDiscount?], ...]; answers what orders_create answers.
@@ -60,6 +63,13 @@ export async function shopHost() {
     flour: await addProduct(host, 'Flour', 2.5, 'kg'),
   };
   return { host, items };
+}
+
+export async function creditShop() {
+  const shop = await shopHost();
+  const customerId = await addCustomer(shop.host, 'Nadia', '03001112223');
+  const creditOrder = (lines) => placeOrder(shop.host, { date: dayOffset(0), lines, payment: 'credit', customerId });
+  return { ...shop, creditOrder };
 }
 
 export async function addCustomer(host, name, phone) {
