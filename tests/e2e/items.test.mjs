@@ -1,7 +1,7 @@
 // The products page on the real backend with the sample data: the barcode generator, the
 // picture size limit, the form's scanner against a person typing, fields typed fast on a slow
 // processor, the QR fill, saving, and the categories dialog. The number fields typed at any speed
-// are in items_typed_numbers and items_typed_numbers_busy.
+// are in items_typed_numbers, items_typed_numbers_throttled and items_typed_numbers_busy.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';

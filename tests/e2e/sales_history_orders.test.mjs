@@ -1,27 +1,24 @@
 // One order on the sales history page, on the real backend: its details with what was
-// returned, the return dialog's refunds and refusals, the credit payment with amounts typed at any
-// speed and a Confirm button that stays put as they are typed, a double press giving one write, and the reprint and return receipt as printed.
+// returned, the return dialog's refunds and refusals, the credit payment with a Confirm button
+// that stays put as an amount is typed, a double press giving one write, and the reprint and
+// return receipt as printed. The amounts typed at any speed are in sales_history_credit_typing.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { invoke } from './support/host.mjs';
-import { recordedToasts } from './support/recorded_toasts.mjs';
+import { recordedToasts, toastsSoFar } from './support/recorded_toasts.mjs';
 import { animationsDone } from './support/settled.mjs';
 import { movesWhileTyping } from './support/steady_boxes.mjs';
-import { PAGE_LOADS, underLoad, withPageLoad } from './support/page_load.mjs';
-import { typeNumber, typingCases, typingSpeeds } from './support/typed_numbers.mjs';
 import {
-  addCustomer, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, shopHost, withHistory,
+  creditShop, dayOffset, modalClosed, modalOpen, placeOrder, printedDocument, returnLines, rowButton, shopHost, withHistory,
 } from './support/sales_history.mjs';
 
 const today = dayOffset(0);
 
 const withToday = (host, body) => withHistory(host, today, today, body);
 
-const rowButton = (page, id, title) => page.locator(`#history-orders-table tr[data-order-id="${id}"] button[title="${title}"]`);
 const modalText = (page) => page.$eval('#modalBody', (body) => body.innerText);
-const toastsSoFar = (page, count) => page.waitForFunction((n) => window.__toasts.length >= n, count);
 
 async function openReturn(page, id) {
   await rowButton(page, id, 'Return Order').click();
@@ -308,14 +305,10 @@ describe('order details and printed documents', () => {
 
 describe('credit payment', () => {
   let shop;
-  let customer;
-  before(async () => {
-    shop = await shopHost();
-    customer = await addCustomer(shop.host, 'Nadia', '03001112223');
-  });
+  before(async () => { shop = await creditShop(); });
   after(async () => { await shop.host.stop(); });
 
-  const creditOrder = (lines) => placeOrder(shop.host, { date: today, lines, payment: 'credit', customerId: customer });
+  const creditOrder = (lines) => shop.creditOrder(lines);
 
   async function payPartly(page, id, amount) {
     await rowButton(page, id, 'Pay Credit').click();
@@ -395,36 +388,6 @@ describe('credit payment', () => {
       assert.match(await page.innerText('#creditRemaining'), /Remaining after payment:\s+PKR 349.50/);
       assert.deepEqual(moved, []);
     });
-  });
-
-  for (const load of [null, ...PAGE_LOADS]) test(`a partial amount typed at ${typingSpeeds(load)} is paid as typed; a negative one is refused${underLoad(load)}`, async () => {
-    const order = await creditOrder([[shop.items.cake, 100, 60]]);
-    const owed = async () => {
-      const stored = await invoke(shop.host, 'orders_get_with_items', { id: order.id });
-      return Math.round((stored.amount_owed ?? stored.total_amount) * 100);
-    };
-    await withToday(shop.host, (page) => withPageLoad(page, load, async () => {
-      for (const { text, delay } of typingCases(load)) {
-        const what = `${text} at ${delay} ms`;
-        const before = await owed();
-        const toasts = (await recordedToasts(page)).length;
-        await rowButton(page, order.id, 'Pay Credit').click();
-        await modalOpen(page);
-        await page.click('.payment-type-option:has(input[value="partial"])');
-        await typeNumber(page, '#creditPaymentAmount', text, delay);
-        assert.equal(await page.inputValue('#creditPaymentAmount'), text, what);
-        await page.click('#confirmCreditPayment');
-        await toastsSoFar(page, toasts + 1);
-        if (Number(text) < 0) {
-          assert.equal((await recordedToasts(page)).at(-1), 'Please enter a valid payment amount', what);
-          await page.keyboard.press('Escape');
-        } else {
-          assert.match((await recordedToasts(page)).at(-1), /^Partial payment of /, what);
-        }
-        await modalClosed(page);
-        assert.equal(before - await owed(), Number(text) < 0 ? 0 : Math.round(Number(text) * 100), what);
-      }
-    }));
   });
 
   test('refuses amounts the order does not owe and sends nothing', async () => {

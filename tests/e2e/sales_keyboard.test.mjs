@@ -1,7 +1,8 @@
 // The point-of-sale page from the keyboard, on the real backend with the sample data: fast typing
 // against the barcode scanner's detection, scans into the order discount and the page's other
 // fields (also on a loaded page), the customer list's keys, and F2 then Enter. The numbers typed
-// at any speed are in sales_typed_numbers and sales_typed_numbers_busy.
+// at any speed are in sales_typed_numbers, sales_typed_numbers_throttled and
+// sales_typed_numbers_busy.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';

@@ -1,6 +1,6 @@
-// The point-of-sale page's number fields typed at any speed, on a quiet page and on a processor
-// six times slower, as the stored order keeps them.
+// The point-of-sale page's number fields typed at any speed on a quiet page, as the stored order
+// keeps them.
 
 import { describeTypedNumbers } from './support/sales_typed_numbers.mjs';
 
-describeTypedNumbers([null, 'throttled']);
+describeTypedNumbers([null]);

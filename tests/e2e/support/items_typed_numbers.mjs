@@ -27,6 +27,20 @@ export function describeTypedNumberFields(loads) {
       await page.waitForSelector('#itemForm');
     };
 
+    // The fields around the one typed into are not what these tests type: they are set at once,
+    // as a browser's autofill sets them, with the events the form listens to. A field's own fill
+    // costs several rounds to the page, which on a busy page take most of a case's time. VALUES
+    // maps a field's name to its value; an undefined value leaves the field alone.
+    const setFields = (page, values) => page.$eval('#itemForm', (form, entries) => {
+      for (const [name, value] of entries) {
+        const input = form.elements[name];
+        input.value = value;
+        if (input.value !== value) throw new Error(`the product form's ${name} does not take ${value}`);
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        input.dispatchEvent(new Event('change', { bubbles: true }));
+      }
+    }, Object.entries(values).filter(([, value]) => value !== undefined));
+
     // Values the other fields get while one is typed into.
     const others = { cost_price: '1', selling_price: '2', low_stock_threshold: '10', initial_stock: '0' };
     const fields = [
@@ -52,11 +66,7 @@ export function describeTypedNumberFields(loads) {
           for (const { text, delay } of typingCases(load)) {
             const product = `Typed ${name} ${text} at ${delay}${underLoad(load)}`;
             const when = `${text} at ${delay} ms`;
-            await page.fill('#itemForm [name="name"]', product);
-            await page.selectOption('#itemForm [name="category"]', 'Bread');
-            for (const [other, value] of Object.entries(others)) {
-              if (other !== name) await page.fill(`#itemForm [name="${other}"]`, value);
-            }
+            await setFields(page, { name: product, category: 'Bread', ...others, [name]: undefined });
             await typeNumber(page, input, text, delay);
             assert.equal(await page.inputValue(input), text, when);
             await page.click('#itemSubmitBtn');

@@ -4,6 +4,7 @@
 //   recordToasts(page) -> Promise    starts recording on the page as it is now (again: the list
 //                                     starts empty, Toast.show is wrapped once)
 //   recordedToasts(page) -> Promise<string[]>   the messages since then, oldest first
+//   toastsSoFar(page, count) -> Promise   resolves once COUNT messages or more have been recorded
 
 export function recordToasts(page) {
   return page.evaluate(() => {
@@ -20,4 +21,8 @@ export function recordToasts(page) {
 
 export function recordedToasts(page) {
   return page.evaluate(() => window.__toasts);
+}
+
+export function toastsSoFar(page, count) {
+  return page.waitForFunction((n) => window.__toasts.length >= n, count);
 }

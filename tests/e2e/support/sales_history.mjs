@@ -5,6 +5,9 @@
 //   dayOffset(days) -> "YYYY-MM-DD"            today (UTC) moved by DAYS
 //   shopHost() -> Promise<{ host, items }>     a test host with products Bread (10), Cake (60),
 //                                              Milk (5) and Flour (2.5 per kg), 1000 of each
+//   creditShop() -> Promise<{ host, items, creditOrder }>   a shopHost with the customer Nadia;
+//                                              creditOrder(lines) places today's credit order of
+//                                              LINES (as placeOrder's) for her
 //   addCustomer(host, name, phone) -> Promise<id>
 //   placeOrder(host, { date, lines, payment, customerId, discount, taxes, notes }) -> Promise<order>
 //     lines: [[itemId, quantity, price, itemDiscount?], ...]; answers what orders_create answers.
@@ -23,6 +26,7 @@
 //     The document the last print_html handed to the preview, once it differs from PREVIOUS.
 //   showRange(page, start, end)    types the range, presses "Go" and waits for its list
 //   tableIds(page) -> Promise<number[]>        the order ids of the table's drawn rows, in order
+//   rowButton(page, id, title) -> Locator      the button titled TITLE in order ID's row
 //   modalOpen(page), modalClosed(page)
 
 import { mkdirSync, watch } from 'node:fs';
@@ -59,6 +63,13 @@ export async function shopHost() {
     flour: await addProduct(host, 'Flour', 2.5, 'kg'),
   };
   return { host, items };
+}
+
+export async function creditShop() {
+  const shop = await shopHost();
+  const customerId = await addCustomer(shop.host, 'Nadia', '03001112223');
+  const creditOrder = (lines) => placeOrder(shop.host, { date: dayOffset(0), lines, payment: 'credit', customerId });
+  return { ...shop, creditOrder };
 }
 
 export async function addCustomer(host, name, phone) {
@@ -153,6 +164,8 @@ export async function withHistory(host, start, end, body, options) {
 export function tableIds(page) {
   return page.$$eval('#history-orders-table tbody tr[data-order-id]', (rows) => rows.map((row) => Number(row.dataset.orderId)));
 }
+
+export const rowButton = (page, id, title) => page.locator(`#history-orders-table tr[data-order-id="${id}"] button[title="${title}"]`);
 
 export const modalOpen = (page) => page.waitForFunction(() => document.getElementById('modalOverlay').classList.contains('active'));
 export const modalClosed = (page) => page.waitForFunction(() => !document.getElementById('modalOverlay').classList.contains('active'));
