@@ -345,13 +345,16 @@ describe('checkout', () => {
     const cart = [lineOf(loaf, 4), lineOf(jam, 2, { itemDiscount: 10 })];
     const selectedCustomer = { id: customer.id, name: 'Reprint Rana', phone: '03001234567' };
     await withSalesPage(host, { sale: sale(cart, { selectedCustomer, discountPercent: 5 }) }, async (page) => {
-      // Each receipt record the page hands to the printing is kept, then printed as ever.
+      // Each receipt record the page hands to the printing is printed as ever, and kept once its
+      // document is written, so the document read next is that print's.
       await page.evaluate(() => {
         const print = window.api.print.receipt;
         window.__receipts = [];
-        window.api.print.receipt = (data) => {
-          window.__receipts.push(JSON.parse(JSON.stringify(data)));
-          return print(data);
+        window.api.print.receipt = async (data) => {
+          const record = JSON.parse(JSON.stringify(data));
+          const result = await print(data);
+          window.__receipts.push(record);
+          return result;
         };
       });
       const nextReceipt = async (count) => {
