@@ -60,7 +60,8 @@ describe('general, appearance and receipt cards', () => {
       assert.equal(await page.textContent('#pinSecurityCard .card-header .badge'), 'Disabled');
       assert.ok(await page.isVisible('[data-settings-action="setup-pin"]'));
       assert.ok(await page.isVisible('#userManagementCard .settings-warning-box'));
-      assert.equal(await page.locator('#pageContent .spinner, #toastContainer .toast.error').count(), 0);
+      // The backup copies and the multi-computer card fill in after the form: each spinner goes.
+      await expectSettled(page, () => document.querySelectorAll('#pageContent .spinner, #toastContainer .toast.error').length, null, 0);
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();
