@@ -66,6 +66,7 @@ Bridge::Bridge(BridgeRole role, const std::unique_ptr<App>& app, PlatformService
 
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
                             WebKitScriptMessageReply* reply, gpointer self) {
+    main_thread_role.enter();  // WebKit delivers the page's messages on the main loop
     GCharsPtr text(jsc_value_to_string(message));
     ReplyChannel channel{
         ReplyPtr(webkit_script_message_reply_ref(reply)),

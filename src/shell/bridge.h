@@ -11,6 +11,7 @@
 #include "commands/platform.h"
 #include "shell/bridge_rules.h"
 #include "shell/glib_ptr.h"
+#include "util/thread_role.h"
 
 namespace tillora::shell {
 
@@ -24,7 +25,8 @@ class Bridge {
   public:
     // `app` is filled by set-up; messages are handled only from the main loop, which runs after
     // set-up, so it is set by then. Both references outlive the bridge.
-    Bridge(BridgeRole role, const std::unique_ptr<App>& app, PlatformServices& platform);
+    Bridge(BridgeRole role, const std::unique_ptr<App>& app, PlatformServices& platform)
+        TILLORA_REQUIRES(main_thread_role);
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
@@ -32,18 +34,18 @@ class Bridge {
     WebKitUserContentManager* content_manager() const { return m_manager.get(); }
 
     // The view whose address decides whether a message comes from the program's own page.
-    void set_view(WebKitWebView* view) { m_view = view; }
+    void set_view(WebKitWebView* view) TILLORA_REQUIRES(main_thread_role) { m_view = view; }
 
   private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer self);
-    void handle(const std::string& text, ReplyChannel reply);
+    void handle(const std::string& text, ReplyChannel reply) TILLORA_REQUIRES(main_thread_role);
 
     BridgeRole m_role;
     const std::unique_ptr<App>& m_app;
     PlatformServices& m_platform;
     GObjectPtr<WebKitUserContentManager> m_manager;
-    WebKitWebView* m_view = nullptr;  // owned by its window
+    WebKitWebView* m_view TILLORA_GUARDED_BY(main_thread_role) = nullptr;  // owned by its window
 };
 
 }  // namespace tillora::shell

@@ -19,6 +19,7 @@
 #include "shell/smoke_test.h"
 #include "shell/window_icon.h"
 #include "util/app_identity.h"
+#include "util/thread_role.h"
 
 namespace tillora::shell {
 namespace {
@@ -31,7 +32,8 @@ namespace {
 
 // Page storage (localStorage: the sidebar state, the till's held sales) persists under the
 // application data folder.
-GObjectPtr<WebKitWebContext> persistent_web_context(const std::filesystem::path& app_data) {
+GObjectPtr<WebKitWebContext> persistent_web_context(const std::filesystem::path& app_data)
+    TILLORA_REQUIRES(main_thread_role) {
     const std::string data_dir = (app_data / "webview").string();
     const std::string cache_dir = (app_data / "webview-cache").string();
     GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(
@@ -46,6 +48,8 @@ GObjectPtr<WebKitWebContext> persistent_web_context(const std::filesystem::path&
 }  // namespace
 
 int run(int argc, char** argv) {
+    // Called by main(): the thread that runs the program's GTK loop.
+    main_thread_role.enter();
     // The desktop finds the program's entry and icon by its identifier: the Wayland application
     // id and the X11 window class both come from this name.
     g_set_prgname(std::string(k_app_identifier).c_str());

@@ -40,6 +40,7 @@ void launch_default(const std::string& uri) {
 std::optional<std::filesystem::path> GtkPlatform::choose(GtkFileChooserAction action,
                                                          const FileDialogOptions& options) {
     return on_main_thread([&]() -> std::optional<std::filesystem::path> {
+        main_thread_role.enter();
         GObjectPtr<GtkFileChooserNative> dialog(
             gtk_file_chooser_native_new(options.title.c_str(), m_parent, action, nullptr, nullptr));
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
@@ -88,6 +89,7 @@ void GtkPlatform::open_path(const std::filesystem::path& path) {
 
 void GtkPlatform::use_page_language(const std::string& tag) {
     on_main_thread([this, tag] {
+        main_thread_role.enter();
         if (!m_web_context) return;
         const char* languages[] = {tag.c_str(), nullptr};
         webkit_web_context_set_preferred_languages(m_web_context, languages);
@@ -95,11 +97,15 @@ void GtkPlatform::use_page_language(const std::string& tag) {
 }
 
 bool GtkPlatform::close_print_preview() {
-    return on_main_thread([this] { return m_print_windows && m_print_windows->close(); });
+    return on_main_thread([this] {
+        main_thread_role.enter();
+        return m_print_windows && m_print_windows->close();
+    });
 }
 
 void GtkPlatform::open_print_preview(const PrintPreview& preview) {
     on_main_thread([&] {
+        main_thread_role.enter();
         if (!m_print_windows) throw CommandError("No print preview window");
         m_print_windows->open(preview);
     });

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "commands/platform.h"
+#include "util/thread_role.h"
 
 namespace tillora::shell {
 
@@ -15,12 +16,16 @@ class PrintWindows;
 class GtkPlatform final : public PlatformServices {
   public:
     // The dialogs' parent; set on the main thread once the window exists.
-    void set_parent(GtkWindow* parent) { m_parent = parent; }
+    void set_parent(GtkWindow* parent) TILLORA_REQUIRES(main_thread_role) { m_parent = parent; }
     // The print-preview windows; set on the main thread before the first command runs.
-    void set_print_windows(PrintWindows* windows) { m_print_windows = windows; }
+    void set_print_windows(PrintWindows* windows) TILLORA_REQUIRES(main_thread_role) {
+        m_print_windows = windows;
+    }
     // The pages' web context, whose languages follow the pages'; set on the main thread before
     // the first command runs.
-    void set_web_context(WebKitWebContext* context) { m_web_context = context; }
+    void set_web_context(WebKitWebContext* context) TILLORA_REQUIRES(main_thread_role) {
+        m_web_context = context;
+    }
 
     std::optional<std::filesystem::path> save_file(const FileDialogOptions& options) override;
     std::optional<std::filesystem::path> open_file(const FileDialogOptions& options) override;
@@ -34,9 +39,10 @@ class GtkPlatform final : public PlatformServices {
     std::optional<std::filesystem::path> choose(GtkFileChooserAction action,
                                                 const FileDialogOptions& options);
 
-    GtkWindow* m_parent = nullptr;              // main thread only; owned by GTK
-    PrintWindows* m_print_windows = nullptr;    // main thread only
-    WebKitWebContext* m_web_context = nullptr;  // main thread only; owned by the shell
+    GtkWindow* m_parent TILLORA_GUARDED_BY(main_thread_role) = nullptr;  // owned by GTK
+    PrintWindows* m_print_windows TILLORA_GUARDED_BY(main_thread_role) = nullptr;
+    // Owned by the shell.
+    WebKitWebContext* m_web_context TILLORA_GUARDED_BY(main_thread_role) = nullptr;
 };
 
 }  // namespace tillora::shell

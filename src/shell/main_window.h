@@ -9,13 +9,15 @@
 
 #include "commands/platform.h"
 #include "shell/bridge.h"
+#include "util/thread_role.h"
 
 namespace tillora::shell {
 
 class MainWindow {
   public:
     // `context`, `bridge` and `platform` outlive the window.
-    MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServices& platform);
+    MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServices& platform)
+        TILLORA_REQUIRES(main_thread_role);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 

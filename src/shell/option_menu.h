@@ -6,9 +6,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include "util/thread_role.h"
+
 namespace tillora::shell {
 
 // From now on `view`'s drop-down lists open in the shell's popup.
-void use_plain_option_menus(WebKitWebView* view);
+void use_plain_option_menus(WebKitWebView* view) TILLORA_REQUIRES(main_thread_role);
 
 }  // namespace tillora::shell

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "shell/glib_ptr.h"
+#include "util/thread_role.h"
 
 namespace tillora::shell {
 
@@ -19,7 +20,8 @@ class PrintResourceFilter {
     // Starts compiling into `folder`. `settled` runs once from the main loop, when the filter is
     // ready or has failed; a failure is written to the standard error stream, and the windows
     // then load under their documents' content policies alone.
-    PrintResourceFilter(const std::filesystem::path& folder, std::function<void()> settled);
+    PrintResourceFilter(const std::filesystem::path& folder, std::function<void()> settled)
+        TILLORA_REQUIRES(main_thread_role);
     // Cancels a compilation still running; `settled` is not called then.
     ~PrintResourceFilter();
     PrintResourceFilter(const PrintResourceFilter&) = delete;
@@ -28,7 +30,7 @@ class PrintResourceFilter {
     bool settled() const { return m_settled; }
 
     // Adds the filter to a view's content manager; nothing when it failed or is not ready.
-    void apply(WebKitUserContentManager* manager) const;
+    void apply(WebKitUserContentManager* manager) const TILLORA_REQUIRES(main_thread_role);
 
   private:
     static void on_saved(GObject* store, GAsyncResult* result, gpointer self);

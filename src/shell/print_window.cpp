@@ -179,7 +179,10 @@ PrintWindows::PrintWindows(WebKitWebContext* context, GtkWindow* parent,
     : m_context(context),
       m_parent(parent),
       m_print_bridge(std::make_unique<Bridge>(BridgeRole::print, app, platform)),
-      m_filter(filter_folder, [this] { load_when_filtered(); }) {}
+      m_filter(filter_folder, [this] {
+          main_thread_role.enter();  // the filter settles from the main loop
+          load_when_filtered();
+      }) {}
 
 PrintWindows::~PrintWindows() { close(); }
 
@@ -192,6 +195,7 @@ bool PrintWindows::close() {
 WebKitWebView* PrintWindows::view() const { return m_open ? m_open->view : nullptr; }
 
 void PrintWindows::on_destroy(GtkWidget*, gpointer data) {
+    main_thread_role.enter();  // a GTK signal
     std::unique_ptr<Window> window(static_cast<Window*>(data));
     if (window->print_timer) g_source_remove(window->print_timer);
     g_cancellable_cancel(window->cancellable.get());

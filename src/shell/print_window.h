@@ -19,6 +19,7 @@
 #include "commands/platform.h"
 #include "shell/bridge.h"
 #include "shell/print_resource_filter.h"
+#include "util/thread_role.h"
 
 namespace tillora::shell {
 
@@ -28,19 +29,20 @@ class PrintWindows {
     // of `parent` (the primary one when null). The resource filter is compiled into
     // `filter_folder`; a window opened before it is ready waits for it.
     PrintWindows(WebKitWebContext* context, GtkWindow* parent, const std::unique_ptr<App>& app,
-                 PlatformServices& platform, const std::filesystem::path& filter_folder);
+                 PlatformServices& platform, const std::filesystem::path& filter_folder)
+        TILLORA_REQUIRES(main_thread_role);
     ~PrintWindows();
     PrintWindows(const PrintWindows&) = delete;
     PrintWindows& operator=(const PrintWindows&) = delete;
 
     // Closes the open window; true when there was one.
-    bool close();
+    bool close() TILLORA_REQUIRES(main_thread_role);
 
     // Opens the window on the preview. Throws CommandError when it cannot be built.
-    void open(const PrintPreview& preview);
+    void open(const PrintPreview& preview) TILLORA_REQUIRES(main_thread_role);
 
     // The open window's view, or null.
-    WebKitWebView* view() const;
+    WebKitWebView* view() const TILLORA_REQUIRES(main_thread_role);
 
     // One open window; declared here for the callbacks of its file.
     struct Window;
@@ -48,7 +50,7 @@ class PrintWindows {
   private:
     static void on_destroy(GtkWidget*, gpointer window);
     // Loads the open window once the filter has settled.
-    void load_when_filtered();
+    void load_when_filtered() TILLORA_REQUIRES(main_thread_role);
 
     WebKitWebContext* m_context;
     GtkWindow* m_parent;

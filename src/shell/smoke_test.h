@@ -5,10 +5,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include "util/thread_role.h"
+
 namespace tillora::shell {
 
 // True when the smoke test was asked for; `exit_status` then becomes 1 if the script fails. Both
 // outlive the event loop.
-bool start_smoke_test_if_asked(WebKitWebView* view, int& exit_status);
+bool start_smoke_test_if_asked(WebKitWebView* view, int& exit_status)
+    TILLORA_REQUIRES(main_thread_role);
 
 }  // namespace tillora::shell

@@ -6,10 +6,12 @@
 #include <webkit2/webkit2.h>
 
 #include "commands/platform.h"
+#include "util/thread_role.h"
 
 namespace tillora::shell {
 
 // `platform` outlives the view; `parent` is the view's window, the message boxes' parent.
-void guard_view(WebKitWebView* view, GtkWindow* parent, PlatformServices& platform);
+void guard_view(WebKitWebView* view, GtkWindow* parent, PlatformServices& platform)
+    TILLORA_REQUIRES(main_thread_role);
 
 }  // namespace tillora::shell

@@ -25,3 +25,5 @@
 #define TILLORA_ACQUIRE(...) TILLORA_THREAD_ATTRIBUTE(acquire_capability(__VA_ARGS__))
 // On a function: returns with the mutexes released (none named: the object's own).
 #define TILLORA_RELEASE(...) TILLORA_THREAD_ATTRIBUTE(release_capability(__VA_ARGS__))
+// On a function: the capability is held after it returns, without being taken (a thread role).
+#define TILLORA_ASSERT_CAPABILITY(x) TILLORA_THREAD_ATTRIBUTE(assert_capability(x))

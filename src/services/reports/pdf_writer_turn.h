@@ -23,11 +23,13 @@
 
 #include <mutex>
 
+#include "util/thread_role.h"
+
 namespace tillora {
 
 class PdfWriterTurn {
   public:
-    PdfWriterTurn();
+    PdfWriterTurn() TILLORA_EXCLUDES(main_thread_role);
     PdfWriterTurn(const PdfWriterTurn&) = delete;
     PdfWriterTurn& operator=(const PdfWriterTurn&) = delete;
 
