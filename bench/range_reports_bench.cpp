@@ -267,12 +267,12 @@ void BM_RangeYearClientPieces(benchmark::State& state) {
                 [&](const std::string& path) { return ReportData(client.get(path)); }, k_start,
                 k_end);
             benchmark::DoNotOptimize(source.business_name());
-            source.items(count);
-            source.customers(count);
-            source.production(count);
-            source.sales(count);
-            source.orders(count);
-            source.returns(count);
+            source.rows<ItemsSection>(count);
+            source.rows<CustomersSection>(count);
+            source.rows<ProductionSection>(count);
+            source.rows<SalesSection>(count);
+            source.rows<OrdersSection>(count);
+            source.rows<ReturnsSection>(count);
             source.cash(CashSide::in, count);
             source.cash(CashSide::out, count);
             malloc_trim(0);

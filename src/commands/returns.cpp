@@ -5,9 +5,9 @@
 #include "commands/families.h"
 #include "db/list_text.h"
 #include "db/query.h"
+#include "db/reads/report_reads.h"
 #include "db/records/input_records.h"
 #include "db/records/return_records.h"
-#include "db/report_reads.h"
 #include "db/return_reads.h"
 #include "services/sales/return_service.h"
 

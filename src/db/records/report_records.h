@@ -1,8 +1,9 @@
 #pragma once
 // The row records of the report data, one per section, read by name from the section statements
-// of services/reports/report_data.cpp, and their compact JSON form. Integer fields take only stored
-// integers, number fields only stored reals (a fraction in an integer column fails its statement);
-// "opt" fields give null for NULL.
+// of services/reports/report_sections.cpp, and their compact JSON form, from which report data is
+// read back through the same field lists (services/reports/report_json_source.cpp). Integer fields
+// take only stored integers, number fields only stored reals (a fraction in an integer column
+// fails its statement); "opt" fields give null for NULL.
 
 #include <cstdint>
 #include <optional>

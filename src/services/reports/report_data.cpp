@@ -17,16 +17,19 @@ namespace {
 // `put(key, value)`; then answers the settings.
 template <class Add, class Put>
 ordered_json each_list(ReportSections& sections, Add add, Put put) {
-    add("cash", [&](const ReportRowSink<db::ReportCashRow>& sink) { sections.cash(sink); });
-    add("customersAdded",
-        [&](const ReportRowSink<db::ReportCustomerRow>& sink) { sections.customers(sink); });
-    put("figures", ordered_json(book_figures_json(sections.figures())));
-    add("itemsAdded", [&](const ReportRowSink<db::ReportItemRow>& sink) { sections.items(sink); });
-    add("orders", [&](const ReportRowSink<db::ReportOrderRow>& sink) { sections.orders(sink); });
-    add("production",
-        [&](const ReportRowSink<db::ReportProductionRow>& sink) { sections.production(sink); });
-    add("returns", [&](const ReportRowSink<db::ReportReturnRow>& sink) { sections.returns(sink); });
-    add("sales", [&](const ReportRowSink<db::ReportSaleRow>& sink) { sections.sales(sink); });
+    constexpr std::string_view k_figures = "figures";
+    bool figures_put = false;
+    const auto put_figures = [&] {
+        put(k_figures, ordered_json(book_figures_json(sections.figures())));
+        figures_put = true;
+    };
+    for_each_section_by_key([&]<class Section>(Section) {
+        if (!figures_put && k_figures < Section::key) put_figures();
+        add(Section::key, [&](const ReportRowSink<typename Section::Row>& sink) {
+            sections.rows<Section>(sink);
+        });
+    });
+    if (!figures_put) put_figures();
     return sections.settings();
 }
 
@@ -37,11 +40,13 @@ ReportData gather(db::DbPool& pool, const ReportPeriod& period) {
     ReportData report = ReportData::object();
     report["settings"] = each_list(
         sections,
-        [&](const char* key, auto walk) {
-            ordered_json& rows = report[key] = ordered_json::array();
+        [&](std::string_view key, auto walk) {
+            ordered_json& rows = report[std::string(key)] = ordered_json::array();
             walk([&](const auto& row) { rows.push_back(db::record_to_sorted_ordered_json(row)); });
         },
-        [&](const char* key, ordered_json value) { report[key] = std::move(value); });
+        [&](std::string_view key, ordered_json value) {
+            report[std::string(key)] = std::move(value);
+        });
     return report;
 }
 
@@ -65,29 +70,29 @@ std::string gather_text(db::DbPool& pool, const ReportPeriod& period) {
     std::string text = "{";
     const ordered_json settings = each_list(
         sections,
-        [&](const char* key, auto walk) {
+        [&](std::string_view key, auto walk) {
             text += fmt::format("\"{}\":", key);
             append_list(text, walk);
             text += ',';
         },
-        [&](const char* key, const ordered_json& value) {
+        [&](std::string_view key, const ordered_json& value) {
             text += fmt::format("\"{}\":{},", key, value.dump());
         });
     text += "\"settings\":" + settings.dump() + "}";
     return text;
 }
 
-ordered_json counts_value(ReportSections& sections) {
+// The counts under the lists' keys, the count of every cash entry under the cash list's, and those
+// typed exactly "IN" and "OUT".
+json counts_value(ReportSections& sections) {
     const ReportCounts counts = sections.counts();
-    return ordered_json{{"cash", sections.cash_entries()},
-                        {"cashIn", counts.cash_in},
-                        {"cashOut", counts.cash_out},
-                        {"customersAdded", counts.customers},
-                        {"itemsAdded", counts.items},
-                        {"orders", counts.orders},
-                        {"production", counts.production},
-                        {"returns", counts.returns},
-                        {"sales", counts.sales}};
+    json value = {{"cashIn", counts.cash_in}, {"cashOut", counts.cash_out}};
+    for_each_section([&]<class Section>(Section) {
+        if constexpr (Section::count != nullptr)
+            value[std::string(Section::key)] = counts.*Section::count;
+    });
+    value[std::string(CashSection::key)] = sections.cash_entries();
+    return value;
 }
 
 std::string gather_piece_text(db::DbPool& pool, const ReportPeriod& period,

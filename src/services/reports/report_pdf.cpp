@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <span>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "services/reports/pdf_record_summary.h"
 #include "services/reports/pdf_report_layout.h"
-#include "services/reports/pdf_report_rows.h"
 #include "services/reports/report_data.h"
 #include "services/reports/report_files.h"
 #include "util/money_text.h"
@@ -25,136 +28,114 @@ struct ReportHead {
     std::string period;   // "Date: 2024-05-17"
 };
 
-// Walks one section into a table that starts at the section's first row, under the title when
-// one is given; answers whether the section had rows.
-template <class Row, class Walk>
-bool draw_table(PdfReportLayout& layout, Walk walk, std::string_view title, const PdfTable& table,
-                PdfCells (*cells)(std::size_t, const Row&)) {
-    std::size_t drawn = 0;
-    walk([&](const Row& row) {
-        if (drawn == 0) {
-            if (!title.empty()) layout.section_title(title);
-            layout.begin_table(table);
+// Row numbers take this width in every table.
+constexpr float k_number_width = 13;
+
+// The table of the section's columns that the PDF shows; every cell but a text is right-aligned.
+template <class Row>
+PdfTable pdf_table(std::span<const ReportColumn<Row>> columns, std::string_view currency) {
+    PdfTable table{{"#"}, {k_number_width}, {}};
+    for (const ReportColumn<Row>& column : columns) {
+        if (column.pdf_header.empty()) continue;
+        if (column.kind != ReportCellKind::text && column.kind != ReportCellKind::upper_text) {
+            table.right_aligned.push_back(table.headers.size());
         }
-        layout.table_row(cells(++drawn, row));
+        table.headers.push_back(report_header_text(column.pdf_header, currency));
+        table.widths.push_back(column.pdf_width);
+    }
+    return table;
+}
+
+std::string cell_text(ReportCellKind kind, const ReportCellValue& value,
+                      std::string_view fallback) {
+    switch (kind) {
+        case ReportCellKind::text:
+            return text_or(std::get<db::OptText>(value), fallback);
+        case ReportCellKind::upper_text:
+            return upper_text_or(std::get<db::OptText>(value), fallback);
+        case ReportCellKind::count:
+            return std::to_string(std::get<std::int64_t>(value));
+        case ReportCellKind::number:
+            return number_text(std::get<double>(value));
+        case ReportCellKind::money:
+            return money_text(std::get<double>(value));
+        case ReportCellKind::quantity:
+            return quantity_text(std::get<double>(value));
+    }
+    return "";
+}
+
+// Walks a section's rows into a table that starts at its first row, after before_table();
+// answers whether there were rows.
+template <class Section, class Walk, class BeforeTable>
+bool draw_table(PdfReportLayout& layout, const ReportModel& model, Walk walk,
+                BeforeTable before_table) {
+    using Row = typename Section::Row;
+    const std::span<const ReportColumn<Row>> columns = Section::view.columns;
+    std::size_t drawn = 0;
+    walk([&](const Row& record) {
+        if (drawn == 0) {
+            before_table();
+            layout.begin_table(pdf_table(columns, model.currency()));
+        }
+        std::vector<std::string> cells{std::to_string(++drawn)};
+        for (const ReportColumn<Row>& column : columns) {
+            if (column.pdf_header.empty()) continue;
+            cells.push_back(cell_text(column.kind, column.value(record), column.pdf_fallback));
+        }
+        layout.table_row(cells);
     });
     if (drawn > 0) layout.end_table();
     return drawn > 0;
 }
 
-// The closing totals line of a section with rows.
-void totals_line(PdfReportLayout& layout, std::string_view totals) {
-    layout.subheading(totals);
-    layout.move_down(2);
-    layout.rule();
-}
-
-void items_section(PdfReportLayout& layout, ReportModel& model) {
-    if (draw_table<db::ReportItemRow>(
-            layout, [&](const auto& sink) { model.items(sink); }, "SECTION 1: ITEMS ADDED TODAY",
-            {{"#", "Item Name", "Category", "Cost", "Selling", "Unit", "Low Stock", "Stock",
-              "Time"},
-             {13, 40, 35, 22, 22, 20, 25, 22, 20},
-             {3, 4, 6, 7}},
-            pdf_item_cells)) {
-        totals_line(layout, fmt::format("Total New Items: {}", model.totals().items));
+// "TOTALS: 2 orders  |  Sub: PKR 102.50  |  ...": the head with the count, then each sum.
+std::string totals_text(const ReportTotalsLine& totals, const ReportModel& model) {
+    const std::size_t count = totals.count(model.totals());
+    if (totals.pdf_line.empty()) return fmt::format(fmt::runtime(totals.count_line), count);
+    std::string text = fmt::format(fmt::runtime(totals.pdf_line), count);
+    for (const ReportSum& sum : totals.sums) {
+        const double figure = sum.figure(model.totals());
+        text +=
+            sum.kind == ReportCellKind::quantity
+                ? fmt::format("  |  {}: {}", sum.label, quantity_text(figure))
+                : fmt::format("  |  {}: {} {}", sum.label, model.currency(), money_text(figure));
     }
+    return text;
 }
 
-void customers_section(PdfReportLayout& layout, ReportModel& model) {
-    if (draw_table<db::ReportCustomerRow>(
-            layout, [&](const auto& sink) { model.customers(sink); },
-            "SECTION 2: CUSTOMERS ADDED TODAY",
-            {{"#", "Customer Name", "Phone", "Address", "Status", "Time"},
-             {13, 55, 35, 90, 25, 20},
-             {}},
-            pdf_customer_cells)) {
-        totals_line(layout, fmt::format("Total New Customers: {}", model.totals().customers));
+// "  Cash: PKR 65.00   |   Online: PKR 0.00   |   Credit: PKR 37.50".
+std::string breakdown_text(const ReportBreakdown& breakdown, const ReportModel& model) {
+    std::string text = "  ";
+    for (const ReportPart& part : breakdown.parts) {
+        if (&part != &breakdown.parts.front()) text += "   |   ";
+        text += fmt::format("{}: {} {}", part.label, model.currency(),
+                            money_text(part.sum(model.totals()).amount));
     }
+    return text;
 }
 
-void production_section(PdfReportLayout& layout, ReportModel& model) {
-    const std::string& currency = model.currency();
-    if (draw_table<db::ReportProductionRow>(
-            layout, [&](const auto& sink) { model.production(sink); },
-            "SECTION 3: PRODUCTION ENTRIES",
-            {{"#", "ID", "Time", "Item Name", "Category", "Qty", "Unit",
-              fmt::format("Unit Cost ({})", currency), fmt::format("Total Cost ({})", currency),
-              "Notes"},
-             {13, 15, 18, 45, 30, 15, 15, 28, 28, 30},
-             {5, 7, 8}},
-            pdf_production_cells)) {
-        const ProductionTotals& sums = model.totals().production;
-        totals_line(layout,
-                    fmt::format("Total: {} entries  |  Qty: {}  |  Cost: {} {}", sums.count,
-                                quantity_text(sums.quantity), currency, money_text(sums.cost)));
-    }
-}
-
-void sales_section(PdfReportLayout& layout, ReportModel& model) {
-    const std::string& currency = model.currency();
-    layout.section_title("SECTION 4: SALES HISTORY - ALL TRANSACTIONS");
-    if (!draw_table<db::ReportSaleRow>(
-            layout, [&](const auto& sink) { model.sales(sink); }, "",
-            {{"#", "ID", "Time", "Customer", "Phone", "Item", "Cat", "Qty",
-              fmt::format("Price ({})", currency), fmt::format("Total ({})", currency), "Pay",
-              "Notes"},
-             {13, 13, 12, 30, 24, 35, 22, 10, 22, 20, 15, 22},
-             {7, 8, 9}},
-            pdf_sale_cells)) {
-        layout.note("No sales recorded for this date");
+// A section's title and table, then its totals line; a section without rows draws nothing, or
+// its title and note when it has one.
+template <class Section>
+void table_section(PdfReportLayout& layout, ReportModel& model) {
+    const auto& view = Section::view;
+    if (!draw_table<Section>(
+            layout, model, [&](const auto& draw) { model.rows<Section>(draw); },
+            [&] { layout.section_title(view.title); })) {
+        if (view.empty_note.empty()) return;
+        layout.section_title(view.title);
+        layout.note(view.empty_note);
         layout.rule();
         return;
     }
-    const SalesTotals& sums = model.totals().sales;
-    layout.subheading(fmt::format("GRAND TOTAL: {} transactions  |  Qty: {}  |  Total: {} {}",
-                                  sums.count, quantity_text(sums.quantity), currency,
-                                  money_text(sums.amount)));
-    layout.heading("Payment Breakdown:");
-    layout.note(fmt::format("  Cash: {} {}   |   Online: {} {}   |   Credit: {} {}", currency,
-                            money_text(sums.cash.amount), currency, money_text(sums.online.amount),
-                            currency, money_text(sums.credit.amount)));
+    layout.subheading(totals_text(view.totals, model));
+    if (const ReportBreakdown* breakdown = view.totals.breakdown) {
+        layout.heading(breakdown->pdf_title);
+        layout.note(breakdown_text(*breakdown, model));
+    }
     layout.move_down(2);
     layout.rule();
-}
-
-void orders_section(PdfReportLayout& layout, ReportModel& model) {
-    const std::string& currency = model.currency();
-    if (draw_table<db::ReportOrderRow>(
-            layout, [&](const auto& sink) { model.orders(sink); },
-            "SECTION 4B: ORDERS SUMMARY (WITH TAX DETAILS)",
-            {{"#", "Order ID", "Time", "Customer", "Items", "Pay",
-              fmt::format("Subtotal ({})", currency), fmt::format("Disc ({})", currency),
-              fmt::format("Tax ({})", currency), fmt::format("Total ({})", currency), "Status"},
-             {13, 15, 16, 26, 12, 18, 28, 22, 22, 25, 22},
-             {4, 6, 7, 8, 9}},
-            pdf_order_cells)) {
-        const OrderTotals& sums = model.totals().orders;
-        totals_line(layout, fmt::format("TOTALS: {} orders  |  Sub: {} {}  |  Disc: {} {}  |  "
-                                        "Tax: {} {}  |  Total: {} {}",
-                                        sums.count, currency, money_text(sums.subtotal), currency,
-                                        money_text(sums.discount), currency, money_text(sums.tax),
-                                        currency, money_text(sums.total)));
-    }
-}
-
-void returns_section(PdfReportLayout& layout, ReportModel& model) {
-    const std::string& currency = model.currency();
-    if (draw_table<db::ReportReturnRow>(
-            layout, [&](const auto& sink) { model.returns(sink); }, "SECTION 4C: RETURNS / REFUNDS",
-            {{"#", "Ret ID", "Ord ID", "Time", "Customer", "Type", "Items",
-              fmt::format("Sub ({})", currency), fmt::format("Tax ({})", currency),
-              fmt::format("Total ({})", currency), "Reason"},
-             {13, 15, 15, 16, 28, 16, 36, 22, 18, 22, 28},
-             {7, 8, 9}},
-            pdf_return_cells)) {
-        const ReturnTotals& sums = model.totals().returns;
-        totals_line(layout,
-                    fmt::format("TOTALS: {} returns  |  Sub: {} {}  |  Tax: {} {}  |  Refunded: "
-                                "{} {}",
-                                sums.count, currency, money_text(sums.subtotal), currency,
-                                money_text(sums.tax), currency, money_text(sums.refunded)));
-    }
 }
 
 // One side of the cash book under its heading.
@@ -162,13 +143,8 @@ void cash_side(PdfReportLayout& layout, ReportModel& model, CashSide side) {
     const bool in = side == CashSide::in;
     layout.heading(in ? "CASH IN  \u2014  Money Received"
                       : "CASH OUT  \u2014  Expenses / Payments");
-    if (!draw_table<db::ReportCashRow>(
-            layout, [&](const auto& sink) { model.cash(side, sink); }, "",
-            {{"#", "ID", "Time", "Category", "Description",
-              fmt::format("Amount ({})", model.currency())},
-             {13, 18, 20, 35, 105, 30},
-             {5}},
-            pdf_cash_cells)) {
+    if (!draw_table<CashSection>(
+            layout, model, [&](const auto& draw) { model.cash(side, draw); }, [] {})) {
         layout.note(in ? "No cash in entries for this date" : "No cash out entries for this date");
         return;
     }
@@ -178,7 +154,7 @@ void cash_side(PdfReportLayout& layout, ReportModel& model, CashSide side) {
 }
 
 void cash_section(PdfReportLayout& layout, ReportModel& model) {
-    layout.section_title("SECTION 5: CASH FLOW - ALL ENTRIES");
+    layout.section_title(CashSection::view.title);
     cash_side(layout, model, CashSide::in);
     layout.move_down(1);
     cash_side(layout, model, CashSide::out);
@@ -200,13 +176,13 @@ void draw_report(const fs::path& file, const ReportHead& head, ReportModel& mode
                         PdfFont::regular, 7.5);
     layout.move_down(7);
     layout.rule();
-    items_section(layout, model);
-    customers_section(layout, model);
-    production_section(layout, model);
-    sales_section(layout, model);
-    orders_section(layout, model);
-    returns_section(layout, model);
-    cash_section(layout, model);
+    for_each_section([&]<class Section>(Section) {
+        if constexpr (std::is_same_v<Section, CashSection>) {
+            cash_section(layout, model);
+        } else {
+            table_section<Section>(layout, model);
+        }
+    });
     pdf_section_summary(layout, model);
     layout.footer();
     layout.finish();

@@ -38,8 +38,10 @@ ReportData ReportPieceSource::fetch(std::string_view piece, std::string_view sta
         fmt::format("/api/reports/data/range?start={}&end={}&piece={}", start, end, piece));
 }
 
-template <class Read>
-void ReportPieceSource::each_piece(std::string_view list, bool in_spans, Read read) {
+template <class Section>
+void ReportPieceSource::each_piece(const ReportRowSink<typename Section::Row>& sink) {
+    const std::string_view list = Section::key;
+    const bool in_spans = Section::in_spans;
     const auto first = calendar_day(m_start);
     auto last = calendar_day(m_end);
     if (!first || !last) throw CommandError(std::string(k_invalid_date));
@@ -51,8 +53,7 @@ void ReportPieceSource::each_piece(std::string_view list, bool in_spans, Read re
         ReportData& rows = piece[std::string(list)] =
             fetch(list, calendar_date_text(span_start), calendar_date_text(*last));
         if (!rows.is_array()) throw CommandError(std::string(k_old_server));
-        ReportJsonSource source(piece);
-        read(source);
+        ReportJsonSource(piece).rows<Section>(sink);
         last = span_start - std::chrono::days(1);
     }
 }
@@ -79,47 +80,23 @@ BookFigures ReportPieceSource::figures() {
     return ReportJsonSource(whole("figures", m_figures)).figures();
 }
 
-void ReportPieceSource::items(const ReportRowSink<db::ReportItemRow>& sink) {
-    each_piece("itemsAdded", true, [&](ReportJsonSource& rows) { rows.items(sink); });
-}
-
-void ReportPieceSource::customers(const ReportRowSink<db::ReportCustomerRow>& sink) {
-    each_piece("customersAdded", true, [&](ReportJsonSource& rows) { rows.customers(sink); });
-}
-
-void ReportPieceSource::production(const ReportRowSink<db::ReportProductionRow>& sink) {
-    each_piece("production", true, [&](ReportJsonSource& rows) { rows.production(sink); });
-}
-
-void ReportPieceSource::sales(const ReportRowSink<db::ReportSaleRow>& sink) {
-    each_piece("sales", true, [&](ReportJsonSource& rows) { rows.sales(sink); });
-}
-
-void ReportPieceSource::orders(const ReportRowSink<db::ReportOrderRow>& sink) {
-    each_piece("orders", true, [&](ReportJsonSource& rows) { rows.orders(sink); });
-}
-
-void ReportPieceSource::returns(const ReportRowSink<db::ReportReturnRow>& sink) {
-    each_piece("returns", false, [&](ReportJsonSource& rows) { rows.returns(sink); });
-}
-
-void ReportPieceSource::cash(CashSide side, const ReportRowSink<db::ReportCashRow>& sink) {
-    each_piece("cash", true, [&](ReportJsonSource& rows) { rows.cash(side, sink); });
+void ReportPieceSource::walk(const ReportSink& sink) {
+    with_section(sink,
+                 [&]<class Section>(Section, const auto& typed) { each_piece<Section>(typed); });
 }
 
 std::size_t ReportPieceSource::cash_entries() {
-    return count_of(report_field(whole("counts", m_counts), "counts"), "cash");
+    return count_of(report_field(whole("counts", m_counts), "counts"), CashSection::key);
 }
 
 ReportCounts ReportPieceSource::counts() {
     const ReportData& counts = report_field(whole("counts", m_counts), "counts");
     ReportCounts result;
-    result.items = count_of(counts, "itemsAdded");
-    result.customers = count_of(counts, "customersAdded");
-    result.production = count_of(counts, "production");
-    result.sales = count_of(counts, "sales");
-    result.orders = count_of(counts, "orders");
-    result.returns = count_of(counts, "returns");
+    for_each_section([&]<class Section>(Section) {
+        if constexpr (Section::count != nullptr) {
+            result.*Section::count = count_of(counts, Section::key);
+        }
+    });
     result.cash_in = count_of(counts, "cashIn");
     result.cash_out = count_of(counts, "cashOut");
     return result;

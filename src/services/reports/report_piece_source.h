@@ -26,21 +26,15 @@ class ReportPieceSource final : public ReportSource {
     std::string business_name() override;
     std::string currency() override;
     BookFigures figures() override;
-    void items(const ReportRowSink<db::ReportItemRow>& sink) override;
-    void customers(const ReportRowSink<db::ReportCustomerRow>& sink) override;
-    void production(const ReportRowSink<db::ReportProductionRow>& sink) override;
-    void sales(const ReportRowSink<db::ReportSaleRow>& sink) override;
-    void orders(const ReportRowSink<db::ReportOrderRow>& sink) override;
-    void returns(const ReportRowSink<db::ReportReturnRow>& sink) override;
-    void cash(CashSide side, const ReportRowSink<db::ReportCashRow>& sink) override;
+    void walk(const ReportSink& sink) override;
     std::size_t cash_entries() override;
     ReportCounts counts() override;
 
   private:
     ReportData fetch(std::string_view piece, std::string_view start, std::string_view end) const;
-    // Hands read(rows) the list's pieces in order, each as report data holding only that list.
-    template <class Read>
-    void each_piece(std::string_view list, bool in_spans, Read read);
+    // Hands the section's rows to the sink, a piece after another in the list's order.
+    template <class Section>
+    void each_piece(const ReportRowSink<typename Section::Row>& sink);
     const ReportData& whole(std::string_view piece, std::optional<ReportData>& kept);
 
     ReportFetch m_fetch;

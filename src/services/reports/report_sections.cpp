@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "db/query.h"
 #include "db/records/settings_records.h"
@@ -20,32 +21,42 @@ struct SectionSql {
     std::string_view date_column;
 };
 
-constexpr SectionSql k_items{
+// Each section's statement but the returns', whose rows take a second statement each.
+template <class Section>
+constexpr SectionSql k_statement{};
+
+template <>
+constexpr SectionSql k_statement<ItemsSection>{
     "i.id, i.name, i.category, i.cost_price, i.selling_price, i.unit_type, i.status, "
     "i.low_stock_threshold, i.barcode, i.image_path, i.created_at, i.updated_at, "
     "COALESCE(s.current_quantity, 0.0) as stock",
     "items i LEFT JOIN stock s ON i.id = s.item_id WHERE DATE(i.created_at) {filter}",
     "i.created_at DESC", ""};
-constexpr SectionSql k_customers{"id, name, phone, address, status, created_at",
-                                 "customers WHERE DATE(created_at) {filter}", "created_at DESC",
-                                 ""};
-constexpr SectionSql k_production{
+template <>
+constexpr SectionSql k_statement<CustomersSection>{"id, name, phone, address, status, created_at",
+                                                   "customers WHERE DATE(created_at) {filter}",
+                                                   "created_at DESC", ""};
+template <>
+constexpr SectionSql k_statement<ProductionSection>{
     "p.id, p.item_id, i.name as item_name, p.quantity, p.total_cost, p.notes, i.category, "
     "i.unit_type, p.date, p.created_at",
     "production p JOIN items i ON p.item_id = i.id WHERE p.date {filter}", "p.created_at DESC",
     "p.date"};
-constexpr SectionSql k_sales{
+template <>
+constexpr SectionSql k_statement<SalesSection>{
     "s.id, s.customer_id, s.item_id, s.quantity, s.selling_price, s.total_amount, "
     "s.payment_method, s.notes, s.date, s.created_at, i.name as item_name, i.category, c.name as "
     "customer_name, c.phone as customer_phone",
     "sales s JOIN items i ON s.item_id = i.id LEFT JOIN customers c ON s.customer_id = c.id WHERE "
     "s.date {filter}",
     "s.created_at DESC", "s.date"};
-constexpr SectionSql k_cash{
+template <>
+constexpr SectionSql k_statement<CashSection>{
     "id, type, amount, category, description, date, created_at, "
     "payment_method",
     "cash_flow WHERE date {filter}", "created_at DESC", "date"};
-constexpr SectionSql k_orders{
+template <>
+constexpr SectionSql k_statement<OrdersSection>{
     "o.id, o.date, o.customer_id, o.payment_method, o.subtotal, o.total_amount, "
     "o.discount_percent, o.discount_amount, o.tax_amount, o.status, o.notes, o.created_at, c.name "
     "as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM sales s WHERE s.order_id "
@@ -113,38 +124,13 @@ std::size_t count_rows(db::Connection& connection, const SectionSql& sql,
         period);
 }
 
-}  // namespace
-
-void ReportSections::items(const ReportRowSink<db::ReportItemRow>& sink) {
-    each_row(m_connection, k_items, m_period, sink);
-}
-
-void ReportSections::customers(const ReportRowSink<db::ReportCustomerRow>& sink) {
-    each_row(m_connection, k_customers, m_period, sink);
-}
-
-void ReportSections::production(const ReportRowSink<db::ReportProductionRow>& sink) {
-    each_row(m_connection, k_production, m_period, sink);
-}
-
-void ReportSections::sales(const ReportRowSink<db::ReportSaleRow>& sink) {
-    each_row(m_connection, k_sales, m_period, sink);
-}
-
-void ReportSections::orders(const ReportRowSink<db::ReportOrderRow>& sink) {
-    each_row(m_connection, k_orders, m_period, sink);
-}
-
-void ReportSections::cash(const ReportRowSink<db::ReportCashRow>& sink) {
-    each_row(m_connection, k_cash, m_period, sink);
-}
-
-void ReportSections::returns(const ReportRowSink<db::ReportReturnRow>& sink) {
-    db::Query heads(m_connection, k_returns_sql, {m_period.start, m_period.end});
+void returns(db::Connection& connection, const ReportPeriod& period,
+             const ReportRowSink<db::ReportReturnRow>& sink) {
+    db::Query heads(connection, k_returns_sql, {period.start, period.end});
     while (heads.step()) {
         db::ReportReturnRow row{db::record_from_row<db::ReportReturnHead>(heads.row())};
         row.items_subtotal =
-            db::fetch_one(m_connection,
+            db::fetch_one(connection,
                           "SELECT COALESCE(SUM(total_amount), 0.0) as total FROM return_items "
                           "WHERE return_id = ?1",
                           {row.id}, [](const db::Row& sum) { return sum.real("total"); });
@@ -154,19 +140,36 @@ void ReportSections::returns(const ReportRowSink<db::ReportReturnRow>& sink) {
     }
 }
 
-std::size_t ReportSections::cash_entries() { return count_rows(m_connection, k_cash, m_period); }
+}  // namespace
+
+void ReportSections::walk(const ReportSink& sink) {
+    with_section(sink, [&]<class Section>(Section, const auto& typed) {
+        if constexpr (std::is_same_v<Section, ReturnsSection>) {
+            returns(m_connection, m_period, typed);
+        } else {
+            each_row(m_connection, k_statement<Section>, m_period, typed);
+        }
+    });
+}
+
+std::size_t ReportSections::cash_entries() {
+    return count_rows(m_connection, k_statement<CashSection>, m_period);
+}
 
 ReportCounts ReportSections::counts() {
     ReportCounts counts;
-    counts.items = count_rows(m_connection, k_items, m_period);
-    counts.customers = count_rows(m_connection, k_customers, m_period);
-    counts.production = count_rows(m_connection, k_production, m_period);
-    counts.sales = count_rows(m_connection, k_sales, m_period);
-    counts.orders = count_rows(m_connection, k_orders, m_period);
-    counts.cash_in = count_rows(m_connection, k_cash, m_period, " AND type = 'IN'");
-    counts.cash_out = count_rows(m_connection, k_cash, m_period, " AND type = 'OUT'");
-    counts.returns = count_of(m_connection, std::string(k_returns_count_sql),
-                              {true, m_period.start, m_period.end});
+    for_each_section([&]<class Section>(Section) {
+        if constexpr (std::is_same_v<Section, ReturnsSection>) {
+            counts.returns = count_of(m_connection, std::string(k_returns_count_sql),
+                                      {true, m_period.start, m_period.end});
+        } else if constexpr (Section::count != nullptr) {
+            counts.*Section::count = count_rows(m_connection, k_statement<Section>, m_period);
+        }
+    });
+    counts.cash_in =
+        count_rows(m_connection, k_statement<CashSection>, m_period, " AND type = 'IN'");
+    counts.cash_out =
+        count_rows(m_connection, k_statement<CashSection>, m_period, " AND type = 'OUT'");
     return counts;
 }
 

@@ -30,15 +30,13 @@ class ReportSections {
     ReportSections(db::Connection& connection, ReportPeriod period)
         : m_connection(connection), m_period(period) {}
 
-    void items(const ReportRowSink<db::ReportItemRow>& sink);
-    void customers(const ReportRowSink<db::ReportCustomerRow>& sink);
-    void production(const ReportRowSink<db::ReportProductionRow>& sink);
-    void sales(const ReportRowSink<db::ReportSaleRow>& sink);
-    void orders(const ReportRowSink<db::ReportOrderRow>& sink);
-    // Each return with the sum of its lines and the tax part of its refund.
-    void returns(const ReportRowSink<db::ReportReturnRow>& sink);
-    // Every cash entry, whatever its type.
-    void cash(const ReportRowSink<db::ReportCashRow>& sink);
+    // Hands the rows of the sink's section to it: each return with the sum of its lines and the
+    // tax part of its refund, every cash entry whatever its type.
+    void walk(const ReportSink& sink);
+    template <class Section>
+    void rows(const ReportRowSink<typename Section::Row>& sink) {
+        walk(report_sink<Section>(sink));
+    }
     std::size_t cash_entries();
     ReportCounts counts();
     BookFigures figures();

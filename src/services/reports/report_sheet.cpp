@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <span>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
-#include "db/cash_book_links.h"
 #include "services/reports/report_values.h"
 #include "util/command_error.h"
 #include "util/money_text.h"
@@ -68,9 +70,8 @@ class Cells {
         const double thousandths = std::round(finite_number(value) * 1000) / 1000;
         check(worksheet_write_number(m_sheet, row, col, thousandths + 0.0, nullptr));
     }
-    void headers(lxw_row_t row, std::initializer_list<std::string_view> names) {
-        lxw_col_t col = 0;
-        for (std::string_view name : names) text(row, col++, name, m_formats.header);
+    void header(lxw_row_t row, lxw_col_t col, std::string_view name) {
+        text(row, col, name, m_formats.header);
     }
     // Double rule, title, double rule, then a blank row; answers the row of the column headers.
     lxw_row_t frame(lxw_row_t start, std::string_view title) {
@@ -89,215 +90,128 @@ class Cells {
     const ReportFormats& m_formats;
 };
 
-// Each section writer takes the row where it starts and answers where the next one starts. A
-// section without rows writes nothing (sales and cash write their note), so each one frames
-// itself at its first row.
-
-lxw_row_t items_section(Cells& cells, lxw_row_t s, ReportModel& model) {
-    lxw_row_t h = 0;
-    lxw_row_t r = 0;
-    model.items([&](const db::ReportItemRow& item) {
-        if (r == 0) {
-            h = cells.frame(s, "SECTION 1: ITEMS ADDED TODAY");
-            cells.headers(h, {"#", "Item Name", "Category", "Cost Price", "Selling Price",
-                              "Unit Type", "Low Stock Threshold", "Current Stock", "Time Added"});
-            r = h + 1;
-        }
-        cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, item.name);
-        cells.text(r, 2, text_or(item.category));
-        cells.money(r, 3, item.cost_price);
-        cells.money(r, 4, item.selling_price);
-        cells.text(r, 5, text_or(item.unit_type));
-        cells.number(r, 6, static_cast<double>(item.low_stock_threshold.value_or(0)));
-        cells.quantity(r, 7, item.stock);
-        cells.text(r, 8, report_time_text(item.created_at));
-        ++r;
-    });
-    if (r == 0) return s;
-    cells.bold(r + 1, 0, fmt::format("Total New Items: {}", model.totals().items));
-    return r + 3;
-}
-
-lxw_row_t customers_section(Cells& cells, lxw_row_t s, ReportModel& model) {
-    lxw_row_t h = 0;
-    lxw_row_t r = 0;
-    model.customers([&](const db::ReportCustomerRow& customer) {
-        if (r == 0) {
-            h = cells.frame(s, "SECTION 2: CUSTOMERS ADDED TODAY");
-            cells.headers(
-                h, {"#", "Customer Name", "Phone Number", "Address", "Status", "Time Added"});
-            r = h + 1;
-        }
-        cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, customer.name);
-        cells.text(r, 2, text_or(customer.phone));
-        cells.text(r, 3, text_or(customer.address, "-"));
-        cells.text(r, 4, text_or(customer.status, "active"));
-        cells.text(r, 5, report_time_text(customer.created_at));
-        ++r;
-    });
-    if (r == 0) return s;
-    cells.bold(r + 1, 0, fmt::format("Total New Customers: {}", model.totals().customers));
-    return r + 3;
-}
-
-lxw_row_t production_section(Cells& cells, lxw_row_t s, ReportModel& model) {
-    const std::string& currency = model.currency();
-    lxw_row_t h = 0;
-    lxw_row_t r = 0;
-    model.production([&](const db::ReportProductionRow& entry) {
-        if (r == 0) {
-            h = cells.frame(s, "SECTION 3: PRODUCTION ENTRIES");
-            cells.headers(h, {"#", "Entry ID", "Time", "Item Name", "Category", "Quantity", "Unit",
-                              fmt::format("Unit Cost ({})", currency),
-                              fmt::format("Total Cost ({})", currency), "Notes"});
-            r = h + 1;
-        }
-        cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id_text(entry.id));
-        cells.text(r, 2, report_time_text(entry.created_at));
-        cells.text(r, 3, entry.item_name);
-        cells.text(r, 4, text_or(entry.category));
-        cells.quantity(r, 5, entry.quantity);
-        cells.text(r, 6, text_or(entry.unit_type));
-        cells.money(r, 7, entry.quantity > 0 ? entry.total_cost / entry.quantity : 0);
-        cells.money(r, 8, entry.total_cost);
-        cells.text(r, 9, text_or(entry.notes));
-        ++r;
-    });
-    if (r == 0) return s;
-    const ProductionTotals& sums = model.totals().production;
-    cells.text(r + 1, 3, "TOTAL");
-    cells.quantity(r + 1, 5, sums.quantity);
-    cells.money(r + 1, 8, sums.cost);
-    cells.bold(r + 2, 0, fmt::format("Total Production Entries: {}", sums.count));
-    return r + 4;
-}
-
-lxw_row_t sales_section(Cells& cells, lxw_row_t s, ReportModel& model) {
-    const std::string& currency = model.currency();
-    const lxw_row_t h = cells.frame(s, "SECTION 4: SALES HISTORY - ALL TRANSACTIONS");
-    lxw_row_t r = h + 1;
-    model.sales([&](const db::ReportSaleRow& sale) {
-        if (r == h + 1) {
-            cells.headers(h,
-                          {"#", "Sale ID", "Time", "Customer Name", "Customer Phone", "Item Name",
-                           "Category", "Qty", fmt::format("Unit Price ({})", currency),
-                           fmt::format("Total ({})", currency), "Payment", "Notes"});
-        }
-        cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id_text(sale.id));
-        cells.text(r, 2, report_time_text(sale.created_at));
-        cells.text(r, 3, text_or(sale.customer_name, "Walk-in Customer"));
-        cells.text(r, 4, text_or(sale.customer_phone, "-"));
-        cells.text(r, 5, sale.item_name);
-        cells.text(r, 6, text_or(sale.category));
-        cells.quantity(r, 7, sale.quantity);
-        cells.money(r, 8, sale.selling_price);
-        cells.money(r, 9, sale.total_amount);
-        cells.text(r, 10, upper_text_or(sale.payment_method, "cash"));
-        cells.text(r, 11, text_or(sale.notes));
-        ++r;
-    });
-    const SalesTotals& sums = model.totals().sales;
-    lxw_row_t t = h + 1;
-    if (sums.count == 0) {
-        cells.text(h, 0, "No sales recorded for this date");
-    } else {
-        cells.bold(r + 1, 3, "GRAND TOTAL");
-        cells.quantity(r + 1, 7, sums.quantity);
-        cells.money(r + 1, 9, sums.amount);
-        cells.text(r + 3, 3, "PAYMENT BREAKDOWN:");
-        const struct {
-            const char* label;
-            const CountedSum& sum;
-        } breakdown[] = {{"Cash", sums.cash}, {"Online", sums.online}, {"Credit", sums.credit}};
-        lxw_row_t line = r + 4;
-        for (const auto& [label, sum] : breakdown) {
-            cells.text(line, 3, fmt::format("{} Sales: {} transactions", label, sum.count));
-            cells.money(line, 9, sum.amount);
-            ++line;
-        }
-        t = r + 7;
+// A cell of a section's table, as its column shows it.
+template <class Row>
+void column_cell(Cells& cells, lxw_row_t row, lxw_col_t col, const ReportColumn<Row>& column,
+                 const Row& record) {
+    const ReportCellValue value = column.value(record);
+    switch (column.kind) {
+        case ReportCellKind::text:
+            cells.text(row, col, text_or(std::get<db::OptText>(value), column.sheet_fallback));
+            break;
+        case ReportCellKind::upper_text:
+            cells.text(row, col,
+                       upper_text_or(std::get<db::OptText>(value), column.sheet_fallback));
+            break;
+        case ReportCellKind::count:
+            cells.number(row, col, static_cast<double>(std::get<std::int64_t>(value)));
+            break;
+        case ReportCellKind::number:
+            cells.number(row, col, std::get<double>(value));
+            break;
+        case ReportCellKind::money:
+            cells.money(row, col, std::get<double>(value));
+            break;
+        case ReportCellKind::quantity:
+            cells.quantity(row, col, std::get<double>(value));
+            break;
     }
-    cells.bold(t + 1, 0, fmt::format("Total Sales Transactions: {}", sums.count));
-    return t + 3;
 }
 
-lxw_row_t orders_section(Cells& cells, lxw_row_t s, ReportModel& model) {
-    const std::string& currency = model.currency();
+// Walks the section's rows into a table whose headers are at row h, once it has a row (after
+// open(), which answers h); answers the row after the table, or 0 without rows.
+template <class Section, class Walk, class Open>
+lxw_row_t table_rows(Cells& cells, const ReportModel& model, Walk walk, Open open) {
+    using Row = typename Section::Row;
+    const std::span<const ReportColumn<Row>> columns = Section::view.columns;
     lxw_row_t h = 0;
     lxw_row_t r = 0;
-    model.orders([&](const db::ReportOrderRow& order) {
+    walk([&](const Row& record) {
         if (r == 0) {
-            h = cells.frame(s, "SECTION 4B: ORDERS SUMMARY (WITH TAX DETAILS)");
-            cells.headers(
-                h, {"#", "Order ID", "Time", "Customer", "Items", "Payment",
-                    fmt::format("Subtotal ({})", currency), "Discount %",
-                    fmt::format("Discount ({})", currency), fmt::format("Tax ({})", currency),
-                    fmt::format("Total ({})", currency), "Status"});
+            h = open();
+            cells.header(h, 0, "#");
+            for (lxw_col_t col = 0; col < columns.size(); ++col) {
+                cells.header(h, col + 1,
+                             report_header_text(columns[col].sheet_header, model.currency()));
+            }
             r = h + 1;
         }
         cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id_text(order.id));
-        cells.text(r, 2, report_time_text(order.created_at));
-        cells.text(r, 3, text_or(order.customer_name, "Walk-in"));
-        cells.number(r, 4, static_cast<double>(order.item_count));
-        cells.text(r, 5, upper_text_or(order.payment_method, "cash"));
-        cells.money(r, 6, order.subtotal);
-        cells.number(r, 7, order.discount_percent.value_or(0));
-        cells.money(r, 8, order.discount_amount.value_or(0));
-        cells.money(r, 9, order.tax_amount.value_or(0));
-        cells.money(r, 10, order.total_amount);
-        cells.text(r, 11, upper_text_or(order.status, "completed"));
+        for (lxw_col_t col = 0; col < columns.size(); ++col) {
+            column_cell(cells, r, col + 1, columns[col], record);
+        }
         ++r;
     });
-    if (r == 0) return s;
-    const OrderTotals& sums = model.totals().orders;
-    cells.bold(r + 1, 3, "TOTALS");
-    cells.money(r + 1, 6, sums.subtotal);
-    cells.money(r + 1, 8, sums.discount);
-    cells.money(r + 1, 9, sums.tax);
-    cells.money(r + 1, 10, sums.total);
-    cells.bold(r + 2, 0, fmt::format("Total Orders: {}", sums.count));
-    return r + 4;
+    return r;
 }
 
-lxw_row_t returns_section(Cells& cells, lxw_row_t s, ReportModel& model) {
-    const std::string& currency = model.currency();
-    lxw_row_t h = 0;
-    lxw_row_t r = 0;
-    model.returns([&](const db::ReportReturnRow& item) {
-        if (r == 0) {
-            h = cells.frame(s, "SECTION 4C: RETURNS / REFUNDS");
-            cells.headers(
-                h, {"#", "Return ID", "Order ID", "Time", "Customer", "Type", "Items Returned",
-                    fmt::format("Subtotal ({})", currency), fmt::format("Tax ({})", currency),
-                    fmt::format("Total Refund ({})", currency), "Reason"});
-            r = h + 1;
+// The section's bold count line at `line`; answers where the next section starts.
+lxw_row_t count_line(Cells& cells, lxw_row_t line, const ReportTotalsLine& totals,
+                     const ReportModel& model) {
+    cells.bold(line, 0, fmt::format(fmt::runtime(totals.count_line), totals.count(model.totals())));
+    return line + 2;
+}
+
+// The lines that close a section with rows, from `line` on; answers where the next section
+// starts.
+lxw_row_t totals_lines(Cells& cells, lxw_row_t line, const ReportTotalsLine& totals,
+                       const ReportModel& model) {
+    const ReportTotals& sums = model.totals();
+    if (!totals.sums.empty()) {
+        if (totals.bold_sums_label) {
+            cells.bold(line, totals.sums_label_column, totals.sums_label);
+        } else {
+            cells.text(line, totals.sums_label_column, totals.sums_label);
         }
-        cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id_text(item.id));
-        cells.text(r, 2, report_id_text(item.order_id));
-        cells.text(r, 3, report_time_text(item.created_at));
-        cells.text(r, 4, text_or(item.customer_name, "Walk-in"));
-        cells.text(r, 5, upper_text_or(item.return_type, "full"));
-        cells.text(r, 6, text_or(item.items_summary, "-"));
-        cells.money(r, 7, item.items_subtotal);
-        cells.money(r, 8, item.tax_amount);
-        cells.money(r, 9, item.total_amount);
-        cells.text(r, 10, text_or(item.reason, "-"));
-        ++r;
-    });
-    if (r == 0) return s;
-    const ReturnTotals& sums = model.totals().returns;
-    cells.bold(r + 1, 5, "TOTALS");
-    cells.money(r + 1, 7, sums.subtotal);
-    cells.money(r + 1, 8, sums.tax);
-    cells.money(r + 1, 9, sums.refunded);
-    cells.bold(r + 2, 0, fmt::format("Total Returns: {}", sums.count));
-    return r + 4;
+        for (const ReportSum& sum : totals.sums) {
+            if (sum.kind == ReportCellKind::quantity) {
+                cells.quantity(line, sum.column, sum.figure(sums));
+            } else {
+                cells.money(line, sum.column, sum.figure(sums));
+            }
+        }
+        ++line;
+    }
+    if (totals.breakdown) {
+        const ReportBreakdown& breakdown = *totals.breakdown;
+        cells.text(++line, totals.sums_label_column, breakdown.sheet_title);
+        for (const ReportPart& part : breakdown.parts) {
+            const CountedSum& sum = part.sum(sums);
+            cells.text(++line, totals.sums_label_column,
+                       fmt::format(fmt::runtime(breakdown.sheet_line), part.label, sum.count));
+            cells.money(line, totals.sums.back().column, sum.amount);
+        }
+        line += 2;
+    }
+    return count_line(cells, line, totals, model);
+}
+
+// A section from row s: its frame and table, then its totals. A section without rows writes
+// nothing, or its frame and note when it has one.
+template <class Section>
+lxw_row_t table_section(Cells& cells, lxw_row_t s, ReportModel& model) {
+    const auto& view = Section::view;
+    const lxw_row_t r = table_rows<Section>(
+        cells, model, [&](const auto& draw) { model.rows<Section>(draw); },
+        [&] { return cells.frame(s, view.title); });
+    if (r > 0) return totals_lines(cells, r + 1, view.totals, model);
+    if (view.empty_note.empty()) return s;
+    const lxw_row_t h = cells.frame(s, view.title);
+    cells.text(h, 0, view.empty_note);
+    return count_line(cells, h + 2, view.totals, model);
+}
+
+// The rows a section of this many rows takes, as table_section writes them: without rows nothing,
+// or its frame, note, count line and the blank rows between; with rows its frame, headers, rows,
+// sums row, breakdown and count line, each block followed by a blank row.
+template <class Row>
+std::size_t section_sheet_rows(const ReportView<Row>& view, std::size_t rows) {
+    if (rows == 0) return view.empty_note.empty() ? 0 : 8;
+    const ReportTotalsLine& totals = view.totals;
+    std::size_t taken = 4 + 1 + rows + 1 + 2;
+    if (!totals.sums.empty()) ++taken;
+    if (totals.breakdown) taken += 3 + totals.breakdown->parts.size();
+    return taken;
 }
 
 // One side of the cash book under its bold label and a single rule; answers the row after the
@@ -307,27 +221,14 @@ lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, ReportModel& model, CashS
     cells.bold(label_row, 0, in ? "CASH IN (Money Received)" : "CASH OUT (Expenses/Payments)");
     cells.text(label_row + 1, 0, k_single_rule);
     const lxw_row_t h = label_row + 2;
-    lxw_row_t r = h + 1;
-    model.cash(side, [&](const db::ReportCashRow& entry) {
-        if (r == h + 1) {
-            cells.headers(h, {"#", "Entry ID", "Time", "Category", "Description",
-                              fmt::format("Amount ({})", model.currency())});
-        }
-        cells.number(r, 0, static_cast<double>(r - h));
-        cells.text(r, 1, report_id_text(entry.id));
-        cells.text(r, 2, report_time_text(entry.created_at));
-        cells.text(r, 3, text_or(entry.category, "Other"));
-        cells.text(r, 4,
-                   db::shown_cash_description(text_or(entry.category), text_or(entry.description)));
-        cells.money(r, 5, entry.amount);
-        ++r;
-    });
-    const CountedSum& sums = in ? model.totals().cash_in : model.totals().cash_out;
-    if (sums.count == 0) {
+    const lxw_row_t r = table_rows<CashSection>(
+        cells, model, [&](const auto& draw) { model.cash(side, draw); }, [&] { return h; });
+    if (r == 0) {
         cells.text(h, 0,
                    in ? "No cash in entries for this date" : "No cash out entries for this date");
         return h + 1;
     }
+    const CountedSum& sums = in ? model.totals().cash_in : model.totals().cash_out;
     cells.bold(r + 1, 4, in ? "SUBTOTAL CASH IN" : "SUBTOTAL CASH OUT");
     cells.money(r + 1, 5, sums.amount);
     return r + 2;
@@ -337,7 +238,7 @@ const char* direction(double net) { return net >= 0 ? "POSITIVE" : "NEGATIVE"; }
 
 // Section 5, the cash book; answers the row of the summary's headers (v+10).
 lxw_row_t cash_section(Cells& cells, lxw_row_t s, ReportModel& model) {
-    const lxw_row_t h = cells.frame(s, "SECTION 5: CASH FLOW - ALL ENTRIES");
+    const lxw_row_t h = cells.frame(s, CashSection::view.title);
     const lxw_row_t u = cash_list(cells, h, model, CashSide::in);
     const lxw_row_t v = cash_list(cells, u + 1, model, CashSide::out);
     const double net = model.totals().net_cash();
@@ -346,7 +247,7 @@ lxw_row_t cash_section(Cells& cells, lxw_row_t s, ReportModel& model) {
     cells.money(v + 2, 5, net);
     cells.text(v + 2, 6, direction(net));
     cells.text(v + 3, 0, k_single_rule);
-    cells.bold(v + 4, 0, fmt::format("Total Cash Flow Entries: {}", model.totals().cash_entries));
+    count_line(cells, v + 4, CashSection::view.totals, model);
     cells.frame(v + 6, "SECTION 6: RECORD SUMMARY");
     return v + 10;
 }
@@ -356,7 +257,9 @@ void summary_section(Cells& cells, lxw_row_t h, const ReportModel& model,
     const ReportTotals& totals = model.totals();
     const BookFigures& figures = model.figures();
     auto money = [&](double value) { return money_text(model.currency(), value); };
-    cells.headers(h, {"Category", "", "Count", "Details"});
+    cells.header(h, 0, "Category");
+    cells.header(h, 2, "Count");
+    cells.header(h, 3, "Details");
     auto count_row = [&](lxw_row_t row, std::string_view label, size_t count,
                          std::string_view details) {
         cells.text(row, 0, label);
@@ -418,24 +321,25 @@ void build_report_sheet(lxw_worksheet* sheet, const ReportFormats& formats,
     cells.text(2, 0, head.date_line);
     cells.text(3, 0, fmt::format("Generated: {}", head.generated));
     lxw_row_t row = 5;
-    row = items_section(cells, row, model);
-    row = customers_section(cells, row, model);
-    row = production_section(cells, row, model);
-    row = sales_section(cells, row, model);
-    row = orders_section(cells, row, model);
-    row = returns_section(cells, row, model);
-    row = cash_section(cells, row, model);
+    for_each_section([&]<class Section>(Section) {
+        if constexpr (std::is_same_v<Section, CashSection>) {
+            row = cash_section(cells, row, model);
+        } else {
+            row = table_section<Section>(cells, row, model);
+        }
+    });
     summary_section(cells, row, model, head.generated);
 }
 
 std::size_t report_sheet_rows(const ReportCounts& counts) {
-    // Each listed section takes its rows and its frame, header and totals rows, as written above.
-    auto listed = [](std::size_t rows, std::size_t framing) { return rows ? rows + framing : 0; };
     std::size_t total = 5;
-    total += listed(counts.items, 8) + listed(counts.customers, 8);
-    total += listed(counts.production, 9);
-    total += counts.sales ? counts.sales + 15 : 8;
-    total += listed(counts.orders, 9) + listed(counts.returns, 9);
+    for_each_section([&]<class Section>(Section) {
+        if constexpr (Section::count != nullptr) {
+            total += section_sheet_rows(Section::view, counts.*Section::count);
+        }
+    });
+    // The cash book, each side with its label, rule, headers or note, and subtotal; then the
+    // record summary.
     total +=
         4 + (counts.cash_in ? counts.cash_in + 5 : 3) + (counts.cash_out ? counts.cash_out + 6 : 4);
     total += 10 + 17 + (counts.returns ? 1 : 0);

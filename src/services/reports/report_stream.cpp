@@ -27,14 +27,6 @@ const Row& finite_row(Row& row) {
     return row;
 }
 
-template <class Row>
-ReportRowSink<Row> finite_sink(const ReportRowSink<Row>& sink) {
-    return [&sink](const Row& row) {
-        Row copy = row;
-        sink(finite_row(copy));
-    };
-}
-
 }  // namespace
 
 ReportStream::ReportStream(db::DbPool& pool, ReportPeriod period)
@@ -49,35 +41,12 @@ std::string ReportStream::currency() { return report_text(m_settings, "currency"
 
 BookFigures ReportStream::figures() { return m_sections.figures(); }
 
-void ReportStream::items(const ReportRowSink<db::ReportItemRow>& sink) {
-    m_sections.items(finite_sink(sink));
-}
-
-void ReportStream::customers(const ReportRowSink<db::ReportCustomerRow>& sink) {
-    m_sections.customers(sink);
-}
-
-void ReportStream::production(const ReportRowSink<db::ReportProductionRow>& sink) {
-    m_sections.production(finite_sink(sink));
-}
-
-void ReportStream::sales(const ReportRowSink<db::ReportSaleRow>& sink) {
-    m_sections.sales(finite_sink(sink));
-}
-
-void ReportStream::orders(const ReportRowSink<db::ReportOrderRow>& sink) {
-    m_sections.orders(finite_sink(sink));
-}
-
-void ReportStream::returns(const ReportRowSink<db::ReportReturnRow>& sink) {
-    m_sections.returns(finite_sink(sink));
-}
-
-void ReportStream::cash(CashSide side, const ReportRowSink<db::ReportCashRow>& sink) {
-    const std::string_view type = side == CashSide::in ? "IN" : "OUT";
-    const ReportRowSink<db::ReportCashRow> finite = finite_sink(sink);
-    m_sections.cash([&](const db::ReportCashRow& entry) {
-        if (entry.type == type) finite(entry);
+void ReportStream::walk(const ReportSink& sink) {
+    with_section(sink, [&]<class Section>(Section, const auto& typed) {
+        m_sections.rows<Section>([&](const typename Section::Row& row) {
+            typename Section::Row copy = row;
+            typed(finite_row(copy));
+        });
     });
 }
 

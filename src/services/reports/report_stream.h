@@ -19,13 +19,7 @@ class ReportStream final : public ReportSource {
     std::string business_name() override;
     std::string currency() override;
     BookFigures figures() override;
-    void items(const ReportRowSink<db::ReportItemRow>& sink) override;
-    void customers(const ReportRowSink<db::ReportCustomerRow>& sink) override;
-    void production(const ReportRowSink<db::ReportProductionRow>& sink) override;
-    void sales(const ReportRowSink<db::ReportSaleRow>& sink) override;
-    void orders(const ReportRowSink<db::ReportOrderRow>& sink) override;
-    void returns(const ReportRowSink<db::ReportReturnRow>& sink) override;
-    void cash(CashSide side, const ReportRowSink<db::ReportCashRow>& sink) override;
+    void walk(const ReportSink& sink) override;
     std::size_t cash_entries() override;
     ReportCounts counts() override;
 

@@ -72,12 +72,12 @@ TEST(ReportModel, TotalsAndFiguresOfADayAreTheShopsOwn) {
 
     ReportStream stream(harness.pool(), {false, today, today});
     ReportModel model(stream);
-    model.items([](const auto&) {});
-    model.customers([](const auto&) {});
-    model.production([](const auto&) {});
-    model.sales([](const auto&) {});
-    model.orders([](const auto&) {});
-    model.returns([](const auto&) {});
+    model.rows<ItemsSection>([](const auto&) {});
+    model.rows<CustomersSection>([](const auto&) {});
+    model.rows<ProductionSection>([](const auto&) {});
+    model.rows<SalesSection>([](const auto&) {});
+    model.rows<OrdersSection>([](const auto&) {});
+    model.rows<ReturnsSection>([](const auto&) {});
     model.cash(CashSide::in, [](const auto&) {});
     model.cash(CashSide::out, [](const auto&) {});
 

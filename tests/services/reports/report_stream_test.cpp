@@ -91,18 +91,45 @@ TEST(ReportStream, StreamedFilesEqualTheFilesOfTheGatheredData) {
     }
 }
 
-TEST(ReportStream, CountsEqualTheRowsItHandsOut) {
+// Calls check(name, from_data, streamed) for each period of the seeded report days, with the
+// period's gathered data and its stream.
+template <class Check>
+void each_seeded_period(Check check) {
     AppHarness harness;
     testing::seed_report_days(harness.pool());
     for (const auto& [name, period] : k_periods) {
         const ReportData data = gathered(harness.pool(), period);
         ReportJsonSource from_data(data);
         ReportStream streamed(harness.pool(), period);
+        check(name, from_data, streamed);
+    }
+}
+
+TEST(ReportStream, CountsEqualTheRowsItHandsOut) {
+    each_seeded_period([](const char* name, ReportJsonSource& from_data, ReportStream& streamed) {
         const ReportCounts counts = streamed.counts();
         EXPECT_EQ(counts, from_data.counts()) << name;
         EXPECT_GT(counts.sales, 0u) << name;
         EXPECT_GT(counts.cash_in + counts.cash_out, 0u) << name;
-    }
+    });
+}
+
+// Report data read back gives every field of every record that the statements gave.
+TEST(ReportStream, GatheredRowsReadBackAsTheStreamedRecords) {
+    each_seeded_period([](const char* name, ReportJsonSource& from_data, ReportStream& streamed) {
+        for_each_section([&]<class Section>(Section) {
+            const auto records = [](ReportSource& source) {
+                std::vector<json> seen;
+                source.rows<Section>([&](const typename Section::Row& row) {
+                    seen.push_back(db::record_to_json(row));
+                });
+                return seen;
+            };
+            const std::vector<json> expected = records(streamed);
+            EXPECT_EQ(records(from_data), expected) << name << ", " << Section::key;
+            EXPECT_FALSE(expected.empty()) << name << ", " << Section::key;
+        });
+    });
 }
 
 // A server terminal seeded with the report days, and a client terminal paired with it.
@@ -165,12 +192,12 @@ TEST(ReportPieces, PiecesHandOutEveryRowOnceInTheRangesOrder) {
                 seen.push_back(fmt::format("{} {}", list, row.id));
             };
         };
-        source.items(add("item"));
-        source.customers(add("customer"));
-        source.production(add("production"));
-        source.sales(add("sale"));
-        source.orders(add("order"));
-        source.returns(add("return"));
+        source.rows<ItemsSection>(add("item"));
+        source.rows<CustomersSection>(add("customer"));
+        source.rows<ProductionSection>(add("production"));
+        source.rows<SalesSection>(add("sale"));
+        source.rows<OrdersSection>(add("order"));
+        source.rows<ReturnsSection>(add("return"));
         source.cash(CashSide::in, add("in"));
         source.cash(CashSide::out, add("out"));
         return seen;
@@ -196,7 +223,8 @@ TEST(ReportPieces, AServerWithoutPiecesEndsTheReportWithAClearText) {
     ReportPieceSource old_server([&](const std::string&) { return whole; }, "2024-05-01",
                                  "2024-05-31");
     try {
-        old_server.sales([](const db::ReportSaleRow&) { ADD_FAILURE() << "a row handed out"; });
+        old_server.rows<SalesSection>(
+            [](const db::ReportSaleRow&) { ADD_FAILURE() << "a row handed out"; });
         ADD_FAILURE() << "not refused";
     } catch (const CommandError& error) {
         EXPECT_STREQ(error.what(),
@@ -212,13 +240,7 @@ class HugeSource final : public ReportSource {
     std::string business_name() override { return "Shop"; }
     std::string currency() override { return "PKR"; }
     BookFigures figures() override { return {}; }
-    void items(const ReportRowSink<db::ReportItemRow>&) override { read(); }
-    void customers(const ReportRowSink<db::ReportCustomerRow>&) override { read(); }
-    void production(const ReportRowSink<db::ReportProductionRow>&) override { read(); }
-    void sales(const ReportRowSink<db::ReportSaleRow>&) override { read(); }
-    void orders(const ReportRowSink<db::ReportOrderRow>&) override { read(); }
-    void returns(const ReportRowSink<db::ReportReturnRow>&) override { read(); }
-    void cash(CashSide, const ReportRowSink<db::ReportCashRow>&) override { read(); }
+    void walk(const ReportSink&) override { read(); }
     std::size_t cash_entries() override { return 0; }
     ReportCounts counts() override { return m_counts; }
 

@@ -1,7 +1,7 @@
 #include "services/lan_server/routes/report_routes.h"
 
 #include "db/query.h"
-#include "db/report_reads.h"
+#include "db/reads/report_reads.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/service_refusals.h"

@@ -1,4 +1,4 @@
-#include "db/report_reads.h"
+#include "db/reads/report_reads.h"
 
 #include "db/query.h"
 #include "db/records/return_records.h"
