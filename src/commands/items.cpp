@@ -6,6 +6,7 @@
 #include "commands/families.h"
 #include "db/list_text.h"
 #include "db/query.h"
+#include "db/reads/category_reads.h"
 #include "db/reads/item_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"

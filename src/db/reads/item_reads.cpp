@@ -101,8 +101,19 @@ json read_low_stock_head(Connection& connection, std::int64_t limit) {
     return json{{"items", records_to_json(items)}, {"count", count}};
 }
 
-const std::string& categories_sql() {
-    static const std::string sql = "SELECT * FROM categories ORDER BY name";
+const std::string& item_cost_sql() {
+    static const std::string sql = "SELECT cost_price, name FROM items WHERE id = ?1";
+    return sql;
+}
+
+std::optional<double> read_item_cost(Connection& connection, std::int64_t item_id) {
+    return fetch_optional(connection, item_cost_sql(), {item_id}, [](const Row& row) {
+        return row.storage_class(0) == SQLITE_FLOAT ? row.real_value(0) : 0.0;
+    });
+}
+
+const std::string& item_image_path_sql() {
+    static const std::string sql = "SELECT image_path FROM items WHERE id = ?1";
     return sql;
 }
 

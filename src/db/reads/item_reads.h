@@ -10,6 +10,7 @@
 // answered alike on both roads, so they are read here into their records.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,14 @@ std::vector<ItemStock> read_low_stock(Connection& connection);
 // one snapshot so that the two agree.
 json read_low_stock_head(Connection& connection, std::int64_t limit);
 
-// Every category, by name compared byte for byte, so capitals sort before small letters.
-const std::string& categories_sql();
+// {cost_price, name} of the product ?1, whatever its status.
+const std::string& item_cost_sql();
+
+// The product's cost price (0 when it holds no real number), or nothing when no product has the
+// id: what the LAN server's stock and production routes charge a quantity at.
+std::optional<double> read_item_cost(Connection& connection, std::int64_t item_id);
+
+// {image_path} of the product ?1, whatever its status.
+const std::string& item_image_path_sql();
 
 }  // namespace tillora::db
