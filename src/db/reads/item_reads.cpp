@@ -72,9 +72,19 @@ const std::string& item_quantity_by_id_sql() {
     return sql;
 }
 
-const std::string& active_item_quantities_sql() {
+const std::string& stock_levels_sql() {
     static const std::string sql =
-        statement(k_items_with_quantity, " WHERE i.status = 'active' ORDER BY i.name");
+        "SELECT i.id, i.name, i.category, i.unit_type, i.low_stock_threshold, "
+        "COALESCE(s.current_quantity, 0.0) as current_quantity, COALESCE(s.last_updated, "
+        "i.created_at) as last_updated FROM items i LEFT JOIN stock s ON i.id = s.item_id WHERE "
+        "i.status = 'active' ORDER BY i.category, i.name";
+    return sql;
+}
+
+const std::string& item_cost_and_stock_sql() {
+    static const std::string sql =
+        "SELECT i.cost_price, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN "
+        "stock s ON i.id = s.item_id WHERE i.id = ?1";
     return sql;
 }
 

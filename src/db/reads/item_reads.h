@@ -41,8 +41,12 @@ const std::string& items_created_on_sql();
 // The product with the id ?1 (`items` columns and `current_quantity`), whatever its status.
 const std::string& item_quantity_by_id_sql();
 
-// The active products (`items` columns and `current_quantity`), by name.
-const std::string& active_item_quantities_sql();
+// The active products' stock levels (`StockLevel` columns: the stock row's last change, else the
+// product's creation), by category and then name.
+const std::string& stock_levels_sql();
+
+// {cost_price, stock} of the product ?1, whatever its status.
+const std::string& item_cost_and_stock_sql();
 
 // The active products at or under their low-stock threshold (`items` columns and
 // `current_quantity`), by name.

@@ -16,7 +16,7 @@
 namespace tillora {
 
 LanAnswer stock_get_route(const LanRequest& request) {
-    return rows_answer(request, db::active_item_quantities_sql());
+    return rows_answer(request, db::stock_levels_sql());
 }
 
 LanAnswer stock_low_route(const LanRequest& request) {
