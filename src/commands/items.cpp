@@ -11,6 +11,7 @@
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
+#include "services/catalogue/item_prices.h"
 #include "util/command_error.h"
 #include "util/trim.h"
 
@@ -109,6 +110,7 @@ Answer items_create(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, std::nullopt);
+    require_item_prices(input);
     const std::int64_t id = db::insert_item(*connection, input);
     transaction.commit();
     json created = db::record_to_json(input);
@@ -124,6 +126,7 @@ Answer items_update(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, id);
+    require_item_prices(input);
     db::update_item(*connection, id, input);
     auto item = fetch_item_by_id(*connection, id);
     transaction.commit();
