@@ -1,9 +1,10 @@
 #pragma once
-// The items family's reads, each written once for the terminal's item and inventory commands and
-// the LAN server's item, stock and category routes, so that a till and the server answer from the
-// same statement: the product lists and lookups with each product's stock, the stock lines of the
-// server's stock routes, the low-stock list, and the category list that the product form offers.
-// A product without a stock row reads its stock as 0.0 everywhere.
+// The items family's reads, each written once for the terminal's item, inventory, picture and
+// production commands and the LAN server's item, stock, picture and production routes, so that a
+// till and the server answer from the same statement: the product lists and lookups with each
+// product's stock, the stock levels and stock lines, the low-stock list, and a product's cost
+// price and picture path. A product without a stock row reads its stock as 0.0 everywhere. The
+// category list that the product form offers is read with the categories (category_reads.h).
 //
 // A list is mostly shared as its statement: the commands read its rows into their typed records,
 // the routes answer them as read, every column as stored. The low-stock list and its head are
