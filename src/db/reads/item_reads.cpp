@@ -111,6 +111,28 @@ json read_low_stock_head(Connection& connection, std::int64_t limit) {
     return json{{"items", records_to_json(items)}, {"count", count}};
 }
 
+const std::string& item_named_sql() {
+    static const std::string sql = "SELECT id FROM items WHERE LOWER(name) = LOWER(?1)";
+    return sql;
+}
+
+const std::string& other_item_named_sql() {
+    static const std::string sql =
+        "SELECT id FROM items WHERE LOWER(name) = LOWER(?1) AND id != ?2";
+    return sql;
+}
+
+const std::string& active_barcode_holder_sql() {
+    static const std::string sql =
+        "SELECT name FROM items WHERE barcode = ?1 AND status = 'active'";
+    return sql;
+}
+
+const std::string& other_barcode_holder_sql() {
+    static const std::string sql = "SELECT name FROM items WHERE barcode = ?1 AND id != ?2";
+    return sql;
+}
+
 const std::string& item_cost_sql() {
     static const std::string sql = "SELECT cost_price, name FROM items WHERE id = ?1";
     return sql;

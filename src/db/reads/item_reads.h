@@ -2,9 +2,10 @@
 // The items family's reads, each written once for the terminal's item, inventory, picture and
 // production commands and the LAN server's item, stock, picture and production routes, so that a
 // till and the server answer from the same statement: the product lists and lookups with each
-// product's stock, the stock levels and stock lines, the low-stock list, and a product's cost
-// price and picture path. A product without a stock row reads its stock as 0.0 everywhere. The
-// category list that the product form offers is read with the categories (category_reads.h).
+// product's stock, the stock levels and stock lines, the low-stock list, the holders of a name or
+// a barcode that the product form's checks look up, and a product's cost price and picture path. A
+// product without a stock row reads its stock as 0.0 everywhere. The category list that the product
+// form offers is read with the categories (category_reads.h).
 //
 // A list is mostly shared as its statement: the commands read its rows into their typed records,
 // the routes answer them as read, every column as stored. The low-stock list and its head are
@@ -60,6 +61,18 @@ std::vector<ItemStock> read_low_stock(Connection& connection);
 // {"items": the first LIMIT products of that list, "count": the length of the whole list}, read in
 // one snapshot so that the two agree.
 json read_low_stock_head(Connection& connection, std::int64_t limit);
+
+// {id} of a product whose name is ?1 under LOWER (which folds A to Z only), of any status.
+const std::string& item_named_sql();
+
+// {id} of a product other than ?2 whose name is ?1 under LOWER, of any status.
+const std::string& other_item_named_sql();
+
+// {name} of an active product whose barcode is ?1.
+const std::string& active_barcode_holder_sql();
+
+// {name} of a product other than ?2, of any status, whose barcode is ?1.
+const std::string& other_barcode_holder_sql();
 
 // {cost_price, name} of the product ?1, whatever its status.
 const std::string& item_cost_sql();

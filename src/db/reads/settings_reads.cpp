@@ -36,4 +36,21 @@ const std::string& business_names_sql() {
     return sql;
 }
 
+const std::string& receipt_settings_sql() {
+    static const std::string sql = settings_columns(
+        "currency, business_name, bakery_name, receipt_header, receipt_footer, "
+        "receipt_footer_description, receipt_logo_path");
+    return sql;
+}
+
+const std::string& company_logo_path_sql() {
+    static const std::string sql = settings_columns("logo_path");
+    return sql;
+}
+
+const std::string& receipt_logo_path_sql() {
+    static const std::string sql = settings_columns("receipt_logo_path");
+    return sql;
+}
+
 }  // namespace tillora::db
