@@ -15,6 +15,7 @@
 #include "app/setup.h"
 #include "db/pin_store.h"
 #include "db/query.h"
+#include "services/pins/pin_user_rules.h"
 #include "util/pin_hash.h"
 #include "util/pin_secret.h"
 
@@ -43,8 +44,7 @@ struct PinFixture {
         for (int i = 0; i < users; ++i) {
             const std::string name = "User " + std::to_string(i);
             if (rows == Rows::shop) {
-                db::create_pin(*connection, name, hash_pin(pin_of(i)), i == 0, std::nullopt,
-                               {"sales"});
+                create_pin(*connection, name, hash_pin(pin_of(i)), i == 0, std::nullopt, {"sales"});
             } else {
                 db::insert_pin_row(*connection, name,
                                    seal_pin_hash(hash_pin(pin_of(i)), new_pin_salt()), i == 0,

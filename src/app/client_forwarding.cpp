@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "db/pin_store.h"
 #include "services/pins/pin_throttle.h"
+#include "services/pins/pin_user_rules.h"
 #include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 #include "util/percent_encode.h"
@@ -89,7 +89,8 @@ json pin_verify(const ForwardRoute& route, const Arguments& args, const ApiClien
         if (refusal.needs_pairing_key())
             return json{{"success", false}, {"error", refusal.what()}, {"notPaired", true}};
         // The server's wrong-PIN lock: its text says how long to wait.
-        if (refusal.status() == PinThrottle::k_locked_status) return db::lock_refusal(refusal.what());
+        if (refusal.status() == PinThrottle::k_locked_status)
+            return pin_lock_refusal(refusal.what());
         return invalid_pin();
     } catch (const CommandError&) {
         // An unreachable server reads like a wrong PIN; the lock screen offers nothing else.

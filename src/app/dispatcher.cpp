@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "app/client_forwarding.h"
-#include "db/pin_store.h"
+#include "services/pins/pin_user_rules.h"
 #include "services/terminal/connection_config.h"
 #include "services/terminal/paired_client.h"
 #include "util/command_error.h"
@@ -69,7 +69,7 @@ CommandResult Dispatcher::forward(const ForwardRoute& route, const Arguments& ar
                                   const std::string& server_url) {
     if (route.held_by_pin_lock) {
         if (auto refused = m_state.pin_throttle.refusal(*m_state.pool)) {
-            return {true, write_json(db::lock_refusal(*refused))};
+            return {true, write_json(pin_lock_refusal(*refused))};
         }
     }
     const ApiClient client = paired_client(server_url, m_paths.app_data);

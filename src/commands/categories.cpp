@@ -1,11 +1,13 @@
 // The categories family: a flat list of unique names. Products bear their category by name, so a
-// rename carries the new name to every product with the old one (services/catalogue/category_service.h),
-// and a category still borne by a product cannot be deleted.
+// rename carries the new name to every product with the old one
+// (services/catalogue/category_service.h), and a category still borne by a product cannot be
+// deleted.
 
 #include <fmt/format.h>
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/category_reads.h"
 #include "db/writes/category_writes.h"
 #include "services/catalogue/category_service.h"
 #include "util/command_error.h"
@@ -28,10 +30,8 @@ Answer categories_delete(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const std::int64_t count =
-        db::fetch_one(*connection,
-                      "SELECT COUNT(*) as count FROM items WHERE category = (SELECT name FROM "
-                      "categories WHERE id = ?1)",
-                      {id}, [](const db::Row& row) { return row.integer("count"); });
+        db::fetch_one(*connection, db::category_item_count_sql(), {id},
+                      [](const db::Row& row) { return row.integer("count"); });
     if (count > 0) {
         throw CommandError(fmt::format(
             "Cannot delete category with {} item(s). Move items to another category first.",

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "commands/families.h"
-#include "db/credit_orders.h"
 #include "db/query.h"
 #include "db/reads/customer_reads.h"
 #include "db/records/customer_records.h"
@@ -118,16 +117,14 @@ Answer customers_delete(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const std::int64_t sales = db::fetch_count_row(
-        *connection, "SELECT COUNT(*) as count FROM sales WHERE customer_id = ?1", {id});
+    const std::int64_t sales =
+        db::fetch_count_row(*connection, db::customer_sale_count_sql(), {id});
     if (sales > 0) {
         throw CommandError(fmt::format(
             "Cannot delete customer with {} sales record(s). Set to inactive instead.", sales));
     }
-    static const std::string credit_sql =
-        fmt::format("SELECT COUNT(*) as count FROM orders WHERE customer_id = ?1 AND {}",
-                    db::k_owing_credit_order);
-    const std::int64_t credit_orders = db::fetch_count_row(*connection, credit_sql, {id});
+    const std::int64_t credit_orders =
+        db::fetch_count_row(*connection, db::customer_owing_credit_order_count_sql(), {id});
     if (credit_orders > 0) {
         throw CommandError(fmt::format(
             "Cannot delete customer with {} unpaid credit order(s). Set to inactive instead.",

@@ -33,14 +33,8 @@ Answer inventory_get_by_item(CommandContext& context, const Arguments& args) {
 
 Answer inventory_get_all(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(
-        *connection,
-        "SELECT i.id, i.name, i.category, i.unit_type, i.low_stock_threshold, "
-        "COALESCE(s.current_quantity, 0.0) as current_quantity, COALESCE(s.last_updated, "
-        "i.created_at) as "
-        "last_updated FROM items i LEFT JOIN stock s ON i.id = s.item_id WHERE i.status = 'active' "
-        "ORDER BY i.category, i.name",
-        {}, db::stock_level_from_row));
+    return db::records_to_json(
+        db::fetch_all(*connection, db::stock_levels_sql(), {}, db::stock_level_from_row));
 }
 
 Answer inventory_get_low_stock(CommandContext& context, const Arguments&) {
@@ -68,13 +62,10 @@ Answer inventory_adjust_stock(CommandContext& context, const Arguments& args) {
         double cost_price;
         double stock;
     };
-    auto product = db::fetch_optional(
-        *connection,
-        "SELECT i.cost_price, COALESCE(s.current_quantity, 0.0) as stock FROM items i "
-        "LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1",
-        {item_id}, [](const db::Row& row) {
-            return Product{row.real("cost_price"), row.real("stock")};
-        });
+    auto product = db::fetch_optional(*connection, db::item_cost_and_stock_sql(), {item_id},
+                                      [](const db::Row& row) {
+                                          return Product{row.real("cost_price"), row.real("stock")};
+                                      });
     if (!product) throw CommandError("Item not found");
     if (quantity < 0 && product->stock < std::fabs(quantity)) {
         throw CommandError(fmt::format("Cannot remove more than available stock ({})",

@@ -4,6 +4,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/item_reads.h"
 #include "services/catalogue/product_pictures.h"
 #include "util/command_error.h"
 #include "util/stored_path.h"
@@ -15,9 +16,8 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> stored_image_path(CommandContext& context, std::int64_t item_id) {
     auto connection = context.pool().acquire();
-    auto row =
-        db::fetch_optional(*connection, "SELECT image_path FROM items WHERE id = ?1", {item_id},
-                           [](const db::Row& row) { return row.opt_text("image_path"); });
+    auto row = db::fetch_optional(*connection, db::item_image_path_sql(), {item_id},
+                                  [](const db::Row& row) { return row.opt_text("image_path"); });
     if (!row) throw CommandError("Item not found");
     return *row;
 }

@@ -6,10 +6,12 @@
 #include "commands/families.h"
 #include "db/list_text.h"
 #include "db/query.h"
+#include "db/reads/category_reads.h"
 #include "db/reads/item_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
+#include "services/catalogue/item_prices.h"
 #include "util/command_error.h"
 #include "util/trim.h"
 
@@ -60,36 +62,26 @@ Answer items_search_by_barcode(CommandContext& context, const Arguments& args) {
 
 // ---- writes -----------------------------------------------------------------------------------
 
-// The name and barcode checks of a creation, and of an update of product ?2, which leaves the
-// product itself out and looks at inactive products' barcodes too.
-struct ItemChecks {
-    std::string_view name_taken;
-    std::string_view barcode_holder;
-};
-constexpr ItemChecks k_create_checks = {
-    "SELECT id FROM items WHERE LOWER(name) = LOWER(?1)",
-    "SELECT name FROM items WHERE barcode = ?1 AND status = 'active'"};
-constexpr ItemChecks k_update_checks = {
-    "SELECT id FROM items WHERE LOWER(name) = LOWER(?1) AND id != ?2",
-    "SELECT name FROM items WHERE barcode = ?1 AND id != ?2"};
-
 // The refusals of create and update, in their order: an empty name, a name taken under LOWER
-// (which folds A to Z only), a barcode held by another product.
+// (which folds A to Z only), a barcode held by another product. An update of product `self`
+// leaves the product itself out and looks at inactive products' barcodes too.
 void check_item_input(db::Connection& connection, const db::ItemInput& input,
                       std::optional<std::int64_t> self) {
     if (input.name.empty()) throw CommandError("Product name is required");
-    const ItemChecks& checks = self ? k_update_checks : k_create_checks;
-    const auto first_row = [&](std::string_view sql, const std::string& text, auto read) {
+    const auto first_row = [&](const std::string& sql, const std::string& text, auto read) {
         return self ? db::fetch_optional(connection, sql, {text, *self}, read)
                     : db::fetch_optional(connection, sql, {text}, read);
     };
-    if (first_row(checks.name_taken, input.name, [](const db::Row&) { return true; })) {
+    const std::string& name_taken = self ? db::other_item_named_sql() : db::item_named_sql();
+    if (first_row(name_taken, input.name, [](const db::Row&) { return true; })) {
         throw CommandError(
             fmt::format("A product with the name \"{}\" already exists", input.name));
     }
     if (!input.barcode) return;
     const auto name = [](const db::Row& row) { return row.text("name"); };
-    if (auto holder = first_row(checks.barcode_holder, *input.barcode, name)) {
+    const std::string& barcode_holder =
+        self ? db::other_barcode_holder_sql() : db::active_barcode_holder_sql();
+    if (auto holder = first_row(barcode_holder, *input.barcode, name)) {
         throw CommandError(
             fmt::format("Barcode \"{}\" is already assigned to \"{}\"", *input.barcode, *holder));
     }
@@ -108,6 +100,7 @@ Answer items_create(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, std::nullopt);
+    require_item_prices(input);
     const std::int64_t id = db::insert_item(*connection, input);
     transaction.commit();
     json created = db::record_to_json(input);
@@ -123,6 +116,7 @@ Answer items_update(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     check_item_input(*connection, input, id);
+    require_item_prices(input);
     db::update_item(*connection, id, input);
     auto item = fetch_item_by_id(*connection, id);
     transaction.commit();

@@ -3,6 +3,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/settings_reads.h"
 #include "db/writes/settings_writes.h"
 
 namespace tillora {
@@ -13,9 +14,8 @@ json success() { return json{{"success", true}}; }
 Answer onboarding_is_completed(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
     // Only the integer 1 counts: a missing row, NULL, 2 or a text leave the wizard due.
-    auto done = db::fetch_optional(
-        *connection, "SELECT onboarding_completed FROM settings WHERE id = 1", {},
-        [](const db::Row& row) {
+    auto done =
+        db::fetch_optional(*connection, db::onboarding_completed_sql(), {}, [](const db::Row& row) {
             return row.storage_class(0) == SQLITE_INTEGER && row.integer_at(0) == 1;
         });
     return done.value_or(false);

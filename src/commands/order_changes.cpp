@@ -4,8 +4,8 @@
 
 #include "commands/families.h"
 #include "db/cash_book_links.h"
-#include "db/order_reads.h"
 #include "db/query.h"
+#include "db/reads/order_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"
@@ -20,8 +20,8 @@ Answer orders_delete(CommandContext& context, const Arguments& args) {
     const std::int64_t id = args.integer("id");
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    const auto method = db::fetch_optional(
-        *connection, "SELECT * FROM orders WHERE id = ?1", {id}, [](const db::Row& row) {
+    const auto method =
+        db::fetch_optional(*connection, db::order_row_sql(), {id}, [](const db::Row& row) {
             const int index = row.index_of("payment_method");
             return row.storage_class(index) == SQLITE_TEXT ? row.text_at(index) : std::string();
         });

@@ -4,36 +4,25 @@
 
 #include "commands/families.h"
 #include "db/list_text.h"
-#include "db/order_reads.h"
 #include "db/query.h"
 #include "db/read_transaction.h"
+#include "db/reads/order_reads.h"
 #include "services/reports/book_figures.h"
 #include "services/sales/order_key_check.h"
 
 namespace tillora {
 namespace {
 
-constexpr std::string_view k_summary_query =
-    "SELECT o.*, c.name as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM sales s "
-    "WHERE "
-    "s.order_id = o.id AND s.item_discount > 0) as item_discounts_count FROM orders o LEFT JOIN "
-    "customers c ON "
-    "o.customer_id = c.id ";
-
 Answer orders_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql =
-        std::string(k_summary_query) + "WHERE o.date = ?1 ORDER BY o.created_at DESC";
-    return Answer::from_text(
-        db::list_text(*connection, sql, {args.text("date")}, db::order_summary_from_row));
+    return Answer::from_text(db::list_text(*connection, db::order_summaries_on_sql(),
+                                           {args.text("date")}, db::order_summary_from_row));
 }
 
 Answer orders_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql =
-        std::string(k_summary_query) +
-        "WHERE o.date BETWEEN ?1 AND ?2 ORDER BY o.date DESC, o.created_at DESC";
-    return Answer::from_text(db::list_text(*connection, sql, {args.text("start"), args.text("end")},
+    return Answer::from_text(db::list_text(*connection, db::order_summaries_between_sql(),
+                                           {args.text("start"), args.text("end")},
                                            db::order_summary_from_row));
 }
 
@@ -63,11 +52,8 @@ Answer orders_get_stats(CommandContext& context, const Arguments& args) {
     const std::string& date = args.text("date");
     auto connection = context.pool().acquire();
     db::ReadTransaction snapshot(*connection);
-    json stats = db::fetch_one(
-        *connection,
-        "SELECT COUNT(*) as order_count, COALESCE(SUM(item_count), 0) as total_items FROM orders "
-        "WHERE date = ?1",
-        {date}, [](const db::Row& row) {
+    json stats =
+        db::fetch_one(*connection, db::order_day_counts_sql(), {date}, [](const db::Row& row) {
             return json{{"order_count", row.integer("order_count")},
                         {"total_items", row.integer("total_items")}};
         });

@@ -8,6 +8,8 @@
 #include "db/permissions.h"
 #include "db/pin_store.h"
 #include "db/query.h"
+#include "db/reads/pin_reads.h"
+#include "services/pins/pin_user_rules.h"
 #include "services/pins/pin_user_service.h"
 #include "util/pin_hash.h"
 
@@ -28,10 +30,10 @@ std::vector<std::string> every_permission() {
 Answer pin_verify(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("pin"));
     const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
-    if (check.refusal) return db::lock_refusal(*check.refusal);
+    if (check.refusal) return pin_lock_refusal(*check.refusal);
     auto connection = context.pool().acquire();
     const auto user = db::find_active_pin(*connection, pin_hash, args.opt_integer("userId"));
-    if (!user) return db::refusal("Invalid PIN");
+    if (!user) return pin_refusal("Invalid PIN");
     context.state.pin_throttle.success(*connection, check);
     return json{{"success", true},
                 {"user",
@@ -42,12 +44,11 @@ Answer pin_verify(CommandContext& context, const Arguments& args) {
 }
 
 Answer pin_is_enabled(CommandContext& context, const Arguments&) {
-    return count_of(context, "SELECT COUNT(*) as count FROM pins WHERE active = 1") > 0;
+    return count_of(context, db::active_pin_count_sql()) > 0;
 }
 
 Answer pin_has_admin(CommandContext& context, const Arguments&) {
-    return count_of(context,
-                    "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1") > 0;
+    return count_of(context, db::active_admin_count_sql()) > 0;
 }
 
 // Creates an administrator with every permission unless `blocking_count` finds rows.
@@ -66,26 +67,25 @@ Answer create_admin_unless(CommandContext& context, std::string_view blocking_co
 }
 
 Answer pin_set(CommandContext& context, const Arguments& args) {
-    return create_admin_unless(
-        context, "SELECT COUNT(*) as count FROM pins WHERE is_admin = 1 AND active = 1",
-        "Use pins:create to add new PINs", "Admin", args.text("pin"));
+    return create_admin_unless(context, db::active_admin_count_sql(),
+                               "Use pins:create to add new PINs", "Admin", args.text("pin"));
 }
 
 Answer pin_create_admin(CommandContext& context, const Arguments& args) {
-    return create_admin_unless(context, "SELECT COUNT(*) as count FROM pins",
-                               "Admin PIN already exists", args.text("name"), args.text("pin"));
+    return create_admin_unless(context, db::pin_count_sql(), "Admin PIN already exists",
+                               args.text("name"), args.text("pin"));
 }
 
 Answer pin_disable(CommandContext& context, const Arguments& args) {
     const std::string pin_hash = hash_pin(args.text("pin"));
     const PinThrottle::Check check = context.state.pin_throttle.begin_check(context.pool());
-    if (check.refusal) return db::lock_refusal(*check.refusal);
+    if (check.refusal) return pin_lock_refusal(*check.refusal);
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const auto user = db::find_active_pin(*connection, pin_hash);
-    if (!user) return db::refusal("Invalid PIN");
+    if (!user) return pin_refusal("Invalid PIN");
     context.state.pin_throttle.success(*connection, check);
-    json answer = db::delete_pin(*connection, user->id);
+    json answer = delete_pin_user(*connection, user->id);
     transaction.commit();
     return answer;
 }

@@ -4,35 +4,30 @@
 // statements, runs in one transaction: a refused or failed command leaves the tables as they were,
 // and two requests at once cannot both pass the last-administrator rule.
 
-#include <fmt/format.h>
-
 #include "commands/families.h"
 #include "db/permissions.h"
 #include "db/pin_store.h"
 #include "db/query.h"
+#include "db/reads/pin_reads.h"
 #include "db/records/settings_records.h"
+#include "services/pins/pin_user_rules.h"
 #include "services/pins/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {
 namespace {
 
-constexpr std::string_view k_pin_columns =
-    "id, name, is_admin, active, created_by, created_at, updated_at";
-
 json success() { return json{{"success", true}}; }
 
 Answer pins_get_all(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    const std::string sql =
-        fmt::format("SELECT {} FROM pins ORDER BY is_admin DESC, created_at ASC", k_pin_columns);
-    return db::fetch_all(*connection, sql, {}, db::pin_row_to_json);
+    return db::fetch_all(*connection, db::pins_sql(), {}, db::pin_row_to_json);
 }
 
 Answer pins_get_by_id(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql = fmt::format("SELECT {} FROM pins WHERE id = ?1", k_pin_columns);
-    const auto pin = db::fetch_optional(*connection, sql, {args.integer("id")}, db::pin_from_row);
+    const auto pin =
+        db::fetch_optional(*connection, db::pin_sql(), {args.integer("id")}, db::pin_from_row);
     if (!pin) return nullptr;
     return db::pin_with_permissions_to_json(*pin, db::load_pin_permissions(*connection, pin->id));
 }
@@ -44,7 +39,7 @@ Answer pins_get_all_permissions(CommandContext&, const Arguments&) {
 
 Answer pins_get_count(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::fetch_one(*connection, "SELECT COUNT(*) as count FROM pins WHERE active = 1", {},
+    return db::fetch_one(*connection, db::active_pin_count_sql(), {},
                          [](const db::Row& row) { return row.integer("count"); });
 }
 
@@ -75,7 +70,7 @@ Answer pins_activate(CommandContext& context, const Arguments& args) {
 Answer pins_deactivate(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    json answer = db::deactivate_pin(*connection, args.integer("id"));
+    json answer = deactivate_pin_user(*connection, args.integer("id"));
     transaction.commit();
     return answer;
 }
@@ -89,7 +84,7 @@ Answer pins_change_pin(CommandContext& context, const Arguments& args) {
 Answer pins_delete(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
-    json answer = db::delete_pin(*connection, args.integer("id"));
+    json answer = delete_pin_user(*connection, args.integer("id"));
     transaction.commit();
     return answer;
 }

@@ -9,6 +9,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/settings_reads.h"
 #include "services/printing/logo_files.h"
 #include "services/printing/print_paper.h"
 #include "services/printing/receipt_document.h"
@@ -33,20 +34,17 @@ std::optional<std::string> text_or_unset(const db::Row& row, std::string_view co
 
 ReceiptRow read_receipt_row(db::DbPool& pool) {
     auto connection = pool.acquire();
-    return db::fetch_optional(
-               *connection,
-               "SELECT currency, business_name, bakery_name, receipt_header, receipt_footer, "
-               "receipt_footer_description, receipt_logo_path FROM settings WHERE id = 1",
-               {},
-               [](const db::Row& row) {
-                   return ReceiptRow{text_or_unset(row, "currency"),
-                                     text_or_unset(row, "business_name"),
-                                     text_or_unset(row, "bakery_name"),
-                                     text_or_unset(row, "receipt_header"),
-                                     text_or_unset(row, "receipt_footer"),
-                                     text_or_unset(row, "receipt_footer_description"),
-                                     text_or_unset(row, "receipt_logo_path")};
-               })
+    return db::fetch_optional(*connection, db::receipt_settings_sql(), {},
+                              [](const db::Row& row) {
+                                  return ReceiptRow{
+                                      text_or_unset(row, "currency"),
+                                      text_or_unset(row, "business_name"),
+                                      text_or_unset(row, "bakery_name"),
+                                      text_or_unset(row, "receipt_header"),
+                                      text_or_unset(row, "receipt_footer"),
+                                      text_or_unset(row, "receipt_footer_description"),
+                                      text_or_unset(row, "receipt_logo_path")};
+                              })
         .value_or(ReceiptRow{});
 }
 

@@ -6,6 +6,8 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/item_reads.h"
+#include "db/reads/production_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/input_records.h"
 #include "db/writes/production_writes.h"
@@ -18,10 +20,6 @@
 namespace tillora {
 namespace {
 
-constexpr std::string_view k_entry_query =
-    "SELECT p.*, i.name as item_name, i.category, i.unit_type FROM production p "
-    "JOIN items i ON p.item_id = i.id ";
-
 struct StoredEntry {
     std::int64_t item_id;
     double quantity;
@@ -29,10 +27,9 @@ struct StoredEntry {
 
 StoredEntry find_entry(db::Connection& connection, std::int64_t id) {
     auto entry =
-        db::fetch_optional(connection, "SELECT item_id, quantity FROM production WHERE id = ?1",
-                           {id}, [](const db::Row& row) {
-                               return StoredEntry{row.integer("item_id"), row.real("quantity")};
-                           });
+        db::fetch_optional(connection, db::production_entry_sql(), {id}, [](const db::Row& row) {
+            return StoredEntry{row.integer("item_id"), row.real("quantity")};
+        });
     if (!entry) throw CommandError("Production entry not found");
     return *entry;
 }
@@ -63,11 +60,10 @@ Answer production_create(CommandContext& context, const Arguments& args) {
         std::string name;
         double cost_price;
     };
-    auto product =
-        db::fetch_optional(*connection, "SELECT name, cost_price FROM items WHERE id = ?1",
-                           {entry.item_id}, [](const db::Row& row) {
-                               return Product{row.text("name"), row.real("cost_price")};
-                           });
+    auto product = db::fetch_optional(*connection, db::item_cost_sql(), {entry.item_id},
+                                      [](const db::Row& row) {
+                                          return Product{row.text("name"), row.real("cost_price")};
+                                      });
     if (!product) throw CommandError("Item not found");
     const BookedStock booked =
         book_stock(*connection, {entry.item_id, entry.date, entry.quantity, 0.0, entry.notes},
@@ -80,19 +76,15 @@ Answer production_create(CommandContext& context, const Arguments& args) {
 
 Answer production_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql =
-        std::string(k_entry_query) + "WHERE p.date = ?1 ORDER BY p.created_at DESC";
-    return db::records_to_json(
-        db::fetch_all(*connection, sql, {args.text("date")}, db::production_entry_from_row));
+    return db::records_to_json(db::fetch_all(*connection, db::production_entries_on_sql(),
+                                             {args.text("date")}, db::production_entry_from_row));
 }
 
 Answer production_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql =
-        std::string(k_entry_query) +
-        "WHERE p.date BETWEEN ?1 AND ?2 ORDER BY p.date DESC, p.created_at DESC";
-    return db::records_to_json(db::fetch_all(
-        *connection, sql, {args.text("start"), args.text("end")}, db::production_entry_from_row));
+    return db::records_to_json(db::fetch_all(*connection, db::production_entries_between_sql(),
+                                             {args.text("start"), args.text("end")},
+                                             db::production_entry_from_row));
 }
 
 // The stock moves by the net change of the entry: an unchanged entry leaves it as it was, and a
@@ -105,8 +97,7 @@ Answer production_update(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const StoredEntry old = find_entry(*connection, id);
-    auto cost_price = db::fetch_optional(*connection, "SELECT cost_price FROM items WHERE id = ?1",
-                                         {entry.item_id},
+    auto cost_price = db::fetch_optional(*connection, db::item_cost_sql(), {entry.item_id},
                                          [](const db::Row& row) { return row.real("cost_price"); });
     if (!cost_price) throw CommandError("Item not found");
     const double total_cost = round_to_cents(*cost_price * entry.quantity);

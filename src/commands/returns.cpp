@@ -6,9 +6,9 @@
 #include "db/list_text.h"
 #include "db/query.h"
 #include "db/reads/report_reads.h"
+#include "db/reads/return_reads.h"
 #include "db/records/input_records.h"
 #include "db/records/return_records.h"
-#include "db/return_reads.h"
 #include "services/sales/return_service.h"
 
 namespace tillora {
@@ -16,11 +16,7 @@ namespace {
 
 Answer returns_get_by_order_id(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const auto returns = db::fetch_all(*connection,
-                                       "SELECT r.*, GROUP_CONCAT(ri.item_name || ' x' || "
-                                       "ri.quantity) as items_summary FROM returns r LEFT JOIN "
-                                       "return_items ri ON r.id = ri.return_id WHERE r.order_id = "
-                                       "?1 GROUP BY r.id ORDER BY r.created_at DESC",
+    const auto returns = db::fetch_all(*connection, db::returns_of_order_sql(),
                                        {args.integer("orderId")}, db::order_return_from_row);
     return db::records_to_json(returns);
 }
@@ -41,19 +37,18 @@ Answer returns_get_returned_items(CommandContext& context, const Arguments& args
 Answer returns_get_with_items(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const std::int64_t return_id = args.integer("returnId");
-    const auto entry = db::fetch_optional(*connection, "SELECT * FROM returns WHERE id = ?1",
-                                          {return_id}, db::return_entry_from_row);
+    const auto entry =
+        db::fetch_optional(*connection, db::return_sql(), {return_id}, db::return_entry_from_row);
     if (!entry) return nullptr;
-    const auto items = db::fetch_all(*connection, "SELECT * FROM return_items WHERE return_id = ?1",
-                                     {return_id}, db::return_item_from_row);
+    const auto items =
+        db::fetch_all(*connection, db::return_items_sql(), {return_id}, db::return_item_from_row);
     return db::return_with_items_to_json(*entry, items);
 }
 
 Answer returns_get_order_status(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     const auto total = db::fetch_one(
-        *connection, "SELECT SUM(total_amount) as total_returned FROM returns WHERE order_id = ?1",
-        {args.integer("orderId")},
+        *connection, db::returned_total_sql(), {args.integer("orderId")},
         [](const db::Row& row) { return db::ReturnedTotal{row.opt_real("total_returned")}; });
     return Answer::from_text(db::returned_total_to_json_text(total));
 }

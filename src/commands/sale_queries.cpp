@@ -5,50 +5,37 @@
 #include "db/list_text.h"
 #include "db/query.h"
 #include "db/read_transaction.h"
+#include "db/reads/sale_reads.h"
 #include "db/records/order_records.h"
 #include "services/reports/day_figures.h"
 
 namespace tillora {
 namespace {
 
-constexpr std::string_view k_entry_query =
-    "SELECT s.*, i.name as item_name, i.category, i.unit_type, c.name as customer_name, c.phone as "
-    "customer_phone FROM sales s JOIN items i ON s.item_id = i.id LEFT JOIN customers c ON "
-    "s.customer_id = c.id ";
-
 Answer sales_get_by_date(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql =
-        std::string(k_entry_query) + "WHERE s.date = ?1 ORDER BY s.created_at DESC";
-    return Answer::from_text(
-        db::list_text(*connection, sql, {args.text("date")}, db::sale_entry_from_row));
+    return Answer::from_text(db::list_text(*connection, db::sale_entries_on_sql(),
+                                           {args.text("date")}, db::sale_entry_from_row));
 }
 
 // Its entries keep their fields' declaration order (the text form).
 Answer sales_get_by_date_range(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
-    const std::string sql =
-        std::string(k_entry_query) +
-        "WHERE s.date BETWEEN ?1 AND ?2 ORDER BY s.date DESC, s.created_at DESC";
     return Answer::from_text(db::list_text<db::JsonForm::text>(
-        *connection, sql, {args.text("start"), args.text("end")}, db::sale_entry_from_row));
+        *connection, db::sale_entries_between_sql(), {args.text("start"), args.text("end")},
+        db::sale_entry_from_row));
 }
 
 Answer sales_get_by_id(CommandContext& context, const Arguments& args) {
     auto connection = context.pool().acquire();
     return Answer::from_text(db::sale_entry_detail_to_json_text(
-        db::fetch_optional(*connection,
-                           "SELECT s.*, i.name as item_name, i.category, i.unit_type, "
-                           "i.cost_price, c.name as customer_name, "
-                           "c.phone as customer_phone FROM sales s JOIN items i ON s.item_id = "
-                           "i.id LEFT JOIN customers c ON "
-                           "s.customer_id = c.id WHERE s.id = ?1",
-                           {args.integer("id")}, db::sale_entry_detail_from_row)));
+        db::fetch_optional(*connection, db::sale_entry_detail_sql(), {args.integer("id")},
+                           db::sale_entry_detail_from_row)));
 }
 
 Answer sales_get_last_id(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::fetch_one(*connection, "SELECT MAX(id) as last_id FROM sales", {},
+    return db::fetch_one(*connection, db::last_sale_id_sql(), {},
                          [](const db::Row& row) { return row.integer("last_id"); });
 }
 

@@ -12,6 +12,7 @@
 #include "commands/families.h"
 #include "commands/languages.h"
 #include "db/query.h"
+#include "db/reads/settings_reads.h"
 #include "db/records/settings_records.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/settings_writes.h"
@@ -56,16 +57,15 @@ Answer settings_update_language(CommandContext& context, const Arguments& args) 
 
 Answer settings_is_production_enabled(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    auto type =
-        db::fetch_optional(*connection, "SELECT business_type FROM settings WHERE id = 1", {},
-                           [](const db::Row& row) { return row.text("business_type"); });
+    auto type = db::fetch_optional(*connection, db::business_type_sql(), {},
+                                   [](const db::Row& row) { return row.text("business_type"); });
     return type && (*type == "manufacturing" || *type == "restaurant");
 }
 
 Answer settings_is_credit_enabled(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
     auto enabled =
-        db::fetch_optional(*connection, "SELECT credit_enabled FROM settings WHERE id = 1", {},
+        db::fetch_optional(*connection, db::credit_enabled_sql(), {},
                            [](const db::Row& row) { return row.integer("credit_enabled"); });
     return enabled && *enabled == 1;
 }

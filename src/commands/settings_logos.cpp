@@ -14,6 +14,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/settings_reads.h"
 #include "db/writes/settings_writes.h"
 #include "services/printing/logo_files.h"
 #include "util/base64_decode.h"
@@ -43,7 +44,8 @@ std::string_view path_column(Logo logo) {
 
 std::optional<std::string> stored_logo_path(db::Connection& connection, Logo logo) {
     const std::string_view column = path_column(logo);
-    const std::string sql = fmt::format("SELECT {} FROM settings WHERE id = 1", column);
+    const std::string& sql =
+        logo == Logo::company ? db::company_logo_path_sql() : db::receipt_logo_path_sql();
     auto row = db::fetch_optional(connection, sql, {},
                                   [&](const db::Row& row) { return row.opt_text(column); });
     return row ? *row : std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/tax_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/tax_writes.h"
@@ -12,19 +13,18 @@ namespace {
 
 Answer taxes_get_all(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
-    return db::records_to_json(db::fetch_all(
-        *connection, "SELECT * FROM taxes ORDER BY sort_order ASC, id ASC", {}, db::tax_from_row));
+    return db::records_to_json(db::fetch_all(*connection, db::taxes_sql(), {}, db::tax_from_row));
 }
 
-// The new tax goes to the end of the list. Reading the highest position and inserting in one
-// transaction keeps two creations from taking the same position.
+// The new tax goes to the end of the list, the first at position 0. Reading the highest position
+// and inserting in one transaction keeps two creations from taking the same position.
 Answer taxes_create(CommandContext& context, const Arguments& args) {
     const db::TaxInput input = db::tax_input_from_json(args.value("data"));
     auto connection = context.pool().acquire();
     db::Transaction transaction(*connection);
     const std::int64_t highest =
-        db::fetch_one(*connection, "SELECT COALESCE(MAX(sort_order), -1) as max FROM taxes", {},
-                      [](const db::Row& row) { return row.integer("max"); });
+        db::fetch_one(*connection, db::highest_tax_position_sql(), {},
+                      [](const db::Row& row) { return row.opt_integer("max").value_or(-1); });
     const db::Tax tax =
         db::fetch_tax_row(*connection, db::insert_tax(*connection, input, highest + 1));
     transaction.commit();

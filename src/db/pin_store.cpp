@@ -15,14 +15,6 @@ struct StoredPin {
 
 }  // namespace
 
-json refusal(std::string_view text) { return json{{"error", text}, {"success", false}}; }
-
-json lock_refusal(std::string_view text) {
-    json answer = refusal(text);
-    answer["locked"] = true;
-    return answer;
-}
-
 std::optional<PinMatch> find_active_pin(Connection& connection, std::string_view pin_hash,
                                         std::optional<std::int64_t> only_id) {
     if (!is_pin_hash(pin_hash)) return std::nullopt;
@@ -71,22 +63,10 @@ std::int64_t insert_pin_row(Connection& connection, std::string_view name,
     return last_insert_id(connection);
 }
 
-json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash,
-                bool is_admin, std::optional<std::int64_t> created_by,
-                const std::vector<std::string>& permissions) {
-    if (pin_hash_exists(connection, pin_hash)) return refusal("PIN already exists");
-    const std::int64_t id = insert_pin_row(
-        connection, name, seal_pin_hash(pin_hash, shop_pin_salt(connection)), is_admin, created_by);
-    if (!permissions.empty()) set_pin_permissions(connection, id, permissions);
-    return json{{"id", id}, {"success", true}};
-}
-
-json change_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash) {
-    if (pin_hash_exists(connection, pin_hash, id)) return refusal("PIN already exists");
+void store_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash) {
     execute(connection,
             "UPDATE pins SET pin_hash = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
             {seal_pin_hash(pin_hash, shop_pin_salt(connection)), id});
-    return json{{"success", true}};
 }
 
 void rename_pin(Connection& connection, std::int64_t id, std::string_view name) {
@@ -99,16 +79,14 @@ void activate_pin(Connection& connection, std::int64_t id) {
             {id});
 }
 
-json deactivate_pin(Connection& connection, std::int64_t id) {
-    const auto is_admin =
-        fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
-                       [](const Row& row) { return row.integer("is_admin"); });
-    if (is_admin == 1 && !other_active_admin_exists(connection, id)) {
-        return refusal("Cannot deactivate the last admin PIN");
-    }
+std::optional<std::int64_t> read_pin_admin_flag(Connection& connection, std::int64_t id) {
+    return fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
+                          [](const Row& row) { return row.integer("is_admin"); });
+}
+
+void deactivate_pin(Connection& connection, std::int64_t id) {
     execute(connection, "UPDATE pins SET active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
             {id});
-    return json{{"success", true}};
 }
 
 bool other_active_admin_exists(Connection& connection, std::int64_t id) {
@@ -118,19 +96,9 @@ bool other_active_admin_exists(Connection& connection, std::int64_t id) {
                {id}, [](const Row& row) { return row.integer("count"); }) > 0;
 }
 
-json delete_pin(Connection& connection, std::int64_t id, UnknownPin unknown) {
-    const auto is_admin =
-        fetch_optional(connection, "SELECT is_admin FROM pins WHERE id = ?1", {id},
-                       [](const Row& row) { return row.integer("is_admin"); });
-    if (!is_admin) {
-        return unknown == UnknownPin::refuse ? refusal("PIN not found") : json{{"success", true}};
-    }
-    if (*is_admin == 1 && !other_active_admin_exists(connection, id)) {
-        return refusal("Cannot delete the last admin PIN");
-    }
+void delete_pin(Connection& connection, std::int64_t id) {
     execute(connection, "DELETE FROM pin_permissions WHERE pin_id = ?1", {id});
     execute(connection, "DELETE FROM pins WHERE id = ?1", {id});
-    return json{{"success", true}};
 }
 
 std::vector<std::string> load_pin_permissions(Connection& connection, std::int64_t id) {

@@ -3,9 +3,9 @@
 // pages and peers send it), never the PIN, and never gives the stored text back: rows hold only
 // the sealed form of pin_secret.h, so finding a PIN means checking it against the rows, which
 // costs one derivation for all the rows sealed under the shop's salt.
-// Functions that check and then write expect the caller to hold a db::Transaction on
-// `connection`, so that the check still holds when the write lands (two creations with one PIN,
-// two removals of the last two administrators).
+// The rules of PIN users (a PIN in use, the last administrator) and their refusals are
+// services/pins/pin_user_rules.h's, which checks with these reads and then writes with these
+// writes in one transaction.
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "util/json_writer.h"
 
 namespace tillora::db {
 
@@ -41,15 +40,9 @@ std::int64_t insert_pin_row(Connection& connection, std::string_view name,
                             std::string_view stored_hash, bool is_admin,
                             std::optional<std::int64_t> created_by);
 
-// Adds an active PIN user with these permissions and answers {"id", "success": true}; refuses
-// with "PIN already exists" when another PIN is made from the same hash. In a transaction.
-json create_pin(Connection& connection, std::string_view name, std::string_view pin_hash,
-                bool is_admin, std::optional<std::int64_t> created_by,
-                const std::vector<std::string>& permissions);
-
-// Gives the PIN `id` the PIN `pin_hash`, sealed under the shop's salt; refuses with "PIN already
-// exists" when another PIN is made from it. An id without a PIN changes nothing. In a transaction.
-json change_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash);
+// Gives the PIN `id` the PIN `pin_hash`, sealed under the shop's salt. No checks; an id without a
+// PIN changes nothing.
+void store_pin_hash(Connection& connection, std::int64_t id, std::string_view pin_hash);
 
 // Gives the PIN user a new name; an unknown id changes nothing.
 void rename_pin(Connection& connection, std::int64_t id, std::string_view name);
@@ -57,18 +50,14 @@ void rename_pin(Connection& connection, std::int64_t id, std::string_view name);
 // Makes the PIN user active again; an unknown id changes nothing.
 void activate_pin(Connection& connection, std::int64_t id);
 
-// Makes the PIN user inactive and answers {"success": true}; refuses an administrator with
-// "Cannot deactivate the last admin PIN" while no other administrator is active (the target's own
-// `active` flag plays no part). An unknown id changes nothing. In a transaction.
-json deactivate_pin(Connection& connection, std::int64_t id);
+// The PIN user's `is_admin` column, or nothing for an unknown id.
+std::optional<std::int64_t> read_pin_admin_flag(Connection& connection, std::int64_t id);
 
-// What the removal of an id without a PIN answers: the refusal "PIN not found", or success (a LAN
-// peer's removal, which changes nothing either way).
-enum class UnknownPin { refuse, succeed };
+// Makes the PIN user inactive; an unknown id changes nothing. No checks.
+void deactivate_pin(Connection& connection, std::int64_t id);
 
-// Removes a PIN user and its permissions; refuses for an administrator while no other active
-// administrator exists with "Cannot delete the last admin PIN". In a transaction.
-json delete_pin(Connection& connection, std::int64_t id, UnknownPin unknown = UnknownPin::refuse);
+// Removes a PIN user and its permissions; an unknown id changes nothing. No checks.
+void delete_pin(Connection& connection, std::int64_t id);
 
 // Whether an active administrator other than `id` exists.
 bool other_active_admin_exists(Connection& connection, std::int64_t id);
@@ -79,12 +68,5 @@ std::vector<std::string> load_pin_permissions(Connection& connection, std::int64
 // Replaces the permissions of a PIN whole. In a transaction.
 void set_pin_permissions(Connection& connection, std::int64_t id,
                          const std::vector<std::string>& permissions);
-
-// {"success": false, "error": text}
-json refusal(std::string_view text);
-
-// {"success": false, "error": text, "locked": true}: the wrong-PIN lock refused the check before
-// any PIN was looked at, so the lock screen shows the wait instead of a wrong PIN.
-json lock_refusal(std::string_view text);
 
 }  // namespace tillora::db

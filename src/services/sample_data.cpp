@@ -17,7 +17,7 @@
 #include "db/cash_book_links.h"
 #include "db/credit_orders.h"
 #include "db/query.h"
-#include "db/return_reads.h"
+#include "db/reads/return_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/customer_writes.h"

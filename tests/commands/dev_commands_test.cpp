@@ -4,8 +4,8 @@
 #include <span>
 
 #include "db/cash_book_links.h"
-#include "db/order_reads.h"
 #include "db/query.h"
+#include "db/reads/order_reads.h"
 #include "services/sample_data.h"
 #include "support/app_harness.h"
 #include "support/sqlite_inspect.h"

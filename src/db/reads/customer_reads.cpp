@@ -1,5 +1,6 @@
 #include "db/reads/customer_reads.h"
 
+#include "db/credit_orders.h"
 #include "db/query.h"
 
 namespace tillora::db {
@@ -50,6 +51,18 @@ const std::string& customer_order_count_sql() {
 std::optional<Customer> find_customer_by_phone(Connection& connection, std::string_view phone) {
     return fetch_optional(connection, "SELECT * FROM customers WHERE phone = ?1", {phone},
                           customer_from_row);
+}
+
+const std::string& customer_sale_count_sql() {
+    static const std::string sql = "SELECT COUNT(*) as count FROM sales WHERE customer_id = ?1";
+    return sql;
+}
+
+const std::string& customer_owing_credit_order_count_sql() {
+    static const std::string sql =
+        "SELECT COUNT(*) as count FROM orders WHERE customer_id = ?1 AND " +
+        std::string(k_owing_credit_order);
+    return sql;
 }
 
 }  // namespace tillora::db

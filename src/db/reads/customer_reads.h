@@ -2,7 +2,8 @@
 // The customers family's reads, each written once for the terminal's customer commands and the
 // LAN server's customer routes, so that a till and the server answer from the same statement: the
 // whole and the active list, one customer, the customers of a date, the searches and a
-// customer's order count, and the lookup by phone that guards a customer's phone.
+// customer's order count, the lookup by phone that guards a customer's phone, and the counts of
+// sales and owed credit orders that keep a customer from being deleted.
 //
 // A list is shared as its statement: the commands read its rows into their typed records, the
 // routes answer them as read, every column as stored.
@@ -40,6 +41,12 @@ const std::string& customers_like_sql();
 
 // {order_count}: how many orders name the customer ?1, of any payment method and status.
 const std::string& customer_order_count_sql();
+
+// {count}: the sales rows that name the customer ?1.
+const std::string& customer_sale_count_sql();
+
+// {count}: the customer ?1's credit orders still owed.
+const std::string& customer_owing_credit_order_count_sql();
 
 // The customer whose phone is byte for byte this text.
 std::optional<Customer> find_customer_by_phone(Connection& connection, std::string_view phone);

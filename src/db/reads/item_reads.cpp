@@ -72,9 +72,19 @@ const std::string& item_quantity_by_id_sql() {
     return sql;
 }
 
-const std::string& active_item_quantities_sql() {
+const std::string& stock_levels_sql() {
     static const std::string sql =
-        statement(k_items_with_quantity, " WHERE i.status = 'active' ORDER BY i.name");
+        "SELECT i.id, i.name, i.category, i.unit_type, i.low_stock_threshold, "
+        "COALESCE(s.current_quantity, 0.0) as current_quantity, COALESCE(s.last_updated, "
+        "i.created_at) as last_updated FROM items i LEFT JOIN stock s ON i.id = s.item_id WHERE "
+        "i.status = 'active' ORDER BY i.category, i.name";
+    return sql;
+}
+
+const std::string& item_cost_and_stock_sql() {
+    static const std::string sql =
+        "SELECT i.cost_price, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN "
+        "stock s ON i.id = s.item_id WHERE i.id = ?1";
     return sql;
 }
 
@@ -101,8 +111,41 @@ json read_low_stock_head(Connection& connection, std::int64_t limit) {
     return json{{"items", records_to_json(items)}, {"count", count}};
 }
 
-const std::string& categories_sql() {
-    static const std::string sql = "SELECT * FROM categories ORDER BY name";
+const std::string& item_named_sql() {
+    static const std::string sql = "SELECT id FROM items WHERE LOWER(name) = LOWER(?1)";
+    return sql;
+}
+
+const std::string& other_item_named_sql() {
+    static const std::string sql =
+        "SELECT id FROM items WHERE LOWER(name) = LOWER(?1) AND id != ?2";
+    return sql;
+}
+
+const std::string& active_barcode_holder_sql() {
+    static const std::string sql =
+        "SELECT name FROM items WHERE barcode = ?1 AND status = 'active'";
+    return sql;
+}
+
+const std::string& other_barcode_holder_sql() {
+    static const std::string sql = "SELECT name FROM items WHERE barcode = ?1 AND id != ?2";
+    return sql;
+}
+
+const std::string& item_cost_sql() {
+    static const std::string sql = "SELECT cost_price, name FROM items WHERE id = ?1";
+    return sql;
+}
+
+std::optional<double> read_item_cost(Connection& connection, std::int64_t item_id) {
+    return fetch_optional(connection, item_cost_sql(), {item_id}, [](const Row& row) {
+        return row.storage_class(0) == SQLITE_FLOAT ? row.real_value(0) : 0.0;
+    });
+}
+
+const std::string& item_image_path_sql() {
+    static const std::string sql = "SELECT image_path FROM items WHERE id = ?1";
     return sql;
 }
 

@@ -7,7 +7,6 @@
 #include "db/writes/row_columns.h"
 #include "db/writes/stock_writes.h"
 #include "db/writes/stored_amounts.h"
-#include "util/command_error.h"
 
 namespace tillora::db {
 namespace {
@@ -22,11 +21,7 @@ constexpr auto k_item_columns =
                 column(&ItemBase::barcode, &ItemInput::barcode),
                 column(&ItemBase::image_path, &ItemInput::image_path));
 
-// A price or cost is 0 (a free product) or more, and within the bound of every stored figure:
-// a negative one would be sold as a negative total and booked as negative cash.
 void require_storable_prices(const ItemInput& item) {
-    if (item.cost_price < 0) throw InputRefusal("Cost price cannot be negative");
-    if (item.selling_price < 0) throw InputRefusal("Selling price cannot be negative");
     require_storable({item.cost_price, item.selling_price});
 }
 

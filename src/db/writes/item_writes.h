@@ -3,9 +3,8 @@
 // item routes and the sample-data seeder, and the changes of the items and categories commands
 // and routes. The caller holds the connection inside its own transaction, so a product and its
 // stock row are stored together or not at all. Before any statement runs, a cost or selling
-// price below 0 is refused with "Cost price cannot be negative" or "Selling price cannot be
-// negative", and one beyond the bound of stored_amounts.h with k_amount_too_large; 0 is a free
-// product's price.
+// price beyond the bound of stored_amounts.h is refused with k_amount_too_large. The price rule
+// of a product (none below 0) is the callers' (services/catalogue/item_prices.h).
 
 #include <cstdint>
 #include <optional>

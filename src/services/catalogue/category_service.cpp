@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "db/query.h"
+#include "db/reads/category_reads.h"
 #include "db/records/text_limits.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/item_writes.h"
@@ -57,8 +58,8 @@ AddedCategory add_category(db::Connection& connection, std::string_view sent) {
 void update_category(db::Connection& connection, std::int64_t id, std::string_view sent) {
     const std::string name = checked_name(sent);
     db::Transaction transaction(connection);
-    auto old_name = db::fetch_optional(connection, "SELECT name FROM categories WHERE id = ?1",
-                                       {id}, [](const db::Row& row) { return row.text("name"); });
+    auto old_name = db::fetch_optional(connection, db::category_name_sql(), {id},
+                                       [](const db::Row& row) { return row.text("name"); });
     if (!old_name) throw CommandError("Category not found");
     if (row_exists(connection,
                    "SELECT id FROM categories WHERE LOWER(name) = LOWER(?1) AND id != ?2",

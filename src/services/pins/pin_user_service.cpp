@@ -2,6 +2,7 @@
 
 #include "db/pin_store.h"
 #include "db/query.h"
+#include "services/pins/pin_user_rules.h"
 
 namespace tillora {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 template <class Write>
 PinWrite as_pin_try(db::DbPool& pool, PinThrottle& throttle, Write write) {
     const PinThrottle::Check check = throttle.begin_check(pool);
-    if (check.refusal) return {PinWriteOutcome::locked, db::lock_refusal(*check.refusal)};
+    if (check.refusal) return {PinWriteOutcome::locked, pin_lock_refusal(*check.refusal)};
     auto connection = pool.acquire();
     db::Transaction transaction(*connection);
     PinWrite result = write(*connection);
@@ -32,10 +33,10 @@ PinWrite create_pin_user(db::DbPool& pool, PinThrottle& throttle, const NewPinUs
     return as_pin_try(pool, throttle, [&](db::Connection& connection) -> PinWrite {
         if (rule) {
             if (auto refused = rule(connection))
-                return {PinWriteOutcome::refused, db::refusal(*refused)};
+                return {PinWriteOutcome::refused, pin_refusal(*refused)};
         }
-        return stored(db::create_pin(connection, user.name, user.pin_hash, user.is_admin,
-                                     user.created_by, user.permissions));
+        return stored(create_pin(connection, user.name, user.pin_hash, user.is_admin,
+                                 user.created_by, user.permissions));
     });
 }
 
@@ -45,10 +46,10 @@ PinWrite change_user_pin(db::DbPool& pool, PinThrottle& throttle, const PinOwner
         std::int64_t id = owner.id.value_or(0);
         if (owner.current_hash) {
             const auto user = db::find_active_pin(connection, *owner.current_hash, owner.id);
-            if (!user) return {PinWriteOutcome::refused, db::refusal("Current PIN is incorrect")};
+            if (!user) return {PinWriteOutcome::refused, pin_refusal("Current PIN is incorrect")};
             id = user->id;
         }
-        return stored(db::change_pin_hash(connection, id, pin_hash));
+        return stored(change_pin_hash(connection, id, pin_hash));
     });
 }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "db/cash_book_links.h"
-#include "db/order_reads.h"
 #include "db/query.h"
 #include "db/reads/credit_reads.h"
+#include "db/reads/order_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "util/cents.h"

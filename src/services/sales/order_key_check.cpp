@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "db/order_reads.h"
+#include "db/reads/order_reads.h"
 #include "db/records/untyped_inputs.h"
 
 namespace tillora {

@@ -6,8 +6,8 @@
 
 #include "db/cash_book_links.h"
 #include "db/item_stock.h"
-#include "db/order_reads.h"
 #include "db/query.h"
+#include "db/reads/order_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"

@@ -156,5 +156,30 @@ TEST_F(OrderReadRoutes, ARefusedDeletionPutsNothingBackAndTheMethodFollowsItsKey
     }
 }
 
+// A client till reads the orders and the lines of an order as its own terminal's commands do:
+// with the customer's phone and the discounted-line count in a day's list, newest id first among
+// orders of one moment, and the lines with their products.
+TEST_F(OrderReadRoutes, AClientReadsTheOrdersAndLinesItsOwnTerminalsCommandsRead) {
+    const std::string customer =
+        ok("POST", "/api/customers", R"({"name":"Ann","phone":"555"})")["id"].dump();
+    const std::string id =
+        order(R"(,"customer_id":)" + customer + R"(,"taxes":[{"name":"T","rate":5}])");
+    order();
+    sql("UPDATE orders SET created_at = '2026-03-01 10:00:00'");
+    const json day = ok("GET", "/api/orders/date/2026-03-01");
+    ASSERT_EQ(day.size(), 2u);
+    EXPECT_EQ(day[1]["customer_phone"], "555");
+    EXPECT_EQ(day[1]["item_discounts_count"], 1);
+    EXPECT_EQ(day, harness.ok("orders_get_by_date", {{"date", "2026-03-01"}}));
+    EXPECT_EQ(
+        ok("GET", "/api/orders/range?start=2026-03-01&end=2026-03-01"),
+        harness.ok("orders_get_by_date_range", {{"start", "2026-03-01"}, {"end", "2026-03-01"}}));
+    const json order_id = std::stoll(id);
+    EXPECT_EQ(ok("GET", "/api/orders/" + id + "/items"),
+              harness.ok("orders_get_items", {{"id", order_id}}));
+    EXPECT_EQ(ok("GET", "/api/orders/" + id + "/with-items"),
+              harness.ok("orders_get_with_items", {{"id", order_id}}));
+}
+
 }  // namespace
 }  // namespace tillora::testing

@@ -190,5 +190,18 @@ TEST_F(PinRoutes, TheLastActiveAdministratorStaysWhateverArrivesAtOnce) {
     });
 }
 
+// A client till lists the PIN users as its own terminal's command does: administrators first.
+TEST_F(PinRoutes, AClientListsThePinUsersAsItsOwnTerminalsCommandDoes) {
+    const std::string admin = add_admin("1111");
+    const std::string user =
+        ok("POST", "/api/pins", body_with("2222", R"(,"name":"Sam","permissions":["sales"])"))["id"]
+            .dump();
+    sql("UPDATE pins SET created_at = '2026-01-0' || (3 - id) || ' 10:00:00'");
+    const json listed = ok("GET", "/api/pins");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["id"].dump() + " " + listed[1]["id"].dump(), admin + " " + user);
+    EXPECT_EQ(listed, harness.ok("pins_get_all"));
+}
+
 }  // namespace
 }  // namespace tillora::testing

@@ -125,5 +125,19 @@ TEST_F(ProductionRoutes, ListsMatchTheDateTextsAsStored) {
               "Failed to deserialize query string: duplicate field `start`");
 }
 
+// A client till reads the production of a date and a range as its own terminal's commands do.
+TEST_F(ProductionRoutes, AClientReadsTheProductionAsItsOwnTerminalsCommandsDo) {
+    for (const std::string& item : {a, b}) {
+        ok("POST", "/api/production",
+           R"({"item_id":)" + item + R"(,"quantity":2,"date":"2026-01-31","notes":"n"})");
+    }
+    const json day = ok("GET", "/api/production/date/2026-01-31");
+    ASSERT_EQ(day.size(), 2u);
+    EXPECT_EQ(day, harness.ok("production_get_by_date", {{"date", "2026-01-31"}}));
+    EXPECT_EQ(ok("GET", "/api/production/range?start=2026-01-01&end=2026-12-31"),
+              harness.ok("production_get_by_date_range",
+                         {{"start", "2026-01-01"}, {"end", "2026-12-31"}}));
+}
+
 }  // namespace
 }  // namespace tillora::testing

@@ -58,7 +58,8 @@ TEST_F(ReturnRoutes, AReturnTheOrderCannotTakeBackAnswers400AndWritesNothing) {
         {unnamed(salt, R"("quantity":1,"unit_price":6)"),
          "Cannot refund Salt at 6 per unit. Paid per unit: 5"},
         {unnamed(flour, R"("quantity":1,"unit_price":5)"), "Flour is not part of Order #" + order},
-        {unnamed("999", R"("quantity":1,"unit_price":5)"), "Item #999 is not part of Order #" + order},
+        {unnamed("999", R"("quantity":1,"unit_price":5)"),
+         "Item #999 is not part of Order #" + order},
         {body(salt, R"("quantity":0,"unit_price":5)"), "Invalid quantity"},
         {body(salt, R"("quantity":1,"unit_price":6)"),
          "Cannot refund Salt at 6 per unit. Paid per unit: 5"},
@@ -137,6 +138,24 @@ TEST_F(ReturnRoutes, LookupsAnswerTheNewestReturnFirstWithItsLinesOrA500) {
     });
     sql("DROP TABLE return_items");
     EXPECT_EQ(request("GET", "/api/returns/" + second).status, 500);
+}
+
+// A client till reads an order's returns as its own terminal's commands do: each with the summary
+// of its lines, newest id first among returns of one moment, and one return with its lines.
+TEST_F(ReturnRoutes, AClientReadsAnOrdersReturnsAsItsOwnTerminalsCommandsDo) {
+    ok("POST", "/api/returns", body(salt, R"("quantity":1,"unit_price":5)"));
+    const std::string second =
+        ok("POST", "/api/returns", body(salt, R"("quantity":1,"unit_price":5)"))["id"].dump();
+    sql("UPDATE returns SET created_at = '2026-03-01 10:00:00'");
+    const json order_id = std::stoll(order);
+    const json returns = ok("GET", "/api/returns/order/" + order);
+    ASSERT_EQ(returns.size(), 2u);
+    EXPECT_EQ(returns[0]["items_summary"], "Salt x1.0");
+    EXPECT_EQ(returns, harness.ok("returns_get_by_order_id", {{"orderId", order_id}}));
+    EXPECT_EQ(ok("GET", "/api/returns/order/" + order + "/returned-items"),
+              harness.ok("returns_get_returned_items", {{"orderId", order_id}}));
+    EXPECT_EQ(ok("GET", "/api/returns/" + second),
+              harness.ok("returns_get_with_items", {{"returnId", std::stoll(second)}}));
 }
 
 }  // namespace

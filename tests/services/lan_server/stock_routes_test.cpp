@@ -80,5 +80,20 @@ TEST_F(StockRoutes, AnUnknownProductChangesNothingAndListsKeepToActiveProducts) 
     EXPECT_EQ(ok("GET", "/api/stock/12345"), nullptr);
 }
 
+// A client till reads the stock levels as its own terminal's command does: by category, then
+// name, each with the time of its last change.
+TEST_F(StockRoutes, AClientReadsTheStockLevelsAsItsOwnTerminalsCommandDoes) {
+    ok("POST", "/api/items", R"({"name":"Apple","category":"Tins"})");
+    ok("POST", "/api/items", R"({"name":"Zest","category":"Baking"})");
+    ok("PATCH", "/api/items/" + id + "/stock", R"({"quantity":4})");
+    const json levels = ok("GET", "/api/stock");
+    std::vector<std::string> names;
+    for (const json& row : levels) names.push_back(row["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zest", "Flour", "Apple"}));
+    EXPECT_EQ(levels[1]["current_quantity"], 4.0);
+    EXPECT_TRUE(levels[1]["last_updated"].is_string());
+    EXPECT_EQ(levels, harness.ok("inventory_get_all"));
+}
+
 }  // namespace
 }  // namespace tillora::testing

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "services/lan_server/route_fixture.h"
 
 namespace tillora::testing {
@@ -66,6 +68,19 @@ TEST_F(TaxRoutes, UpdateAndDeleteAnswerWhatWasSentEvenForAMissingTax) {
     EXPECT_TRUE(listed[0]["created_at"].is_string());
     EXPECT_EQ(ok("DELETE", path), json({{"success", true}}));
     EXPECT_EQ(ok("GET", "/api/taxes"), json::array());
+}
+
+// A client till lists the taxes in its own terminal's order: by position, then id.
+TEST_F(TaxRoutes, AClientListsTheTaxesInItsOwnTerminalsOrder) {
+    for (const char* name : {"C", "A", "B"})
+        ok("POST", "/api/taxes", fmt::format(R"({{"name":"{}"}})", name));
+    sql("UPDATE taxes SET sort_order = 0 WHERE name != 'C'");
+    sql("UPDATE taxes SET sort_order = 1 WHERE name = 'C'");
+    const json listed = ok("GET", "/api/taxes");
+    std::vector<std::string> names;
+    for (const json& tax : listed) names.push_back(tax["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(listed, harness.ok("taxes_get_all"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "services/lan_server/routes/category_routes.h"
 
 #include "db/query.h"
-#include "db/reads/item_reads.h"
+#include "db/reads/category_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/category_writes.h"
 #include "db/writes/item_writes.h"
@@ -32,9 +32,8 @@ LanAnswer category_put_route(const LanRequest& request) {
     const std::string name = db::get_text(request.body, "name").value_or("");
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
-    const auto old_name =
-        db::fetch_optional(*connection, "SELECT name FROM categories WHERE id = ?1", {id},
-                           [](const db::Row& row) { return row.text("name"); });
+    const auto old_name = db::fetch_optional(*connection, db::category_name_sql(), {id},
+                                             [](const db::Row& row) { return row.text("name"); });
     db::rename_category(*connection, id, name);
     if (old_name) db::rename_item_category(*connection, *old_name, name);
     transaction.commit();

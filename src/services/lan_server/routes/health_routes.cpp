@@ -1,6 +1,7 @@
 #include "services/lan_server/routes/health_routes.h"
 
 #include "db/query.h"
+#include "db/reads/settings_reads.h"
 #include "util/local_time_text.h"
 
 namespace tillora {
@@ -26,9 +27,8 @@ LanAnswer health_route(const LanRequest& request) {
 
 LanAnswer server_info_route(const LanRequest& request) {
     const db::PooledConnection connection = request.state.pool->acquire();
-    const std::optional<std::optional<std::string>> names = db::fetch_optional(
-        *connection, "SELECT business_name, bakery_name FROM settings WHERE id = 1", {},
-        first_text);
+    const std::optional<std::optional<std::string>> names =
+        db::fetch_optional(*connection, db::business_names_sql(), {}, first_text);
     return json_answer({{"businessName", names.value_or(std::nullopt).value_or("POS Server")},
                         {"serverName", request.state.server_name},
                         {"version", k_lan_api_version}});

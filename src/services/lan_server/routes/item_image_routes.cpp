@@ -1,10 +1,11 @@
 #include "services/lan_server/routes/item_image_routes.h"
 
 #include "db/query.h"
+#include "db/reads/item_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/item_writes.h"
-#include "services/lan_server/route_input.h"
 #include "services/catalogue/product_pictures.h"
+#include "services/lan_server/route_input.h"
 #include "util/stored_path.h"
 
 namespace tillora {
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 // The product's stored path (none when NULL or not a text), or nothing without the product.
 std::optional<std::optional<std::string>> stored_path(db::Connection& connection,
                                                       std::int64_t item_id) {
-    return db::fetch_optional(connection, "SELECT image_path FROM items WHERE id = ?1", {item_id},
+    return db::fetch_optional(connection, db::item_image_path_sql(), {item_id},
                               [](const db::Row& row) -> std::optional<std::string> {
                                   if (row.storage_class(0) != SQLITE_TEXT) return std::nullopt;
                                   return std::string(row.text_value(0));

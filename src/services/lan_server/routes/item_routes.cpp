@@ -5,6 +5,7 @@
 #include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
+#include "services/catalogue/item_prices.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 
@@ -40,6 +41,7 @@ LanAnswer items_post_route(const LanRequest& request) {
     db::ItemInput item = db::item_input_from_json(request.body, db::ItemFallbacks::creation);
     if (!item.category) item.category = "General";
     auto connection = request.state.pool->acquire();
+    require_item_prices(item);
     db::Transaction transaction(*connection);
     const std::int64_t id = db::insert_item(*connection, item);
     transaction.commit();
@@ -49,6 +51,7 @@ LanAnswer items_post_route(const LanRequest& request) {
 LanAnswer item_put_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
     const db::ItemInput item = db::item_input_from_json(request.body, db::ItemFallbacks::update);
+    require_item_prices(item);
     db::update_item(*request.state.pool->acquire(), id, item);
     return success_answer();
 }

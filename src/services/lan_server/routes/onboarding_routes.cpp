@@ -1,13 +1,13 @@
 #include "services/lan_server/routes/onboarding_routes.h"
 
+#include "db/reads/settings_reads.h"
 #include "db/writes/settings_writes.h"
 #include "services/lan_server/route_rows.h"
 
 namespace tillora {
 
 LanAnswer onboarding_completed_route(const LanRequest& request) {
-    const auto value =
-        query_integer(request, "SELECT onboarding_completed FROM settings WHERE id = 1");
+    const auto value = query_integer(request, db::onboarding_completed_sql());
     return json_answer(json{{"completed", value == 1}});
 }
 

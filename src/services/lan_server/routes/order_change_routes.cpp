@@ -1,7 +1,7 @@
 #include "services/lan_server/routes/order_change_routes.h"
 
-#include "db/order_reads.h"
 #include "db/query.h"
+#include "db/reads/order_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"

@@ -4,31 +4,21 @@
 
 #include "db/query.h"
 #include "db/read_transaction.h"
-#include "services/reports/book_figures.h"
+#include "db/reads/order_reads.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/service_refusals.h"
+#include "services/reports/book_figures.h"
 #include "services/sales/order_key_check.h"
 
 namespace tillora {
-namespace {
-
-constexpr std::string_view k_order_query =
-    "SELECT o.*, c.name as customer_name FROM orders o LEFT JOIN customers c ON o.customer_id = "
-    "c.id WHERE o.id = ?1";
-
-constexpr std::string_view k_lines_query =
-    "SELECT s.*, i.name as item_name, i.category, i.unit_type, i.cost_price FROM sales s LEFT JOIN "
-    "items i ON s.item_id = i.id WHERE s.order_id = ?1 ORDER BY s.id";
-
-}  // namespace
 
 LanAnswer order_get_route(const LanRequest& request) {
-    return json_answer(query_row(request, k_order_query, {path_id(request)}));
+    return json_answer(query_row(request, db::order_with_customer_name_sql(), {path_id(request)}));
 }
 
 LanAnswer order_items_route(const LanRequest& request) {
-    return rows_answer(request, k_lines_query, {path_id(request)});
+    return rows_answer(request, db::order_items_sql(), {path_id(request)});
 }
 
 LanAnswer order_with_items_route(const LanRequest& request) {
@@ -36,34 +26,20 @@ LanAnswer order_with_items_route(const LanRequest& request) {
     auto connection = request.state.pool->acquire();
     // One snapshot: a return or an edit by another till lands wholly before or after this read.
     const db::ReadTransaction snapshot(*connection);
-    json order = query_row(*connection,
-                           "SELECT o.*, c.name as customer_name, c.phone as customer_phone FROM "
-                           "orders o LEFT JOIN customers c ON o.customer_id = c.id WHERE o.id = ?1",
-                           {id});
+    json order = query_row(*connection, db::order_sql(), {id});
     if (order.is_null()) return json_answer(order);
-    order["items"] = query_rows(*connection, k_lines_query, {id});
-    order["taxes"] =
-        query_rows(*connection, "SELECT * FROM order_taxes WHERE order_id = ?1 ORDER BY id", {id});
+    order["items"] = query_rows(*connection, db::order_items_sql(), {id});
+    order["taxes"] = query_rows(*connection, db::order_taxes_sql(), {id});
     return json_answer(order);
 }
 
 LanAnswer orders_by_date_route(const LanRequest& request) {
-    return rows_answer(
-        request,
-        "SELECT o.*, c.name as customer_name FROM orders o LEFT JOIN customers c ON "
-        "o.customer_id = c.id WHERE o.date = ?1 ORDER BY o.created_at DESC, o.id DESC",
-        {request.captures.at(0)});
+    return rows_answer(request, db::order_summaries_on_sql(), {request.captures.at(0)});
 }
 
 LanAnswer orders_range_route(const LanRequest& request) {
     const DateRange range = date_range_query(request);
-    return rows_answer(
-        request,
-        "SELECT o.*, c.name as customer_name, c.phone as customer_phone, (SELECT COUNT(*) FROM "
-        "sales s WHERE s.order_id = o.id AND s.item_discount > 0) as item_discounts_count FROM "
-        "orders o LEFT JOIN customers c ON o.customer_id = c.id WHERE o.date BETWEEN ?1 AND ?2 "
-        "ORDER BY o.date DESC, o.created_at DESC, o.id DESC",
-        {range.start, range.end});
+    return rows_answer(request, db::order_summaries_between_sql(), {range.start, range.end});
 }
 
 LanAnswer order_key_route(const LanRequest& request) {
@@ -78,9 +54,10 @@ LanAnswer orders_stats_route(const LanRequest& request) {
     const std::string& date = request.captures.at(0);
     auto connection = request.state.pool->acquire();
     db::ReadTransaction snapshot(*connection);
-    json stats = db::fetch_one(
-        *connection, "SELECT COUNT(*) as count FROM orders WHERE date = ?1 AND status != 'returned'",
-        {date}, [](const db::Row& row) { return json{{"count", row.integer("count")}}; });
+    json stats =
+        db::fetch_one(*connection, db::kept_order_count_sql(), {date}, [](const db::Row& row) {
+            return json{{"count", row.integer("count")}};
+        });
     stats["total"] = book_figures(*connection, date, date).net_sales;
     return json_answer(stats);
 }

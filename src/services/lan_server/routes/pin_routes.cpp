@@ -4,6 +4,7 @@
 
 #include "db/permissions.h"
 #include "db/pin_store.h"
+#include "db/reads/pin_reads.h"
 #include "db/records/json_keys.h"
 #include "services/lan_server/route_rows.h"
 
@@ -46,18 +47,17 @@ LanAnswer pins_verify_route(const LanRequest& request) {
 }
 
 LanAnswer pins_has_admin_route(const LanRequest& request) {
-    const auto count =
-        query_integer(request, "SELECT COUNT(*) FROM pins WHERE is_admin = 1 AND active = 1");
+    const auto count = query_integer(request, db::active_admin_count_sql());
     return json_answer(json{{"hasAdmin", count.value_or(0) > 0}});
 }
 
 LanAnswer pins_enabled_route(const LanRequest& request) {
-    const auto count = query_integer(request, "SELECT COUNT(*) FROM pins WHERE active = 1");
+    const auto count = query_integer(request, db::active_pin_count_sql());
     return json_answer(json{{"enabled", count.value_or(0) > 0}});
 }
 
 LanAnswer pins_count_route(const LanRequest& request) {
-    const auto count = query_integer(request, "SELECT COUNT(*) FROM pins WHERE active = 1");
+    const auto count = query_integer(request, db::active_pin_count_sql());
     return json_answer(json{{"count", count.value_or(0)}});
 }
 

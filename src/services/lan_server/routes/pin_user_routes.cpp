@@ -5,18 +5,17 @@
 #include "db/permissions.h"
 #include "db/pin_store.h"
 #include "db/query.h"
+#include "db/reads/pin_reads.h"
 #include "db/records/json_keys.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
 #include "services/pins/pin_throttle.h"
+#include "services/pins/pin_user_rules.h"
 #include "services/pins/pin_user_service.h"
 #include "util/pin_hash.h"
 
 namespace tillora {
 namespace {
-
-constexpr std::string_view k_pins =
-    "SELECT id, name, is_admin, active, created_by, created_at, updated_at FROM pins ";
 
 // The body's PIN hash; anything else is refused before a PIN is looked at.
 std::string pin_hash_of(const json& body) {
@@ -67,7 +66,7 @@ LanAnswer add_pin(const LanRequest& request, std::string name, bool is_admin,
 }
 
 bool pin_exists(db::Connection& connection, std::int64_t id) {
-    return db::fetch_optional(connection, "SELECT id FROM pins WHERE id = ?1", {id},
+    return db::fetch_optional(connection, db::pin_id_sql(), {id},
                               [](const db::Row&) { return true; })
         .has_value();
 }
@@ -84,16 +83,12 @@ LanAnswer checked_write(const LanRequest& request, Write write) {
 
 }  // namespace
 
-LanAnswer pins_get_route(const LanRequest& request) {
-    static const std::string sql = std::string(k_pins) + "ORDER BY created_at";
-    return rows_answer(request, sql);
-}
+LanAnswer pins_get_route(const LanRequest& request) { return rows_answer(request, db::pins_sql()); }
 
 LanAnswer pin_get_route(const LanRequest& request) {
-    static const std::string sql = std::string(k_pins) + "WHERE id = ?1";
     const std::int64_t id = path_id(request);
     auto connection = request.state.pool->acquire();
-    json pin = query_row(*connection, sql, {id});
+    json pin = query_row(*connection, db::pin_sql(), {id});
     if (!pin.is_null()) pin["permissions"] = db::load_pin_permissions(*connection, id);
     return json_answer(pin);
 }
@@ -141,13 +136,13 @@ LanAnswer pin_activate_route(const LanRequest& request) {
 LanAnswer pin_deactivate_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
     return checked_write(
-        request, [&](db::Connection& connection) { return db::deactivate_pin(connection, id); });
+        request, [&](db::Connection& connection) { return deactivate_pin_user(connection, id); });
 }
 
 LanAnswer pin_delete_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
     return checked_write(request, [&](db::Connection& connection) {
-        return db::delete_pin(connection, id, db::UnknownPin::succeed);
+        return delete_pin_user(connection, id, UnknownPin::succeed);
     });
 }
 

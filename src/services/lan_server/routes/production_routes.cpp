@@ -1,21 +1,18 @@
 #include "services/lan_server/routes/production_routes.h"
 
 #include "db/query.h"
+#include "db/reads/item_reads.h"
+#include "db/reads/production_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
 #include "services/catalogue/stock_booking.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
-#include "services/lan_server/routes/item_cost.h"
 #include "util/cents.h"
 
 namespace tillora {
 namespace {
-
-constexpr std::string_view k_entries =
-    "SELECT p.*, i.name as item_name, i.category, i.unit_type FROM production p LEFT JOIN items i "
-    "ON p.item_id = i.id ";
 
 struct StoredEntry {
     std::int64_t item_id = 0;
@@ -24,18 +21,13 @@ struct StoredEntry {
 };
 
 std::optional<StoredEntry> stored_entry(db::Connection& connection, std::int64_t id) {
-    return db::fetch_optional(connection,
-                              "SELECT item_id, quantity, notes FROM production WHERE id = ?1", {id},
-                              [](const db::Row& row) {
-                                  StoredEntry entry;
-                                  if (row.storage_class(0) == SQLITE_INTEGER)
-                                      entry.item_id = row.integer_value(0);
-                                  if (row.storage_class(1) == SQLITE_FLOAT)
-                                      entry.quantity = row.real_value(1);
-                                  if (row.storage_class(2) == SQLITE_TEXT)
-                                      entry.notes = std::string(row.text_value(2));
-                                  return entry;
-                              });
+    return db::fetch_optional(connection, db::production_entry_sql(), {id}, [](const db::Row& row) {
+        StoredEntry entry;
+        if (row.storage_class(0) == SQLITE_INTEGER) entry.item_id = row.integer_value(0);
+        if (row.storage_class(1) == SQLITE_FLOAT) entry.quantity = row.real_value(1);
+        if (row.storage_class(2) == SQLITE_TEXT) entry.notes = std::string(row.text_value(2));
+        return entry;
+    });
 }
 
 }  // namespace
@@ -49,8 +41,9 @@ LanAnswer production_post_route(const LanRequest& request) {
     const std::optional<double> unit_cost = sent_unit_cost(request.body);
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
-    const BookedStock booked = book_stock(*connection, entry, unit_cost,
-                                          item_cost(*connection, entry.item_id).value_or(0.0));
+    const BookedStock booked =
+        book_stock(*connection, entry, unit_cost,
+                   db::read_item_cost(*connection, entry.item_id).value_or(0.0));
     transaction.commit();
     return json_answer(json{{"date", entry.date},
                             {"id", booked.id},
@@ -71,8 +64,8 @@ LanAnswer production_put_route(const LanRequest& request) {
         db::get_text(request.body, "date").value_or(""),
         round_quantity(db::get_number(request.body, "quantity").value_or(old->quantity)), 0.0,
         old->notes};
-    entry.total_cost =
-        round_to_cents(item_cost(*connection, entry.item_id).value_or(0.0) * entry.quantity);
+    entry.total_cost = round_to_cents(db::read_item_cost(*connection, entry.item_id).value_or(0.0) *
+                                      entry.quantity);
     db::update_production(*connection, id, entry, db::Stamp::keep);
     db::add_stock(*connection, entry.item_id, entry.quantity);
     transaction.commit();
@@ -92,17 +85,12 @@ LanAnswer production_delete_route(const LanRequest& request) {
 }
 
 LanAnswer production_range_route(const LanRequest& request) {
-    static const std::string sql =
-        std::string(k_entries) +
-        "WHERE p.date BETWEEN ?1 AND ?2 ORDER BY p.date DESC, p.created_at DESC";
     const DateRange range = date_range_query(request);
-    return rows_answer(request, sql, {range.start, range.end});
+    return rows_answer(request, db::production_entries_between_sql(), {range.start, range.end});
 }
 
 LanAnswer production_by_date_route(const LanRequest& request) {
-    static const std::string sql =
-        std::string(k_entries) + "WHERE p.date = ?1 ORDER BY p.created_at DESC";
-    return rows_answer(request, sql, {request.captures.at(0)});
+    return rows_answer(request, db::production_entries_on_sql(), {request.captures.at(0)});
 }
 
 }  // namespace tillora

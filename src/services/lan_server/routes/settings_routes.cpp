@@ -1,6 +1,7 @@
 #include "services/lan_server/routes/settings_routes.h"
 
 #include "db/query.h"
+#include "db/reads/settings_reads.h"
 #include "db/records/json_keys.h"
 #include "db/records/settings_records.h"
 #include "db/writes/settings_writes.h"
@@ -86,7 +87,7 @@ LanAnswer settings_receipt_route(const LanRequest& request) {
 }
 
 LanAnswer credit_enabled_get_route(const LanRequest& request) {
-    const auto value = query_integer(request, "SELECT credit_enabled FROM settings WHERE id = 1");
+    const auto value = query_integer(request, db::credit_enabled_sql());
     return json_answer(json{{"enabled", value == 1}});
 }
 
@@ -100,9 +101,8 @@ LanAnswer production_enabled_route(const LanRequest& request) {
     bool enabled = false;
     try {
         auto connection = request.state.pool->acquire();
-        const auto type = db::fetch_optional(
-            *connection, "SELECT business_type FROM settings WHERE id = 1", {},
-            [](const db::Row& row) {
+        const auto type =
+            db::fetch_optional(*connection, db::business_type_sql(), {}, [](const db::Row& row) {
                 return row.storage_class(0) == SQLITE_TEXT ? std::string(row.text_value(0))
                                                            : std::string();
             });

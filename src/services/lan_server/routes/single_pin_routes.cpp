@@ -1,5 +1,6 @@
 #include "services/lan_server/routes/single_pin_routes.h"
 
+#include "db/reads/settings_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/settings_writes.h"
 #include "services/lan_server/route_rows.h"
@@ -8,7 +9,7 @@
 namespace tillora {
 
 LanAnswer single_pin_enabled_route(const LanRequest& request) {
-    const auto value = query_integer(request, "SELECT pin_enabled FROM settings WHERE id = 1");
+    const auto value = query_integer(request, db::pin_enabled_sql());
     return json_answer(json{{"enabled", value == 1}});
 }
 

@@ -10,14 +10,13 @@
 #include "db/writes/stock_writes.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
-#include "services/lan_server/routes/item_cost.h"
 #include "util/cents.h"
 #include "util/local_date.h"
 
 namespace tillora {
 
 LanAnswer stock_get_route(const LanRequest& request) {
-    return rows_answer(request, db::active_item_quantities_sql());
+    return rows_answer(request, db::stock_levels_sql());
 }
 
 LanAnswer stock_low_route(const LanRequest& request) {
@@ -40,7 +39,7 @@ LanAnswer stock_adjust_route(const LanRequest& request) {
     const std::string notes = db::get_text(request.body, "notes").value_or("Stock adjustment");
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
-    const std::optional<double> cost = item_cost(*connection, item_id);
+    const std::optional<double> cost = db::read_item_cost(*connection, item_id);
     if (!cost) return success_answer();
     db::insert_production(*connection, {item_id, local_date_today(), quantity,
                                         round_to_cents(std::fabs(quantity) * *cost), notes});

@@ -1,6 +1,7 @@
 #include "services/lan_server/routes/tax_routes.h"
 
 #include "db/query.h"
+#include "db/reads/tax_reads.h"
 #include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/tax_writes.h"
@@ -23,17 +24,17 @@ db::TaxInput tax_from_body(const json& body) {
 }  // namespace
 
 LanAnswer taxes_get_route(const LanRequest& request) {
-    return rows_answer(request, "SELECT * FROM taxes ORDER BY sort_order");
+    return rows_answer(request, db::taxes_sql());
 }
 
 // The highest position and the insert share one transaction, so two taxes added at once never
-// take the same position.
+// take the same position. A peer's first tax goes to position 1, as the server has always put it.
 LanAnswer taxes_post_route(const LanRequest& request) {
     const db::TaxInput tax = tax_from_body(request.body);
     auto connection = request.state.pool->acquire();
     db::Transaction transaction(*connection);
-    const std::int64_t highest = db::fetch_one(
-        *connection, "SELECT COALESCE(MAX(sort_order), 0) FROM taxes", {}, [](const db::Row& row) {
+    const std::int64_t highest =
+        db::fetch_one(*connection, db::highest_tax_position_sql(), {}, [](const db::Row& row) {
             return row.storage_class(0) == SQLITE_INTEGER ? row.integer_value(0) : 0;
         });
     const std::int64_t id = db::insert_tax(*connection, tax, highest + 1);
