@@ -14,6 +14,7 @@
 #include "db/records/customer_records.h"
 #include "db/records/input_records.h"
 #include "db/writes/customer_writes.h"
+#include "services/sales/customer_removal.h"
 #include "util/command_error.h"
 #include "util/trim.h"
 
@@ -110,28 +111,9 @@ Answer customers_toggle_status(CommandContext& context, const Arguments& args) {
     return answer;
 }
 
-// A customer with sales lines, or with a credit order still owed (whose lines may be gone), keeps
-// its row: deactivation is the way out. The counts and the delete share one transaction, so a
-// sale recorded meanwhile cannot slip between them.
+// The rules of a customer's removal are the service's, which the LAN route calls as well.
 Answer customers_delete(CommandContext& context, const Arguments& args) {
-    const std::int64_t id = args.integer("id");
-    auto connection = context.pool().acquire();
-    db::Transaction transaction(*connection);
-    const std::int64_t sales =
-        db::fetch_count_row(*connection, db::customer_sale_count_sql(), {id});
-    if (sales > 0) {
-        throw CommandError(fmt::format(
-            "Cannot delete customer with {} sales record(s). Set to inactive instead.", sales));
-    }
-    const std::int64_t credit_orders =
-        db::fetch_count_row(*connection, db::customer_owing_credit_order_count_sql(), {id});
-    if (credit_orders > 0) {
-        throw CommandError(fmt::format(
-            "Cannot delete customer with {} unpaid credit order(s). Set to inactive instead.",
-            credit_orders));
-    }
-    db::delete_customer(*connection, id);
-    transaction.commit();
+    remove_customer(*context.pool().acquire(), args.integer("id"));
     return json{{"success", true}};
 }
 

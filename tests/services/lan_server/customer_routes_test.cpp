@@ -66,6 +66,53 @@ TEST_F(CustomerRoutes, TheSchemaIsTheOnlyGuardAndItsRefusalsCarryTheirCodes) {
           {{"error", "error returned from database: (code: 1) no such table: customers"}}}});
 }
 
+// A client till deletes through the route: it keeps a customer with sales lines, or with a credit
+// order still owed, as the terminal's own command does, and says so in the command's words.
+TEST_F(CustomerRoutes, ADeleteKeepsACustomerWithSalesOrCreditOwed) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> setup;  // for customer 1, after its order 1 of the day
+        int status;
+        json answer;
+        const char* customers_left;
+    };
+    const std::string sale_line =
+        "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, customer_id, "
+        "order_id) VALUES (1, '2026-01-31', 1, 5, 5, 1, 1)";
+    const Case cases[] = {
+        {"two sale lines",
+         {sale_line, sale_line},
+         400,
+         {{"error", "Cannot delete customer with 2 sales record(s). Set to inactive instead."}},
+         "i:1"},
+        {"credit owed a cent, lines gone",
+         {"UPDATE orders SET payment_method = 'credit', total_amount = 5, amount_owed = 0.01"},
+         400,
+         {{"error",
+           "Cannot delete customer with 1 unpaid credit order(s). Set to inactive instead."}},
+         "i:1"},
+        {"credit settled, order gone",
+         {"UPDATE orders SET payment_method = 'credit', total_amount = 5, amount_owed = 0.004",
+          "DELETE FROM orders"},
+         200,
+         {{"success", true}},
+         "i:0"},
+    };
+    sql("INSERT INTO items (id, name, category) VALUES (1, 'Bread', 'Bakery')");
+    for (const Case& c : cases) {
+        sql("DELETE FROM sales");
+        sql("DELETE FROM orders");
+        sql("DELETE FROM customers");
+        sql("INSERT INTO customers (id, name, phone) VALUES (1, 'Ann', '1')");
+        sql("INSERT INTO orders (id, date, customer_id) VALUES (1, '2026-01-31', 1)");
+        for (const std::string& statement : c.setup) sql(statement);
+        const std::string orders_before = value("SELECT COUNT(*) FROM orders");
+        expect_cases({{"DELETE", "/api/customers/1", "", c.status, c.answer}});
+        EXPECT_EQ(value("SELECT COUNT(*) FROM customers"), c.customers_left) << c.label;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM orders"), orders_before) << c.label;
+    }
+}
+
 TEST_F(CustomerRoutes, SearchAndListsSortByBytesAndMatchEveryStatus) {
     create(R"({"name":"aa","phone":"100"})");
     const std::string zz = create(R"({"name":"ZZ","phone":"200"})");

@@ -8,6 +8,8 @@
 #include "db/writes/customer_writes.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/lan_server/service_refusals.h"
+#include "services/sales/customer_removal.h"
 
 namespace tillora {
 namespace {
@@ -79,8 +81,10 @@ LanAnswer customer_toggle_route(const LanRequest& request) {
 
 LanAnswer customer_delete_route(const LanRequest& request) {
     const std::int64_t id = path_id(request);
-    db::delete_customer(*request.state.pool->acquire(), id);
-    return success_answer();
+    return answer_refusals([&] {
+        remove_customer(*request.state.pool->acquire(), id);
+        return success_answer();
+    });
 }
 
 }  // namespace tillora
