@@ -1,7 +1,8 @@
 #include "services/reports/pdf_report_rows.h"
 
-#include "db/cash_book_links.h"
+#include "db/reads/cash_book_links.h"
 #include "services/reports/report_model.h"
+#include "services/sales/cash_book_texts.h"
 #include "util/money_text.h"
 #include "util/number_text.h"
 
@@ -86,7 +87,7 @@ PdfCells pdf_cash_cells(std::size_t number, const db::ReportCashRow& entry) {
             report_id_text(entry.id),
             report_time_text(entry.created_at),
             text_or(entry.category, "Other"),
-            db::shown_cash_description(text_or(entry.category), text_or(entry.description)),
+            shown_cash_description(text_or(entry.category), text_or(entry.description)),
             money_text(entry.amount)};
 }
 

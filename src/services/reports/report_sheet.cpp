@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "db/cash_book_links.h"
+#include "db/reads/cash_book_links.h"
 #include "services/reports/report_values.h"
+#include "services/sales/cash_book_texts.h"
 #include "util/command_error.h"
 #include "util/money_text.h"
 #include "util/number_text.h"
@@ -318,7 +319,7 @@ lxw_row_t cash_list(Cells& cells, lxw_row_t label_row, ReportModel& model, CashS
         cells.text(r, 2, report_time_text(entry.created_at));
         cells.text(r, 3, text_or(entry.category, "Other"));
         cells.text(r, 4,
-                   db::shown_cash_description(text_or(entry.category), text_or(entry.description)));
+                   shown_cash_description(text_or(entry.category), text_or(entry.description)));
         cells.money(r, 5, entry.amount);
         ++r;
     });
