@@ -19,6 +19,7 @@
 #include "support/app_harness.h"
 #include "support/backup_fixture.h"
 #include "support/catalogue_fixture.h"
+#include "support/kept_figures.h"
 #include "support/order_fixture.h"
 #include "support/scripted_platform.h"
 #include "support/sqlite_inspect.h"
@@ -649,22 +650,6 @@ TEST(BackupArchive, ADatabaseWithAnotherPageSizeReplacesTheLiveData) {
     }
 }
 
-// What a copy or an archive of a release without the kept figures lacks: the cash book's totals
-// and the low-stock rows, with their triggers.
-const std::vector<std::string> k_without_kept_figures = {
-    "DROP TRIGGER cash_book_totals_INSERT",
-    "DROP TRIGGER cash_book_totals_UPDATE",
-    "DROP TRIGGER cash_book_totals_DELETE",
-    "DROP TABLE cash_book_totals",
-    "DROP TRIGGER low_stock_rows_items_insert",
-    "DROP TRIGGER low_stock_rows_items_update",
-    "DROP TRIGGER low_stock_rows_items_delete",
-    "DROP TRIGGER low_stock_rows_stock_insert",
-    "DROP TRIGGER low_stock_rows_stock_update",
-    "DROP TRIGGER low_stock_rows_stock_delete",
-    "DROP TABLE low_stock_rows",
-};
-
 json balance_and_low_stock(AppHarness& harness) {
     return json{
         {"balance", harness.ok("cash_get_balance")},
@@ -702,7 +687,7 @@ TEST(BackupArchive, ARestoreBringsTheBalanceAndLowStockCountOfItsRows) {
         } else {
             fs::copy_file(shop.harness.ok("backup_create").at("path").get<std::string>(), database);
         }
-        if (c.older) testing::run_on_file(database, k_without_kept_figures);
+        if (c.older) testing::run_on_file(database, testing::k_without_kept_figures);
         const fs::path made = c.archive ? shop.harness.paths().app_data / "made.zip"
                                         : shop.harness.paths().backups / "business_backup_made.db";
         if (c.archive) {

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "db/reads/cash_reads.h"
 #include "services/backup/restore_candidate.h"
+#include "support/kept_figures.h"
 #include "support/temp_dir.h"
 #include "util/cents.h"
 
@@ -130,14 +131,11 @@ TEST_F(CashBookTotalsTest, ARestoredFileBringsTheSumsOfItsRows) {
             execute(*connection, k_rows);
             execute(*connection, "UPDATE cash_flow SET amount = 40.4 WHERE id = 6");
             if (older) {
-                for (const char* sql :
-                     {"DROP TRIGGER cash_book_totals_INSERT",
-                      "DROP TRIGGER cash_book_totals_UPDATE",
-                      "DROP TRIGGER cash_book_totals_DELETE", "DROP TABLE cash_book_totals",
-                      "INSERT INTO cash_flow (date, type, amount) VALUES "
-                      "('2026-03-01', 'IN', 60.6)"}) {
+                for (const std::string& sql : testing::k_without_kept_figures)
                     execute(*connection, sql);
-                }
+                execute(*connection,
+                        "INSERT INTO cash_flow (date, type, amount) VALUES ('2026-03-01', 'IN', "
+                        "60.6)");
             }
         }
         auto live = open(("live " + label + ".db").c_str());

@@ -13,6 +13,7 @@
 #include "db/query.h"
 #include "db/reads/cash_reads.h"
 #include "db/schema.h"
+#include "support/kept_figures.h"
 #include "support/sqlite_inspect.h"
 #include "support/temp_dir.h"
 #include "util/command_error.h"
@@ -572,23 +573,8 @@ TEST_F(MigrationsTest, PartPaidOrdersGetWhatTheySoldBackAndKeepWhatTheyOwe) {
     EXPECT_EQ(full_dump(*m_pool), after);
 }
 
-// What a file of a release without the kept figures lacks: the cash book's totals and the
-// low-stock rows, with their triggers. Taken away from a new file, they make it such a file.
-const std::vector<const char*> k_without_kept_figures = {
-    "DROP TRIGGER cash_book_totals_INSERT",
-    "DROP TRIGGER cash_book_totals_UPDATE",
-    "DROP TRIGGER cash_book_totals_DELETE",
-    "DROP TABLE cash_book_totals",
-    "DROP TRIGGER low_stock_rows_items_insert",
-    "DROP TRIGGER low_stock_rows_items_update",
-    "DROP TRIGGER low_stock_rows_items_delete",
-    "DROP TRIGGER low_stock_rows_stock_insert",
-    "DROP TRIGGER low_stock_rows_stock_update",
-    "DROP TRIGGER low_stock_rows_stock_delete",
-    "DROP TABLE low_stock_rows",
-};
-
-// Rows such a release wrote, whose balance and low-stock count it read from every row.
+// Rows a release without the kept figures (support/kept_figures.h) wrote, whose balance and
+// low-stock count it read from every row.
 const std::vector<const char*> k_figures_read_from_every_row = {
     "INSERT INTO items (id, name, category, low_stock_threshold) VALUES (1, 'Bun', 'G', 5), (2, "
     "'Pie', 'G', 5), (3, 'Tart', 'G', 5)",
@@ -628,7 +614,7 @@ const std::vector<const char*> k_cash_book_without_methods = {
 
 TEST_F(MigrationsTest, OldCashBookRowsTakeTheMethodOfWhatTheyBook) {
     m_pool = init_database(url());
-    for (const char* sql : k_without_kept_figures) run(sql);
+    for (const std::string& sql : testing::k_without_kept_figures) run(sql);
     for (const char* sql : k_cash_book_without_methods) run(sql);
     m_pool.reset();
     start_twice();
@@ -656,7 +642,7 @@ TEST_F(MigrationsTest, OldCashBookRowsTakeTheMethodOfWhatTheyBook) {
 
 TEST_F(MigrationsTest, AnOlderFileKeepsItsBalanceAndLowStockCount) {
     m_pool = init_database(url());
-    for (const char* sql : k_without_kept_figures) run(sql);
+    for (const std::string& sql : testing::k_without_kept_figures) run(sql);
     for (const char* sql : k_figures_read_from_every_row) run(sql);
     m_pool.reset();
     start_twice();
