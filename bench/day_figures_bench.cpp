@@ -1,7 +1,9 @@
 // A day's work against the size of the shop's history: the dashboard's figures of today
-// (dashboard_get_stats) and a change of an order's payment method (orders_update_payment, which
-// finds the order's cash rows), on shops of 1,000, 10,000 and 100,000 products and cash rows, each
-// product added on an earlier day. Goal: at 100,000 each costs at most 2 times its cost at 1,000.
+// (dashboard_get_stats), the cash book's balance (cash_get_balance) and a change of an order's
+// payment method (orders_update_payment, which finds the order's cash rows), on shops of 1,000,
+// 10,000 and 100,000 products and cash rows, each product added on an earlier day. Goal: at
+// 100,000 the figures and the balance cost at most 1.5 times their cost at 1,000, the payment
+// change at most 2 times.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -85,6 +87,14 @@ void BM_DashboardStatsOfToday(benchmark::State& state) {
     }
 }
 
+void BM_CashBalance(benchmark::State& state) {
+    History& shop = history(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::string text = bench::dispatch_text(*shop.app, "cash_get_balance", json::object());
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 // Switches today's order between cash and online payment, a change its cash rows follow.
 void BM_OrderPaymentChange(benchmark::State& state) {
     History& shop = history(static_cast<int>(state.range(0)));
@@ -100,12 +110,15 @@ void BM_OrderPaymentChange(benchmark::State& state) {
 
 BENCHMARK(BM_DashboardStatsOfToday)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(
     benchmark::kMillisecond);
+BENCHMARK(BM_CashBalance)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderPaymentChange)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(
     benchmark::kMillisecond);
 
 const bool k_ratios_registered =
     bench::add_ratio({"BM_DashboardStatsOfToday/100000", "BM_DashboardStatsOfToday/1000",
-                      "dashboard_get_stats at 100,000 rows of history / at 1,000", 2.0}) &&
+                      "dashboard_get_stats at 100,000 rows of history / at 1,000", 1.5}) &&
+    bench::add_ratio({"BM_CashBalance/100000", "BM_CashBalance/1000",
+                      "cash_get_balance at 100,000 cash rows / at 1,000", 1.5}) &&
     bench::add_ratio({"BM_OrderPaymentChange/100000", "BM_OrderPaymentChange/1000",
                       "orders_update_payment at 100,000 cash rows / at 1,000", 2.0});
 

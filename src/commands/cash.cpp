@@ -1,13 +1,13 @@
 // The cash book: money in and out by business date, kept by hand on the cash-flow page beside the
-// rows that orders, sales, returns and credit payments book themselves (cash_book_links.h). A
-// manual entry and its edits pass the same checks: a type of exactly "IN" or "OUT", a positive
-// amount and a real date.
+// rows that orders, sales, returns and credit payments book themselves
+// (services/sales/cash_book_texts.h). A manual entry and its edits pass the same checks: a type of
+// exactly "IN" or "OUT", a positive amount and a real date.
 
 #include "commands/families.h"
-#include "db/cash_book_links.h"
-#include "db/cash_reads.h"
 #include "db/list_text.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
+#include "db/reads/cash_reads.h"
 #include "db/records/customer_records.h"
 #include "db/records/input_records.h"
 #include "db/writes/cash_writes.h"

@@ -3,12 +3,13 @@
 // leaves stock, lines and cash book as they were.
 
 #include "commands/families.h"
-#include "db/cash_book_links.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/reads/order_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sales/cash_book_texts.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -29,7 +30,7 @@ Answer orders_delete(CommandContext& context, const Arguments& args) {
     for (const db::OrderItem& line : db::read_order_items(*connection, id)) {
         db::raise_stock_row(*connection, line.item_id, line.quantity);
     }
-    if (db::is_paid_method(*method)) {
+    if (is_paid_method(*method)) {
         for (std::int64_t row : db::order_cash_rows(*connection, id))
             db::delete_cash_flow(*connection, row);
     }
@@ -48,17 +49,17 @@ Answer orders_update_payment(CommandContext& context, const Arguments& args) {
     db::Transaction transaction(*connection);
     const std::optional<db::Order> order = db::read_order(*connection, id);
     if (!order) throw CommandError("Order not found");
-    const bool was_paid = db::is_paid_method(order->payment_method.value_or(""));
+    const bool was_paid = is_paid_method(order->payment_method.value_or(""));
     db::set_order_payment_method(*connection, id, method);
     std::vector<db::ItemQuantity> lines;
     for (const db::OrderItem& line : db::read_order_items(*connection, id))
         lines.push_back({line.item_name, line.quantity});
     const std::vector<std::int64_t> cash_rows = db::order_cash_rows(*connection, id);
-    const bool paid = db::is_paid_method(method);
+    const bool paid = is_paid_method(method);
     if (!was_paid && paid) {
         db::insert_cash_flow(*connection, order->date, "IN", db::k_sales_category,
                              order->amount_owed.value_or(order->total_amount),
-                             db::payment_change_description(id, db::item_quantity_texts(lines)),
+                             payment_change_description(id, db::item_quantity_texts(lines)),
                              method);
     } else if (was_paid && !paid && !cash_rows.empty()) {
         db::delete_cash_flow(*connection, cash_rows.front());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "db/cash_book_links.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/writes/cash_writes.h"
 
 namespace tillora::db {

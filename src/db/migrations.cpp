@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "db/cash_book_totals.h"
 #include "db/cash_method_upgrade.h"
 #include "db/change_counters.h"
 #include "db/credit_orders.h"
+#include "db/low_stock_rows.h"
 #include "db/permissions.h"
 #include "db/pin_store.h"
 #include "db/query.h"
@@ -306,6 +308,12 @@ bool column_exists(DbPool& pool, std::string_view table, std::string_view column
     return std::find(names.begin(), names.end(), column) != names.end();
 }
 
+bool table_exists(Connection& connection, std::string_view name) {
+    return fetch_one(connection,
+                     "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                     {name}, [](const Row& row) { return row.integer_at(0); }) > 0;
+}
+
 void add_column_if_missing(DbPool& pool, std::string_view table, std::string_view column,
                            std::string_view definition) {
     require_plain_name(column);
@@ -342,6 +350,8 @@ void run_migrations(DbPool& pool) {
     in_transaction(pool, move_single_pin);
     in_transaction(pool, mark_onboarding_done_when_in_use);
     prepare_change_counters(pool);
+    prepare_cash_book_totals(pool);
+    prepare_low_stock_rows(pool);
 }
 
 }  // namespace tillora::db

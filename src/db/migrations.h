@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "db/connection.h"
 #include "db/pool.h"
 
 namespace tillora::db {
@@ -17,6 +18,9 @@ void run_migrations(DbPool& pool);
 // written into the statement text, so they must be plain SQL names (letters, digits, underscores):
 // any other name is refused with CommandError rather than run.
 bool column_exists(DbPool& pool, std::string_view table, std::string_view column);
+
+// Whether the database has a table named exactly `name`.
+bool table_exists(Connection& connection, std::string_view name);
 
 // Adds the column with `definition` (the text after the name in ALTER TABLE ... ADD COLUMN) when
 // the table lacks it. The definition is written into the statement as it stands, so callers pass

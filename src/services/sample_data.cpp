@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "db/cash_book_links.h"
 #include "db/credit_orders.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/reads/return_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/category_writes.h"

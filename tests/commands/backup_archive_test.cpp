@@ -19,6 +19,7 @@
 #include "support/app_harness.h"
 #include "support/backup_fixture.h"
 #include "support/catalogue_fixture.h"
+#include "support/kept_figures.h"
 #include "support/order_fixture.h"
 #include "support/scripted_platform.h"
 #include "support/sqlite_inspect.h"
@@ -646,6 +647,64 @@ TEST(BackupArchive, ADatabaseWithAnotherPageSizeReplacesTheLiveData) {
         EXPECT_EQ(first_difference(dump_of_file(shop.harness.paths().database), full_dump(pool)),
                   "")
             << c.name;
+    }
+}
+
+json balance_and_low_stock(AppHarness& harness) {
+    return json{
+        {"balance", harness.ok("cash_get_balance")},
+        {"low_stock_count",
+         harness.ok("dashboard_get_stats", {{"date", "2026-03-01"}}).at("low_stock_count")}};
+}
+
+// A restored copy and an imported archive bring the balance and the low-stock count of their rows,
+// whether they were written by this release or by one that kept neither figure.
+TEST(BackupArchive, ARestoreBringsTheBalanceAndLowStockCountOfItsRows) {
+    struct Case {
+        const char* name;
+        bool older;
+        bool archive;
+    };
+    const Case cases[] = {{"a copy", false, false},
+                          {"a copy of an older release", true, false},
+                          {"an archive", false, true},
+                          {"an archive of an older release", true, true}};
+    for (const Case& c : cases) {
+        ScriptedShop shop;
+        seed_shop(shop.harness);
+        testing::run_sql(shop.harness,
+                         "INSERT INTO cash_flow (date, type, amount, payment_method) VALUES "
+                         "('2026-03-01', 'IN', 70.35, 'cash'), ('2026-03-01', 'OUT', 0.1, "
+                         "'cash'), ('2026-03-01', 'IN', 9.9, 'online')");
+        testing::run_sql(shop.harness, "UPDATE stock SET current_quantity = 0 WHERE item_id = 1");
+        const json saved = balance_and_low_stock(shop.harness);
+
+        const fs::path database = shop.harness.paths().app_data / "made.db";
+        if (c.archive) {
+            const fs::path exported = shop.harness.paths().app_data / "exported.zip";
+            shop.export_to(exported);
+            write_bytes(database, entry_bytes(exported, "database.db"));
+        } else {
+            fs::copy_file(shop.harness.ok("backup_create").at("path").get<std::string>(), database);
+        }
+        if (c.older) testing::run_on_file(database, testing::k_without_kept_figures);
+        const fs::path made = c.archive ? shop.harness.paths().app_data / "made.zip"
+                                        : shop.harness.paths().backups / "business_backup_made.db";
+        if (c.archive) {
+            write_zip(made, {{"manifest.json", R"({"appName": "Tillora Manager"})"},
+                             {"database.db", read_bytes(database)}});
+        } else {
+            fs::copy_file(database, made);
+        }
+        testing::run_sql(shop.harness, "DELETE FROM cash_flow WHERE amount = 70.35");
+        testing::run_sql(shop.harness, "UPDATE stock SET current_quantity = 0");
+        ASSERT_NE(balance_and_low_stock(shop.harness), saved) << c.name;
+
+        const CommandResult result =
+            c.archive ? shop.import_from(made)
+                      : shop.harness.call("backup_restore", {{"backupPath", made.string()}});
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.text;
+        EXPECT_EQ(balance_and_low_stock(shop.harness), saved) << c.name;
     }
 }
 

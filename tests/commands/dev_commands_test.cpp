@@ -3,9 +3,10 @@
 
 #include <span>
 
-#include "db/cash_book_links.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/reads/order_reads.h"
+#include "services/sales/cash_book_texts.h"
 #include "services/sample_data.h"
 #include "support/app_harness.h"
 #include "support/sqlite_inspect.h"
@@ -391,8 +392,8 @@ TEST(SampleData, BooksReturnsAndCreditPaymentsOnLaterDaysAtTheCent) {
         const size_t at = payment.description.rfind(remaining);
         const std::string expected =
             at == std::string::npos
-                ? db::full_credit_payment_description(payment.order_id, items)
-                : db::partial_credit_payment_description(
+                ? full_credit_payment_description(payment.order_id, items)
+                : partial_credit_payment_description(
                       payment.order_id, items,
                       std::stod(payment.description.substr(at + remaining.size())));
         EXPECT_EQ(payment.description, expected);

@@ -43,7 +43,7 @@ TEST(InitDatabase, AFirstStartCreatesTheFileAndItsSideFiles) {
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_TRUE(std::filesystem::exists(file.string() + "-wal"));
     EXPECT_TRUE(std::filesystem::exists(file.string() + "-shm"));
-    EXPECT_EQ(testing::tables_of(*pool).size(), 21u);
+    EXPECT_EQ(testing::tables_of(*pool).size(), 23u);
 }
 
 TEST(InitDatabase, AFolderWhereTheFileShouldBeFailsToConnect) {

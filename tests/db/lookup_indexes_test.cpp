@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "db/cash_book_links.h"
 #include "db/init_database.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/writes/cash_writes.h"
 #include "services/reports/day_figures.h"
 #include "support/temp_dir.h"

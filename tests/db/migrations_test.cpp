@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "db/cash_book_totals.h"
 #include "db/init_database.h"
+#include "db/low_stock_rows.h"
 #include "db/permissions.h"
 #include "db/query.h"
+#include "db/reads/cash_reads.h"
 #include "db/schema.h"
+#include "support/kept_figures.h"
 #include "support/sqlite_inspect.h"
 #include "support/temp_dir.h"
 #include "util/command_error.h"
@@ -416,13 +420,26 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
     auto after = full_dump(*m_pool);
     std::vector<std::string> gained;
     std::vector<std::string> counter_lines;  // the change counters, checked on their own below
+    std::vector<std::string> kept_lines;     // the kept figures, checked on their own below
     bool in_counter_rows = false;
+    bool in_kept_rows = false;
+    const auto of_kept_figures = [](const std::string& line) {
+        return line.find("cash_book_totals") != std::string::npos ||
+               line.find("low_stock_rows") != std::string::npos;
+    };
     for (const auto& line : after) {
-        if (line.starts_with("table ")) in_counter_rows = line == "table change_counters";
+        if (line.starts_with("table ")) {
+            in_counter_rows = line == "table change_counters";
+            in_kept_rows = of_kept_figures(line);
+        }
         if (std::find(before.begin(), before.end(), line) != before.end()) continue;
         const bool of_counters = in_counter_rows ||
                                  line.find("change_counters") != std::string::npos ||
                                  line.starts_with("t:trigger | t:count_");
+        if (!of_counters && (in_kept_rows || of_kept_figures(line))) {
+            kept_lines.push_back(line);
+            continue;
+        }
         (of_counters ? counter_lines : gained).push_back(line);
     }
     EXPECT_EQ(
@@ -484,7 +501,19 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
     EXPECT_EQ(std::count_if(counter_lines.begin(), counter_lines.end(),
                             [](const std::string& line) { return line.starts_with("t:trigger"); }),
               30);
-    EXPECT_EQ(after.size(), before.size() + 17 + counter_lines.size());
+    // The cash book's totals (their table, its key index, three triggers on the cash book, its
+    // heading and its four rows at zero) and the low-stock rows (their table, its key index, six
+    // triggers on the products and their stock, its heading, no row).
+    for (const char* row :
+         {"t:drawer | t:IN | i:0 | i:0", "t:drawer | t:OUT | i:0 | i:0",
+          "t:online | t:IN | i:0 | i:0", "t:online | t:OUT | i:0 | i:0", "table low_stock_rows"}) {
+        EXPECT_NE(std::find(kept_lines.begin(), kept_lines.end(), row), kept_lines.end()) << row;
+    }
+    EXPECT_EQ(std::count_if(kept_lines.begin(), kept_lines.end(),
+                            [](const std::string& line) { return line.starts_with("t:trigger"); }),
+              9);
+    EXPECT_EQ(kept_lines.size(), 19u);
+    EXPECT_EQ(after.size(), before.size() + 17 + counter_lines.size() + kept_lines.size());
 }
 
 // Orders of a release whose part payments lowered the order's subtotal and total to what was
@@ -544,6 +573,17 @@ TEST_F(MigrationsTest, PartPaidOrdersGetWhatTheySoldBackAndKeepWhatTheyOwe) {
     EXPECT_EQ(full_dump(*m_pool), after);
 }
 
+// Rows a release without the kept figures (support/kept_figures.h) wrote, whose balance and
+// low-stock count it read from every row.
+const std::vector<const char*> k_figures_read_from_every_row = {
+    "INSERT INTO items (id, name, category, low_stock_threshold) VALUES (1, 'Bun', 'G', 5), (2, "
+    "'Pie', 'G', 5), (3, 'Tart', 'G', 5)",
+    "INSERT INTO stock (item_id, current_quantity) VALUES (1, 4), (2, 6)",
+    "INSERT INTO cash_flow (date, type, amount, payment_method) VALUES ('2026-03-01', 'IN', 0.1, "
+    "'cash'), ('2026-03-01', 'IN', 0.2, 'cash'), ('2026-03-02', 'OUT', 10.05, 'cash'), "
+    "('2026-03-02', 'IN', 20.5, 'online'), ('2026-03-03', 'OUT', 0.5, 'online')",
+};
+
 // The cash book of a release that took all money for drawer cash. Orders: 1 paid online, 2 in
 // cash, 3 on credit, 10 in cash (its row must not be taken for order 1's). Single sales 1 (cash)
 // and 2 (online) are of the same day, amount and item; sale 3 is online, its row's quantity as an
@@ -574,6 +614,7 @@ const std::vector<const char*> k_cash_book_without_methods = {
 
 TEST_F(MigrationsTest, OldCashBookRowsTakeTheMethodOfWhatTheyBook) {
     m_pool = init_database(url());
+    for (const std::string& sql : testing::k_without_kept_figures) run(sql);
     for (const char* sql : k_cash_book_without_methods) run(sql);
     m_pool.reset();
     start_twice();
@@ -597,6 +638,28 @@ TEST_F(MigrationsTest, OldCashBookRowsTakeTheMethodOfWhatTheyBook) {
     const auto after = full_dump(*m_pool);
     run_migrations(*m_pool);
     EXPECT_EQ(full_dump(*m_pool), after);
+}
+
+TEST_F(MigrationsTest, AnOlderFileKeepsItsBalanceAndLowStockCount) {
+    m_pool = init_database(url());
+    for (const std::string& sql : testing::k_without_kept_figures) run(sql);
+    for (const char* sql : k_figures_read_from_every_row) run(sql);
+    m_pool.reset();
+    start_twice();
+    auto connection = m_pool->acquire();
+    EXPECT_EQ(cash_balance(*connection), (json{{"balance", -9.75},
+                                               {"total_in", 0.3},
+                                               {"total_out", 10.05},
+                                               {"online_balance", 20.0},
+                                               {"online_in", 20.5},
+                                               {"online_out", 0.5}}));
+    EXPECT_TRUE(kept_cash_book_cents(*connection).has_value());
+    EXPECT_EQ(low_stock_count(*connection), 2);
+    // Rows written after the upgrade count as well.
+    execute(*connection, "UPDATE stock SET current_quantity = 1 WHERE item_id = 2");
+    execute(*connection, "DELETE FROM cash_flow WHERE amount = 0.5");
+    EXPECT_EQ(low_stock_count(*connection), 3);
+    EXPECT_EQ(cash_balance(*connection).at("online_balance"), 20.5);
 }
 
 TEST(ColumnExists, AnswersByExactName) {

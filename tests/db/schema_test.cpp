@@ -249,6 +249,18 @@ const std::vector<TableShape> k_golden_tables = {
          "name TEXT notnull=1 default=none pk=0",
          "version INTEGER notnull=1 default=0 pk=0",
      }},
+    {"cash_book_totals",
+     {
+         "account TEXT notnull=1 default=none pk=1",
+         "type TEXT notnull=1 default=none pk=2",
+         "cents INTEGER notnull=1 default=0 pk=0",
+         "off_cent_rows INTEGER notnull=1 default=0 pk=0",
+     }},
+    {"low_stock_rows",
+     {
+         "item_id INTEGER notnull=1 default=none pk=1",
+         "stock_id INTEGER notnull=1 default=none pk=2",
+     }},
 };
 
 // The indexes named by the schema and the upgrade steps, in the order a new file gets them:
@@ -362,7 +374,7 @@ class SchemaTest : public ::testing::Test {
     std::shared_ptr<DbPool> m_pool;
 };
 
-TEST_F(SchemaTest, ANewFileHasTheTwentyOneTablesWithTheirColumnsInOrder) {
+TEST_F(SchemaTest, ANewFileHasTheTwentyThreeTablesWithTheirColumnsInOrder) {
     std::vector<std::string> expected_names;
     for (const auto& table : k_golden_tables) expected_names.push_back(table.name);
     EXPECT_EQ(tables_of(*m_pool), expected_names);
@@ -381,9 +393,10 @@ TEST_F(SchemaTest, EveryKeyButTheSettingsOneIsNeverGivenOutAgain) {
         const bool autoincrement =
             sql.find("id INTEGER PRIMARY KEY AUTOINCREMENT") != std::string::npos;
         // The settings row and the PIN salt row are always row 1; a checkout or payment key is
-        // the till's own text.
+        // the till's own text; the kept figures are keyed by what they count.
         EXPECT_EQ(autoincrement, name != "settings" && name != "pin_salt" && name != "order_keys" &&
-                                     name != "payment_keys")
+                                     name != "payment_keys" && name != "cash_book_totals" &&
+                                     name != "low_stock_rows")
             << name;
     }
     execute(*connection, "DELETE FROM categories WHERE name = 'Other'");

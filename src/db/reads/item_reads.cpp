@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "db/low_stock_rows.h"
 #include "db/query.h"
 #include "db/read_transaction.h"
 
@@ -20,15 +21,13 @@ std::string statement(std::string_view head, std::string_view tail) {
     return std::string(head) + std::string(tail);
 }
 
-// The low-stock condition; products without a stock row sort first, their stored quantity being
-// NULL.
-constexpr std::string_view k_low_stock_where =
-    " WHERE i.status = 'active' AND COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold";
+// The low-stock list's condition; products without a stock row sort first, their stored quantity
+// being NULL.
+std::string low_stock_where() { return " WHERE " + std::string(k_low_stock_condition); }
 
 std::string low_stock_list_sql(std::string_view tail) {
-    return statement(
-        k_items_with_quantity,
-        std::string(k_low_stock_where) + " ORDER BY s.current_quantity ASC" + std::string(tail));
+    return statement(k_items_with_quantity,
+                     low_stock_where() + " ORDER BY s.current_quantity ASC" + std::string(tail));
 }
 
 }  // namespace
@@ -90,7 +89,7 @@ const std::string& item_cost_and_stock_sql() {
 
 const std::string& low_item_quantities_sql() {
     static const std::string sql =
-        statement(k_items_with_quantity, std::string(k_low_stock_where) + " ORDER BY i.name");
+        statement(k_items_with_quantity, low_stock_where() + " ORDER BY i.name");
     return sql;
 }
 
@@ -101,13 +100,9 @@ std::vector<ItemStock> read_low_stock(Connection& connection) {
 
 json read_low_stock_head(Connection& connection, std::int64_t limit) {
     static const std::string head_sql = low_stock_list_sql(" LIMIT ?1");
-    static const std::string count_sql =
-        "SELECT COUNT(*) FROM items i LEFT JOIN stock s ON i.id = s.item_id" +
-        std::string(k_low_stock_where);
     ReadTransaction snapshot(connection);
     const auto items = fetch_all(connection, head_sql, {limit}, item_stock_from_row);
-    const auto count =
-        fetch_one(connection, count_sql, {}, [](const Row& row) { return row.integer_at(0); });
+    const std::int64_t count = low_stock_count(connection);
     return json{{"items", records_to_json(items)}, {"count", count}};
 }
 

@@ -1,7 +1,7 @@
 #include "db/writes/cash_writes.h"
 
-#include "db/cash_book_links.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/records/customer_records.h"
 #include "db/writes/row_columns.h"
 #include "db/writes/stored_amounts.h"
@@ -45,7 +45,7 @@ constexpr auto k_sale_cash_flow_columns =
                 column(&CashFlowEntry::payment_method, &SaleCashFlowRow::payment_method));
 
 void require_paid_method(std::string_view payment_method) {
-    if (!is_paid_method(payment_method)) {
+    if (payment_method != k_drawer_method && payment_method != k_online_method) {
         throw CommandError("A cash-book row's payment method must be cash or online");
     }
 }

@@ -12,7 +12,8 @@
 namespace tillora::db {
 
 // Answers the new row's id. An absent category or description is stored as NULL. The payment
-// method is where the money is (cash_book_links.h is_paid_method); any other is refused.
+// method is where the money is (k_drawer_method or k_online_method of db/reads/cash_book_links.h);
+// any other is refused.
 std::int64_t insert_cash_flow(Connection& connection, std::string_view date, std::string_view type,
                               std::optional<std::string_view> category, double amount,
                               std::optional<std::string_view> description,

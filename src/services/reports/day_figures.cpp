@@ -4,8 +4,9 @@
 
 #include <charconv>
 
-#include "db/cash_reads.h"
+#include "db/low_stock_rows.h"
 #include "db/query.h"
+#include "db/reads/cash_reads.h"
 #include "db/records/customer_records.h"
 #include "services/reports/book_figures.h"
 #include "services/reports/report_data.h"
@@ -98,11 +99,7 @@ json day_figures(db::Connection& connection, std::string_view date) {
         "created_at < DATE(?1, '+2 days') AND DATE(created_at, 'localtime') = ?1",
         {date});
     // Now, not on the day: an active item without a stock row has stock 0.
-    const std::int64_t low_stock = count_of(
-        connection,
-        "SELECT COUNT(*) as count FROM items i LEFT JOIN stock s ON i.id = s.item_id WHERE "
-        "i.status = 'active' AND COALESCE(s.current_quantity, 0.0) <= i.low_stock_threshold",
-        {});
+    const std::int64_t low_stock = db::low_stock_count(connection);
     return json{{"cash", cash_figures(connection, date)},
                 {"cost_of_goods", figures.cost_of_goods},
                 {"items_added", items_added},

@@ -26,10 +26,11 @@
 #include <utility>
 #include <variant>
 
-#include "db/cash_book_links.h"
+#include "db/reads/cash_book_links.h"
 #include "db/records/report_records.h"
 #include "services/reports/report_texts.h"
 #include "services/reports/report_view.h"
+#include "services/sales/cash_book_texts.h"
 
 namespace tillora {
 
@@ -425,7 +426,7 @@ struct CashSection {
          [](const Row& row) -> CellValue { return row.category; }, "Other", "Other"},
         {"Description", "Description", 105, CellKind::text,
          [](const Row& row) -> CellValue {
-             return db::shown_cash_description(text_or(row.category), text_or(row.description));
+             return shown_cash_description(text_or(row.category), text_or(row.description));
          }},
         {"Amount ({})", "Amount ({})", 30, CellKind::money,
          [](const Row& row) -> CellValue { return row.amount; }},

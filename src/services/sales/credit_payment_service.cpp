@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "db/cash_book_links.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/reads/credit_reads.h"
 #include "db/reads/order_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
+#include "services/sales/cash_book_texts.h"
 #include "util/cents.h"
 #include "util/local_date.h"
 #include "util/number_text.h"
@@ -82,7 +83,7 @@ CreditPayment settle(db::Connection& connection, const CreditPaymentInput& input
                      std::string_view date) {
     const std::string items = item_list(connection, input.order_id);
     db::lower_credit_order(connection, input.order_id, 0.0, k_paid_in_full);
-    book_payment(connection, date, owed, db::full_credit_payment_description(input.order_id, items),
+    book_payment(connection, date, owed, full_credit_payment_description(input.order_id, items),
                  input);
     return {owed, std::nullopt};
 }
@@ -115,7 +116,7 @@ CreditPayment record_credit_payment(db::Connection& connection, const CreditPaym
     db::lower_credit_order(connection, input.order_id, remaining,
                            fmt::format("Partial payment of {} on {}", number_text(paid), date));
     book_payment(connection, date, paid,
-                 db::partial_credit_payment_description(input.order_id, items, remaining), input);
+                 partial_credit_payment_description(input.order_id, items, remaining), input);
     return {paid, remaining};
 }
 

@@ -4,13 +4,14 @@
 
 #include <map>
 
-#include "db/cash_book_links.h"
 #include "db/item_stock.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/reads/order_reads.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sales/cash_book_texts.h"
 #include "services/sales/sale_checks.h"
 #include "services/sales/sale_fingerprint.h"
 #include "util/calendar_date.h"
@@ -98,8 +99,8 @@ CreatedOrder stored_order(db::Connection& connection, std::int64_t order_id) {
 std::string cash_text(std::int64_t order_id, const std::vector<db::ItemQuantity>& summaries,
                       double discount_percent, const OrderTotals& totals, const OrderRules& rules) {
     if (rules.short_cash_text) return db::order_label(order_id);
-    return db::order_description(order_id, db::item_quantity_texts(summaries), discount_percent,
-                                 order_tax_lines(totals.taxes));
+    return order_description(order_id, db::item_quantity_texts(summaries), discount_percent,
+                             order_tax_lines(totals.taxes));
 }
 
 }  // namespace
@@ -146,15 +147,15 @@ CreatedOrder create_order(db::Connection& connection, const db::OrderInput& head
     std::vector<db::ItemQuantity> summaries;
     for (size_t i = 0; i < lines.size(); ++i) {
         const OrderLine& line = lines[i];
-        db::insert_sale(connection, {line.item_id, head.date, line.quantity, line.selling_price,
-                                     totals.line_totals[i], head.payment_method, line_notes(line),
-                                     head.customer_id, order_id, line.item_discount,
-                                     line.cost_price});
+        db::insert_sale(connection,
+                        {line.item_id, head.date, line.quantity, line.selling_price,
+                         totals.line_totals[i], head.payment_method, line_notes(line),
+                         head.customer_id, order_id, line.item_discount, line.cost_price});
         db::lower_stock_row(connection, line.item_id, line.quantity);
         if (auto name = db::read_item_name(connection, line.item_id))
             summaries.push_back({*name, line.quantity});
     }
-    if (db::is_paid_method(head.payment_method)) {
+    if (is_paid_method(head.payment_method)) {
         db::insert_cash_flow(connection, head.date, "IN", db::k_sales_category, totals.total_amount,
                              cash_text(order_id, summaries, discount_percent, totals, rules),
                              head.payment_method);

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <map>
 
-#include "db/cash_book_links.h"
 #include "db/credit_orders.h"
 #include "db/item_stock.h"
 #include "db/query.h"
 #include "db/read_transaction.h"
+#include "db/reads/cash_book_links.h"
 #include "db/reads/return_reads.h"
 #include "db/records/order_records.h"
 #include "db/records/return_records.h"
@@ -18,6 +18,7 @@
 #include "db/writes/order_writes.h"
 #include "db/writes/return_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sales/cash_book_texts.h"
 #include "util/cents.h"
 #include "util/command_error.h"
 #include "util/local_date.h"
@@ -209,7 +210,7 @@ RefundFigures checked_refund(db::Connection& connection, const db::CreateReturnI
 double settle_refund(db::Connection& connection, std::int64_t order_id, const ReturnedOrder& order,
                      double refund) {
     if (!order.payment_method) return 0.0;
-    if (db::is_paid_method(*order.payment_method)) return refund;
+    if (is_paid_method(*order.payment_method)) return refund;
     if (*order.payment_method != "credit") return 0.0;
     const double owed = round_to_cents(order.owed);
     db::set_amount_owed(connection, order_id, std::max(round_to_cents(owed - refund), 0.0));
@@ -231,8 +232,7 @@ ReturnedOrder order_of(db::Connection& connection, const db::CreateReturnInput& 
 // A paid order's refund leaves by the way it was paid; a credit order's overpayment was paid in
 // cash, and goes back from the drawer.
 std::string_view refund_method(const ReturnedOrder& order) {
-    if (order.payment_method && db::is_paid_method(*order.payment_method))
-        return *order.payment_method;
+    if (order.payment_method && is_paid_method(*order.payment_method)) return *order.payment_method;
     return db::k_drawer_method;
 }
 
@@ -292,7 +292,7 @@ CreatedReturn record_return(db::Connection& connection, const db::CreateReturnIn
     if (cash_refund > 0) {
         db::insert_cash_flow(
             connection, return_date, "OUT", db::k_sales_return_category, cash_refund,
-            db::refund_description(input.order_id, input.return_type, return_tax_lines(taxes)),
+            refund_description(input.order_id, input.return_type, return_tax_lines(taxes)),
             refund_method(order));
     }
     return {return_id, taxes, total, cash_refund};

@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
-#include "db/cash_book_links.h"
 #include "db/item_stock.h"
 #include "db/query.h"
+#include "db/reads/cash_book_links.h"
 #include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/cash_writes.h"
 #include "db/writes/order_writes.h"
 #include "db/writes/stock_writes.h"
+#include "services/sales/cash_book_texts.h"
 #include "services/sales/sale_checks.h"
 #include "util/calendar_date.h"
 #include "util/cents.h"
@@ -52,7 +53,7 @@ std::optional<std::int64_t> stored_sale_cash_row(db::Connection& connection,
                                                  const StoredSale& sale) {
     const std::string name = db::read_item_name(connection, sale.item_id).value_or("");
     return db::sale_cash_row(connection, sale.date, sale.total_amount,
-                             db::sale_description(name, sale.quantity));
+                             sale_description(name, sale.quantity));
 }
 
 [[noreturn]] void refuse_stock(const db::ItemStock& item) {
@@ -113,10 +114,9 @@ SaleEntry create_sale_entry(db::Connection& connection, const json& value) {
         connection, {entry.item_id, entry.date, entry.quantity, price, total, entry.payment_method,
                      entry.notes, entry.customer_id, std::nullopt, 0.0, item->cost_price});
     db::lower_stock_row(connection, entry.item_id, entry.quantity);
-    if (db::is_paid_method(entry.payment_method)) {
+    if (is_paid_method(entry.payment_method)) {
         db::insert_cash_flow(connection, entry.date, "IN", db::k_sales_category, total,
-                             db::sale_description(item->name, entry.quantity),
-                             entry.payment_method);
+                             sale_description(item->name, entry.quantity), entry.payment_method);
     }
     transaction.commit();
     return SaleEntry{id,    entry.item_id, item->name,           entry.date,  entry.quantity,
@@ -138,9 +138,9 @@ SaleEntry update_sale_entry(db::Connection& connection, std::int64_t id, const j
     const double total = round_to_cents(price * edit.quantity);
     db::lower_stock_row(connection, edit.item_id, edit.quantity);
 
-    const std::string description = db::sale_description(item->name, edit.quantity);
-    const bool was_paid = db::is_paid_method(stored.payment_method);
-    const bool paid = db::is_paid_method(edit.payment_method);
+    const std::string description = sale_description(item->name, edit.quantity);
+    const bool was_paid = is_paid_method(stored.payment_method);
+    const bool paid = is_paid_method(edit.payment_method);
     if (was_paid && paid && cash_row) {
         db::update_sale_cash_flow(connection, *cash_row, edit.date, total, description,
                                   edit.payment_method);
@@ -166,7 +166,7 @@ void delete_sale_entry(db::Connection& connection, std::int64_t id) {
     db::Transaction transaction(connection);
     const StoredSale sale = stored_sale(connection, id);
     db::raise_stock_row(connection, sale.item_id, sale.quantity);
-    if (db::is_paid_method(sale.payment_method)) {
+    if (is_paid_method(sale.payment_method)) {
         if (auto row = stored_sale_cash_row(connection, sale))
             db::delete_cash_flow(connection, *row);
     }

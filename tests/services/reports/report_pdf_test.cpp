@@ -9,8 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "db/cash_book_links.h"
+#include "db/reads/cash_book_links.h"
 #include "services/reports/pdf_canvas.h"
+#include "services/sales/cash_book_texts.h"
 #include "support/pdf_tools.h"
 #include "support/report_json_files.h"
 #include "support/temp_dir.h"
@@ -120,8 +121,7 @@ TEST(ReportPdf, QuantitiesKeepTheirFractionsAndMoneyItsTwoDecimals) {
     report["cash"] = ReportData::parse(R"([
         {"id": 4, "type": "IN", "amount": 4, "category": "Credit Payment",
          "created_at": "2024-05-17 11:00:00"}])");
-    report["cash"][0]["description"] =
-        db::partial_credit_payment_description(2, "Pie x1", 7.19 - 4);
+    report["cash"][0]["description"] = partial_credit_payment_description(2, "Pie x1", 7.19 - 4);
     TempDir dir;
     const Validated pdf = validate(write_day_pdf(dir.path(), "2024-05-17", report));
     expect_in_order(

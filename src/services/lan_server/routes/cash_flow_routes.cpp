@@ -1,7 +1,7 @@
 #include "services/lan_server/routes/cash_flow_routes.h"
 
-#include "db/cash_book_links.h"
-#include "db/cash_reads.h"
+#include "db/reads/cash_book_links.h"
+#include "db/reads/cash_reads.h"
 #include "db/writes/cash_writes.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"

@@ -36,7 +36,8 @@ struct CashBookSums {
     MoneyFlow online;
 };
 
-// Over the rows of the date, or of every date when there is none.
+// Over the rows of the date, or of every date when there is none: then from the sums the
+// database keeps (db/cash_book_totals.h), which are those of the rows.
 CashBookSums cash_book_sums(Connection& connection, std::optional<std::string_view> date);
 
 // {"balance", "total_in", "total_out"} of the drawer and {"online_balance", "online_in",
