@@ -9,6 +9,7 @@
 
 #include "commands/families.h"
 #include "db/query.h"
+#include "db/reads/report_reads.h"
 #include "db/writes/report_writes.h"
 #include "db/writes/settings_writes.h"
 #include "services/gdrive/drive_access.h"
@@ -171,13 +172,9 @@ Answer gdrive_sync_pending(CommandContext& context, const Arguments&) {
     std::vector<PendingReport> pending;
     {
         auto connection = context.pool().acquire();
-        pending = db::fetch_all(
-            *connection,
-            "SELECT id, file_path, date FROM reports WHERE uploaded_to_drive = 0 AND file_path IS "
-            "NOT NULL",
-            {}, [](const db::Row& row) {
-                return PendingReport{row.integer("id"), row.text("file_path"), row.text("date")};
-            });
+        pending = db::fetch_all(*connection, db::k_reports_to_upload, {}, [](const db::Row& row) {
+            return PendingReport{row.integer("id"), row.text("file_path"), row.text("date")};
+        });
     }
     json answer = json::array();
     for (const PendingReport& report : pending) {

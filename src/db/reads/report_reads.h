@@ -26,6 +26,13 @@ inline constexpr std::string_view k_report_history =
 inline constexpr std::int64_t k_report_history_shown = 100;
 inline constexpr std::int64_t k_every_row = -1;  // SQLite reads a negative LIMIT as none
 
+// The latest date a day report was made for, as {date} (null when none was).
+inline constexpr std::string_view k_last_report_date = "SELECT MAX(date) as date FROM reports";
+
+// The day reports written to a file and not yet uploaded to Google Drive: id, file_path, date.
+inline constexpr std::string_view k_reports_to_upload =
+    "SELECT id, file_path, date FROM reports WHERE uploaded_to_drive = 0 AND file_path IS NOT NULL";
+
 // {full_returns, partial_returns, total_refunded, total_returns} of the returns dated in the range.
 json return_summary(Connection& connection, std::string_view start, std::string_view end);
 
