@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { LANGUAGES, loadTable, placeholders, tablePresent } from './support/locale_tables.mjs';
+import { FIRST_RUN_LANGUAGES, LANGUAGES, loadTable, placeholders, tablePresent } from './support/locale_tables.mjs';
 
 const catalogue = JSON.parse(readFileSync(new URL('./fixtures/translation-keys.json', import.meta.url), 'utf8'));
 
@@ -20,6 +20,12 @@ describe('the list of languages', () => {
     const declared = /k_languages = \{([^}]*)\}/.exec(header);
     assert.ok(declared, 'k_languages in languages.h');
     assert.deepEqual([...declared[1].matchAll(/"([a-z]+)"/g)].map((match) => match[1]), LANGUAGES);
+  });
+
+  test('holds every language the first-run wizard offers, each offered once', () => {
+    assert.deepEqual(FIRST_RUN_LANGUAGES.filter((code) => !LANGUAGES.includes(code)), []);
+    assert.equal(new Set(FIRST_RUN_LANGUAGES).size, FIRST_RUN_LANGUAGES.length);
+    assert.equal(FIRST_RUN_LANGUAGES.length, 6);
   });
 });
 

@@ -3,8 +3,8 @@
 // touches and saves the sale in progress.
 // Defines: SalesCart (the page's cart part, page.cart) and its page actions;
 //          SALES_DISCOUNT_TYPING_MS, SALES_PAYMENT_METHODS.
-// Uses:    the page's sale, figures, money and elements; its drafts (saveCart);
-//          SalesPricing (salesPricing.js), Calculations, t, Utils, Toast.
+// Uses:    the page's sale, figures, money, settings, taxList, creditEnabled and elements; its
+//          drafts (saveCart); SalesPricing (salesPricing.js), Calculations, t, Utils, Toast.
 
 'use strict';
 
@@ -68,16 +68,18 @@ class SalesCart {
 
     // Lines, discount bound, buttons and totals; then the sale is saved.
     updateCart() {
-        if (this.page.sale.cart.length > 0) {
+        const sale = this.page.sale;
+        const field = this.page.discountInput;
+        if (sale.cart.length > 0) {
             const cap = this.getMaxOrderDiscount();
-            if (cap < 100 && this.page.sale.discountPercent > cap) this.page.sale.discountPercent = cap;
-            this.page.discountInput.max = String(cap);
+            if (cap < 100 && sale.discountPercent > cap) sale.discountPercent = cap;
+            field.max = String(cap);
         } else {
-            this.page.discountInput.max = '100';
+            field.max = '100';
         }
-        if (Number(this.page.discountInput.value) !== this.page.sale.discountPercent) this.page.discountInput.value = String(this.page.sale.discountPercent);
+        if (Number(field.value) !== sale.discountPercent) field.value = String(sale.discountPercent);
         this.renderCartLines();
-        const empty = this.page.sale.cart.length === 0;
+        const empty = sale.cart.length === 0;
         for (const id of ['holdBtn', 'clearBtn', 'completeBtn']) this.page.container.querySelector('#' + id).disabled = empty;
         this.updateCartTotals();
     }

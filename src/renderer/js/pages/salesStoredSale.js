@@ -5,8 +5,9 @@
 // the sales history. Selling the whole cart again is offered only by that name.
 // Defines: SalesStoredSale (the page's stored-sale part, page.storedSale) and its page actions;
 //          salesCartBeyondOrder.
-// Uses:    the page's sale; its checkout (runSale, processSale, SalesCheckout.running) and drafts
-//          (saveCart, serializeActiveSale); salesCashierErrorText (salesLostAnswer.js),
+// Uses:    the page's sale and isProcessing; its checkout (runSale, processSale,
+//          SalesCheckout.running) and drafts (saveCart, serializeActiveSale);
+//          salesCashierErrorText (salesLostAnswer.js),
 //          SalesHistoryPage (its order details), Calculations, ITEM_QUANTITY_PLACES (itemUnits.js),
 //          app (navigateTo, hasPermission), window.api, crypto, t, Utils, Modal.
 
