@@ -67,7 +67,7 @@ async function auditBusiness(host, found) {
     await page.waitForSelector('#quickAddQty');
     await record(found, 'quick add', page);
     await page.click('[data-sales-action="confirmQuickAdd"]');
-    await page.waitForFunction(() => SalesPage.current.cart.length === 1);
+    await page.waitForFunction(() => SalesPage.current.sale.cart.length === 1);
     await page.keyboard.press('F2');
     await page.waitForSelector('.checkout-confirm');
     await record(found, 'checkout confirm', page);

@@ -1,18 +1,33 @@
 // The shape of the translation tables: English holds exactly the key catalogue, in its order;
 // every other table that is present holds the whole catalogue in the same order, with one-line
 // texts only, the placeholders of the English text, and no text left in English but words the
-// language writes as English does. No browser needed: each table file is run
-// in a VM context the way the page runs it.
+// language writes as English does; and the pages' list of languages is the backend's. No browser
+// needed: each table file is run in a VM context the way the page runs it.
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { LANGUAGES, loadTable, placeholders, tablePresent } from './support/locale_tables.mjs';
+import { FIRST_RUN_LANGUAGES, LANGUAGES, loadTable, placeholders, tablePresent } from './support/locale_tables.mjs';
 
 const catalogue = JSON.parse(readFileSync(new URL('./fixtures/translation-keys.json', import.meta.url), 'utf8'));
 
 const english = loadTable('en').declared;
+
+describe('the list of languages', () => {
+  test('is the list of codes the backend accepts, in its order', () => {
+    const header = readFileSync(new URL('../../src/commands/languages.h', import.meta.url), 'utf8');
+    const declared = /k_languages = \{([^}]*)\}/.exec(header);
+    assert.ok(declared, 'k_languages in languages.h');
+    assert.deepEqual([...declared[1].matchAll(/"([a-z]+)"/g)].map((match) => match[1]), LANGUAGES);
+  });
+
+  test('holds every language the first-run wizard offers, each offered once', () => {
+    assert.deepEqual(FIRST_RUN_LANGUAGES.filter((code) => !LANGUAGES.includes(code)), []);
+    assert.equal(new Set(FIRST_RUN_LANGUAGES).size, FIRST_RUN_LANGUAGES.length);
+    assert.equal(FIRST_RUN_LANGUAGES.length, 6);
+  });
+});
 
 describe('the English table', () => {
   test('is UTF-8 without a byte-order mark', () => {

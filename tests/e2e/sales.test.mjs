@@ -47,7 +47,7 @@ async function toastsAfter(page, count = 1) {
 async function typeDiscount(page, value) {
   await page.fill('#discountInput', String(value));
   await page.dispatchEvent('#discountInput', 'change');
-  await page.waitForFunction(() => SalesPage.current.discountTimer === undefined);
+  await page.waitForFunction(() => SalesPage.current.cart.discountTimer === undefined);
 }
 
 describe('figures and discount caps', () => {
@@ -82,7 +82,7 @@ describe('figures and discount caps', () => {
           await page.focus('#discountInput');
           await page.keyboard.press('Control+A');
           await page.keyboard.type(String(typed), { delay: 20 });
-          await page.waitForFunction(() => SalesPage.current.discountTimer === undefined);
+          await page.waitForFunction(() => SalesPage.current.cart.discountTimer === undefined);
         });
         const kept = accepted ? typed : 5;
         assert.equal(await page.inputValue('#discountInput'), String(kept));
@@ -97,7 +97,7 @@ describe('figures and discount caps', () => {
   // on a card that is about to move.
   const searchFor = async (page, item) => {
     await page.fill('#saleSearch', item.name);
-    await page.waitForFunction((name) => SalesPage.current.searchQuery === name, item.name);
+    await page.waitForFunction((name) => SalesPage.current.products.searchQuery === name, item.name);
   };
 
   const lineCaps = [
@@ -185,7 +185,7 @@ describe('checkout', () => {
       const before = (await ordersToday(host)).length;
       await page.keyboard.press('Control+Enter');
       await page.keyboard.press('Control+Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
       const orders = await ordersToday(host);
       assert.equal(orders.length, before + 1);
       const stored = orders.find((order) => order.total_amount === 580);
@@ -221,7 +221,7 @@ describe('checkout', () => {
       await page.evaluate(() => app.navigateTo('sales'));
       await page.waitForSelector('#cartItems .cart-item');
       await page.keyboard.press('Control+Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
 
       assert.equal(sentKeys.length, 2);
       assert.match(sentKeys[0], /^[0-9a-f-]{36}$/);
@@ -238,7 +238,7 @@ describe('checkout', () => {
       assert.doesNotMatch(await totalsText(page), /GST/);
       const before = (await ordersToday(host)).length;
       await page.keyboard.press('Control+Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
       const orders = await ordersToday(host);
       assert.equal(orders.length, before + 1);
       assert.ok(orders.some((order) => order.total_amount === 50 && order.tax_amount === 0));
@@ -301,7 +301,7 @@ describe('checkout', () => {
     await withSalesPage(host, { sale: sale([lineOf(item, 1)]) }, async (page) => {
       await page.fill('#barcodeInput', 'Bread|2.5|3');
       await page.press('#barcodeInput', 'Enter');
-      await page.waitForFunction(() => SalesPage.current.cart.length === 2);
+      await page.waitForFunction(() => SalesPage.current.sale.cart.length === 2);
       const before = (await ordersToday(host)).length;
       await newToasts(page, async () => {
         await page.keyboard.press('Control+Enter');
@@ -324,7 +324,7 @@ describe('checkout', () => {
       const earlier = await readFile(join(host.dataDir, 'temp', 'print_preview.html'), 'utf8').catch(() => null);
       await page.click('#completeBtn');
       await page.click('[data-sales-action="confirmPrint"]');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
       const printed = await printedDocument(host, earlier);
       const receiptNo = /Receipt: #ORD-0*(\d+)</.exec(printed);
       assert.ok(receiptNo, 'the receipt names its order');
@@ -364,7 +364,7 @@ describe('checkout', () => {
       await page.click('#completeBtn');
       await page.click('[data-sales-action="confirmPrint"]');
       const first = await nextReceipt(1);
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
       const orderId = Number(/^ORD-0*(\d+)$/.exec(first.receiptNo)[1]);
       // 40 of loaves and 45 of jam after its 10 %, less 5 %, with 16 % tax.
       assert.deepEqual(first.totals, {
@@ -435,7 +435,7 @@ describe('held sales and the saved sale', () => {
       await newToasts(page, () => page.click('#holdBtn'));
       assert.deepEqual(await toastsAfter(page), ['The sale could not be held: this terminal could not store it. The cart is kept.']);
       assert.deepEqual((await cartState(page)).cart.map((line) => line.id), [item.id]);
-      assert.equal(await page.evaluate(() => SalesPage.current.drafts.length), 0);
+      assert.equal(await page.evaluate(() => SalesPage.current.drafts.held.length), 0);
       assert.equal(await page.isHidden('#draftCountBadge'), true);
     });
   });
@@ -450,7 +450,7 @@ describe('held sales and the saved sale', () => {
         await page.fill('#barcodeInput', code);
         await page.press('#barcodeInput', 'Enter');
         await page.click('.payment-method[data-value="credit"]');
-        await page.waitForFunction(() => SalesPage.current.cart.length === 1 && SalesPage.current.selectedCustomer === null);
+        await page.waitForFunction(() => SalesPage.current.sale.cart.length === 1 && SalesPage.current.sale.selectedCustomer === null);
         await newToasts(page, () => hold(page));
         assert.deepEqual(await toastsAfter(page), ['Sale held']);
         const held = await page.evaluate(() => JSON.parse(localStorage.getItem('pos_drafts_device_test_till')));
@@ -460,7 +460,7 @@ describe('held sales and the saved sale', () => {
         const stored = (await ordersToday(host)).length;
         await page.click('#draftsBtn');
         await page.click('[data-sales-action="resumeDraft"]');
-        await page.waitForFunction(() => SalesPage.current.cart.length === 1);
+        await page.waitForFunction(() => SalesPage.current.sale.cart.length === 1);
         await newToasts(page, () => page.keyboard.press('Control+Enter'));
         assert.deepEqual(await toastsAfter(page), ['⚠️ Please select a customer for credit sales']);
         assert.equal((await ordersToday(host)).length, stored);
@@ -475,7 +475,7 @@ describe('held sales and the saved sale', () => {
       await newToasts(page, () => page.click('[data-sales-action="resumeDraft"]'));
       assert.deepEqual(await toastsAfter(page, 2), ['Some cart items were updated due to stock changes', 'Held sale resumed']);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.qty, line.stock]), [[3, 3]]);
-      assert.equal(await page.evaluate(() => SalesPage.current.drafts.length), 0);
+      assert.equal(await page.evaluate(() => SalesPage.current.drafts.held.length), 0);
     });
   });
 
@@ -492,7 +492,7 @@ describe('held sales and the saved sale', () => {
       await reopen();
       await page.fill('#barcodeInput', code);
       await page.press('#barcodeInput', 'Enter');
-      await page.waitForFunction(() => SalesPage.current.cart.length === 1);
+      await page.waitForFunction(() => SalesPage.current.sale.cart.length === 1);
       await page.click('.payment-method[data-value="online"]');
       await page.click('[data-sales-action="presetDiscount"][data-value="10"]');
       await page.click('#taxToggle');
@@ -523,7 +523,7 @@ describe('barcode scanner', () => {
         await stopClockAt(page, new Date('2026-05-04T09:00:00Z'));
         await page.focus(selector);
         await pressKeys(page, code, { gapMs: 20, enter: true });
-        await page.waitForFunction(() => SalesPage.current.cart.length > 0);
+        await page.waitForFunction(() => SalesPage.current.sale.cart.length > 0);
         const state = await cartState(page);
         assert.deepEqual(state.cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
         assert.equal(state.discountPercent, 5);
@@ -545,7 +545,7 @@ describe('barcode scanner', () => {
       // A scan pressed after it is looked up after it: once its product is in, the slow code's
       // would have been too.
       await pressKeys(page, quick, { enter: true });
-      await page.waitForFunction(() => SalesPage.current.cart.length > 0);
+      await page.waitForFunction(() => SalesPage.current.sale.cart.length > 0);
       assert.deepEqual((await cartState(page)).cart.map((line) => line.id), [scanned.id]);
       assert.deepEqual((await recordedToasts(page)).filter((text) => !text.startsWith('Added')), []);
     });

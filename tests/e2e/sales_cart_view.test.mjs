@@ -28,7 +28,7 @@ const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bot
 async function scan(page, item, qty) {
   await page.fill('#barcodeInput', item.barcode);
   await page.press('#barcodeInput', 'Enter');
-  await page.waitForFunction(([id, qty]) => SalesPage.current.cart.some((line) => line.id === id && line.qty === qty), [item.id, qty]);
+  await page.waitForFunction(([id, qty]) => SalesPage.current.sale.cart.some((line) => line.id === id && line.qty === qty), [item.id, qty]);
 }
 
 // The till drawn anew in LANGUAGE.
@@ -126,7 +126,7 @@ describe('cart lines', () => {
       await watchNextDrawing(page);
       await page.click('#cartItems [data-sales-action="qtyUp"][data-index="4"]');
       assert.deepEqual(await slidingIn(page), []);
-      assert.equal(await page.evaluate(() => SalesPage.current.cart[4].qty), 2);
+      assert.equal(await page.evaluate(() => SalesPage.current.sale.cart[4].qty), 2);
 
       await watchNextDrawing(page);
       await scan(page, newcomer, 1);
@@ -146,7 +146,7 @@ describe('cart lines', () => {
       await page.click('#cartItems .cart-item >> nth=1 >> [data-sales-action="qtyUp"]');
       await page.click('#cartItems .cart-item >> nth=2 >> [data-sales-action="qtyDown"]');
       assert.deepEqual(await drawn(), [[items[0].name, '1'], [items[2].name, '2']]);
-      assert.deepEqual((await page.evaluate(() => SalesPage.current.cart)).map((line) => [line.name, line.qty]),
+      assert.deepEqual((await page.evaluate(() => SalesPage.current.sale.cart)).map((line) => [line.name, line.qty]),
         [[items[0].name, 1], [items[2].name, 2]]);
     });
   });

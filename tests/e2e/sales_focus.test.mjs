@@ -78,12 +78,12 @@ describe('the focus after a cart action', () => {
       for (const [what, lines, chosen, start, keys, wanted, quantities] of cases) {
         const items = { tea, cake };
         await page.evaluate(([cart, chosenCustomer]) => {
-          const sale = SalesPage.current;
+          const sale = SalesPage.current.sale;
           sale.cart = cart;
           sale.selectedCustomer = chosenCustomer;
           sale.paymentMethod = 'cash';
           sale.discountPercent = 0;
-          sale.redrawSale();
+          SalesPage.current.redrawSale();
         }, [lines.map(([name, qty]) => line(items[name], qty)), chosen ? customer() : null]);
         await page.waitForSelector(`[data-item-id="${tea.id}"]`);
         await page.focus(start);
@@ -131,7 +131,7 @@ describe('a sale made with the keyboard alone', () => {
     await keys.press('F2');
     await page.waitForSelector('.checkout-confirm');
     await keys.press('Enter');
-    await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+    await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
     await waitForFocus(page, field);
     const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
     return invoke(host, 'orders_get_with_items', { id: order.id });
@@ -155,7 +155,7 @@ describe('a sale made with the keyboard alone', () => {
       const toPlus = await keys.tabTo('qtyUp[0]');
       await keys.press('Enter', 2);
       await waitForFocus(page, 'qtyUp[0]');
-      await page.waitForFunction(() => SalesPage.current.cart[0].qty === 3);
+      await page.waitForFunction(() => SalesPage.current.sale.cart[0].qty === 3);
       const toCash = await keys.tabTo('payment[cash]');
       await keys.press('Enter');
       await waitForFocus(page, 'payment[cash]');
@@ -180,10 +180,10 @@ describe('a sale made with the keyboard alone', () => {
       // The scanner's keys, 5 ms apart, and its Enter.
       await pressKeys(page, code, { enter: true });
       keys.count += code.length + 1;
-      await page.waitForFunction(() => SalesPage.current.cart.length === 1);
+      await page.waitForFunction(() => SalesPage.current.sale.cart.length === 1);
       const toPlus = await keys.tabTo('qtyUp[0]');
       await keys.press('Enter');
-      await page.waitForFunction(() => SalesPage.current.cart[0].qty === 2);
+      await page.waitForFunction(() => SalesPage.current.sale.cart[0].qty === 2);
       const toCredit = await keys.tabTo('payment[credit]');
       await keys.press('Enter');
       await waitForFocus(page, 'payment[credit]');

@@ -62,7 +62,7 @@ describe('fast typing', () => {
     await withSalesPage(host, {}, async (page) => {
       await page.focus('#barcodeInput');
       await pressKeys(page, code, { gapMs: 30, enter: true });
-      await page.waitForFunction(() => SalesPage.current.cart.length > 0);
+      await page.waitForFunction(() => SalesPage.current.sale.cart.length > 0);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 1]]);
       assert.equal(await page.inputValue('#barcodeInput'), '');
     });
@@ -82,7 +82,7 @@ describe('a scan into the order discount', () => {
       await stopClock(page);
       await page.focus('#discountInput');
       await pressKeys(page, code, { enter: true });
-      await page.waitForFunction(() => SalesPage.current.cart.length === 2);
+      await page.waitForFunction(() => SalesPage.current.sale.cart.length === 2);
       assert.deepEqual((await cartState(page)).cart.map((line) => [line.id, line.qty]), [[item.id, 2], [scanned.id, 1]]);
       assert.equal(await page.inputValue('#discountInput'), '10');
       await page.clock.runFor(500);
@@ -122,15 +122,15 @@ describe('scans into the page\'s fields', () => {
             const { id, barcode } = scanned[index];
             const what = `${field}, pause ${pause} ms`;
             await page.fill(selector, first);
-            await page.waitForFunction(() => SalesPage.current.discountTimer === undefined);
+            await page.waitForFunction(() => SalesPage.current.cart.discountTimer === undefined);
             await page.focus(selector);
             const toasts = (await recordedToasts(page)).length;
             await pressKeys(page, barcode, { pauses: pause ? { 6: pause } : {}, enter: true });
             if (adds) added.push(id);
             await page.waitForFunction(([wanted, text, length, count, message]) => {
               const sales = SalesPage.current;
-              return document.querySelector(wanted).value === text && sales.cart.length === length &&
-                sales.discountTimer === undefined && sales.searchQuery === sales.searchInput.value &&
+              return document.querySelector(wanted).value === text && sales.sale.cart.length === length &&
+                sales.cart.discountTimer === undefined && sales.products.searchQuery === sales.searchInput.value &&
                 (message === null || window.__toasts.slice(count).includes(message));
             }, [selector, after.replace('CODE', barcode), added.length, toasts, toast]);
             assert.deepEqual((await cartState(page)).cart.map((line) => line.id), added, what);
@@ -185,7 +185,7 @@ describe('customer list', () => {
       await page.keyboard.press('Enter');
       await page.waitForSelector('.selected-customer-name');
       assert.equal(await page.textContent('.selected-customer-name'), 'Quill Barros');
-      assert.equal((await page.evaluate(() => SalesPage.current.selectedCustomer.id)), customers[1].id);
+      assert.equal((await page.evaluate(() => SalesPage.current.sale.selectedCustomer.id)), customers[1].id);
     });
   });
 
@@ -216,7 +216,7 @@ describe('F2', () => {
       assert.equal(await page.evaluate(() => document.activeElement.dataset.salesAction), 'confirmPrint');
       await page.keyboard.press('Enter');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
       assert.equal((await ordersToday(host)).length, before + 1);
       assert.equal((await invoke(host, 'items_get_by_id', { id: item.id })).stock, 8);
       assert.deepEqual(await page.$$eval('.checkout-confirm [data-sales-action^="confirm"]', (buttons) => buttons.map((button) => button.disabled)),

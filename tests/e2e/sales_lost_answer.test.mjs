@@ -57,7 +57,7 @@ async function checkoutWithReceipt(page) {
 
 const lostAnswer = (page, state) => page.waitForSelector(`#modalOverlay.active .checkout-lost-answer[data-state="${state}"]`);
 const lostAnswerText = (page) => page.textContent('.checkout-lost-answer-text');
-const checkoutEnded = (page) => page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current._isProcessing);
+const checkoutEnded = (page) => page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current.checkout.isProcessing);
 const savedCart = (page) => page.evaluate(() => {
   const saved = JSON.parse(localStorage.getItem(`pos_cart_${localStorage.getItem('pos_device_id')}`) || 'null');
   return saved ? saved.cart.map((line) => [line.name, line.qty]) : [];
@@ -87,7 +87,7 @@ describe('an order whose answer never came', () => {
       await checkoutWithReceipt(page);
       await lostAnswer(page, 'stored');
       if (SHOTS) await page.screenshot({ path: `${SHOTS}/lost-answer-stored.png` });
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
 
       const now = await books();
       assert.equal(now.orders.length, start.orders.length + 1);
@@ -117,7 +117,7 @@ describe('an order whose answer never came', () => {
 
       await page.click('#modalOverlay.active [data-sales-action="closeDialog"]');
       await checkoutWithReceipt(page);
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
       const now = await books();
       assert.equal(now.orders.length, start.orders.length + 1);
       assert.deepEqual(newest(now).lines, [['Eggs', 1]]);

@@ -22,7 +22,7 @@ after(async () => { await host.stop(); });
 
 async function openQuickAdd(page, item) {
   await page.fill('#saleSearch', item.name);
-  await page.waitForFunction((name) => SalesPage.current.searchQuery === name, item.name);
+  await page.waitForFunction((name) => SalesPage.current.products.searchQuery === name, item.name);
   await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
   await page.waitForSelector('.quick-add-modal');
 }
@@ -39,7 +39,7 @@ const previewText = (page) => page.$eval('#quickAddPreview', (preview) => previe
 async function checkOut(page) {
   const before = new Set((await ordersToday(host)).map((order) => order.id));
   await page.keyboard.press('Control+Enter');
-  await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+  await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
   const order = (await ordersToday(host)).find((candidate) => !before.has(candidate.id));
   return invoke(host, 'orders_get_with_items', { id: order.id });
 }
@@ -64,7 +64,7 @@ describe('weighed quantities', () => {
         await typeQuantity(page, typed);
         const preview = await previewText(page);
         await page.click('[data-sales-action="confirmQuickAdd"]');
-        await page.waitForFunction((count) => !Modal.isOpen() && SalesPage.current.cart.length === count, index + 1);
+        await page.waitForFunction((count) => !Modal.isOpen() && SalesPage.current.sale.cart.length === count, index + 1);
         const row = page.locator('#cartItems .cart-item').nth(index);
         shown.push({ preview, qty: (await cartState(page)).cart[index].qty, line: await row.locator('.cart-item-total').textContent() });
       }
@@ -83,15 +83,15 @@ describe('weighed quantities', () => {
     const item = await product({ name: 'Loose Rice', price: 100, stock: 2.5, unit: 'kg' });
     await withSalesPage(host, { sale: sale([lineOf(item, 1.5, { stock: 2.5, unit: 'kg' })]) }, async (page) => {
       await recordToasts(page);
-      const qty = () => page.evaluate(() => SalesPage.current.cart.map((line) => line.qty));
+      const qty = () => page.evaluate(() => SalesPage.current.sale.cart.map((line) => line.qty));
       await page.click('#cartItems [data-sales-action="qtyUp"]');
-      await expectSettled(page, () => SalesPage.current.cart.map((line) => line.qty), null, [2.5]);
+      await expectSettled(page, () => SalesPage.current.sale.cart.map((line) => line.qty), null, [2.5]);
       await page.click('#cartItems [data-sales-action="qtyUp"]');
       await page.waitForFunction(() => window.__toasts.length === 1);
       assert.deepEqual(await recordedToasts(page), ['Maximum stock reached']);
       assert.deepEqual(await qty(), [2.5]);
       await page.click('#cartItems [data-sales-action="qtyDown"]');
-      await expectSettled(page, () => SalesPage.current.cart.map((line) => line.qty), null, [1.5]);
+      await expectSettled(page, () => SalesPage.current.sale.cart.map((line) => line.qty), null, [1.5]);
     });
   });
 });
@@ -123,7 +123,7 @@ describe('refused quantities', () => {
         await page.click('[data-sales-action="confirmQuickAdd"]');
         if (refusal === null) {
           accepted += 1;
-          await page.waitForFunction((count) => !Modal.isOpen() && SalesPage.current.cart.length === count, accepted);
+          await page.waitForFunction((count) => !Modal.isOpen() && SalesPage.current.sale.cart.length === count, accepted);
           continue;
         }
         await page.waitForFunction((count) => window.__toasts.length > count, toasts);

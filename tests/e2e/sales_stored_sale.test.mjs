@@ -40,7 +40,7 @@ async function books() {
 async function checkoutWithReceipt(page) {
   await page.click('#completeBtn');
   await page.click('.checkout-confirm [data-sales-action="confirmPrint"]');
-  await page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current._isProcessing);
+  await page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current.checkout.isProcessing);
 }
 
 // The first order reaches the backend, which stores it, but its answer never reaches the till;
@@ -68,13 +68,13 @@ const addCup = async (page) => {
   const lines = (await cartState(page)).cart.length;
   await page.click(`.sale-item-card[data-item-id="${cup.id}"]`);
   await page.click('#modalOverlay.active [data-sales-action="confirmQuickAdd"]');
-  await page.waitForFunction((count) => SalesPage.current.cart.length === count, lines + 1);
+  await page.waitForFunction((count) => SalesPage.current.sale.cart.length === count, lines + 1);
 };
 const pressOnLine = (action, index, times) => async (page) => {
   for (let i = 0; i < times; i += 1) {
     const qty = (await cartState(page)).cart[index].qty;
     await page.click(`#cartItems [data-sales-action="${action}"][data-index="${index}"]`);
-    await page.waitForFunction(([line, before]) => SalesPage.current.cart[line].qty !== before, [index, qty]);
+    await page.waitForFunction(([line, before]) => SalesPage.current.sale.cart[line].qty !== before, [index, qty]);
   }
 };
 
@@ -127,7 +127,7 @@ describe('a checkout sent again with a changed cart', () => {
     await withSalesPage(host, { sale: sale([lineOf(jug, 1)]) }, async (page) => {
       const { sent, stored } = await changedRetry(page);
       await page.click(`.checkout-stored-sale [data-sales-action="sellWholeCart"]:text-is("Sell the whole cart again")`);
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
 
       assert.equal(sent.keys.length, 3);
       assert.notEqual(sent.keys[2], sent.keys[0]);
@@ -167,7 +167,7 @@ describe("the stored-sale dialog's first choice", () => {
         if (SHOTS) await page.screenshot({ path: `${SHOTS}/stored-sale-${cases.findIndex((row) => row[0] === name)}.png` });
         assert.deepEqual((await dialogActions(page)).at(-1), ['sellAddedGoods', 'Sell only the added goods']);
         await page.click('.checkout-stored-sale [data-sales-action="sellAddedGoods"]');
-        await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+        await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
 
         const now = await books();
         const added = newOrder(now, stored);
@@ -198,7 +198,7 @@ describe("the stored-sale dialog's first choice", () => {
         await route.abort('failed');
       });
       await page.click('.checkout-stored-sale [data-sales-action="sellAddedGoods"]');
-      await page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current._isProcessing);
+      await page.waitForFunction(() => SalesPage.runningCheckout === null && !SalesPage.current.checkout.isProcessing);
       const sold = await books();
       const added = newOrder(sold, stored);
       assert.deepEqual(added.lines, [['Cup', 1]]);

@@ -28,10 +28,10 @@ after(async () => { await host.stop(); });
 async function tillOf(page, pin) {
   await unlock(page, pin);
   await page.evaluate(() => app.navigateTo('sales'));
-  await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.current && SalesPage.current.deviceId);
+  await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.current && SalesPage.current.drafts.deviceId);
 }
 
-const cartOf = (page) => page.evaluate(() => SalesPage.current.cart.map((line) => [line.name, line.qty]));
+const cartOf = (page) => page.evaluate(() => SalesPage.current.sale.cart.map((line) => [line.name, line.qty]));
 
 async function lock(page) {
   await page.click('#lockBtn');
@@ -44,7 +44,7 @@ async function addCard(page, item, count) {
   await page.click(card);
   await page.click('[data-sales-action="confirmQuickAdd"]');
   for (let press = 1; press < count; press += 1) await page.click(card);
-  await page.waitForFunction(([id, qty]) => SalesPage.current.cart.some((line) => line.id === id && line.qty === qty), [item.id, count]);
+  await page.waitForFunction(([id, qty]) => SalesPage.current.sale.cart.some((line) => line.id === id && line.qty === qty), [item.id, count]);
 }
 
 test('each PIN user finds their own cart after the other has unlocked, and nobody else\'s', async () => {

@@ -1,6 +1,7 @@
 // The translation service: the current language, its table with English behind it, and the
 // document's language and writing direction.
-// Defines: i18n, t(key, params); window.i18n, window.t.
+// Defines: i18n (with the one list of the languages the pages offer, and the first-run wizard's
+//          choice of them), t(key, params); window.i18n, window.t.
 // Uses:    window.translations_en ... window.translations_it (js/locales/*.js, each optional),
 //          window.api.settings (the command bridge), document.
 
@@ -24,6 +25,13 @@ const i18n = {
         ru: { name: 'Russian', nativeName: 'Русский', dir: 'ltr', locale: 'ru-RU' },
         it: { name: 'Italian', nativeName: 'Italiano', dir: 'ltr', locale: 'it-IT' },
     },
+    // The languages the first-run wizard offers, in its order, each with its flag and the name it
+    // shows: the wizard stays in English, so a name in another script has the English one beside
+    // it. Each code is one of the languages above.
+    firstRunChoices: [
+        ['en', '🇺🇸', 'English'], ['ur', '🇵🇰', 'اردو (Urdu)'], ['ar', '🇸🇦', 'العربية (Arabic)'],
+        ['hi', '🇮🇳', 'हिंदी (Hindi)'], ['es', '🇪🇸', 'Español'], ['fr', '🇫🇷', 'Français'],
+    ],
     fallbackLanguage: 'en',
     currentLanguage: 'en',
     translations: {},

@@ -1,6 +1,8 @@
 // Page-test support: the translation tables as the page runs them, read from the source tree.
 //
-//   LANGUAGES                         the ten codes in their fixed order
+//   LANGUAGES                         the codes of the languages the pages offer, in their
+//     order, read from js/i18n.js run in a VM context
+//   FIRST_RUN_LANGUAGES               the codes the first-run wizard offers, in its order
 //   tablePresent(code) -> boolean     whether js/locales/CODE.js exists
 //   loadTable(code) -> { window, declared, bytes }   the file run in a VM context as the page
 //     runs it: window is the context's window, declared the table constant, bytes the file
@@ -11,7 +13,15 @@ import vm from 'node:vm';
 
 const localesDir = new URL('../../../src/renderer/js/locales/', import.meta.url);
 
-export const LANGUAGES = ['en', 'ur', 'hi', 'es', 'de', 'ar', 'fr', 'tr', 'ru', 'it'];
+function pageI18n() {
+  const window = {};
+  vm.runInContext(readFileSync(new URL('../i18n.js', localesDir), 'utf8'), vm.createContext({ window }), { filename: 'i18n.js' });
+  return window.i18n;
+}
+
+const i18n = pageI18n();
+export const LANGUAGES = Object.keys(i18n.languages);
+export const FIRST_RUN_LANGUAGES = Array.from(i18n.firstRunChoices, ([code]) => code);
 
 export function tablePresent(code) {
   return existsSync(new URL(`${code}.js`, localesDir));

@@ -56,12 +56,12 @@ export async function reopenSalesPage(page) {
   await page.reload();
   await page.waitForFunction(() => window.app && app.isUnlocked === true);
   await page.evaluate(() => app.navigateTo('sales'));
-  await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.current.deviceId !== null);
+  await page.waitForFunction(() => Boolean(document.getElementById('cartItems')) && SalesPage.current.drafts.deviceId !== null);
 }
 
 export function cartState(page) {
   return page.evaluate(() => {
-    const sale = SalesPage.current;
+    const sale = SalesPage.current.sale;
     return { cart: sale.cart, discountPercent: sale.discountPercent, paymentMethod: sale.paymentMethod, taxApplied: sale.taxApplied };
   });
 }
@@ -78,7 +78,7 @@ export function ordersToday(host) {
 
 export async function checkOut(host, page) {
   await page.keyboard.press('Control+Enter');
-  await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.cart.length === 0);
+  await page.waitForFunction(() => SalesPage.runningCheckout === null && SalesPage.current.sale.cart.length === 0);
   const [order] = (await ordersToday(host)).sort((a, b) => b.id - a.id);
   return invoke(host, 'orders_get_with_items', { id: order.id });
 }

@@ -31,7 +31,7 @@ export function describeTypedNumbers(loads) {
 
     const searchFor = async (page, text) => {
       await page.fill('#saleSearch', text);
-      await page.waitForFunction((wanted) => SalesPage.current.searchQuery === wanted, text);
+      await page.waitForFunction((wanted) => SalesPage.current.products.searchQuery === wanted, text);
     };
 
     // A number outside 0 to 100 is refused when the typing pauses, and the field goes back to the
@@ -47,7 +47,7 @@ export function describeTypedNumbers(loads) {
               const what = `${text} at ${delay} ms`;
               await page.click(`.sale-item-card[data-item-id="${item.id}"]`);
               await page.click('[data-sales-action="confirmQuickAdd"]');
-              await page.waitForFunction(() => !Modal.isOpen() && SalesPage.current.cart.length === 1);
+              await page.waitForFunction(() => !Modal.isOpen() && SalesPage.current.sale.cart.length === 1);
               await recordToasts(page);
               await typeNumber(page, '#discountInput', text, delay);
               const stored = (await checkOut(host, page)).discount_percent;

@@ -18,10 +18,6 @@ const ONBOARDING_CURRENCIES = [
     ['PKR', 'Rs'], ['USD', '$'], ['EUR', '€'], ['GBP', '£'], ['INR', '₹'],
     ['AED', 'د.إ'], ['SAR', '﷼'], ['BDT', '৳'], ['MYR', 'RM'], ['IDR', 'Rp'],
 ];
-const ONBOARDING_LANGUAGES = [
-    ['en', 'English', '🇺🇸'], ['ur', 'اردو (Urdu)', '🇵🇰'], ['ar', 'العربية (Arabic)', '🇸🇦'],
-    ['hi', 'हिंदी (Hindi)', '🇮🇳'], ['es', 'Español', '🇪🇸'], ['fr', 'Français', '🇫🇷'],
-];
 const ONBOARDING_CATEGORIES = [
     'General', 'Food & Beverages', 'Electronics', 'Clothing', 'Groceries', 'Services',
     'Health & Beauty', 'Home & Garden', 'Accessories', 'Stationery', 'Sports', 'Other',

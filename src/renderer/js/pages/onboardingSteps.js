@@ -4,7 +4,7 @@
 //          setupTypeMarkup, serverSearchMarkup, scanResultMarkup, businessMarkup, languageMarkup,
 //          categoriesMarkup and pinMarkup.
 // Uses:    OnboardingWizard, onboardingEscape, ONBOARDING_PIN_STEP and the ONBOARDING_* tables
-//          (onboarding.js).
+//          (onboarding.js); i18n.firstRunChoices, the languages the wizard offers (i18n.js).
 
 'use strict';
 
@@ -163,7 +163,7 @@ Object.assign(OnboardingWizard.prototype, {
     },
 
     languageMarkup() {
-        const options = ONBOARDING_LANGUAGES.map(([code, name, flag]) => {
+        const options = i18n.firstRunChoices.map(([code, flag, name]) => {
             const selected = code === this.data.language;
             return `<label class="language-option${selected ? ' selected' : ''}">
                 <input type="radio" name="obLanguage" value="${code}"${selected ? ' checked' : ''}>

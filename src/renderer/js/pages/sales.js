@@ -1,33 +1,35 @@
-// The point-of-sale page: its state, loading, the page layout and the one set of listeners
-// through which every click, input and key of the page and its dialogs reaches an action.
-// Parts, loaded after this file, each adding methods to SalesPage and actions to
-// SalesPage.actions: salesCart.js (the cart), salesLineDialogs.js (a line's dialogs),
-// salesCheckout.js (the checkout), salesLostAnswer.js (the check after a lost order answer),
-// salesStoredSale.js (a sale stored earlier under the cart's key), salesProducts.js (the product
-// grid), salesScanner.js (the keyboard and scanner), salesFocus.js (where the focus goes after an
-// action) and salesDrafts.js (the saved and held sales).
+// The point-of-sale page: the catalogue it sells from, the sale in progress, the page layout,
+// the parts it holds, and the one set of listeners through which every click, input and key of
+// the page and its dialogs reaches an action.
 // Defines: SalesPage (its page object in SalesPage.current), window.SalesPage.
-// Uses:    watchDialog, stopWatchingDialog and keepFocusAfter (on SalesPage, salesFocus.js);
+// Uses:    the parts, each made here with this page: SalesCart (salesCart.js),
+//          SalesCustomerChooser (salesCustomers.js), SalesLineDialogs (salesLineDialogs.js),
+//          SalesCheckout (salesCheckout.js), SalesLostAnswer (salesLostAnswer.js),
+//          SalesStoredSale (salesStoredSale.js), SalesProducts (salesProducts.js), SalesScanner
+//          (salesScanner.js), SalesFocus (salesFocus.js), SalesDrafts (salesDrafts.js), with
+//          their page actions; salesErrorText (salesLostAnswer.js), SalesPricing (salesPricing.js);
 //          window.api, DataVersions, app (getCurrency, settings, taxes, isCurrentPage), t, Utils,
 //          Toast, Modal.
 
 'use strict';
 
-function salesErrorText(error) {
-    return error && error.message ? error.message : String(error);
-}
-
 class SalesPage {
-    // Named page actions, filled by the mixin scripts: name -> (page, element, event) => void.
-    // Markup names them in data-sales-action; an element may carry data-index or data-value.
-    static actions = {};
+    // Named page actions of every part: name -> (page, element, event) => void. Markup names
+    // them in data-sales-action; an element may carry data-index or data-value.
+    static actions = {
+        closeDialog: () => Modal.close(),
+        ...SalesCart.actions, ...SalesCustomerChooser.actions, ...SalesLineDialogs.actions,
+        ...SalesCheckout.actions, ...SalesStoredSale.actions, ...SalesProducts.actions, ...SalesDrafts.actions,
+    };
 
     // Actions that leave the sale alone and so stay open while a checkout runs.
     static actionsDuringCheckout = new Set(['category', 'closeDialog']);
 
     // The checkout that is running, if any, also after its page was left: a new page object
     // waits for it before it restores the saved sale, so one cart cannot be sold twice.
-    static runningCheckout = null;
+    static get runningCheckout() {
+        return SalesCheckout.running;
+    }
 
     // The page object last made, which the static handlers act on; null once it is destroyed.
     static current = null;
@@ -38,28 +40,22 @@ class SalesPage {
         this.itemsById = new Map();
         this.categories = [];
         this.customers = [];
-        this.cart = [];
-        this.selectedCustomer = null;
-        this.paymentMethod = 'cash';
-        this.discountPercent = 0;
-        this.taxApplied = null;
-        this.searchQuery = '';
-        this.selectedCategory = 'all';
-        this.deviceId = null;
-        // The data this till sells from (setDataSource); held sales of other data are kept
-        // aside in otherDrafts, never offered here.
-        this.dataSource = null;
-        this.drafts = [];
-        this.otherDrafts = [];
-        this._pendingItem = null;
-        this._editingIndex = null;
-        this._isProcessing = false;
-        // While the dialog of a sale stored earlier under this cart's key is open: that order's
-        // id, whether the cashier asked for a receipt, and the cart lines the order lacks.
-        this._storedSaleChoice = null;
+        // The sale in progress: {cart, selectedCustomer, paymentMethod, discountPercent,
+        // taxApplied, orderKey, addedOrderKeys}, as SalesDrafts saves and restores it.
+        this.sale = null;
         this.container = null;
         this.listeners = [];
-        this.grid = null;
+        this.cart = new SalesCart(this);
+        this.customerChooser = new SalesCustomerChooser(this);
+        this.lineDialogs = new SalesLineDialogs(this);
+        this.checkout = new SalesCheckout(this);
+        this.lostAnswer = new SalesLostAnswer(this);
+        this.storedSale = new SalesStoredSale(this);
+        this.products = new SalesProducts(this);
+        this.scanner = new SalesScanner(this);
+        this.focus = new SalesFocus(this);
+        this.drafts = new SalesDrafts(this);
+        this.drafts.resetActiveSale();
         SalesPage.current = this;
     }
 
@@ -87,6 +83,16 @@ class SalesPage {
         return !window.app || app.isCurrentPage(this);
     }
 
+    // Whether a checkout of this page runs: the sale is held until it ends.
+    isProcessing() {
+        return this.checkout.isProcessing;
+    }
+
+    // The figures of SALE, the sale in progress unless another is named.
+    figures(sale = this.sale) {
+        return SalesPricing.figures(sale, this.settings(), this.taxList());
+    }
+
     async render() {
         SalesPage.current = this;
         this.container = document.getElementById('pageContent');
@@ -98,7 +104,7 @@ class SalesPage {
                 window.api.connection.getConfig(),
             ]);
             if (!this.isShown()) return;
-            this.setDataSource(connection);
+            this.drafts.setDataSource(connection);
             this.setItems(items);
             this.categories = Array.isArray(categories) ? categories : [];
             this.customers = Array.isArray(customers) ? customers : [];
@@ -107,13 +113,13 @@ class SalesPage {
             Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
             return;
         }
-        this.loadDrafts();
-        if (!this.loadCart()) this.resetActiveSale();
-        this.validateCartItems();
-        this.ensurePaymentMethodValid();
+        this.drafts.loadDrafts();
+        if (!this.drafts.loadCart()) this.drafts.resetActiveSale();
+        this.drafts.validateCartItems();
+        this.cart.ensurePaymentMethodValid();
         this.renderContent();
         this.installListeners();
-        this.setupKeyboardShortcuts();
+        this.scanner.setupKeyboardShortcuts();
     }
 
     // The active products, read again only when the catalogue or the stock changed since the last
@@ -141,26 +147,26 @@ class SalesPage {
                 <section class="sale-items-section">
                     <div class="sale-search-row">
                         <div class="sale-search">
-                            <input type="text" id="saleSearch" autocomplete="off" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('sales.searchItems'))}" value="${esc(this.searchQuery)}">
+                            <input type="text" id="saleSearch" autocomplete="off" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('sales.searchItems'))}" value="${esc(this.products.searchQuery)}">
                         </div>
                         <div class="barcode-input-wrapper">
                             <span class="barcode-icon">📷</span>
                             <input type="text" id="barcodeInput" autocomplete="off" aria-label="${esc(t('sales.scanBarcode'))}" placeholder="${esc(t('sales.scanBarcode'))}">
                         </div>
                     </div>
-                    <div class="sale-categories" id="saleCategories">${this.categoryTabsMarkup()}</div>
+                    <div class="sale-categories" id="saleCategories">${this.products.categoryTabsMarkup()}</div>
                     <div class="sale-items-grid" id="itemsGrid"></div>
                 </section>
                 <section class="sale-cart">
                     <div class="cart-header cart-header--compact"><h3>🛒 ${esc(t('sales.currentSale'))}</h3></div>
-                    <div class="customer-selection-panel customer-selection-panel--compact" id="customerPanel">${this.customerPanelMarkup()}</div>
+                    <div class="customer-selection-panel customer-selection-panel--compact" id="customerPanel">${this.customerChooser.panelMarkup()}</div>
                     <div class="cart-items" id="cartItems"></div>
                     <div class="cart-footer cart-footer--compact">
                         <div class="payment-methods payment-methods--icons" id="paymentMethods"></div>
                         <div class="cart-control-row discount-row">
                             <span class="cart-control-label">${esc(t('sales.discount'))}</span>
                             <span class="cart-control-input-group">
-                                <input type="number" class="cart-discount-input" id="discountInput" aria-label="${esc(t('sales.discount'))}" min="0" max="100" step="1" value="${esc(this.discountPercent)}">
+                                <input type="number" class="cart-discount-input" id="discountInput" aria-label="${esc(t('sales.discount'))}" min="0" max="100" step="1" value="${esc(this.sale.discountPercent)}">
                                 <span class="cart-control-suffix">%</span>
                             </span>
                             <span class="discount-presets">
@@ -187,10 +193,16 @@ class SalesPage {
         this.gridElement = get('itemsGrid');
         this.cartElement = get('cartItems');
         this.discountInput = get('discountInput');
-        this.updateDraftsBadge();
-        this.renderPaymentMethods();
-        this.updateCart();
-        this.drawGrid();
+        this.drafts.updateDraftsBadge();
+        this.cart.renderPaymentMethods();
+        this.cart.updateCart();
+        this.products.drawGrid();
+    }
+
+    // The whole page drawn again with the keyboard handling installed anew.
+    redrawSale() {
+        this.renderContent();
+        this.scanner.setupKeyboardShortcuts();
     }
 
     // The page's listeners live on the document, as its dialogs are drawn outside the page;
@@ -204,12 +216,12 @@ class SalesPage {
         listen('click', (event) => this.onClick(event));
         listen('input', (event) => this.onInput(event));
         listen('keydown', (event) => this.onFieldKey(event));
-        listen('mousedown', (event) => this.closeCustomerDropdownOutside(event));
+        listen('mousedown', (event) => this.customerChooser.closeDropdownOutside(event));
         listen('focusin', (event) => {
-            if (event.target && event.target.id === 'customerSearch') this.showCustomerDropdown();
+            if (event.target && event.target.id === 'customerSearch') this.customerChooser.showDropdown();
         });
-        listen('resize', () => this.onGridResize(), window);
-        this.watchDialog();
+        listen('resize', () => this.products.onGridResize(), window);
+        this.focus.watchDialog();
     }
 
     onClick(event) {
@@ -218,28 +230,28 @@ class SalesPage {
         const name = element.dataset.salesAction;
         const action = SalesPage.actions[name];
         if (!action) return;
-        if (this._isProcessing && !SalesPage.actionsDuringCheckout.has(name)) return;
+        if (this.isProcessing() && !SalesPage.actionsDuringCheckout.has(name)) return;
         // A check box must still change its state.
         if (element.tagName !== 'INPUT') event.preventDefault();
         action(this, element, event);
-        this.keepFocusAfter(element);
+        this.focus.keepFocusAfter(element);
     }
 
     onInput(event) {
         const target = event.target;
         if (!target || !this.isShown()) return;
         // The field the cashier sells from, which takes the focus after a sale.
-        if (target.id === 'saleSearch' || target.id === 'barcodeInput') this.lastEntryField = target.id;
-        if (target.id === 'saleSearch') this.applySearchSoon(target.value);
-        else if (this._isProcessing) return;
-        else if (target.id === 'customerSearch') this.filterCustomers(target.value);
-        else if (target.id === 'discountInput') this.applyDiscountSoon();
-        else if (target.closest && target.closest('.quick-add-modal')) this.updateQuickAddPreview();
-        else if (target.closest && target.closest('.edit-price-modal')) this.updateEditPreview();
+        if (target.id === 'saleSearch' || target.id === 'barcodeInput') this.focus.lastEntryField = target.id;
+        if (target.id === 'saleSearch') this.products.applySearchSoon(target.value);
+        else if (this.isProcessing()) return;
+        else if (target.id === 'customerSearch') this.customerChooser.filter(target.value);
+        else if (target.id === 'discountInput') this.cart.applyDiscountSoon();
+        else if (target.closest && target.closest('.quick-add-modal')) this.lineDialogs.updateQuickAddPreview();
+        else if (target.closest && target.closest('.edit-price-modal')) this.lineDialogs.updateEditPreview();
     }
 
     // Enter in the page's own fields, and Enter or Space on a product card; the keys of the whole
-    // page are in salesScanner.
+    // page are the scanner's.
     onFieldKey(event) {
         const target = event.target;
         if (!target || !['Enter', ' '].includes(event.key) || !this.isShown()) return;
@@ -252,26 +264,23 @@ class SalesPage {
             return;
         } else if (target.id === 'barcodeInput') {
             event.preventDefault();
-            this.handleManualBarcodeInput(target);
+            this.scanner.handleManualBarcodeInput(target);
         } else if (target.closest && target.closest('.quick-add-modal') && !event.shiftKey) {
             event.preventDefault();
-            this.confirmQuickAdd();
+            this.lineDialogs.confirmQuickAdd();
         }
     }
 
     destroy() {
         for (const [target, type, handler] of this.listeners) target.removeEventListener(type, handler);
         this.listeners = [];
-        this.removeKeyboardShortcuts();
-        this.stopWatchingDialog();
-        this.stopImageLoading();
-        this._isProcessing = false;
-        this._pendingItem = null;
-        this._editingIndex = null;
+        this.scanner.removeKeyboardShortcuts();
+        this.focus.stopWatchingDialog();
+        this.products.stopImageLoading();
+        this.checkout.isProcessing = false;
+        this.lineDialogs.forget();
         if (SalesPage.current === this) SalesPage.current = null;
     }
 }
-
-SalesPage.actions.closeDialog = () => Modal.close();
 
 window.SalesPage = SalesPage;

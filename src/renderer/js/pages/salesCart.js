@@ -1,9 +1,10 @@
 // The point-of-sale cart: its lines and their quantity buttons, the order discount with its cap,
-// the per-sale tax switch, the totals box, the payment methods and the customer chooser. Every
-// change redraws what it touches and saves the sale in progress.
-// Defines: on SalesPage, the cart methods (on its prototype) and their page actions (in
-//          SalesPage.actions); SALES_DISCOUNT_TYPING_MS, SALES_PAYMENT_METHODS.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), t, Utils, Toast.
+// the per-sale tax switch, the totals box and the payment methods. Every change redraws what it
+// touches and saves the sale in progress.
+// Defines: SalesCart (the page's cart part, page.cart) and its page actions;
+//          SALES_DISCOUNT_TYPING_MS, SALES_PAYMENT_METHODS.
+// Uses:    the page's sale, figures, money, settings, taxList, creditEnabled and elements; its
+//          drafts (saveCart); SalesPricing (salesPricing.js), Calculations, t, Utils, Toast.
 
 'use strict';
 
@@ -13,15 +14,37 @@ const SALES_DISCOUNT_TYPING_MS = 300;
 
 const SALES_PAYMENT_METHODS = [['cash', '💵', 'sales.cash'], ['online', '📱', 'sales.online'], ['credit', '📝', 'sales.credit']];
 
-Object.assign(SalesPage.prototype, {
-    figures() {
-        return SalesPricing.figures(this, this.settings(), this.taxList());
-    },
+class SalesCart {
+    // Its page actions: name -> (page, element, event) => void.
+    static actions = {
+        qtyUp: (page, element) => page.cart.updateQty(Number(element.dataset.index), 1),
+        qtyDown: (page, element) => page.cart.updateQty(Number(element.dataset.index), -1),
+        removeLine: (page, element) => page.cart.removeFromCart(Number(element.dataset.index)),
+        presetDiscount: (page, element) => {
+            clearTimeout(page.cart.discountTimer);
+            page.cart.discountTimer = undefined;
+            page.discountInput.value = element.dataset.value;
+            page.cart.updateDiscount(element.dataset.value);
+        },
+        toggleTax: (page, element) => {
+            page.sale.taxApplied = element.checked ? null : false;
+            page.cart.updateCartTotals();
+        },
+        payment: (page, element) => page.cart.setPaymentMethod(element.dataset.value),
+    };
+
+    constructor(page) {
+        this.page = page;
+        // A typed discount waiting for the typing to pause.
+        this.discountTimer = undefined;
+        // The lines and the markup of the last drawing of the cart, and its element.
+        this.linesDrawn = null;
+    }
 
     getMaxOrderDiscount() {
-        const { subtotal, cost } = this.figures();
+        const { subtotal, cost } = this.page.figures();
         return SalesPricing.maxOrderDiscount(subtotal, cost);
-    },
+    }
 
     // A new cart line of a catalogue item at its selling price.
     lineFromItem(item, qty) {
@@ -37,49 +60,51 @@ Object.assign(SalesPage.prototype, {
             itemDiscount: 0,
             costPrice: Number(item.cost_price) || 0,
         };
-    },
+    }
 
     findLine(itemId) {
-        return this.cart.find((line) => !line.isQRItem && Number(line.id) === Number(itemId));
-    },
+        return this.page.sale.cart.find((line) => !line.isQRItem && Number(line.id) === Number(itemId));
+    }
 
     // Lines, discount bound, buttons and totals; then the sale is saved.
     updateCart() {
-        if (this.cart.length > 0) {
+        const sale = this.page.sale;
+        const field = this.page.discountInput;
+        if (sale.cart.length > 0) {
             const cap = this.getMaxOrderDiscount();
-            if (cap < 100 && this.discountPercent > cap) this.discountPercent = cap;
-            this.discountInput.max = String(cap);
+            if (cap < 100 && sale.discountPercent > cap) sale.discountPercent = cap;
+            field.max = String(cap);
         } else {
-            this.discountInput.max = '100';
+            field.max = '100';
         }
-        if (Number(this.discountInput.value) !== this.discountPercent) this.discountInput.value = String(this.discountPercent);
+        if (Number(field.value) !== sale.discountPercent) field.value = String(sale.discountPercent);
         this.renderCartLines();
-        const empty = this.cart.length === 0;
-        for (const id of ['holdBtn', 'clearBtn', 'completeBtn']) this.container.querySelector('#' + id).disabled = empty;
+        const empty = sale.cart.length === 0;
+        for (const id of ['holdBtn', 'clearBtn', 'completeBtn']) this.page.container.querySelector('#' + id).disabled = empty;
         this.updateCartTotals();
-    },
+    }
 
     // The cart lines drawn again where they changed: a line whose markup is the same keeps its
     // element, so a change in a long cart redraws one line, not hundreds. Only a line added since
     // the last drawing slides in; the first drawing of the page (a restored sale) slides nothing
-    // in. this.cartLinesDrawn: the lines and the markup of the last drawing, and its element.
+    // in. this.linesDrawn: the lines and the markup of the last drawing, and its element.
     renderCartLines() {
-        const before = this.cartLinesDrawn;
-        const markup = this.cart.map((line, index) => this.cartLineMarkup(line, index));
-        this.cartLinesDrawn = { element: this.cartElement, lines: new Set(this.cart), markup };
-        if (this.cart.length === 0) {
-            this.cartElement.innerHTML = '<div class="cart-empty"><div class="cart-empty-icon">🛒</div>' +
+        const before = this.linesDrawn;
+        const markup = this.page.sale.cart.map((line, index) => this.cartLineMarkup(line, index));
+        this.linesDrawn = { element: this.page.cartElement, lines: new Set(this.page.sale.cart), markup };
+        if (this.page.sale.cart.length === 0) {
+            this.page.cartElement.innerHTML = '<div class="cart-empty"><div class="cart-empty-icon">🛒</div>' +
                 `<div class="cart-empty-title">${Utils.escapeHtml(t('sales.cartEmpty'))}</div>` +
                 `<div class="cart-empty-hint">${Utils.escapeHtml(t('sales.clickItemsToAdd'))}</div></div>`;
             return;
         }
-        const rows = this.cartElement.children;
-        if (!before || before.element !== this.cartElement || before.markup.length === 0) {
-            this.cartElement.innerHTML = markup.join('');
+        const rows = this.page.cartElement.children;
+        if (!before || before.element !== this.page.cartElement || before.markup.length === 0) {
+            this.page.cartElement.innerHTML = markup.join('');
         } else {
             markup.forEach((text, index) => {
                 if (index >= before.markup.length) {
-                    this.cartElement.insertAdjacentHTML('beforeend', text);
+                    this.page.cartElement.insertAdjacentHTML('beforeend', text);
                 } else if (text !== before.markup[index]) {
                     rows[index].insertAdjacentHTML('afterend', text);
                     rows[index].remove();
@@ -88,10 +113,10 @@ Object.assign(SalesPage.prototype, {
             while (rows.length > markup.length) rows[rows.length - 1].remove();
         }
         if (!before) return;
-        this.cart.forEach((line, index) => {
+        this.page.sale.cart.forEach((line, index) => {
             if (!before.lines.has(line)) rows[index].classList.add('cart-item--entering');
         });
-    },
+    }
 
     cartLineMarkup(line, index) {
         const esc = Utils.escapeHtml;
@@ -100,30 +125,30 @@ Object.assign(SalesPage.prototype, {
             (line.customPrice && !line.isQRItem ? `<span class="custom-price-badge">${esc(t('sales.customBadge'))}</span>` : '') +
             (discount > 0 ? `<span class="discount-badge">-${esc(discount)}%</span>` : '');
         const discountText = discount > 0
-            ? ` (-${esc(this.money(Calculations.calculateDiscountAmount(line.price * line.qty, discount)))})` : '';
+            ? ` (-${esc(this.page.money(Calculations.calculateDiscountAmount(line.price * line.qty, discount)))})` : '';
         const qty = esc(Utils.formatNumber(line.qty));
         return `<div class="cart-item" data-line="${index}">
                 <div class="cart-item-info">
                     <div class="cart-item-name"><span class="item-name-text" title="${esc(line.name)}">${esc(line.name)}</span>${badges}</div>
-                    <div class="cart-item-price"><span class="editable-price" data-sales-action="editLine" data-index="${index}">${esc(this.money(line.price))}</span> × ${qty}${discountText}</div>
+                    <div class="cart-item-price"><span class="editable-price" data-sales-action="editLine" data-index="${index}">${esc(this.page.money(line.price))}</span> × ${qty}${discountText}</div>
                 </div>
                 <div class="cart-item-qty">
                     <button type="button" data-sales-action="qtyDown" data-index="${index}">−</button>
                     <span>${qty}</span>
                     <button type="button" data-sales-action="qtyUp" data-index="${index}">+</button>
                 </div>
-                <div class="cart-item-total">${esc(this.money(SalesPricing.lineTotal(line)))}</div>
+                <div class="cart-item-total">${esc(this.page.money(SalesPricing.lineTotal(line)))}</div>
                 <button type="button" class="cart-item-remove" data-sales-action="removeLine" data-index="${index}" title="${esc(t('sales.remove'))}">✕</button>
             </div>`;
-    },
+    }
 
     // The tax row and the totals box; then the sale is saved.
     updateCartTotals() {
         const esc = Utils.escapeHtml;
-        const figures = this.figures();
-        const taxRow = this.container.querySelector('#taxRow');
-        if (SalesPricing.taxesOffered(this.settings(), this.taxList())) {
-            const active = SalesPricing.taxActive(this.settings(), this.taxList(), this.taxApplied);
+        const figures = this.page.figures();
+        const taxRow = this.page.container.querySelector('#taxRow');
+        if (SalesPricing.taxesOffered(this.page.settings(), this.page.taxList())) {
+            const active = SalesPricing.taxActive(this.page.settings(), this.page.taxList(), this.page.sale.taxApplied);
             taxRow.className = 'cart-control-row';
             taxRow.innerHTML = `<span class="cart-control-label">💰 ${esc(t('sales.tax'))}</span><label class="cart-tax-toggle">` +
                 `<input type="checkbox" id="taxToggle" data-sales-action="toggleTax"${active ? ' checked' : ''}>` +
@@ -134,18 +159,18 @@ Object.assign(SalesPage.prototype, {
         }
         const line = (className, label, amount) =>
             `<div class="cart-totals-line ${className}"><span>${esc(label)}</span><span class="amount">${esc(amount)}</span></div>`;
-        let markup = line('', t('sales.subtotalLabel'), this.money(figures.subtotal));
+        let markup = line('', t('sales.subtotalLabel'), this.page.money(figures.subtotal));
         if (figures.discountPercent > 0) {
-            markup += line('cart-totals-discount', t('sales.discountLabel', { percent: figures.discountPercent }), '-' + this.money(figures.discountAmount));
+            markup += line('cart-totals-discount', t('sales.discountLabel', { percent: figures.discountPercent }), '-' + this.page.money(figures.discountAmount));
         }
-        for (const tax of figures.taxes) markup += line('cart-totals-tax', `${tax.name} (${tax.rate}%):`, '+' + this.money(tax.amount));
-        markup += `<div class="cart-totals-line cart-totals-grand"><span>${esc(t('sales.totalLabel'))}</span><span class="cart-total-amount amount">${esc(this.money(figures.total))}</span></div>`;
-        this.container.querySelector('#cartTotals').innerHTML = markup;
-        this.saveCart();
-    },
+        for (const tax of figures.taxes) markup += line('cart-totals-tax', `${tax.name} (${tax.rate}%):`, '+' + this.page.money(tax.amount));
+        markup += `<div class="cart-totals-line cart-totals-grand"><span>${esc(t('sales.totalLabel'))}</span><span class="cart-total-amount amount">${esc(this.page.money(figures.total))}</span></div>`;
+        this.page.container.querySelector('#cartTotals').innerHTML = markup;
+        this.page.drafts.saveCart();
+    }
 
     updateQty(index, direction) {
-        const line = this.cart[index];
+        const line = this.page.sale.cart[index];
         if (!line) return;
         const qty = SalesPricing.steppedQuantity(line.qty, direction);
         if (qty <= 0) {
@@ -158,32 +183,32 @@ Object.assign(SalesPage.prototype, {
         }
         line.qty = qty;
         this.updateCart();
-    },
+    }
 
     removeFromCart(index) {
-        if (!this.cart[index]) return;
-        this.cart.splice(index, 1);
+        if (!this.page.sale.cart[index]) return;
+        this.page.sale.cart.splice(index, 1);
         this.updateCart();
-    },
+    }
 
     applyDiscountSoon() {
         clearTimeout(this.discountTimer);
         this.discountTimer = setTimeout(() => this.flushDiscount(), SALES_DISCOUNT_TYPING_MS);
-    },
+    }
 
     // Applies a typed discount still waiting for the pause, before anything reads the sale.
     flushDiscount() {
         if (this.discountTimer === undefined) return;
         clearTimeout(this.discountTimer);
         this.discountTimer = undefined;
-        if (this.discountInput && this.discountInput.isConnected) this.updateDiscount(this.discountInput.value);
-    },
+        if (this.page.discountInput && this.page.discountInput.isConnected) this.updateDiscount(this.page.discountInput.value);
+    }
 
     // A typed or chosen order discount. One outside 0 to 100 %, or over the cap that keeps the
     // sale above its cost, is refused with its message and the field shows the discount it had.
     // An accepted one is never written back into the field, which would drop a typed "12." there.
     updateDiscount(text) {
-        const field = this.discountInput;
+        const field = this.page.discountInput;
         if (field.validity.badInput) return;
         const value = String(text).trim() === '' ? 0 : Number(text);
         const cap = this.getMaxOrderDiscount();
@@ -191,188 +216,48 @@ Object.assign(SalesPage.prototype, {
         if (!Number.isFinite(value) || value < 0 || value > 100) refusal = t('sales.enterValidDiscount');
         else if (value > cap) refusal = t('sales.maxDiscountCapped', { percent: cap });
         if (refusal) {
-            field.value = String(this.discountPercent);
+            field.value = String(this.page.sale.discountPercent);
             Toast.warning(refusal);
             return;
         }
-        if (value === this.discountPercent) return;
-        this.discountPercent = value;
+        if (value === this.page.sale.discountPercent) return;
+        this.page.sale.discountPercent = value;
         this.updateCartTotals();
-    },
+    }
 
     setPaymentMethod(method) {
         if (!SALES_PAYMENT_METHODS.some(([name]) => name === method)) return;
-        if (method === 'credit' && !this.creditEnabled()) return;
-        this.paymentMethod = method;
-        if (method === 'credit' && !this.selectedCustomer) Toast.warning('💡 ' + t('sales.selectCustomerForCreditSales'));
+        if (method === 'credit' && !this.page.creditEnabled()) return;
+        this.page.sale.paymentMethod = method;
+        if (method === 'credit' && !this.page.sale.selectedCustomer) Toast.warning('💡 ' + t('sales.selectCustomerForCreditSales'));
         this.renderPaymentMethods();
-        this.saveCart();
-    },
+        this.page.drafts.saveCart();
+    }
 
     ensurePaymentMethodValid() {
-        if (this.paymentMethod === 'credit' && !this.creditEnabled()) this.paymentMethod = 'cash';
-    },
+        if (this.page.sale.paymentMethod === 'credit' && !this.page.creditEnabled()) this.page.sale.paymentMethod = 'cash';
+    }
 
     renderPaymentMethods() {
         const esc = Utils.escapeHtml;
-        this.container.querySelector('#paymentMethods').innerHTML = SALES_PAYMENT_METHODS
-            .filter(([name]) => name !== 'credit' || this.creditEnabled())
+        this.page.container.querySelector('#paymentMethods').innerHTML = SALES_PAYMENT_METHODS
+            .filter(([name]) => name !== 'credit' || this.page.creditEnabled())
             .map(([name, icon, key]) => {
-                const needsCustomer = name === 'credit' && !this.selectedCustomer;
-                const classes = ['payment-method', this.paymentMethod === name ? 'selected' : '', needsCustomer ? 'needs-customer' : '']
+                const needsCustomer = name === 'credit' && !this.page.sale.selectedCustomer;
+                const classes = ['payment-method', this.page.sale.paymentMethod === name ? 'selected' : '', needsCustomer ? 'needs-customer' : '']
                     .filter(Boolean).join(' ');
                 const title = needsCustomer ? t('sales.selectCustomerForCredit') : t(key);
                 return `<button type="button" class="${classes}" data-sales-action="payment" data-value="${name}" title="${esc(title)}" aria-label="${esc(t(key))}">` +
                     `<span class="payment-method-icon">${icon}</span></button>`;
             }).join('');
-    },
-
-    customerPanelMarkup() {
-        const esc = Utils.escapeHtml;
-        const customer = this.selectedCustomer;
-        if (customer) {
-            const initial = String(customer.name || '?').charAt(0).toUpperCase();
-            return `<div class="selected-customer-card">
-                <div class="selected-customer-avatar">${esc(initial)}</div>
-                <div class="selected-customer-details">
-                    <div class="selected-customer-name">${esc(customer.name)}</div>
-                    <div class="selected-customer-phone">📱 ${esc(customer.phone)}</div>
-                </div>
-                <button type="button" class="btn-change-customer" data-sales-action="clearCustomer" title="${esc(t('sales.changeCustomer'))}">✕</button>
-            </div>`;
-        }
-        return `<div class="customer-search-box">
-                <div class="customer-search-input-wrapper">
-                    <span class="customer-search-icon">🔍</span>
-                    <input type="text" class="customer-search-input" id="customerSearch" autocomplete="off" aria-label="${esc(t('sales.customer'))}" placeholder="${esc(t('sales.searchCustomer'))}"
-                        role="combobox" aria-autocomplete="list" aria-expanded="false" aria-controls="customerDropdown">
-                </div>
-                <div class="customer-dropdown" id="customerDropdown" role="listbox" hidden></div>
-            </div>
-            <div class="walk-in-hint"><span class="walk-in-badge">${esc(t('sales.walkInBadge'))}</span>${esc(t('sales.noCustomerSelected'))}</div>`;
-    },
-
-    showCustomerDropdown() {
-        const input = document.getElementById('customerSearch');
-        this.filterCustomers(input ? input.value : '');
-    },
-
-    hideCustomerDropdown() {
-        const dropdown = document.getElementById('customerDropdown');
-        if (dropdown) dropdown.hidden = true;
-        this.showCustomerListState(false);
-    },
+    }
 
     // The search field tells assistive technology whether its list is open and which option
     // is highlighted; a list drawn anew or closed has none.
-    showCustomerListState(open, option = null) {
-        const input = document.getElementById('customerSearch');
-        if (!input) return;
-        input.setAttribute('aria-expanded', String(open));
-        if (option) input.setAttribute('aria-activedescendant', option.id);
-        else input.removeAttribute('aria-activedescendant');
-    },
-
-    closeCustomerDropdownOutside(event) {
-        const box = event.target && event.target.closest && event.target.closest('.customer-search-box');
-        if (!box) this.hideCustomerDropdown();
-    },
-
-    filterCustomers(text) {
-        const dropdown = document.getElementById('customerDropdown');
-        if (!dropdown) return;
-        const esc = Utils.escapeHtml;
-        const wanted = String(text).trim().toLowerCase();
-        const shown = this.customers.filter((customer) => wanted === '' ||
-            String(customer.name || '').toLowerCase().includes(wanted) || String(customer.phone || '').toLowerCase().includes(wanted));
-        const option = (index) => `role="option" id="customerOption${index}" aria-selected="false"`;
-        dropdown.innerHTML = `<div class="customer-dropdown-item walk-in" ${option(0)} data-sales-action="clearCustomer">
-                <div class="customer-dropdown-avatar walk-in">👤</div>
-                <div class="customer-dropdown-info"><div class="customer-dropdown-name">${esc(t('sales.walkInCustomer'))}</div>
-                <div class="customer-dropdown-hint">${esc(t('sales.continueWithoutCustomer'))}</div></div></div>` +
-            shown.map((customer, index) => `<div class="customer-dropdown-item" ${option(index + 1)} data-sales-action="selectCustomer" data-value="${Number(customer.id)}">
-                <div class="customer-dropdown-avatar">${esc(String(customer.name || '?').charAt(0).toUpperCase())}</div>
-                <div class="customer-dropdown-info"><div class="customer-dropdown-name">${esc(customer.name)}</div>
-                <div class="customer-dropdown-phone">${esc(customer.phone)}</div></div></div>`).join('');
-        dropdown.hidden = false;
-        this.showCustomerListState(true);
-    },
-
     // The customer search's keys: the arrows move the highlight through the list (opening it),
     // Enter takes the highlighted option, Escape closes the list. Answers whether the key was
     // the list's.
-    onCustomerSearchKey(event) {
-        const dropdown = document.getElementById('customerDropdown');
-        if (!dropdown) return false;
-        if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-            event.preventDefault();
-            if (dropdown.hidden) this.showCustomerDropdown();
-            this.moveCustomerHighlight(dropdown, event.key === 'ArrowDown' ? 1 : -1);
-            return true;
-        }
-        if (dropdown.hidden) return false;
-        const highlighted = dropdown.querySelector('[aria-selected="true"]');
-        if (event.key === 'Escape' || (event.key === 'Enter' && highlighted)) {
-            event.preventDefault();
-            if (event.key === 'Escape') this.hideCustomerDropdown();
-            else highlighted.click();
-            return true;
-        }
-        return false;
-    },
-
-    moveCustomerHighlight(dropdown, step) {
-        const options = Array.from(dropdown.querySelectorAll('[role="option"]'));
-        const current = options.findIndex((option) => option.getAttribute('aria-selected') === 'true');
-        const next = current < 0 ? (step > 0 ? 0 : options.length - 1) : (current + step + options.length) % options.length;
-        options.forEach((option, index) => option.setAttribute('aria-selected', String(index === next)));
-        options[next].scrollIntoView({ block: 'nearest' });
-        this.showCustomerListState(true, options[next]);
-    },
-
     // The customer search with its list open, where a credit sale without a customer sends the
     // cashier.
-    focusCustomerSearch() {
-        const input = document.getElementById('customerSearch');
-        if (!input) return;
-        input.focus();
-        this.showCustomerDropdown();
-    },
-
-    selectCustomer(id) {
-        const customer = this.customers.find((candidate) => Number(candidate.id) === Number(id));
-        if (!customer) return;
-        this.selectedCustomer = { ...customer };
-        this.redrawSale();
-    },
-
-    clearCustomer() {
-        this.selectedCustomer = null;
-        this.redrawSale();
-    },
-
     // The whole page drawn again with the keyboard handling installed anew.
-    redrawSale() {
-        this.renderContent();
-        this.setupKeyboardShortcuts();
-    },
-});
-
-Object.assign(SalesPage.actions, {
-    qtyUp: (page, element) => page.updateQty(Number(element.dataset.index), 1),
-    qtyDown: (page, element) => page.updateQty(Number(element.dataset.index), -1),
-    removeLine: (page, element) => page.removeFromCart(Number(element.dataset.index)),
-    presetDiscount: (page, element) => {
-        clearTimeout(page.discountTimer);
-        page.discountTimer = undefined;
-        page.discountInput.value = element.dataset.value;
-        page.updateDiscount(element.dataset.value);
-    },
-    toggleTax: (page, element) => {
-        page.taxApplied = element.checked ? null : false;
-        page.updateCartTotals();
-    },
-    payment: (page, element) => page.setPaymentMethod(element.dataset.value),
-    selectCustomer: (page, element) => page.selectCustomer(element.dataset.value),
-    clearCustomer: (page) => page.clearCustomer(),
-});
+}

@@ -1,21 +1,20 @@
 // The point-of-sale checkout: the checks before a sale may be sent, the confirmation dialog, the
 // order, the success overlay, the receipt and the fresh till afterwards. The sale is taken as a
 // snapshot when the order is built, and the receipt and the overlay show the figures of the
-// stored order, which the customer's paper must share with the books. What follows a lost answer
-// lives beside it: salesLostAnswer.js (sendOrder) and salesStoredSale.js (the dialog of a sale
-// stored earlier under the cart's key).
-// Defines: on SalesPage, the checkout methods (on its prototype), their page actions (in
-//          SalesPage.actions) and the success overlay's timer SalesPage._successTimer;
-//          SALES_SUCCESS_OVERLAY_MS, SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf.
-// Uses:    SalesPage and salesErrorText (sales.js), SalesPricing (salesPricing.js), sendOrder (on
-//          SalesPage) and salesCashierErrorText (salesLostAnswer.js), showStoredSaleChoice (on
-//          SalesPage, salesStoredSale.js), focusEntryField (on SalesPage, salesFocus.js);
-//          ReceiptData (receiptData.js); window.api, crypto, t, Utils, Toast, Modal.
+// stored order, which the customer's paper must share with the books.
+// Defines: SalesCheckout (the page's checkout part, page.checkout; the till's one running
+//          checkout in SalesCheckout.running) and its page actions; SALES_SUCCESS_OVERLAY_MS,
+//          SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf.
+// Uses:    the page's sale, catalogue, figures and drawing; its cart (flushDiscount), customer
+//          chooser (focusSearch), drafts (saveCart, serializeActiveSale, clearCartStorage,
+//          resetActiveSale), lost answer (sendOrder), stored sale (showStoredSaleChoice), scanner
+//          and focus; salesErrorText and salesCashierErrorText (salesLostAnswer.js), SalesPricing
+//          (salesPricing.js), ReceiptData (receiptData.js); window.api, crypto, t, Utils, Toast,
+//          Modal.
 
 'use strict';
 
 const SALES_SUCCESS_OVERLAY_MS = 1500;
-const SALES_PROCESSING_KEY = 'sales.processingSale';
 
 // The stored order's figures, each taken from the answer of the order command when it carries
 // it (a LAN server's answer may not) and otherwise from the page's own.
@@ -40,49 +39,68 @@ function salesStoredOrderOf(message) {
     return match ? Number(match[1]) : null;
 }
 
-Object.assign(SalesPage.prototype, {
+class SalesCheckout {
+    // Its page actions: name -> (page, element, event) => void.
+    static actions = {
+        complete: (page) => page.checkout.completeSale(),
+        confirmPrint: (page) => page.checkout.processSale(true),
+        confirmNoPrint: (page) => page.checkout.processSale(false),
+    };
+
+    // The checkout that is running, if any, also after its page was left.
+    static running = null;
+
+    // The success overlay's timer, shared by every page object.
+    static successTimer = null;
+
+    constructor(page) {
+        this.page = page;
+        // Whether this page's checkout runs.
+        this.isProcessing = false;
+    }
+
     // The refusals that come before anything is sent; answers whether the sale may go on.
     checkSaleCanComplete() {
-        this.flushDiscount();
-        if (this.cart.length === 0) {
+        this.page.cart.flushDiscount();
+        if (this.page.sale.cart.length === 0) {
             Toast.warning(t('sales.cartEmpty'));
             return false;
         }
-        if (this.paymentMethod === 'credit' && !this.selectedCustomer) {
+        if (this.page.sale.paymentMethod === 'credit' && !this.page.sale.selectedCustomer) {
             Toast.error('⚠️ ' + t('sales.selectCustomerForCreditSales'));
-            this.focusCustomerSearch();
+            this.page.customerChooser.focusSearch();
             return false;
         }
-        const unlisted = this.cart.find((line) => !Number.isInteger(line.id) || !this.itemsById.has(line.id));
+        const unlisted = this.page.sale.cart.find((line) => !Number.isInteger(line.id) || !this.page.itemsById.has(line.id));
         if (unlisted) {
             Toast.error(t('sales.notInCatalogue', { name: unlisted.name }));
             return false;
         }
         return true;
-    },
+    }
 
     completeSale() {
-        if (this._isProcessing || !this.checkSaleCanComplete()) return;
+        if (this.isProcessing || !this.checkSaleCanComplete()) return;
         const esc = Utils.escapeHtml;
-        const figures = this.figures();
+        const figures = this.page.figures();
         let breakdown = '';
         if (figures.discountPercent > 0 || figures.taxes.length > 0) {
             const row = (text) => `<div>${esc(text)}</div>`;
-            breakdown = row(`${t('sales.subtotalLabel')} ${this.money(figures.subtotal)}`);
-            if (figures.discountPercent > 0) breakdown += row(`${t('sales.discountLabel', { percent: figures.discountPercent })} -${this.money(figures.discountAmount)}`);
-            for (const tax of figures.taxes) breakdown += row(`${tax.name} (${tax.rate}%): +${this.money(tax.amount)}`);
+            breakdown = row(`${t('sales.subtotalLabel')} ${this.page.money(figures.subtotal)}`);
+            if (figures.discountPercent > 0) breakdown += row(`${t('sales.discountLabel', { percent: figures.discountPercent })} -${this.page.money(figures.discountAmount)}`);
+            for (const tax of figures.taxes) breakdown += row(`${tax.name} (${tax.rate}%): +${this.page.money(tax.amount)}`);
             breakdown = `<div class="checkout-breakdown">${breakdown}</div>`;
         }
-        const customer = this.selectedCustomer ? this.selectedCustomer.name : t('sales.walkInCustomer');
+        const customer = this.page.sale.selectedCustomer ? this.page.sale.selectedCustomer.name : t('sales.walkInCustomer');
         Modal.open(t('sales.completeSale'), `
             <div class="checkout-confirm">
                 <div class="checkout-confirm-icon">🧾</div>
                 <h3>${esc(t('sales.completeSaleQuestion'))}</h3>
-                <div class="text-muted">${esc(t('common.itemCount', { count: this.cart.length }))}</div>
+                <div class="text-muted">${esc(t('common.itemCount', { count: this.page.sale.cart.length }))}</div>
                 ${breakdown}
-                <div class="checkout-confirm-total">${esc(this.money(figures.total))}</div>
+                <div class="checkout-confirm-total">${esc(this.page.money(figures.total))}</div>
                 <div>${esc(t('sales.customerLabel'))} <strong>${esc(customer)}</strong></div>
-                <div>${esc(`${t('sales.paymentLabel')} ${t('sales.' + this.paymentMethod)}`)}</div>
+                <div>${esc(`${t('sales.paymentLabel')} ${t('sales.' + this.page.sale.paymentMethod)}`)}</div>
                 <div class="modal-footer">
                     <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
                     <button type="button" class="btn btn-success" data-sales-action="confirmPrint">✅ ${esc(t('sales.confirmAndPrint'))}</button>
@@ -91,53 +109,53 @@ Object.assign(SalesPage.prototype, {
             </div>`);
         // The first confirm takes the focus, so that Enter completes the sale as F2 began it.
         document.querySelector('.checkout-confirm [data-sales-action="confirmPrint"]').focus();
-    },
+    }
 
     // Ctrl+Enter: the checkout without the dialog and without a receipt.
     quickConfirm() {
-        if (this._isProcessing || SalesPage.runningCheckout) return;
+        if (this.isProcessing || SalesCheckout.running) return;
         this.processSale(false);
-    },
+    }
 
     async processSale(printReceipt = true) {
-        if (this._isProcessing || SalesPage.runningCheckout || !this.checkSaleCanComplete()) return;
+        if (this.isProcessing || SalesCheckout.running || !this.checkSaleCanComplete()) return;
         // A second Enter on the focused confirm, while the dialog fades out, presses nothing.
         document.querySelectorAll('.checkout-confirm [data-sales-action^="confirm"]').forEach((button) => { button.disabled = true; });
         // One key per checkout, kept with the sale (and stored with it) until the order is
         // answered: a checkout pressed again after a lost answer names the order already stored.
-        if (!this.orderKey) {
-            this.orderKey = crypto.randomUUID();
-            this.saveCart();
+        if (!this.page.sale.orderKey) {
+            this.page.sale.orderKey = crypto.randomUUID();
+            this.page.drafts.saveCart();
         }
-        await this.runSale(this.serializeActiveSale(), printReceipt);
-    },
+        await this.runSale(this.page.drafts.serializeActiveSale(), printReceipt);
+    }
 
     // SALE checked out as the till's one running checkout: the cart is held until it ends.
     async runSale(sale, printReceipt) {
-        this._isProcessing = true;
+        this.isProcessing = true;
         Modal.close();
         Toast.info(t(SALES_PROCESSING_KEY));
         const run = this.runCheckout(sale, printReceipt);
-        SalesPage.runningCheckout = run;
+        SalesCheckout.running = run;
         try {
             await run;
         } finally {
-            if (SalesPage.runningCheckout === run) SalesPage.runningCheckout = null;
-            this._isProcessing = false;
+            if (SalesCheckout.running === run) SalesCheckout.running = null;
+            this.isProcessing = false;
         }
-    },
+    }
 
     // Never rejects: every failure ends in its toast or dialog.
     async runCheckout(sale, printReceipt) {
         const orderData = this.buildOrderData(sale);
         let created;
         try {
-            created = await this.sendOrder(orderData);
+            created = await this.page.lostAnswer.sendOrder(orderData);
         } catch (error) {
             const message = salesCashierErrorText(error);
             const storedOrder = salesStoredOrderOf(message);
             if (storedOrder === null) Toast.error(t('common.errorMessage', { message }), 5000);
-            else await this.showStoredSaleChoice(message, storedOrder, printReceipt);
+            else await this.page.storedSale.showStoredSaleChoice(message, storedOrder, printReceipt);
             return;
         } finally {
             Toast.dismissMessage(t(SALES_PROCESSING_KEY));
@@ -145,8 +163,8 @@ Object.assign(SalesPage.prototype, {
         // Not stored, as the check after a lost answer found: the cart stays for another try.
         if (created === null) return;
         // Stored: from here on the sale leaves the till whatever else fails.
-        this.clearCartStorage();
-        const stored = salesStoredFigures(created, SalesPricing.figures(sale, this.settings(), this.taxList()));
+        this.page.drafts.clearCartStorage();
+        const stored = salesStoredFigures(created, this.page.figures(sale));
         this.showSuccessAnimation(stored.total);
         Toast.success(t('sales.saleCompleted'));
         if (printReceipt) {
@@ -157,10 +175,10 @@ Object.assign(SalesPage.prototype, {
             }
         }
         await this.startNextSale();
-    },
+    }
 
     buildOrderData(sale) {
-        const figures = SalesPricing.figures(sale, this.settings(), this.taxList());
+        const figures = this.page.figures(sale);
         return {
             date: Utils.getToday(),
             customer_id: sale.selectedCustomer ? Number(sale.selectedCustomer.id) : null,
@@ -178,7 +196,7 @@ Object.assign(SalesPage.prototype, {
             notes: null,
             order_key: sale.orderKey,
         };
-    },
+    }
 
     async printReceipt(sale, stored, orderId, date) {
         const customer = sale.selectedCustomer;
@@ -203,40 +221,34 @@ Object.assign(SalesPage.prototype, {
             creditBalance,
         }));
         if (!result || result.success !== true) throw new Error(t('sales.receiptNotPrinted'));
-    },
+    }
 
     // The till after a stored sale: an empty sale with the same payment method and the
     // catalogue read again, the focus back in the field the cashier was selling from. A page
     // that was left meanwhile is not drawn.
     async startNextSale() {
-        const method = this.paymentMethod;
-        this.resetActiveSale();
-        this.paymentMethod = method;
-        this.clearCartStorage();
+        const method = this.page.sale.paymentMethod;
+        this.page.drafts.resetActiveSale();
+        this.page.sale.paymentMethod = method;
+        this.page.drafts.clearCartStorage();
         try {
-            this.setItems(await this.readItems());
+            this.page.setItems(await this.page.readItems());
         } catch (error) {
             Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
         }
-        if (!this.isShown() || !this.container || !this.container.isConnected) return;
-        this.renderContent();
-        this.setupKeyboardShortcuts();
-        if (!Modal.isOpen()) this.focusEntryField();
-    },
+        if (!this.page.isShown() || !this.page.container || !this.page.container.isConnected) return;
+        this.page.renderContent();
+        this.page.scanner.setupKeyboardShortcuts();
+        if (!Modal.isOpen()) this.page.focus.focusEntryField();
+    }
 
     showSuccessAnimation(total) {
         const overlay = document.getElementById('saleSuccessOverlay');
         const amount = document.getElementById('saleSuccessAmount');
         if (!overlay) return;
-        if (amount) amount.textContent = this.money(total);
+        if (amount) amount.textContent = this.page.money(total);
         overlay.classList.add('active');
-        clearTimeout(SalesPage._successTimer);
-        SalesPage._successTimer = setTimeout(() => overlay.classList.remove('active'), SALES_SUCCESS_OVERLAY_MS);
-    },
-});
-
-Object.assign(SalesPage.actions, {
-    complete: (page) => page.completeSale(),
-    confirmPrint: (page) => page.processSale(true),
-    confirmNoPrint: (page) => page.processSale(false),
-});
+        clearTimeout(SalesCheckout.successTimer);
+        SalesCheckout.successTimer = setTimeout(() => overlay.classList.remove('active'), SALES_SUCCESS_OVERLAY_MS);
+    }
+}

@@ -5,11 +5,13 @@
 // elsewhere, so a failed write never loses one. A held sale belongs to the data it was made on
 // (the LAN server's or this terminal's own): its product ids and prices mean nothing elsewhere,
 // so it is offered only there.
-// Defines: on SalesPage, the saved-sale and held-sale methods (on its prototype) and their page
-//          actions (in SalesPage.actions); SALES_SAVED_FOR_MS, SALES_MAX_DRAFTS, salesRandomText,
-//          salesReadStorage, salesWriteStorage, salesRemoveStorage, salesIsFresh, salesSameProduct.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), app (its PIN user), localStorage,
-//          i18n, t, Utils, Toast, Modal.
+// Defines: SalesDrafts (the page's saved and held sales, page.drafts; it makes page.sale) and
+//          its page actions; SALES_SAVED_FOR_MS, SALES_MAX_DRAFTS, salesRandomText,
+//          salesReadStorage, salesWriteStorage, salesRemoveStorage, salesIsFresh,
+//          salesSameProduct.
+// Uses:    the page's sale, figures, catalogue, customers, money, redrawSale and isProcessing;
+//          its cart (flushDiscount, ensurePaymentMethodValid); app (its PIN user), localStorage,
+//          t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -61,14 +63,34 @@ function salesSameProduct(line, item) {
     return line.name === item.name && Number(price) === Number(item.selling_price);
 }
 
-Object.assign(SalesPage.prototype, {
+class SalesDrafts {
+    // Its page actions: name -> (page, element, event) => void.
+    static actions = {
+        hold: (page) => page.drafts.holdActiveSale(),
+        showDrafts: (page) => page.drafts.showDraftsModal(),
+        resumeDraft: (page, element) => page.drafts.requestResumeDraft(element.dataset.value),
+        resumeConflict: (page, element) => page.drafts.resumeConflictAction(element.dataset.value, element.dataset.draft),
+        deleteDraft: (page, element) => page.drafts.deleteDraft(element.dataset.value),
+        clearCart: (page) => page.drafts.clearCart(true),
+    };
+
+    constructor(page) {
+        this.page = page;
+        this.deviceId = null;
+        // The data this till sells from (setDataSource); held sales of other data are kept
+        // aside in otherHeld, never offered here.
+        this.dataSource = null;
+        this.held = [];
+        this.otherHeld = [];
+    }
+
     // The data the till sells from, after the connection settings: "server {address}" for a
     // client of a LAN server, "local" for a terminal on its own database (standalone or serving).
     setDataSource(config) {
         const url = config && config.mode === 'client' && typeof config.serverUrl === 'string'
             ? config.serverUrl.replace(/\/+$/, '') : '';
         this.dataSource = url ? `server ${url}` : 'local';
-    },
+    }
 
     getDeviceId() {
         if (this.deviceId) return this.deviceId;
@@ -88,7 +110,7 @@ Object.assign(SalesPage.prototype, {
         }
         this.deviceId = id;
         return id;
-    },
+    }
 
     // Each PIN user has a sale of their own on this till, so that whoever unlocks next never
     // finds another's half-entered cart, and finds their own again. Without PIN users the till
@@ -97,42 +119,47 @@ Object.assign(SalesPage.prototype, {
         const user = window.app ? app.getCurrentUser() : null;
         const owner = user && user.id !== undefined && user.id !== null ? `_user_${user.id}` : '';
         return 'pos_cart_' + this.getDeviceId() + owner;
-    },
+    }
 
     getDraftsStorageKey() {
         return 'pos_drafts_' + this.getDeviceId();
-    },
+    }
 
+    // A copy of the sale in progress, as it is saved and held.
     serializeActiveSale() {
+        const sale = this.page.sale;
         return {
-            cart: JSON.parse(JSON.stringify(this.cart)),
-            selectedCustomer: this.selectedCustomer ? { ...this.selectedCustomer } : null,
-            paymentMethod: this.paymentMethod,
-            discountPercent: this.discountPercent,
-            taxApplied: this.taxApplied,
-            orderKey: this.orderKey,
-            addedOrderKeys: [...this.addedOrderKeys],
+            cart: JSON.parse(JSON.stringify(sale.cart)),
+            selectedCustomer: sale.selectedCustomer ? { ...sale.selectedCustomer } : null,
+            paymentMethod: sale.paymentMethod,
+            discountPercent: sale.discountPercent,
+            taxApplied: sale.taxApplied,
+            orderKey: sale.orderKey,
+            addedOrderKeys: [...sale.addedOrderKeys],
         };
-    },
+    }
 
+    // SNAPSHOT, saved or held, made the sale in progress.
     applySaleSnapshot(snapshot) {
-        this.cart = Array.isArray(snapshot.cart) ? JSON.parse(JSON.stringify(snapshot.cart)) : [];
-        this.selectedCustomer = snapshot.selectedCustomer ? { ...snapshot.selectedCustomer } : null;
-        this.paymentMethod = snapshot.paymentMethod || 'cash';
-        this.discountPercent = Number(snapshot.discountPercent) || 0;
-        this.taxApplied = 'taxApplied' in snapshot ? snapshot.taxApplied : null;
-        this.orderKey = typeof snapshot.orderKey === 'string' && snapshot.orderKey ? snapshot.orderKey : null;
-        this.addedOrderKeys = Array.isArray(snapshot.addedOrderKeys)
-            ? snapshot.addedOrderKeys.filter((key) => typeof key === 'string' && key) : [];
-    },
+        this.page.sale = {
+            cart: Array.isArray(snapshot.cart) ? JSON.parse(JSON.stringify(snapshot.cart)) : [],
+            selectedCustomer: snapshot.selectedCustomer ? { ...snapshot.selectedCustomer } : null,
+            paymentMethod: snapshot.paymentMethod || 'cash',
+            discountPercent: Number(snapshot.discountPercent) || 0,
+            taxApplied: 'taxApplied' in snapshot ? snapshot.taxApplied : null,
+            orderKey: typeof snapshot.orderKey === 'string' && snapshot.orderKey ? snapshot.orderKey : null,
+            addedOrderKeys: Array.isArray(snapshot.addedOrderKeys)
+                ? snapshot.addedOrderKeys.filter((key) => typeof key === 'string' && key) : [],
+        };
+    }
 
     resetActiveSale() {
         this.applySaleSnapshot({});
-    },
+    }
 
     saveCart() {
         return salesWriteStorage(this.getCartStorageKey(), { ...this.serializeActiveSale(), timestamp: Date.now() });
-    },
+    }
 
     // Answers whether a saved sale was restored.
     loadCart() {
@@ -143,11 +170,11 @@ Object.assign(SalesPage.prototype, {
         }
         this.clearCartStorage();
         return false;
-    },
+    }
 
     clearCartStorage() {
         salesRemoveStorage(this.getCartStorageKey());
-    },
+    }
 
     // Offers the held sales of this till's data; the others are kept, unchanged, for when the
     // till works on their data again.
@@ -158,56 +185,56 @@ Object.assign(SalesPage.prototype, {
         // the till still uses.
         const unnamed = all.filter((draft) => typeof draft.source !== 'string');
         for (const draft of unnamed) draft.source = this.dataSource;
-        this.drafts = all.filter((draft) => draft.source === this.dataSource);
-        this.otherDrafts = all.filter((draft) => draft.source !== this.dataSource);
-        if (unnamed.length > 0) this.saveDrafts(this.drafts);
+        this.held = all.filter((draft) => draft.source === this.dataSource);
+        this.otherHeld = all.filter((draft) => draft.source !== this.dataSource);
+        if (unnamed.length > 0) this.saveDrafts(this.held);
         this.purgeExpiredDrafts();
-    },
+    }
 
     // LIST: this data's held sales; the others are written with them.
     saveDrafts(list) {
-        return salesWriteStorage(this.getDraftsStorageKey(), [...list, ...this.otherDrafts]);
-    },
+        return salesWriteStorage(this.getDraftsStorageKey(), [...list, ...this.otherHeld]);
+    }
 
     purgeExpiredDrafts() {
         const fresh = (draft) => salesIsFresh(draft.createdAt);
-        const kept = this.drafts.filter(fresh);
-        const others = this.otherDrafts.filter(fresh);
-        if (kept.length === this.drafts.length && others.length === this.otherDrafts.length) return;
-        this.drafts = kept;
-        this.otherDrafts = others;
+        const kept = this.held.filter(fresh);
+        const others = this.otherHeld.filter(fresh);
+        if (kept.length === this.held.length && others.length === this.otherHeld.length) return;
+        this.held = kept;
+        this.otherHeld = others;
         this.saveDrafts(kept);
         this.updateDraftsBadge();
-    },
+    }
 
     generateDraftId() {
         return `draft_${Date.now()}_${salesRandomText(7)}`;
-    },
+    }
 
     buildDraftLabel() {
-        const name = this.selectedCustomer ? this.selectedCustomer.name : t('sales.walkInCustomer');
+        const name = this.page.sale.selectedCustomer ? this.page.sale.selectedCustomer.name : t('sales.walkInCustomer');
         const time = new Date();
         const pad = (value) => String(value).padStart(2, '0');
         return `${name} · ${pad(time.getHours())}:${pad(time.getMinutes())}`;
-    },
+    }
 
     getSnapshotFinalTotal(snapshot) {
-        return SalesPricing.figures(snapshot, this.settings(), this.taxList()).total;
-    },
+        return this.page.figures(snapshot).total;
+    }
 
     formatDraftHeldAt(time) {
         return Utils.formatMoment(new Date(Number(time)), 'dayAndTime');
-    },
+    }
 
     // Answers whether the sale was held. A held sale is not paid yet: it keeps whatever payment
     // method is selected, and its completion, later, checks what that method needs.
     holdActiveSale() {
-        this.flushDiscount();
-        if (this.cart.length === 0) {
+        this.page.cart.flushDiscount();
+        if (this.page.sale.cart.length === 0) {
             Toast.warning(t('sales.holdEmptyCart'));
             return false;
         }
-        if (this.drafts.length >= SALES_MAX_DRAFTS) {
+        if (this.held.length >= SALES_MAX_DRAFTS) {
             Toast.error(t('sales.draftsFull'));
             return false;
         }
@@ -215,25 +242,25 @@ Object.assign(SalesPage.prototype, {
             id: this.generateDraftId(), createdAt: Date.now(), label: this.buildDraftLabel(), source: this.dataSource,
             ...this.serializeActiveSale(),
         };
-        const list = [held, ...this.drafts];
+        const list = [held, ...this.held];
         if (!this.saveDrafts(list)) {
             Toast.error(t('sales.holdStoreFailed'));
             return false;
         }
-        this.drafts = list;
+        this.held = list;
         this.resetActiveSale();
         this.clearCartStorage();
         Toast.success(t('sales.holdSuccess'));
-        this.redrawSale();
+        this.page.redrawSale();
         return true;
-    },
+    }
 
     showDraftsModal() {
         const esc = Utils.escapeHtml;
-        const drafts = this.drafts.slice().sort((a, b) => Number(b.createdAt) - Number(a.createdAt));
+        const drafts = this.held.slice().sort((a, b) => Number(b.createdAt) - Number(a.createdAt));
         const rows = drafts.map((draft) => {
             const lines = Array.isArray(draft.cart) ? draft.cart.length : 0;
-            const meta = [`${lines} ${t('sales.draftItems')}`, this.money(this.getSnapshotFinalTotal(draft)), this.formatDraftHeldAt(draft.createdAt)].join(' · ');
+            const meta = [`${lines} ${t('sales.draftItems')}`, this.page.money(this.getSnapshotFinalTotal(draft)), this.formatDraftHeldAt(draft.createdAt)].join(' · ');
             return `<div class="draft-row" data-draft-id="${esc(draft.id)}">
                 <div class="draft-row-main">
                     <div class="draft-row-label">${esc(draft.label)}</div>
@@ -247,18 +274,18 @@ Object.assign(SalesPage.prototype, {
         }).join('');
         const empty = `<div class="drafts-empty"><div class="empty-state-icon">⏸</div><div>${esc(t('sales.noDrafts'))}</div></div>`;
         Modal.open(t('sales.drafts'), `<div class="drafts-list">${rows || empty}</div>`);
-    },
+    }
 
     requestResumeDraft(id) {
         Modal.close();
-        if (!this.drafts.some((draft) => draft.id === id)) {
+        if (!this.held.some((draft) => draft.id === id)) {
             Toast.error(t('sales.draftNotFound'));
             this.purgeExpiredDrafts();
             return;
         }
-        if (this.cart.length > 0) this.showResumeConflictModal(id);
+        if (this.page.sale.cart.length > 0) this.showResumeConflictModal(id);
         else this.doResumeDraft(id);
-    },
+    }
 
     showResumeConflictModal(id) {
         const esc = Utils.escapeHtml;
@@ -270,7 +297,7 @@ Object.assign(SalesPage.prototype, {
                 ${choice('btn-danger', 'discard', '🗑 ' + t('sales.discardCurrentAndResume'))}
                 <button type="button" class="btn btn-secondary" data-sales-action="closeDialog">${esc(t('common.cancel'))}</button>
             </div>`);
-    },
+    }
 
     resumeConflictAction(action, id) {
         Modal.close();
@@ -283,48 +310,48 @@ Object.assign(SalesPage.prototype, {
             return;
         }
         this.doResumeDraft(id);
-    },
+    }
 
     // The held sale leaves the list only once it is the sale in progress.
     doResumeDraft(id) {
-        const draft = this.drafts.find((candidate) => candidate.id === id);
+        const draft = this.held.find((candidate) => candidate.id === id);
         if (!draft) {
             Toast.error(t('sales.draftNotFound'));
             return;
         }
         this.applySaleSnapshot(draft);
-        this.ensurePaymentMethodValid();
+        this.page.cart.ensurePaymentMethodValid();
         this.validateCartItems();
         if (!this.saveCart()) {
             Toast.error(t('sales.resumeStoreFailed'));
             this.resetActiveSale();
-            this.redrawSale();
+            this.page.redrawSale();
             return;
         }
-        const remaining = this.drafts.filter((candidate) => candidate.id !== id);
-        if (this.saveDrafts(remaining)) this.drafts = remaining;
+        const remaining = this.held.filter((candidate) => candidate.id !== id);
+        if (this.saveDrafts(remaining)) this.held = remaining;
         Toast.success(t('sales.resumeDraftSuccess'));
-        this.redrawSale();
-    },
+        this.page.redrawSale();
+    }
 
     deleteDraft(id) {
         Modal.confirm(t('confirm.confirmDelete'), t('sales.confirmDeleteDraft'), () => {
-            const remaining = this.drafts.filter((draft) => draft.id !== id);
+            const remaining = this.held.filter((draft) => draft.id !== id);
             if (this.saveDrafts(remaining)) {
-                this.drafts = remaining;
+                this.held = remaining;
                 this.updateDraftsBadge();
                 Toast.info(t('sales.deleteDraftSuccess'));
             }
             this.showDraftsModal();
         });
-    },
+    }
 
     updateDraftsBadge() {
-        const badge = this.container && this.container.querySelector('#draftCountBadge');
+        const badge = this.page.container && this.page.container.querySelector('#draftCountBadge');
         if (!badge) return;
-        badge.hidden = this.drafts.length === 0;
-        badge.textContent = String(this.drafts.length);
-    },
+        badge.hidden = this.held.length === 0;
+        badge.textContent = String(this.held.length);
+    }
 
     // ASK: the Clear button's confirmation; the function keys clear at once.
     clearCart(ask) {
@@ -335,15 +362,15 @@ Object.assign(SalesPage.prototype, {
         Modal.confirm(t('sales.clearCart'), t('sales.confirmClearCart'), () => {
             if (this.clearSale()) Toast.info(t('sales.cartCleared'));
         });
-    },
+    }
 
     clearSale() {
-        if (this._isProcessing) return false;
+        if (this.page.isProcessing()) return false;
         this.resetActiveSale();
         this.clearCartStorage();
-        this.redrawSale();
+        this.page.redrawSale();
         return true;
-    },
+    }
 
     // Lines of products no longer sold, or whose product now has another name or price, are
     // dropped and named to the cashier; every other line takes the product's current stock and
@@ -353,8 +380,8 @@ Object.assign(SalesPage.prototype, {
         let changed = false;
         const dropped = [];
         const kept = [];
-        for (const line of this.cart) {
-            const item = Number.isInteger(line.id) ? this.itemsById.get(line.id) : undefined;
+        for (const line of this.page.sale.cart) {
+            const item = Number.isInteger(line.id) ? this.page.itemsById.get(line.id) : undefined;
             if (!item || !salesSameProduct(line, item)) {
                 dropped.push(String(line.name));
                 continue;
@@ -372,24 +399,15 @@ Object.assign(SalesPage.prototype, {
             }
             kept.push(line);
         }
-        this.cart = kept;
+        this.page.sale.cart = kept;
         let customerDropped = false;
-        if (this.selectedCustomer) {
-            const current = this.customers.find((customer) => Number(customer.id) === Number(this.selectedCustomer.id));
-            this.selectedCustomer = current ? { ...current } : null;
+        if (this.page.sale.selectedCustomer) {
+            const current = this.page.customers.find((customer) => Number(customer.id) === Number(this.page.sale.selectedCustomer.id));
+            this.page.sale.selectedCustomer = current ? { ...current } : null;
             customerDropped = !current;
         }
         if (changed || dropped.length > 0 || customerDropped) this.saveCart();
         if (dropped.length > 0) Toast.warning(t('sales.cartLinesDropped', { names: dropped.join(', ') }));
         if (changed && kept.length > 0) Toast.info(t('sales.draftStockAdjusted'));
-    },
-});
-
-Object.assign(SalesPage.actions, {
-    hold: (page) => page.holdActiveSale(),
-    showDrafts: (page) => page.showDraftsModal(),
-    resumeDraft: (page, element) => page.requestResumeDraft(element.dataset.value),
-    resumeConflict: (page, element) => page.resumeConflictAction(element.dataset.value, element.dataset.draft),
-    deleteDraft: (page, element) => page.deleteDraft(element.dataset.value),
-    clearCart: (page) => page.clearCart(true),
-});
+    }
+}

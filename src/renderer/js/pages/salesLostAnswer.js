@@ -2,14 +2,19 @@
 // have reached the server, so the till asks the server what it holds under the checkout's key,
 // again and again while the server is out of reach, and tells the cashier in plain words what is
 // known. The cart stays as it is until the answer is known; the server's address never shows.
-// Defines: on SalesPage, sendOrder and the lost-answer dialog (on its prototype);
-//          SALES_LOST_ANSWER_RETRY_MS, salesCashierErrorText.
-// Uses:    SalesPage and salesErrorText (sales.js), apiIsNetworkFailure (api-bridge.js), window.api, t, Utils,
-//          Toast, Modal; SALES_PROCESSING_KEY (salesCheckout.js).
+// Defines: SalesLostAnswer (the page's lost-answer part, page.lostAnswer: sendOrder and its
+//          dialog); SALES_LOST_ANSWER_RETRY_MS, SALES_PROCESSING_KEY, salesErrorText,
+//          salesCashierErrorText (a failure in the cashier's words, for every part of the page).
+// Uses:    apiIsNetworkFailure (api-bridge.js), window.api, t, Utils, Toast, Modal.
 
 'use strict';
 
 const SALES_LOST_ANSWER_RETRY_MS = 2000;
+const SALES_PROCESSING_KEY = 'sales.processingSale';
+
+function salesErrorText(error) {
+    return error && error.message ? error.message : String(error);
+}
 
 // ERROR in the cashier's words: a request that could not reach the server says so, without the
 // address and the transport's own words; any other failure keeps the backend's text.
@@ -17,7 +22,11 @@ function salesCashierErrorText(error) {
     return apiIsNetworkFailure(error) ? t('sales.serverUnreachable') : salesErrorText(error);
 }
 
-Object.assign(SalesPage.prototype, {
+class SalesLostAnswer {
+    constructor(page) {
+        this.page = page;
+    }
+
     // ORDERDATA sent as an order; answers the order as stored, or null when the check after a
     // lost answer found that it never was (the cashier has been told). Any other failure rejects.
     async sendOrder(orderData) {
@@ -32,7 +41,7 @@ Object.assign(SalesPage.prototype, {
             // Stored: the same order under its key answers the order as it was stored, and
             // writes nothing, so the sale finishes with the stored figures.
         }
-    },
+    }
 
     // Asks the server until it answers: the id of the order stored under KEY, or null when none
     // is (or the server cannot say; completing the same cart again can never sell it twice).
@@ -57,7 +66,7 @@ Object.assign(SalesPage.prototype, {
             this.showLostAnswer('unreachable', t('sales.lostAnswerUnreachable'));
             await new Promise((resolve) => setTimeout(resolve, SALES_LOST_ANSWER_RETRY_MS));
         }
-    },
+    }
 
     // The dialog in STATE (checking, unreachable, stored, notStored, unchecked) with TEXT. While
     // the answer is not known it is updated in place, and not brought back once the cashier has
@@ -79,5 +88,5 @@ Object.assign(SalesPage.prototype, {
                     <button type="button" class="btn btn-primary" data-sales-action="closeDialog">${esc(t('common.ok'))}</button>
                 </div>
             </div>`);
-    },
-});
+    }
+}

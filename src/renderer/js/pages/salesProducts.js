@@ -2,11 +2,12 @@
 // and pictures, and the click that takes a product into the cart. A large catalogue is drawn a
 // window at a time: only the card rows near the visible part of the grid are in the document,
 // and two spacers stand in for the rows above and below, so the scroll bar still spans them all.
-// Defines: on SalesPage, the product grid methods (on its prototype) and their page actions (in
-//          SalesPage.actions); SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS,
-//          SALES_GRID_MARGIN_ROWS, SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
-// Uses:    SalesPage (sales.js), SalesPricing (salesPricing.js), window.api, t, Utils, Toast,
-//          itemUnitName (itemUnits.js).
+// Defines: SalesProducts (the page's product grid, page.products) and its page actions;
+//          SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS, SALES_GRID_MARGIN_ROWS,
+//          SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
+// Uses:    the page's catalogue, categories, grid element and money; its cart (findLine,
+//          updateCart) and line dialogs (showQuickAddModal); SalesPricing (salesPricing.js),
+//          window.api, t, Utils, Toast, itemUnitName (itemUnits.js).
 
 'use strict';
 
@@ -19,19 +20,40 @@ const SALES_GRID_SLACK_ROWS = 2;
 // Cards drawn to measure the grid's columns and row height.
 const SALES_GRID_SAMPLE_CARDS = 24;
 
-Object.assign(SalesPage.prototype, {
+class SalesProducts {
+    // Its page actions: name -> (page, element, event) => void.
+    static actions = {
+        category: (page, element) => page.products.selectCategory(element.dataset.value),
+        addToCart: (page, element) => page.products.addToCart(element),
+    };
+
+    constructor(page) {
+        this.page = page;
+        this.searchQuery = '';
+        this.selectedCategory = 'all';
+        this.searchTimer = undefined;
+        // The products of the tab and search, the rows drawn of them and the grid's measures.
+        this.gridItems = [];
+        this.gridDrawn = null;
+        this.gridMetrics = null;
+        // Pictures waiting to be read, and those read (null for one that could not be).
+        this.imageQueue = [];
+        this.imageCache = new Map();
+        this.imagesRunning = false;
+    }
+
     categoryTabsMarkup() {
         const esc = Utils.escapeHtml;
         const tab = (value, label) => `<button type="button" class="sale-category${this.selectedCategory === value ? ' active' : ''}" ` +
             `data-sales-action="category" data-value="${esc(value)}">${esc(label)}</button>`;
-        return tab('all', t('items.allItems')) + this.categories.map((category) => tab(category.name, category.name)).join('');
-    },
+        return tab('all', t('items.allItems')) + this.page.categories.map((category) => tab(category.name, category.name)).join('');
+    }
 
     selectCategory(value) {
         this.selectedCategory = value;
-        this.container.querySelectorAll('.sale-category').forEach((tab) => tab.classList.toggle('active', tab.dataset.value === value));
+        this.page.container.querySelectorAll('.sale-category').forEach((tab) => tab.classList.toggle('active', tab.dataset.value === value));
         this.drawGrid();
-    },
+    }
 
     applySearchSoon(text) {
         clearTimeout(this.searchTimer);
@@ -39,13 +61,13 @@ Object.assign(SalesPage.prototype, {
             this.searchQuery = text;
             this.drawGrid();
         }, SALES_SEARCH_DEBOUNCE_MS);
-    },
+    }
 
     getFilteredItems() {
         const query = this.searchQuery.toLowerCase();
-        return this.items.filter((item, index) =>
-            (this.selectedCategory === 'all' || item.category === this.selectedCategory) && this.searchMatch(index, query));
-    },
+        return this.page.items.filter((item, index) =>
+            (this.selectedCategory === 'all' || item.category === this.selectedCategory) && this.page.searchMatch(index, query));
+    }
 
     getStockLevel(item) {
         const stock = item ? Number(item.stock) || 0 : 0;
@@ -54,7 +76,7 @@ Object.assign(SalesPage.prototype, {
         const width = Math.min(100, stock / Math.max(5 * threshold, 100) * 100);
         if (stock <= threshold) return { width: Math.max(15, width), className: 'stock-low' };
         return { width, className: stock <= 2 * threshold ? 'stock-medium' : 'stock-high' };
-    },
+    }
 
     cardMarkup(item) {
         const esc = Utils.escapeHtml;
@@ -68,15 +90,15 @@ Object.assign(SalesPage.prototype, {
         return `<div class="sale-item-card${out ? ' out-of-stock' : ''}" data-item-id="${id}"${action}>
             <div class="sale-item-image" data-image-id="${id}"><span class="sale-item-placeholder">📦</span></div>
             <div class="sale-item-name" title="${esc(item.name)}">${esc(item.name)}</div>
-            <div class="sale-item-price">${esc(this.money(item.selling_price))}</div>
+            <div class="sale-item-price">${esc(this.page.money(item.selling_price))}</div>
             <div class="sale-item-stock${low ? ' text-danger' : ''}">${esc(stockText)}</div>
             <div class="stock-indicator"><div class="stock-indicator-fill ${level.className}" style="width: ${level.width}%"></div></div>
         </div>`;
-    },
+    }
 
     // Draws the grid for the current tab and search from its top.
     drawGrid() {
-        const grid = this.gridElement;
+        const grid = this.page.gridElement;
         if (!grid || !grid.isConnected) return;
         this.gridItems = this.getFilteredItems();
         this.gridDrawn = null;
@@ -93,12 +115,12 @@ Object.assign(SalesPage.prototype, {
             return;
         }
         this.drawGridWindow();
-    },
+    }
 
     // Columns and row pitch, read from the cards in the grid; a first few are drawn when there
     // are none yet.
     measureGrid() {
-        const grid = this.gridElement;
+        const grid = this.page.gridElement;
         let card = grid.querySelector('.sale-item-card');
         if (!card) {
             grid.innerHTML = this.gridItems.slice(0, SALES_GRID_SAMPLE_CARDS).map((item) => this.cardMarkup(item)).join('');
@@ -109,10 +131,10 @@ Object.assign(SalesPage.prototype, {
         const rowGap = parseFloat(style.rowGap) || 0;
         const height = card ? card.getBoundingClientRect().height : 0;
         return { columns, rowGap, pitch: height + rowGap, paddingTop: parseFloat(style.paddingTop) || 0 };
-    },
+    }
 
     drawGridWindow() {
-        const grid = this.gridElement;
+        const grid = this.page.gridElement;
         if (!grid || !grid.isConnected || !this.gridItems || this.gridItems.length === 0) return;
         if (!this.gridMetrics) this.gridMetrics = this.measureGrid();
         const { columns, rowGap, pitch, paddingTop } = this.gridMetrics;
@@ -131,24 +153,24 @@ Object.assign(SalesPage.prototype, {
         grid.innerHTML = spacer(start) + shown.map((item) => this.cardMarkup(item)).join('') + spacer(rows - end);
         this.gridDrawn = { start, end };
         this.showProductImages(shown);
-    },
+    }
 
     // The window is measured again for the new width, without moving the view.
     onGridResize() {
-        if (!this.gridElement || !this.gridElement.isConnected) return;
+        if (!this.page.gridElement || !this.page.gridElement.isConnected) return;
         this.gridMetrics = null;
         this.gridDrawn = null;
         this.drawGridWindow();
-    },
+    }
 
     addToCart(card) {
-        const item = this.itemsById.get(Number(card.dataset.itemId));
+        const item = this.page.itemsById.get(Number(card.dataset.itemId));
         if (!item) return;
         card.classList.add('selected');
         setTimeout(() => card.classList.remove('selected'), SALES_CARD_FLASH_MS);
-        const line = this.findLine(item.id);
+        const line = this.page.cart.findLine(item.id);
         if (!line) {
-            this.showQuickAddModal(item);
+            this.page.lineDialogs.showQuickAddModal(item);
             return;
         }
         const qty = SalesPricing.steppedQuantity(line.qty, 1);
@@ -157,8 +179,8 @@ Object.assign(SalesPage.prototype, {
             return;
         }
         line.qty = qty;
-        this.updateCart();
-    },
+        this.page.cart.updateCart();
+    }
 
     // Pictures of the cards just drawn, read one at a time; a picture read once is shown again
     // at once, and a card scrolled away before its turn is skipped.
@@ -172,7 +194,7 @@ Object.assign(SalesPage.prototype, {
             else this.imageQueue.push(item);
         }
         if (!this.imagesRunning) this.loadProductImages();
-    },
+    }
 
     async loadProductImages() {
         this.imagesRunning = true;
@@ -190,12 +212,12 @@ Object.assign(SalesPage.prototype, {
             this.placeImage(item.id, usable);
         }
         this.imagesRunning = false;
-    },
+    }
 
     imageSlot(id) {
-        return this.gridElement && this.gridElement.isConnected
-            ? this.gridElement.querySelector(`[data-image-id="${Number(id)}"]`) : null;
-    },
+        return this.page.gridElement && this.page.gridElement.isConnected
+            ? this.page.gridElement.querySelector(`[data-image-id="${Number(id)}"]`) : null;
+    }
 
     placeImage(id, dataUrl) {
         const slot = this.imageSlot(id);
@@ -204,14 +226,9 @@ Object.assign(SalesPage.prototype, {
         img.src = dataUrl;
         img.alt = t('items.product');
         slot.replaceChildren(img);
-    },
+    }
 
     stopImageLoading() {
         this.imageQueue = [];
-    },
-});
-
-Object.assign(SalesPage.actions, {
-    category: (page, element) => page.selectCategory(element.dataset.value),
-    addToCart: (page, element) => page.addToCart(element),
-});
+    }
+}

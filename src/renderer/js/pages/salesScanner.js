@@ -3,11 +3,13 @@
 // that types like a keyboard (a ScanBurst: every key reaches its field, and a scan outside the
 // two searches is taken back out of the field it landed in); the barcode field; and the reading
 // of a scanned code, a plain barcode or product data, into the cart.
-// Defines: on SalesPage, the keyboard and scanning methods (on its prototype), the document key
-//          listener they install (SalesPage._keyHandler, SalesPage._keyHandlerCapture) and the
-//          static parseQRCodeData; SALES_SCAN_CHAR, SALES_FUNCTION_KEYS, salesIsField,
-//          salesLeadingNumber, salesIsSet, salesFirstSet.
-// Uses:    SalesPage (sales.js), ScanBurst (scanBurst.js), window.api, Modal, Toast, t.
+// Defines: SalesScanner (the page's keyboard part, page.scanner; the document key listener it
+//          installs in SalesScanner.keyHandler, and SalesScanner.parseQRCodeData);
+//          SALES_SCAN_CHAR, SALES_FUNCTION_KEYS, salesIsField, salesLeadingNumber, salesIsSet,
+//          salesFirstSet.
+// Uses:    the page's sale, fields, money, isShown and isProcessing; its cart, customer chooser,
+//          checkout and drafts; salesErrorText (salesLostAnswer.js), ScanBurst (scanBurst.js),
+//          window.api, Modal, Toast, t.
 
 'use strict';
 
@@ -34,9 +36,9 @@ function salesFirstSet(object, keys) {
     return key === undefined ? undefined : object[key];
 }
 
-Object.assign(SalesPage, {
+class SalesScanner {
     // A scanned text as {type, data}: product data (JSON, "|"- or ":"-separated) or a barcode.
-    parseQRCodeData(text) {
+    static parseQRCodeData(text) {
         const raw = String(text);
         if (raw.startsWith('{') && raw.endsWith('}')) {
             let object = null;
@@ -85,35 +87,41 @@ Object.assign(SalesPage, {
             if (found) return found;
         }
         return { type: 'barcode', data: raw };
-    },
-});
+    }
 
-Object.assign(SalesPage.prototype, {
+    // The key listener on the document, one for the whole till, so that a page object made
+    // anew takes it over from the last.
+    static keyHandler = null;
+
+    constructor(page) {
+        this.page = page;
+        this.scanBurst = null;
+    }
+
     setupKeyboardShortcuts() {
         this.removeKeyboardShortcuts();
         if (!this.scanBurst) {
             this.scanBurst = new ScanBurst({
                 isCodeKey: (key) => SALES_SCAN_CHAR.test(key),
-                passesThrough: (target) => target === this.barcodeInput,
+                passesThrough: (target) => target === this.page.barcodeInput,
             });
         }
-        SalesPage._keyHandler = (event) => this.onPageKey(event);
-        SalesPage._keyHandlerCapture = true;
-        document.addEventListener('keydown', SalesPage._keyHandler, SalesPage._keyHandlerCapture);
-    },
+        SalesScanner.keyHandler = (event) => this.onPageKey(event);
+        document.addEventListener('keydown', SalesScanner.keyHandler, true);
+    }
 
     removeKeyboardShortcuts() {
-        if (SalesPage._keyHandler) document.removeEventListener('keydown', SalesPage._keyHandler, SalesPage._keyHandlerCapture);
-        SalesPage._keyHandler = null;
+        if (SalesScanner.keyHandler) document.removeEventListener('keydown', SalesScanner.keyHandler, true);
+        SalesScanner.keyHandler = null;
         if (this.scanBurst) this.scanBurst.reset();
-    },
+    }
 
     onPageKey(event) {
-        if (!this.isShown() || !this.cartElement || !this.cartElement.isConnected) return;
+        if (!this.page.isShown() || !this.page.cartElement || !this.page.cartElement.isConnected) return;
         const target = event.target;
         if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
             event.preventDefault();
-            this.quickConfirm();
+            this.page.checkout.quickConfirm();
             return;
         }
         const dialogOpen = Modal.isOpen();
@@ -121,12 +129,12 @@ Object.assign(SalesPage.prototype, {
         if (!dialogOpen && functionKey) {
             event.preventDefault();
             event.stopPropagation();
-            if (!this._isProcessing) this.onFunctionKey(functionKey);
+            if (!this.page.isProcessing()) this.onFunctionKey(functionKey);
             return;
         }
         const customerSearch = Boolean(target) && target.id === 'customerSearch';
-        if (!dialogOpen && customerSearch && this.onCustomerSearchKey(event)) return;
-        const searchField = customerSearch || target === this.searchInput;
+        if (!dialogOpen && customerSearch && this.page.customerChooser.onSearchKey(event)) return;
+        const searchField = customerSearch || target === this.page.searchInput;
         if (!dialogOpen && !searchField && this.onScannerKey(event)) return;
         if (salesIsField(target)) {
             if (event.key === 'Escape') target.blur();
@@ -134,9 +142,9 @@ Object.assign(SalesPage.prototype, {
         }
         if (event.key === '/') {
             event.preventDefault();
-            this.searchInput.focus();
+            this.page.searchInput.focus();
         }
-    },
+    }
 
     // Answers true when the key is the Enter that ends a scan, which nothing else is to act on.
     // The scan is taken back out of the field it landed in (the barcode field is emptied).
@@ -148,49 +156,49 @@ Object.assign(SalesPage.prototype, {
         event.preventDefault();
         event.stopPropagation();
         const scan = this.scanBurst.takeScan();
-        if (event.target === this.barcodeInput) this.barcodeInput.value = '';
+        if (event.target === this.page.barcodeInput) this.page.barcodeInput.value = '';
         this.takeScannedCode(scan);
         return true;
-    },
+    }
 
     // A scan that names no product was fast typing after all: its keys stay in the field.
     async takeScannedCode(scan) {
-        const found = !this._isProcessing && await this.handleBarcodeScanned(scan.code);
+        const found = !this.page.isProcessing() && await this.handleBarcodeScanned(scan.code);
         if (!found) scan.keepTyped();
-    },
+    }
 
     onFunctionKey(name) {
         if (name === 'F1') {
-            this.clearCart(false);
+            this.page.drafts.clearCart(false);
             Toast.info(t('sales.newSale'));
         } else if (name === 'F2') {
-            if (this.cart.length > 0) this.completeSale();
+            if (this.page.sale.cart.length > 0) this.page.checkout.completeSale();
         } else if (name === 'F3') {
-            this.holdActiveSale();
+            this.page.drafts.holdActiveSale();
         } else if (name === 'F4') {
-            const hadLines = this.cart.length > 0;
-            this.clearCart(false);
+            const hadLines = this.page.sale.cart.length > 0;
+            this.page.drafts.clearCart(false);
             if (hadLines) Toast.info(t('sales.cartCleared'));
         }
-    },
+    }
 
     handleManualBarcodeInput(field) {
         const text = field.value.trim();
         if (text === '') return;
         field.value = '';
-        if (!this._isProcessing) this.handleBarcodeScanned(text);
-    },
+        if (!this.page.isProcessing()) this.handleBarcodeScanned(text);
+    }
 
     // A scan arrives after a lookup; a checkout that started meanwhile, or leaving the page,
     // drops it.
     canTakeScan() {
-        return !this._isProcessing && this.isShown() && this.cartElement.isConnected;
-    },
+        return !this.page.isProcessing() && this.page.isShown() && this.page.cartElement.isConnected;
+    }
 
     // Answers false when the text is a barcode that no product has (or that could not be looked
     // up), so that nothing was done with it.
     async handleBarcodeScanned(text) {
-        const scanned = SalesPage.parseQRCodeData(text);
+        const scanned = SalesScanner.parseQRCodeData(text);
         if (scanned.type !== 'barcode') {
             await this.handleQRCodeItem(scanned.data);
             return true;
@@ -216,12 +224,12 @@ Object.assign(SalesPage.prototype, {
             Toast.error(t('sales.errorScanning', { message: salesErrorText(error) }));
             return false;
         }
-    },
+    }
 
     // QTY more of a catalogue item, within its stock.
     addScannedItem(item, qty) {
         const stock = Number(item.stock) || 0;
-        const line = this.findLine(item.id);
+        const line = this.page.cart.findLine(item.id);
         if (line) {
             if (line.qty + qty > stock) {
                 Toast.warning(t('sales.maxStockReached'));
@@ -234,11 +242,11 @@ Object.assign(SalesPage.prototype, {
                 Toast.warning(t('sales.onlyInStock', { count: stock }));
                 return;
             }
-            this.cart.push(this.lineFromItem(item, qty));
+            this.page.sale.cart.push(this.page.cart.lineFromItem(item, qty));
             Toast.success(t('sales.addedItem', { name: item.name }));
         }
-        this.updateCart();
-    },
+        this.page.cart.updateCart();
+    }
 
     async handleQRCodeItem(product) {
         try {
@@ -261,12 +269,12 @@ Object.assign(SalesPage.prototype, {
                 Toast.warning(t('sales.qrNoPrice'));
                 return;
             }
-            const line = this.cart.find((candidate) => candidate.isQRItem && candidate.name === product.name);
+            const line = this.page.sale.cart.find((candidate) => candidate.isQRItem && candidate.name === product.name);
             if (line) {
                 line.qty += qty;
                 Toast.success(`+${qty} ${product.name} (QR)`);
             } else {
-                this.cart.push({
+                this.page.sale.cart.push({
                     id: `qr_${Date.now()}_${Math.random().toString(36).slice(2, 11)}`,
                     name: product.name,
                     price: Number(product.price),
@@ -280,11 +288,11 @@ Object.assign(SalesPage.prototype, {
                     qrBarcode: product.barcode,
                     costPrice: 0,
                 });
-                Toast.success(t('sales.addedQrItem', { price: this.money(product.price), name: product.name }));
+                Toast.success(t('sales.addedQrItem', { price: this.page.money(product.price), name: product.name }));
             }
-            this.updateCart();
+            this.page.cart.updateCart();
         } catch (error) {
             Toast.error(t('sales.errorProcessingQr', { message: salesErrorText(error) }));
         }
-    },
-});
+    }
+}

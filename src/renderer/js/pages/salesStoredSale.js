@@ -3,12 +3,13 @@
 // first choice sells only what the cart holds beyond that order, as a sale of its own. Less in
 // the cart than in the order cannot be sold away: that is a return of the stored order, made in
 // the sales history. Selling the whole cart again is offered only by that name.
-// Defines: on SalesPage, the stored-sale methods (on its prototype) and their page actions (in
-//          SalesPage.actions); salesCartBeyondOrder.
-// Uses:    SalesPage (sales.js), on SalesPage runSale and processSale (salesCheckout.js),
-//          salesCashierErrorText (salesLostAnswer.js), SalesHistoryPage (its order details),
-//          Calculations, ITEM_QUANTITY_PLACES (itemUnits.js), app (navigateTo, hasPermission),
-//          window.api, crypto, t, Utils, Modal.
+// Defines: SalesStoredSale (the page's stored-sale part, page.storedSale) and its page actions;
+//          salesCartBeyondOrder.
+// Uses:    the page's sale and isProcessing; its checkout (runSale, processSale,
+//          SalesCheckout.running) and drafts (saveCart, serializeActiveSale);
+//          salesCashierErrorText (salesLostAnswer.js),
+//          SalesHistoryPage (its order details), Calculations, ITEM_QUANTITY_PLACES (itemUnits.js),
+//          app (navigateTo, hasPermission), window.api, crypto, t, Utils, Modal.
 
 'use strict';
 
@@ -40,7 +41,21 @@ function salesCartBeyondOrder(cart, lines) {
     return { added, lowered };
 }
 
-Object.assign(SalesPage.prototype, {
+class SalesStoredSale {
+    // Its page actions: name -> (page, element, event) => void.
+    static actions = {
+        openStoredOrder: (page) => page.storedSale.openStoredOrder(),
+        sellAddedGoods: (page) => page.storedSale.sellAddedGoods(),
+        sellWholeCart: (page) => page.storedSale.sellWholeCart(),
+    };
+
+    constructor(page) {
+        this.page = page;
+        // While the dialog is open: the stored order's id, whether the cashier asked for a
+        // receipt, and the cart lines the order lacks.
+        this.choice = null;
+    }
+
     // The till neither prints nor clears the cart: the cashier chooses. MESSAGE is the backend's
     // refusal naming ORDERID.
     async showStoredSaleChoice(message, orderId, printReceipt) {
@@ -52,26 +67,26 @@ Object.assign(SalesPage.prototype, {
             const orders = await Promise.all(orderIds.map((id) => window.api.orders.getWithItems(id)));
             if (orders.some((order) => !order || !Array.isArray(order.items))) throw new Error(t('salesHistory.orderNotFound'));
             const lines = orders.flatMap((order) => order.items);
-            beyond = { ...salesCartBeyondOrder(this.cart, lines), storedLines: lines };
+            beyond = { ...salesCartBeyondOrder(this.page.sale.cart, lines), storedLines: lines };
         } catch (error) {
             unread = salesCashierErrorText(error);
         }
-        this._storedSaleChoice = { orderId, printReceipt, added: beyond ? beyond.added : [] };
+        this.choice = { orderId, printReceipt, added: beyond ? beyond.added : [] };
         Modal.open(t('sales.saleAlreadyStored'), `
             <div class="checkout-stored-sale">
                 <p>${Utils.escapeHtml(message)}</p>
                 ${this.storedSaleFindings(orderIds.join(', #'), beyond, unread)}
                 <div class="modal-footer">${this.storedSaleButtons(orderId, beyond)}</div>
             </div>`);
-    },
+    }
 
     // ORDERID and the orders of goods sold since beyond it, under the keys the cart keeps for them:
     // an answer of such a sale lost too, and the page opened again, must not sell them once more.
     async ordersStoredForCart(orderId) {
-        const found = await Promise.all(this.addedOrderKeys.map((key) => window.api.orders.getByKey(key)));
+        const found = await Promise.all(this.page.sale.addedOrderKeys.map((key) => window.api.orders.getByKey(key)));
         const ids = found.filter((order) => order && Number.isInteger(order.order_id)).map((order) => order.order_id);
         return [...new Set([orderId, ...ids])];
-    },
+    }
 
     // The paragraphs that say what the orders hold and what the first choice would sell; ORDERID
     // names them all.
@@ -97,7 +112,7 @@ Object.assign(SalesPage.prototype, {
             html += paragraph('same', t('sales.storedOrderSameGoods', { id: orderId }));
         }
         return html;
-    },
+    }
 
     storedSaleButtons(orderId, beyond) {
         const esc = Utils.escapeHtml;
@@ -108,43 +123,37 @@ Object.assign(SalesPage.prototype, {
         html += button('secondary', 'sellWholeCart', t('sales.sellWholeCartAgain'));
         if (beyond && beyond.added.length > 0) html += button('primary', 'sellAddedGoods', t('sales.sellAddedGoods'));
         return html;
-    },
+    }
 
     openStoredOrder() {
-        const choice = this._storedSaleChoice;
+        const choice = this.choice;
         if (!choice) return;
         Modal.close();
         app.navigateTo('salesHistory');
         SalesHistoryPage.showOrderDetails(choice.orderId);
-    },
+    }
 
     // Only what the stored order lacks, under a key of its own, with the cart's customer,
     // payment, order discount and taxes. The cart keeps the key of the stored order until this
     // sale is stored, so that pressing checkout again still comes back to this dialog, and the
     // new key beside it, so that the dialog counts this sale's goods as stored once it is.
     sellAddedGoods() {
-        const choice = this._storedSaleChoice;
-        if (!choice || choice.added.length === 0 || this._isProcessing || SalesPage.runningCheckout) return;
-        this._storedSaleChoice = null;
+        const choice = this.choice;
+        if (!choice || choice.added.length === 0 || this.page.isProcessing() || SalesCheckout.running) return;
+        this.choice = null;
         const orderKey = crypto.randomUUID();
-        this.addedOrderKeys.push(orderKey);
-        this.saveCart();
-        this.runSale({ ...this.serializeActiveSale(), cart: choice.added, orderKey }, choice.printReceipt);
-    },
+        this.page.sale.addedOrderKeys.push(orderKey);
+        this.page.drafts.saveCart();
+        this.page.checkout.runSale({ ...this.page.drafts.serializeActiveSale(), cart: choice.added, orderKey }, choice.printReceipt);
+    }
 
     // The changed cart goes to the checkout again as a sale of its own, the stored goods too.
     sellWholeCart() {
-        const choice = this._storedSaleChoice;
+        const choice = this.choice;
         if (!choice) return;
-        this._storedSaleChoice = null;
-        this.orderKey = null;
-        this.addedOrderKeys = [];
-        this.processSale(choice.printReceipt);
-    },
-});
-
-Object.assign(SalesPage.actions, {
-    openStoredOrder: (page) => page.openStoredOrder(),
-    sellAddedGoods: (page) => page.sellAddedGoods(),
-    sellWholeCart: (page) => page.sellWholeCart(),
-});
+        this.choice = null;
+        this.page.sale.orderKey = null;
+        this.page.sale.addedOrderKeys = [];
+        this.page.checkout.processSale(choice.printReceipt);
+    }
+}

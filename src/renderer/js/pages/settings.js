@@ -1,17 +1,17 @@
 // The settings page: one grid of cards for the business, its taxes, the look of the program, the
 // language, the PIN lock and its users, the receipt and the program itself. Every drawing starts
 // from the stored values.
-// Parts, loaded after this file, each adding a card's methods to SettingsPage: settingsLook.js
-// (appearance and receipt), settingsPins.js (PIN lock and users), settingsDrive.js (Google
-// Drive), settingsBackup.js (backup and restore), settingsMultiComputer.js (Multi-Computer) and
-// settingsMultiComputerJoin.js (that card's join form).
+// The general, tax, language and About cards are drawn here; the others are parts the page
+// makes and holds, each in its own file loaded after this one (they use its helpers).
 // Defines: SettingsPage (its page object in SettingsPage.current), window.SettingsPage,
 //          settingsErrorText, settingsBusy, settingsSideRead, SETTINGS_UNAVAILABLE,
-//          settingsUnavailableBadge.
-// Uses:    window.api, app (settings, taxes, getCurrentUser, loadSettings, updateNavigation,
-//          applyThemeColor, loadSidebarLogo, changeLanguage), i18n, t, Utils, Toast, Modal
-//          (toolkit scripts); the card methods of its parts, called only after every script
-//          loaded.
+//          settingsUnavailableBadge, settingsFlagOn.
+// Uses:    window.api, app (settings, taxes, loadSettings, updateNavigation, changeLanguage,
+//          currentPageInstance), i18n, t, Utils, Toast, Modal, PageActions (toolkit scripts);
+//          the card classes of its parts, made only after every script loaded: SettingsLookCard
+//          (settingsLook.js), SettingsPinsCard (settingsPins.js), SettingsDriveCard
+//          (settingsDrive.js), SettingsBackupCard (settingsBackup.js), SettingsMultiComputerCard
+//          (settingsMultiComputer.js) and SettingsJoinForm (settingsMultiComputerJoin.js).
 
 'use strict';
 
@@ -63,14 +63,13 @@ class SettingsPage {
     constructor() {
         this.container = null;
         this.settings = {};
-        // Each of these is SETTINGS_UNAVAILABLE while its read fails.
-        this.gdriveConnected = false;
-        this.pinEnabled = false;
-        this.userPins = [];
-        this.adminPinExists = false;
         this.isDev = false;
-        // True on a client terminal, whose data commands go to its server.
-        this.usesServerData = false;
+        this.lookCard = new SettingsLookCard(this);
+        this.pinsCard = new SettingsPinsCard(this);
+        this.driveCard = new SettingsDriveCard(this);
+        this.backupCard = new SettingsBackupCard(this);
+        this.multiComputerCard = new SettingsMultiComputerCard(this);
+        this.joinForm = new SettingsJoinForm(this);
         SettingsPage.current = this;
     }
 
@@ -94,43 +93,44 @@ class SettingsPage {
             // A client that the server does not let in still reaches the card that takes its key.
             this.container.innerHTML = `<div class="empty-state" id="settingsLoadError"><div class="empty-state-icon">⚠️</div>` +
                 `<div class="empty-state-text">${Utils.escapeHtml(text)}</div></div>` +
-                `<div class="dashboard-grid settings-grid">${this.renderMultiComputerCard()}</div>`;
+                `<div class="dashboard-grid settings-grid">${this.multiComputerCard.renderMultiComputerCard()}</div>`;
             Toast.error(text);
-            this.loadMultiComputerCard();
+            this.multiComputerCard.loadMultiComputerCard();
             return;
         }
         if (window.app && !app.isCurrentPage(this)) return;
         const [settings, gdrive, pinEnabled, pins, hasAdmin, isDev, connection] = answers;
         const orUnavailable = (value, read) => (value === SETTINGS_UNAVAILABLE ? value : read(value));
         this.settings = settings && typeof settings === 'object' ? settings : {};
-        this.gdriveConnected = orUnavailable(gdrive, (value) => value === true);
-        this.pinEnabled = orUnavailable(pinEnabled, (value) => value === true);
-        this.userPins = orUnavailable(pins, (value) => (Array.isArray(value) ? value : []));
-        this.adminPinExists = orUnavailable(hasAdmin, (value) => value === true);
+        this.driveCard.connected = orUnavailable(gdrive, (value) => value === true);
+        this.pinsCard.pinEnabled = orUnavailable(pinEnabled, (value) => value === true);
+        this.pinsCard.userPins = orUnavailable(pins, (value) => (Array.isArray(value) ? value : []));
+        this.pinsCard.adminPinExists = orUnavailable(hasAdmin, (value) => value === true);
         // Without the answer the developer's wizard button is simply left out.
         this.isDev = isDev === true;
-        this.usesServerData = Boolean(connection && connection.mode === 'client' && connection.serverUrl);
+        this.backupCard.usesServerData = Boolean(connection && connection.mode === 'client' && connection.serverUrl);
         this.renderContent();
     }
 
     renderContent() {
-        const userCard = this.canManageUsers() ? this.renderUserManagementSection() : '';
+        const userCard = this.pinsCard.canManageUsers() ? this.pinsCard.renderUserManagementSection() : '';
         this.container.innerHTML = `<div class="dashboard-grid settings-grid">
             ${this.renderGeneralCard()}
-            ${this.renderAppearanceCard()}
+            ${this.lookCard.renderAppearanceCard()}
             ${this.renderLanguageCard()}
-            ${this.renderPinSecuritySection()}
+            ${this.pinsCard.renderPinSecuritySection()}
             ${userCard}
-            ${this.renderReceiptCard()}
-            ${this.renderOtherSubsystemCards()}
-            ${this.renderMultiComputerCard()}
+            ${this.lookCard.renderReceiptCard()}
+            ${this.driveCard.renderDriveCard()}
+            ${this.backupCard.renderBackupCard()}
+            ${this.multiComputerCard.renderMultiComputerCard()}
             ${this.renderAboutCard()}
         </div>`;
         this.bindHandlers();
-        this.loadExistingLogo();
-        SettingsPage.loadReceiptLogo();
-        this.loadBackupCopies();
-        this.loadMultiComputerCard();
+        this.lookCard.loadExistingLogo();
+        this.lookCard.loadReceiptLogo();
+        this.backupCard.loadBackupCopies();
+        this.multiComputerCard.loadMultiComputerCard();
     }
 
     // ------------------------------------------------------------------------------------------
@@ -335,13 +335,8 @@ class SettingsPage {
     }
 
     // ------------------------------------------------------------------------------------------
-    // Cards of the backup, Drive and networking features, and About
+    // About
     // ------------------------------------------------------------------------------------------
-
-    renderOtherSubsystemCards() {
-        return `${this.renderDriveCard()}
-        ${this.renderBackupCard()}`;
-    }
 
     static aboutName(settings) {
         return `${settings.business_name || settings.bakery_name || t('common.business')} Manager`;
@@ -383,11 +378,6 @@ class SettingsPage {
             event.preventDefault();
             SettingsPage.saveSettings(form);
         });
-        const receiptForm = root.querySelector('#receiptForm');
-        receiptForm.addEventListener('submit', (event) => {
-            event.preventDefault();
-            SettingsPage.saveReceiptSettings(receiptForm);
-        });
         root.querySelector('#businessTypeSelect').addEventListener('change', (event) => {
             root.querySelector('#businessTypeHint').textContent = this.getBusinessTypeHint(event.target.value);
         });
@@ -396,54 +386,27 @@ class SettingsPage {
         for (const kind of ['input', 'change']) {
             taxList.addEventListener(kind, (event) => SettingsPage.onTaxRowChange(event.target.closest('.tax-row')));
         }
-        root.querySelector('#themeColorPicker').addEventListener('change', (event) => {
-            SettingsPage.markActivePreset(null);
-            SettingsPage.applyThemeColor(event.target.value);
-        });
-        root.querySelector('#logoUploadArea').addEventListener('click', () => SettingsPage.uploadLogo());
-        root.querySelector('#logoFileInput').addEventListener('change', (event) => SettingsPage.handleLogoSelect(event));
         root.querySelector('#languageSelect').addEventListener('change', (event) => SettingsPage.changeLanguage(event.target.value));
-        const receiptInput = root.querySelector('#receiptLogoInput');
-        root.querySelector('#receiptLogoUpload').addEventListener('click', () => receiptInput.click());
-        receiptInput.addEventListener('change', () => SettingsPage.handleReceiptLogoUpload(receiptInput));
+        this.lookCard.bind(root);
+        this.driveCard.bind(root);
         // The page container outlives this page, so the click actions are bound through
         // PageActions, which keeps one listener however often the page is drawn.
-        PageActions.bind(root, 'data-settings-action', SettingsPage.clickActions());
-        this.bindDriveCard();
+        PageActions.bind(root, 'data-settings-action', this.clickActions());
     }
 
-    static clickActions() {
-        // The controls of a user's row act on that user; a row without a readable id does nothing.
-        const onUser = (run) => (control) => {
-            const pinId = Number(control.closest('[data-pin-id]')?.dataset.pinId);
-            if (Number.isSafeInteger(pinId)) run(pinId, control);
-        };
+    clickActions() {
         const actions = {
-            'theme-preset': (control) => {
-                const picker = document.getElementById('themeColorPicker');
-                if (picker) picker.value = control.dataset.color.toLowerCase();
-                SettingsPage.markActivePreset(control.dataset.color);
-                SettingsPage.applyThemeColor(control.dataset.color);
-            },
             'add-tax': () => SettingsPage.addTaxRow(),
             'remove-tax': (control) => {
                 const taxRow = control.closest('.tax-row');
                 if (taxRow.dataset.isNew === 'true') taxRow.remove();
                 else SettingsPage.deleteTaxRow(Number(taxRow.dataset.taxId), control);
             },
-            'upload-logo': () => SettingsPage.uploadLogo(),
-            'remove-logo': (control) => SettingsPage.removeLogo(control),
-            'remove-receipt-logo': (control) => SettingsPage.removeReceiptLogo(control),
             'run-wizard': () => SettingsPage.runSetupWizard(),
-            'setup-pin': () => SettingsPage.showSetPinModal(),
-            'change-pin': () => SettingsPage.showChangePinModal(),
-            'lock-now': () => app.lock(),
-            'add-user': () => SettingsPage.showAddUserModal(),
-            'edit-user': onUser((pinId) => SettingsPage.editUserPin(pinId)),
-            'user-code': onUser((pinId) => SettingsPage.changeUserPinCode(pinId)),
-            'delete-user': onUser((pinId, control) => SettingsPage.deleteUserPin(pinId, control)),
-            ...SettingsPage.driveActions(),
-            ...SettingsPage.backupActions(),
+            ...this.lookCard.actions(),
+            ...this.pinsCard.actions(),
+            ...this.driveCard.actions(),
+            ...this.backupCard.actions(),
         };
         // The controls sit inside the settings forms, which a click must not submit.
         return Object.fromEntries(Object.entries(actions).map(([name, run]) => [name, (control, event) => {

@@ -5,15 +5,23 @@
 // once, so the page then draws itself and the shell's settings afresh from it. A client
 // terminal's own database is not the shop's: there the card only says that the shop's data is
 // backed up on the server computer.
-// Defines: on SettingsPage, the prototype methods renderBackupCard and loadBackupCopies and the
-//          static methods backupActions, backupCopiesMarkup, showBackupDone, showDataReplaced,
-//          makeBackupCopy, restoreBackupCopy, exportBackup, backupDateText and importBackup.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, app
-//          (loadSettings, isCurrentPage), t, Utils, Toast, Modal, PinVerify (toolkit scripts).
+// Defines: SettingsBackupCard (the page's backup card, page.backupCard: its markup, list of
+//          copies, click actions and requests).
+// Uses:    the page's container; SettingsPage (redraw, current), settingsErrorText, settingsBusy
+//          (settings.js), window.api, app (loadSettings, isCurrentPage, currentPage), t, Utils,
+//          Toast, Modal, PinVerify (toolkit scripts).
 
 'use strict';
 
-Object.assign(SettingsPage.prototype, {
+class SettingsBackupCard {
+    constructor(page) {
+        this.page = page;
+        // True on a client terminal, whose data commands go to its server.
+        this.usesServerData = false;
+        // The number of the newest read of the list of copies.
+        this.copiesRead = 0;
+    }
+
     renderBackupCard() {
         const esc = Utils.escapeHtml;
         const header = `<div class="card-header"><h3 class="card-title">💾 ${esc(t('settings.backupRestore'))}</h3></div>`;
@@ -36,36 +44,34 @@ Object.assign(SettingsPage.prototype, {
             </div>
             <div id="backupCopies" class="backup-copies" aria-busy="true"><div class="spinner"></div></div>
         </div>`;
-    },
+    }
 
     // Fills the list of copies. Only the newest read draws, so a list read before a new copy was
     // made never replaces the list that shows it.
     async loadBackupCopies() {
         if (this.usesServerData) return;
-        const read = (this.backupCopiesRead || 0) + 1;
-        this.backupCopiesRead = read;
+        const read = (this.copiesRead || 0) + 1;
+        this.copiesRead = read;
         let markup;
         try {
-            markup = SettingsPage.backupCopiesMarkup(await window.api.backup.getList());
+            markup = this.backupCopiesMarkup(await window.api.backup.getList());
         } catch (error) {
             markup = `<p class="text-danger" id="backupCopiesError">${Utils.escapeHtml(t('settings.backupCopiesError') + settingsErrorText(error))}</p>`;
         }
-        if (read !== this.backupCopiesRead || (window.app && !app.isCurrentPage(this))) return;
-        const list = this.container.querySelector('#backupCopies');
+        if (read !== this.copiesRead || (window.app && !app.isCurrentPage(this.page))) return;
+        const list = this.page.container.querySelector('#backupCopies');
         list.innerHTML = markup;
         list.setAttribute('aria-busy', 'false');
-    },
-});
+    }
 
-Object.assign(SettingsPage, {
-    backupActions() {
+    actions() {
         return {
-            'export-backup': (control) => SettingsPage.exportBackup(control),
-            'import-backup': (control) => SettingsPage.importBackup(control),
-            'make-backup-copy': (control) => SettingsPage.makeBackupCopy(control),
-            'restore-backup-copy': (control) => SettingsPage.restoreBackupCopy(control),
+            'export-backup': (control) => this.exportBackup(control),
+            'import-backup': (control) => this.importBackup(control),
+            'make-backup-copy': (control) => this.makeBackupCopy(control),
+            'restore-backup-copy': (control) => this.restoreBackupCopy(control),
         };
-    },
+    }
 
     // The copies as the backend lists them, newest first: the date in the program's language and
     // the size as the backend writes it, so the card and every backup answer name one size.
@@ -75,13 +81,13 @@ Object.assign(SettingsPage, {
             return `<p class="text-muted" id="backupCopiesNone">${esc(t('settings.backupCopiesNone'))}</p>`;
         }
         const rows = copies.map((copy) => `<li class="backup-copy">
-                <span class="backup-copy-date">${esc(SettingsPage.backupDateText(copy.created))}</span>
+                <span class="backup-copy-date">${esc(this.backupDateText(copy.created))}</span>
                 <span class="backup-copy-size">${esc(copy.sizeFormatted)}</span>
                 <button type="button" class="btn btn-warning btn-sm" data-settings-action="restore-backup-copy"
                     data-backup-path="${esc(copy.path)}" data-backup-created="${esc(copy.created)}">↩️ ${esc(t('settings.restoreBackupCopy'))}</button>
             </li>`).join('');
         return `<ul class="backup-copy-list">${rows}</ul>`;
-    },
+    }
 
     // A dialog with a large check mark, the given lines and one primary button that closes it.
     showBackupDone(title, lines, buttonText) {
@@ -92,7 +98,7 @@ Object.assign(SettingsPage, {
             <div class="modal-footer">
                 <button type="button" class="btn btn-primary" data-modal-action="close">${Utils.escapeHtml(buttonText)}</button>
             </div>`);
-    },
+    }
 
     exportBackup(button) {
         return settingsBusy(button, async () => {
@@ -107,7 +113,7 @@ Object.assign(SettingsPage, {
                 }
                 const size = String(result.sizeFormatted);
                 Toast.success(`${t('settings.backupExported')} (${size})`);
-                SettingsPage.showBackupDone(t('settings.backupExportedTitle'),
+                this.showBackupDone(t('settings.backupExportedTitle'),
                     `<p>${esc(t('settings.backupSavedNote'))}</p>
                     <p class="text-muted">${esc(t('settings.backupFileSize'))}<strong>${esc(size)}</strong><br>${esc(t('settings.backupKeepSafe'))}</p>`,
                     t('settings.done'));
@@ -115,13 +121,13 @@ Object.assign(SettingsPage, {
                 Toast.error(t('settings.exportError') + settingsErrorText(error));
             }
         });
-    },
+    }
 
     // The moment an archive or a copy was made, in the program's language, or "Unknown".
     backupDateText(date) {
         if (!date) return t('settings.backupDateUnknown');
         return Utils.formatWith(date, 'numericDateTime') || t('settings.backupDateUnknown');
-    },
+    }
 
     // After a restore or an import: the page still shows the replaced data, which a save would
     // write back, so the shell's settings and the page are read afresh; then the dialog says
@@ -133,11 +139,11 @@ Object.assign(SettingsPage, {
             await app.loadSettings();
             if (app.currentPage === 'settings') SettingsPage.redraw();
         }
-        SettingsPage.showBackupDone(title,
+        this.showBackupDone(title,
             `<p>${esc(doneText)}</p>
             <p class="text-muted">${esc(dateLabel)}<strong>${esc(date)}</strong><br><br>${esc(t('settings.backupDataInUse'))}</p>`,
             t('common.ok'));
-    },
+    }
 
     makeBackupCopy(button) {
         return settingsBusy(button, async () => {
@@ -147,28 +153,28 @@ Object.assign(SettingsPage, {
             } catch (error) {
                 Toast.error(t('settings.backupCopyError') + settingsErrorText(error));
             }
-            if (SettingsPage.current) await SettingsPage.current.loadBackupCopies();
+            if (SettingsPage.current) await SettingsPage.current.backupCard.loadBackupCopies();
         });
-    },
+    }
 
     // The copy's data replaces the current data only from the confirmation's button, after a
     // correct PIN when PIN users exist; the backend makes a copy of the current data first.
     restoreBackupCopy(button) {
         const { backupPath, backupCreated } = button.dataset;
-        const date = SettingsPage.backupDateText(backupCreated);
+        const date = this.backupDateText(backupCreated);
         PinVerify.verify(t('settings.verifyPinToRestoreBackup'), () => Modal.confirm(t('settings.restoreBackupCopyTitle'),
             t('settings.restoreBackupCopyConfirm', { date }), () => settingsBusy(button, async () => {
                 try {
                     await window.api.backup.restore(backupPath);
                 } catch (error) {
                     Toast.error(t('settings.restoreError') + settingsErrorText(error));
-                    if (SettingsPage.current) await SettingsPage.current.loadBackupCopies();
+                    if (SettingsPage.current) await SettingsPage.current.backupCard.loadBackupCopies();
                     return;
                 }
-                await SettingsPage.showDataReplaced(t('settings.backupRestoredTitle'), t('settings.backupRestored'),
+                await this.showDataReplaced(t('settings.backupRestoredTitle'), t('settings.backupRestored'),
                     t('settings.restoredCopyDateIs'), date);
             })));
-    },
+    }
 
     importBackup(button) {
         PinVerify.verify(t('settings.verifyPinToImportBackup'), () => settingsBusy(button, async () => {
@@ -181,11 +187,11 @@ Object.assign(SettingsPage, {
                     return;
                 }
                 const manifest = result.manifest && typeof result.manifest === 'object' ? result.manifest : {};
-                await SettingsPage.showDataReplaced(t('settings.backupImportedTitle'), t('settings.backupImported'),
-                    t('settings.originalBackupDateIs'), SettingsPage.backupDateText(manifest.exportDate));
+                await this.showDataReplaced(t('settings.backupImportedTitle'), t('settings.backupImported'),
+                    t('settings.originalBackupDateIs'), this.backupDateText(manifest.exportDate));
             } catch (error) {
                 Toast.error(t('settings.importError') + settingsErrorText(error));
             }
         }));
-    },
-});
+    }
+}

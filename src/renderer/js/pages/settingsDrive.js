@@ -1,13 +1,12 @@
 // The Google Drive card of the settings page: storing the user's OAuth client file, the browser
 // sign-in, and once connected a sync of the pending day reports and a change of account behind
 // the PIN check. The card shows the connection as of the page's last drawing.
-// Defines: on SettingsPage, the prototype methods renderDriveCard and bindDriveCard and the
-//          static methods driveActions, handleCredentialsUpload, connectDrive, startGoogleAuth,
-//          syncNow and changeGoogleDrive; DRIVE_SETUP_STEPS, DRIVE_CONSOLE_LINK, driveConsoleStep,
+// Defines: SettingsDriveCard (the page's Drive card, page.driveCard: its markup, listener, click
+//          actions and requests); DRIVE_SETUP_STEPS, DRIVE_CONSOLE_LINK, driveConsoleStep,
 //          driveClientMember.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy, settingsUnavailableBadge (settings.js),
-//          window.api, app (updateConnectionStatus), t, Utils, Toast, Modal, PinVerify,
-//          PageActions.
+// Uses:    the page's container; SettingsPage.redraw, settingsErrorText, settingsBusy,
+//          settingsUnavailableBadge (settings.js), window.api, app (updateConnectionStatus), t,
+//          Utils, Toast, Modal, PinVerify, PageActions.
 
 'use strict';
 
@@ -34,14 +33,21 @@ function driveClientMember(value, key) {
     return Boolean(value && typeof value === 'object' && value[key]);
 }
 
-Object.assign(SettingsPage.prototype, {
+class SettingsDriveCard {
+    constructor(page) {
+        this.page = page;
+        // Whether Drive is connected, as the page last read it; SETTINGS_UNAVAILABLE while the
+        // read fails.
+        this.connected = false;
+    }
+
     renderDriveCard() {
         const esc = Utils.escapeHtml;
         let badge = settingsUnavailableBadge();
-        if (this.gdriveConnected === true) badge = `<span class="badge badge-success">${esc(t('settings.connected'))}</span>`;
-        else if (this.gdriveConnected === false) badge = `<span class="badge badge-warning">${esc(t('settings.notConnected'))}</span>`;
+        if (this.connected === true) badge = `<span class="badge badge-success">${esc(t('settings.connected'))}</span>`;
+        else if (this.connected === false) badge = `<span class="badge badge-warning">${esc(t('settings.notConnected'))}</span>`;
         const step = (number, key) => esc(t('settings.driveStep', { number, title: t(key) }));
-        const body = this.gdriveConnected === true ? `
+        const body = this.connected === true ? `
             <p class="text-success">✅ ${esc(t('settings.driveConnectedHint'))}</p>
             <div class="backup-actions">
                 <button type="button" class="btn btn-secondary" data-settings-action="drive-sync">🔄 ${esc(t('settings.syncPendingReports'))}</button>
@@ -69,23 +75,21 @@ Object.assign(SettingsPage.prototype, {
             <div class="card-header"><h3 class="card-title">☁️ ${esc(t('settings.googleDriveBackup'))}</h3>${badge}</div>
             ${body}
         </div>`;
-    },
+    }
 
-    bindDriveCard() {
-        const input = this.container.querySelector('#credentialsFile');
-        if (input) input.addEventListener('change', () => SettingsPage.handleCredentialsUpload(input));
-    },
-});
+    bind() {
+        const input = this.page.container.querySelector('#credentialsFile');
+        if (input) input.addEventListener('change', () => this.handleCredentialsUpload(input));
+    }
 
-Object.assign(SettingsPage, {
-    driveActions() {
+    actions() {
         return {
             'drive-pick-credentials': () => document.getElementById('credentialsFile')?.click(),
-            'drive-connect': () => SettingsPage.connectDrive(),
-            'drive-sync': (control) => SettingsPage.syncNow(control),
-            'drive-change': () => SettingsPage.changeGoogleDrive(),
+            'drive-connect': () => this.connectDrive(),
+            'drive-sync': (control) => this.syncNow(control),
+            'drive-change': () => this.changeGoogleDrive(),
         };
-    },
+    }
 
     async handleCredentialsUpload(input) {
         const file = input.files && input.files[0];
@@ -123,7 +127,7 @@ Object.assign(SettingsPage, {
         } catch (error) {
             Toast.error(settingsErrorText(error) || t('settings.failedToSaveCredentials'));
         }
-    },
+    }
 
     connectDrive() {
         try {
@@ -147,12 +151,12 @@ Object.assign(SettingsPage, {
                     <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
                 </div>`);
             PageActions.bind(document.getElementById('modalBody'), 'data-drive-action', {
-                authorize: () => SettingsPage.startGoogleAuth(),
+                authorize: () => this.startGoogleAuth(),
             });
         } catch (error) {
             Toast.error(t('common.errorMessage', { message: settingsErrorText(error) }));
         }
-    },
+    }
 
     async startGoogleAuth() {
         Modal.close();
@@ -169,7 +173,7 @@ Object.assign(SettingsPage, {
         } catch (error) {
             Toast.error(settingsErrorText(error) || t('settings.driveConnectionFailed'), 8000);
         }
-    },
+    }
 
     syncNow(button) {
         return settingsBusy(button, async () => {
@@ -186,7 +190,7 @@ Object.assign(SettingsPage, {
                 Toast.error(t('common.errorMessage', { message: settingsErrorText(error) }));
             }
         });
-    },
+    }
 
     changeGoogleDrive() {
         PinVerify.verify(t('settings.verifyPinToChangeGoogleDrive'), () => {
@@ -202,5 +206,5 @@ Object.assign(SettingsPage, {
                     }
                 });
         });
-    },
-});
+    }
+}

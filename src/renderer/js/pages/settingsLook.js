@@ -1,11 +1,11 @@
 // The appearance and receipt cards of the settings page: the theme colour and its presets, the
 // business logo, and the receipt's texts and logo, with their picture checks.
-// Defines: on SettingsPage, the prototype methods renderAppearanceCard, renderThemePresets,
-//          loadExistingLogo and renderReceiptCard and the static methods of those cards (theme
-//          presets, logo, receipt logo and texts); SETTINGS_DEFAULT_THEME, SETTINGS_LOGO_MAX_BYTES,
+// Defines: SettingsLookCard (the page's look cards, page.lookCard: their markup, listeners,
+//          click actions and saves); SETTINGS_DEFAULT_THEME, SETTINGS_LOGO_MAX_BYTES,
 //          SETTINGS_RECEIPT_LOGO_MAX_BYTES, SETTINGS_RECEIPT_LOGO_TYPES, SETTINGS_THEME_PRESETS.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), window.api, app (settings,
-//          applyThemeColor, loadSettings, loadSidebarLogo), t, Utils, Toast (toolkit scripts).
+// Uses:    the page's settings; settingsErrorText, settingsBusy (settings.js), window.api, app
+//          (settings, applyThemeColor, loadSettings, loadSidebarLogo), t, Utils, Toast (toolkit
+//          scripts).
 
 'use strict';
 
@@ -19,11 +19,48 @@ const SETTINGS_THEME_PRESETS = [
     ['#06B6D4', '#F43F5E', 'Cyan'], ['#475569', '#3B82F6', 'Slate'],
 ];
 
-Object.assign(SettingsPage.prototype, {
+class SettingsLookCard {
+    constructor(page) {
+        this.page = page;
+    }
+
+    // The cards' listeners on the page drawn in ROOT.
+    bind(root) {
+        const receiptForm = root.querySelector('#receiptForm');
+        receiptForm.addEventListener('submit', (event) => {
+            event.preventDefault();
+            this.saveReceiptSettings(receiptForm);
+        });
+        root.querySelector('#themeColorPicker').addEventListener('change', (event) => {
+            this.markActivePreset(null);
+            this.applyThemeColor(event.target.value);
+        });
+        root.querySelector('#logoUploadArea').addEventListener('click', () => this.uploadLogo());
+        root.querySelector('#logoFileInput').addEventListener('change', (event) => this.handleLogoSelect(event));
+        const receiptInput = root.querySelector('#receiptLogoInput');
+        root.querySelector('#receiptLogoUpload').addEventListener('click', () => receiptInput.click());
+        receiptInput.addEventListener('change', () => this.handleReceiptLogoUpload(receiptInput));
+    }
+
+    // The cards' click actions: data-settings-action name -> (control) => void.
+    actions() {
+        return {
+            'theme-preset': (control) => {
+                const picker = document.getElementById('themeColorPicker');
+                if (picker) picker.value = control.dataset.color.toLowerCase();
+                this.markActivePreset(control.dataset.color);
+                this.applyThemeColor(control.dataset.color);
+            },
+            'upload-logo': () => this.uploadLogo(),
+            'remove-logo': (control) => this.removeLogo(control),
+            'remove-receipt-logo': (control) => this.removeReceiptLogo(control),
+        };
+    }
+
     renderAppearanceCard() {
         const esc = Utils.escapeHtml;
-        const colour = typeof this.settings.theme_color === 'string' && this.settings.theme_color !== ''
-            ? this.settings.theme_color : SETTINGS_DEFAULT_THEME;
+        const colour = typeof this.page.settings.theme_color === 'string' && this.page.settings.theme_color !== ''
+            ? this.page.settings.theme_color : SETTINGS_DEFAULT_THEME;
         const pickerValue = /^#[0-9a-fA-F]{6}$/.test(colour) ? colour : SETTINGS_DEFAULT_THEME;
         return `<div class="card settings-card">
             <div class="card-header"><h3 class="card-title">🎨 ${esc(t('settings.appearance'))}</h3></div>
@@ -49,7 +86,7 @@ Object.assign(SettingsPage.prototype, {
                 <span class="form-hint">${esc(t('settings.logoHint'))}</span>
             </div>
         </div>`;
-    },
+    }
 
     renderThemePresets(colour) {
         const esc = Utils.escapeHtml;
@@ -62,20 +99,20 @@ Object.assign(SettingsPage.prototype, {
                 <span class="theme-preset-name">${esc(label)}</span>
             </button>`;
         }).join('');
-    },
+    }
 
     async loadExistingLogo() {
         try {
             const dataUrl = await window.api.settings.getLogo();
-            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) SettingsPage.showLogo(dataUrl);
+            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) this.showLogo(dataUrl);
         } catch (error) {
             console.error('Error loading logo:', error);
         }
-    },
+    }
 
     renderReceiptCard() {
         const esc = Utils.escapeHtml;
-        const s = this.settings;
+        const s = this.page.settings;
         const text = (value) => (typeof value === 'string' ? value : '');
         const footer = text(s.receipt_footer) || t('settings.defaultReceiptFooter');
         return `<div class="card settings-card">
@@ -83,7 +120,7 @@ Object.assign(SettingsPage.prototype, {
             <div class="form-group">
                 <label class="form-label" for="receiptLogoInput">${esc(t('settings.receiptLogo'))}</label>
                 <div class="receipt-logo-upload" id="receiptLogoUpload">
-                    <div class="receipt-logo-preview" id="receiptLogoPreview">${SettingsPage.receiptLogoPlaceholder()}</div>
+                    <div class="receipt-logo-preview" id="receiptLogoPreview">${this.receiptLogoPlaceholder()}</div>
                 </div>
                 <input type="file" id="receiptLogoInput" accept="image/png,image/jpeg,image/jpg" style="display: none;">
                 <span class="form-hint">${esc(t('settings.receiptLogoHint'))}</span>
@@ -110,15 +147,13 @@ Object.assign(SettingsPage.prototype, {
                 <button type="submit" class="btn btn-primary" id="saveReceiptBtn">💾 ${esc(t('common.save'))}</button>
             </form>
         </div>`;
-    },
-});
+    }
 
-Object.assign(SettingsPage, {
     markActivePreset(colour) {
         document.querySelectorAll('.theme-preset-card').forEach((card) => {
             card.classList.toggle('active', colour !== null && card.dataset.color === colour);
         });
-    },
+    }
 
     async applyThemeColor(colour) {
         try {
@@ -129,12 +164,12 @@ Object.assign(SettingsPage, {
         } catch (error) {
             Toast.error(t('settings.errorUpdatingThemeColor', { message: settingsErrorText(error) }));
         }
-    },
+    }
 
     uploadLogo() {
         const input = document.getElementById('logoFileInput');
         if (input) input.click();
-    },
+    }
 
     // Puts the picture into a preview and shows the control that removes it.
     showPicture(previewId, removeId, dataUrl, alt) {
@@ -146,11 +181,11 @@ Object.assign(SettingsPage, {
         preview.replaceChildren(image);
         const remove = document.getElementById(removeId);
         if (remove) remove.style.display = '';
-    },
+    }
 
     showLogo(dataUrl) {
-        SettingsPage.showPicture('logoPreview', 'removeLogoBtn', dataUrl, t('settings.companyLogo'));
-    },
+        this.showPicture('logoPreview', 'removeLogoBtn', dataUrl, t('settings.companyLogo'));
+    }
 
     readAsDataUrl(file) {
         return new Promise((resolve, reject) => {
@@ -159,7 +194,7 @@ Object.assign(SettingsPage, {
             reader.onerror = () => reject(reader.error || new Error('read failed'));
             reader.readAsDataURL(file);
         });
-    },
+    }
 
     // The chosen file as a data URL, or null: no file, or one refused for its type or size
     // before anything is read (the input is then cleared), or one that could not be read.
@@ -173,22 +208,22 @@ Object.assign(SettingsPage, {
             return null;
         }
         try {
-            return await SettingsPage.readAsDataUrl(file);
+            return await this.readAsDataUrl(file);
         } catch (error) {
             Toast.error(readError);
             return null;
         }
-    },
+    }
 
     async handleLogoSelect(event) {
         const input = event.target;
-        const dataUrl = await SettingsPage.readCheckedPicture(input, {
+        const dataUrl = await this.readCheckedPicture(input, {
             accepts: (type) => type.startsWith('image/'), maxBytes: SETTINGS_LOGO_MAX_BYTES,
             typeError: t('settings.selectImageFile'), sizeError: t('settings.imageSizeTooLarge'),
             readError: t('settings.errorReadingFile'),
         });
         if (dataUrl === null) return;
-        SettingsPage.showLogo(dataUrl);
+        this.showLogo(dataUrl);
         try {
             await window.api.settings.updateLogo(dataUrl);
             app.loadSidebarLogo();
@@ -197,7 +232,7 @@ Object.assign(SettingsPage, {
             Toast.error(t('settings.errorUploadingLogo', { message: settingsErrorText(error) }));
         }
         input.value = '';
-    },
+    }
 
     async removeLogo(button) {
         await settingsBusy(button, async () => {
@@ -214,27 +249,27 @@ Object.assign(SettingsPage, {
             if (icon) icon.textContent = '🏪';
             Toast.success(t('settings.logoRemoved'));
         });
-    },
+    }
 
     receiptLogoPlaceholder() {
         return `<span class="logo-placeholder" id="receiptLogoPlaceholder">🖼️ ${Utils.escapeHtml(t('settings.clickToUploadReceiptLogo'))}</span>`;
-    },
+    }
 
     showReceiptLogo(dataUrl) {
-        SettingsPage.showPicture('receiptLogoPreview', 'receiptLogoActions', dataUrl, t('settings.receiptLogo'));
-    },
+        this.showPicture('receiptLogoPreview', 'receiptLogoActions', dataUrl, t('settings.receiptLogo'));
+    }
 
     async loadReceiptLogo() {
         try {
             const dataUrl = await window.api.settings.getReceiptLogo();
-            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) SettingsPage.showReceiptLogo(dataUrl);
+            if (typeof dataUrl === 'string' && dataUrl.startsWith('data:')) this.showReceiptLogo(dataUrl);
         } catch (error) {
             console.error('Error loading receipt logo:', error);
         }
-    },
+    }
 
     async handleReceiptLogoUpload(input) {
-        const dataUrl = await SettingsPage.readCheckedPicture(input, {
+        const dataUrl = await this.readCheckedPicture(input, {
             accepts: (type) => SETTINGS_RECEIPT_LOGO_TYPES.includes(type), maxBytes: SETTINGS_RECEIPT_LOGO_MAX_BYTES,
             typeError: t('settings.receiptLogoInvalidType'), sizeError: t('settings.receiptLogoTooLarge'),
             readError: t('toast.error'),
@@ -247,10 +282,10 @@ Object.assign(SettingsPage, {
             input.value = '';
             return;
         }
-        SettingsPage.showReceiptLogo(dataUrl);
+        this.showReceiptLogo(dataUrl);
         Toast.success(t('settings.receiptLogoUploaded'));
         input.value = '';
-    },
+    }
 
     async removeReceiptLogo(button) {
         await settingsBusy(button, async () => {
@@ -261,12 +296,12 @@ Object.assign(SettingsPage, {
                 return;
             }
             const preview = document.getElementById('receiptLogoPreview');
-            if (preview) preview.innerHTML = SettingsPage.receiptLogoPlaceholder();
+            if (preview) preview.innerHTML = this.receiptLogoPlaceholder();
             const actions = document.getElementById('receiptLogoActions');
             if (actions) actions.style.display = 'none';
             Toast.success(t('settings.receiptLogoRemoved'));
         });
-    },
+    }
 
     async saveReceiptSettings(form) {
         await settingsBusy(form.querySelector('#saveReceiptBtn'), async () => {
@@ -279,5 +314,5 @@ Object.assign(SettingsPage, {
                 Toast.error(`${t('toast.error')}: ${settingsErrorText(error)}`);
             }
         });
-    },
-});
+    }
+}

@@ -1,26 +1,29 @@
 // The Multi-Computer card of the settings page. On a standalone or server terminal: start and stop
 // the LAN server, its status and addresses, and the pairing key that client terminals need, with a
-// copy button; a standalone terminal can also join a server (settingsMultiComputerJoin.js). On a
-// client terminal: its server, the field for that server's pairing key, and leaving that server or
+// copy button; a standalone terminal can also join a server (the page's join form). On a client
+// terminal: its server, the field for that server's pairing key, and leaving that server or
 // changing to another.
-// Defines: on SettingsPage, the prototype methods renderMultiComputerCard,
-//          loadMultiComputerCard, drawServerBody, drawClientBody, showServerChange and
-//          onMultiComputerClick and the static methods startLanServer, stopLanServer,
-//          copyPairingKey, savePairingKey and leaveServer.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy, settingsUnavailableBadge (settings.js),
-//          joinFormMarkup, findServers, pickServer, joinServer (settingsMultiComputerJoin.js),
-//          window.api, t, Utils, Toast, Modal, TerminalLink (toolkit scripts).
+// Defines: SettingsMultiComputerCard (the page's Multi-Computer card, page.multiComputerCard: its
+//          markup, its drawing from the terminal's mode, its clicks and requests).
+// Uses:    the page's join form (joinFormMarkup, findServers, pickServer, joinServer,
+//          settingsMultiComputerJoin.js); settingsErrorText, settingsBusy,
+//          settingsUnavailableBadge (settings.js), window.api, t, Utils, Toast, Modal,
+//          TerminalLink (toolkit scripts).
 
 'use strict';
 
-Object.assign(SettingsPage.prototype, {
+class SettingsMultiComputerCard {
+    constructor(page) {
+        this.page = page;
+    }
+
     renderMultiComputerCard() {
         return `<div class="card settings-card" id="multiComputerCard">
             <div class="card-header"><h3 class="card-title">🖥️ ${Utils.escapeHtml(t('settings.multiComputer'))}</h3>
                 <span id="multiComputerBadge"></span></div>
             <div id="multiComputerBody"><div class="spinner"></div></div>
         </div>`;
-    },
+    }
 
     // Draws the card's body from the terminal's mode and the server's status; the rest of the page
     // does not wait for it.
@@ -50,7 +53,7 @@ Object.assign(SettingsPage.prototype, {
         } else {
             await this.drawServerBody(status);
         }
-    },
+    }
 
     drawServerBody(status) {
         const esc = Utils.escapeHtml;
@@ -65,7 +68,7 @@ Object.assign(SettingsPage.prototype, {
                 <hr class="settings-separator">
                 <h4 class="settings-subheading">${esc(t('settings.joinServer'))}</h4>
                 <p class="form-hint">${esc(t('settings.joinServerHint'))}</p>
-                ${this.joinFormMarkup()}`;
+                ${this.page.joinForm.joinFormMarkup()}`;
             return Promise.resolve();
         }
         const urls = Array.isArray(status.urls) ? status.urls : [];
@@ -85,7 +88,7 @@ Object.assign(SettingsPage.prototype, {
             const field = document.getElementById('lanPairingKey');
             if (field) field.value = key;
         }).catch((error) => Toast.error(settingsErrorText(error)));
-    },
+    }
 
     drawClientBody(config) {
         const esc = Utils.escapeHtml;
@@ -108,7 +111,7 @@ Object.assign(SettingsPage.prototype, {
                 <button type="button" class="btn btn-danger" data-lan-action="leave">${esc(t('settings.leaveServer'))}</button>
             </div>
             <div id="lanServerChange"></div>`;
-    },
+    }
 
     // The join form under a client's card, for another server; the stored server stays until the
     // new one has accepted its key.
@@ -117,33 +120,31 @@ Object.assign(SettingsPage.prototype, {
         if (!place) return;
         place.innerHTML = `<h4 class="settings-subheading">${Utils.escapeHtml(t('settings.changeServer'))}</h4>
             <p class="form-hint">${Utils.escapeHtml(t('settings.changeServerHint'))}</p>
-            ${this.joinFormMarkup({ cancel: true })}`;
+            ${this.page.joinForm.joinFormMarkup({ cancel: true })}`;
         const field = document.getElementById('lanJoinUrl');
         if (field) field.focus();
-    },
+    }
 
     onMultiComputerClick(event) {
         const control = event.target.closest('[data-lan-action]');
         if (!control) return;
         const redraw = () => this.loadMultiComputerCard();
         const actions = {
-            start: () => SettingsPage.startLanServer(control).then(redraw),
-            stop: () => SettingsPage.stopLanServer(control).then(redraw),
-            'copy-key': () => SettingsPage.copyPairingKey(),
-            'save-key': () => SettingsPage.savePairingKey(control).then((saved) => { if (saved) redraw(); }),
-            scan: () => this.findServers(control),
-            pick: () => this.pickServer(Number(control.dataset.index)),
-            join: () => this.joinServer(control),
+            start: () => this.startLanServer(control).then(redraw),
+            stop: () => this.stopLanServer(control).then(redraw),
+            'copy-key': () => this.copyPairingKey(),
+            'save-key': () => this.savePairingKey(control).then((saved) => { if (saved) redraw(); }),
+            scan: () => this.page.joinForm.findServers(control),
+            pick: () => this.page.joinForm.pickServer(Number(control.dataset.index)),
+            join: () => this.page.joinForm.joinServer(control),
             change: () => this.showServerChange(),
             'cancel-change': () => redraw(),
-            leave: () => SettingsPage.leaveServer(),
+            leave: () => this.leaveServer(),
         };
         const action = actions[control.dataset.lanAction];
         if (action) action();
-    },
-});
+    }
 
-Object.assign(SettingsPage, {
     startLanServer(button) {
         return settingsBusy(button, async () => {
             try {
@@ -154,7 +155,7 @@ Object.assign(SettingsPage, {
                 Toast.error(settingsErrorText(error));
             }
         });
-    },
+    }
 
     stopLanServer(button) {
         return settingsBusy(button, async () => {
@@ -166,7 +167,7 @@ Object.assign(SettingsPage, {
                 Toast.error(settingsErrorText(error));
             }
         });
-    },
+    }
 
     async copyPairingKey() {
         const field = document.getElementById('lanPairingKey');
@@ -180,7 +181,7 @@ Object.assign(SettingsPage, {
             return;
         }
         Toast.success(t('settings.keyCopied'));
-    },
+    }
 
     // Answers whether the server took the key; a refused key stays in its field as typed.
     savePairingKey(button) {
@@ -200,7 +201,7 @@ Object.assign(SettingsPage, {
             Toast.success(t('settings.keySaved'));
             return true;
         });
-    },
+    }
 
     // Asks first, with the warning of the connection screens; the pages then start again on this
     // computer's own data.
@@ -217,5 +218,5 @@ Object.assign(SettingsPage, {
                 }
                 TerminalLink.restart();
             }, { isHtml: true });
-    },
-});
+    }
+}

@@ -2,14 +2,20 @@
 // or its address typed, the server's pairing key, and the join itself through TerminalLink, which
 // stores nothing until the server has answered and accepted the key. Shown on a standalone
 // terminal, and on a client that changes to another server.
-// Defines: on SettingsPage, the prototype methods joinFormMarkup, findServers, drawFoundServers,
-//          pickServer and joinServer.
-// Uses:    SettingsPage, settingsErrorText, settingsBusy (settings.js), t, Utils, Toast,
-//          TerminalLink (toolkit scripts).
+// Defines: SettingsJoinForm (the page's join form, page.joinForm: its markup, the search and its
+//          found servers, the join).
+// Uses:    settingsErrorText, settingsBusy (settings.js), t, Utils, Toast, TerminalLink (toolkit
+//          scripts).
 
 'use strict';
 
-Object.assign(SettingsPage.prototype, {
+class SettingsJoinForm {
+    constructor(page) {
+        this.page = page;
+        // The servers the last search found.
+        this.foundServers = [];
+    }
+
     // `cancel` adds the button that closes the form again.
     joinFormMarkup({ cancel = false } = {}) {
         const esc = Utils.escapeHtml;
@@ -31,7 +37,7 @@ Object.assign(SettingsPage.prototype, {
                 ${close}
             </div>
         </div>`;
-    },
+    }
 
     findServers(button) {
         const list = document.getElementById('lanFoundServers');
@@ -47,7 +53,7 @@ Object.assign(SettingsPage.prototype, {
             }
             this.drawFoundServers(list);
         });
-    },
+    }
 
     // Each found server is a button that puts its address into the address field.
     drawFoundServers(list) {
@@ -59,7 +65,7 @@ Object.assign(SettingsPage.prototype, {
         list.innerHTML = this.foundServers.map((server, index) => `<button type="button" class="lan-found-server"
             data-lan-action="pick" data-index="${index}"><strong>${esc(server.name || server.url)}</strong>
             <code>${esc(server.url)}</code></button>`).join('');
-    },
+    }
 
     pickServer(index) {
         const server = Number.isSafeInteger(index) ? (this.foundServers || [])[index] : undefined;
@@ -71,7 +77,7 @@ Object.assign(SettingsPage.prototype, {
         });
         const key = document.getElementById('lanJoinKey');
         if (key) key.focus();
-    },
+    }
 
     // A refused join leaves the form as typed, so the user can mend the key or the address.
     joinServer(button) {
@@ -99,5 +105,5 @@ Object.assign(SettingsPage.prototype, {
             }
             TerminalLink.restart();
         });
-    },
-});
+    }
+}

@@ -1,14 +1,14 @@
 // The PIN Security and User Management cards of the settings page and their dialogs. The backend
 // checks no rights: who may manage users is decided here, by which card is drawn. A typed PIN
 // goes only into the command's arguments; no PIN or hash is ever shown.
-// Defines: on SettingsPage, the prototype methods canManageUsers, renderPinSecuritySection and
-//          renderUserManagementSection and the static handlers of the PIN and user dialogs;
-//          SETTINGS_PIN_MIN_LENGTH, SETTINGS_PERMISSION_LABELS, settingsPinField,
-//          settingsDialogButtons, settingsOpenDialog, settingsFieldValue, settingsShowError,
-//          settingsPinProblem, settingsPermissionBoxes, settingsTickedPermissions.
-// Uses:    window.api, app (getCurrentUser), t, Utils, Toast, Modal (toolkit scripts),
-//          SettingsPage, settingsErrorText, settingsBusy, SETTINGS_UNAVAILABLE,
-//          settingsUnavailableBadge (settings.js).
+// Defines: SettingsPinsCard (the page's PIN and user cards, page.pinsCard: their markup, click
+//          actions and dialogs); SETTINGS_PIN_MIN_LENGTH, SETTINGS_PERMISSION_LABELS,
+//          settingsPinField, settingsDialogButtons, settingsOpenDialog, settingsFieldValue,
+//          settingsShowError, settingsPinProblem, settingsPermissionBoxes,
+//          settingsTickedPermissions.
+// Uses:    SettingsPage.redraw, settingsBusy, SETTINGS_UNAVAILABLE, settingsUnavailableBadge
+//          (settings.js); window.api, app (getCurrentUser, lock), t, Utils, Toast, Modal (toolkit
+//          scripts).
 
 'use strict';
 
@@ -100,11 +100,37 @@ function settingsTickedPermissions() {
     return Array.from(document.querySelectorAll('#modalBody .permission-checkbox input:checked')).map((box) => box.value);
 }
 
-Object.assign(SettingsPage.prototype, {
+class SettingsPinsCard {
+    constructor(page) {
+        this.page = page;
+        // As the page last read them; each is SETTINGS_UNAVAILABLE while its read fails.
+        this.pinEnabled = false;
+        this.userPins = [];
+        this.adminPinExists = false;
+    }
+
+    // The cards' click actions: data-settings-action name -> (control) => void.
+    actions() {
+        // The controls of a user's row act on that user; a row without a readable id does nothing.
+        const onUser = (run) => (control) => {
+            const pinId = Number(control.closest('[data-pin-id]')?.dataset.pinId);
+            if (Number.isSafeInteger(pinId)) run(pinId, control);
+        };
+        return {
+            'setup-pin': () => this.showSetPinModal(),
+            'change-pin': () => this.showChangePinModal(),
+            'lock-now': () => app.lock(),
+            'add-user': () => this.showAddUserModal(),
+            'edit-user': onUser((pinId) => this.editUserPin(pinId)),
+            'user-code': onUser((pinId) => this.changeUserPinCode(pinId)),
+            'delete-user': onUser((pinId, control) => this.deleteUserPin(pinId, control)),
+        };
+    }
+
     canManageUsers() {
         const user = app.getCurrentUser();
         return !user || user.isAdmin === true;
-    },
+    }
 
     // Without the lock's state neither its set-up nor its change can be offered.
     renderPinSecuritySection() {
@@ -127,7 +153,7 @@ Object.assign(SettingsPage.prototype, {
             <p class="form-hint">${esc(t('settings.pinSecurityDesc'))}</p>
             <div class="settings-card-actions">${buttons}</div>
         </div>`;
-    },
+    }
 
     // Rows whose id is not a safe integer (a LAN server's answer could hold anything) are left
     // out: their buttons could not name the user. The card needs both the list and whether an
@@ -169,10 +195,8 @@ Object.assign(SettingsPage.prototype, {
             <div class="user-pins-list" id="userPinsList">${rows}</div>
             <div class="settings-card-actions">${foot}</div>
         </div>`;
-    },
-});
+    }
 
-Object.assign(SettingsPage, {
     showSetPinModal() {
         const esc = Utils.escapeHtml;
         settingsOpenDialog(`🔐 ${t('settings.setupPin')}`, `<div class="user-modal">
@@ -185,8 +209,8 @@ Object.assign(SettingsPage, {
             ${settingsPinField('confirmPin', t('settings.confirmPin'))}
             <p class="form-error" id="setPinError" style="display: none;"></p>
             ${settingsDialogButtons('setPinBtn', t('settings.setupPin'))}
-        </div>`, 'setPinBtn', () => SettingsPage.setPin());
-    },
+        </div>`, 'setPinBtn', () => this.setPin());
+    }
 
     async setPin() {
         const name = settingsFieldValue('adminName').trim() || t('settings.admin');
@@ -207,7 +231,7 @@ Object.assign(SettingsPage, {
             settingsShowError('setPinError', t('settings.errorSettingPin'));
         }
         return undefined;
-    },
+    }
 
     showChangePinModal() {
         settingsOpenDialog(`🔄 ${t('settings.changePin')}`, `<div class="user-modal">
@@ -216,8 +240,8 @@ Object.assign(SettingsPage, {
             ${settingsPinField('confirmPinChange', t('settings.confirmNewPin'))}
             <p class="form-error" id="changePinError" style="display: none;"></p>
             ${settingsDialogButtons('changePinBtn', t('settings.changePin'))}
-        </div>`, 'changePinBtn', () => SettingsPage.changePin());
-    },
+        </div>`, 'changePinBtn', () => this.changePin());
+    }
 
     // Changes the signed-in user's own code: the id goes with the request, so a current PIN that
     // belongs to someone else changes nothing of theirs.
@@ -240,19 +264,19 @@ Object.assign(SettingsPage, {
             settingsShowError('changePinError', t('settings.errorChangingPin'));
         }
         return undefined;
-    },
+    }
 
     async adminMissing() {
         if ((await window.api.pin.hasAdmin()) === true) return false;
         Toast.error(t('settings.createAdminPinFirst'));
         return true;
-    },
+    }
 
     async showAddUserModal() {
         const esc = Utils.escapeHtml;
         let names;
         try {
-            if (await SettingsPage.adminMissing()) return;
+            if (await this.adminMissing()) return;
             names = await window.api.pins.getAllPermissions();
         } catch (error) {
             Toast.error(t('settings.errorAddingUser'));
@@ -269,12 +293,12 @@ Object.assign(SettingsPage, {
             <div class="form-group" role="group" aria-labelledby="permissionsLabel"><span class="form-label" id="permissionsLabel">${esc(t('settings.permissions'))}</span>${boxes}</div>
             <p class="form-error" id="addUserError" style="display: none;"></p>
             ${settingsDialogButtons('addUserBtn', t('settings.addUser'))}
-        </div>`, 'addUserBtn', () => SettingsPage.addUser());
-    },
+        </div>`, 'addUserBtn', () => this.addUser());
+    }
 
     async addUser() {
         try {
-            if (await SettingsPage.adminMissing()) return;
+            if (await this.adminMissing()) return;
             const name = settingsFieldValue('newUserName').trim();
             const pin = settingsFieldValue('newUserPin');
             const permissions = settingsTickedPermissions();
@@ -297,7 +321,7 @@ Object.assign(SettingsPage, {
             settingsShowError('addUserError', t('settings.errorAddingUser'));
         }
         return undefined;
-    },
+    }
 
     async editUserPin(pinId) {
         const esc = Utils.escapeHtml;
@@ -326,8 +350,8 @@ Object.assign(SettingsPage, {
             ${permissions}
             <p class="form-error" id="editUserError" style="display: none;"></p>
             ${settingsDialogButtons('saveUserBtn', t('common.save'))}
-        </div>`, 'saveUserBtn', () => SettingsPage.saveUserEdit(pinId, admin));
-    },
+        </div>`, 'saveUserBtn', () => this.saveUserEdit(pinId, admin));
+    }
 
     async saveUserEdit(pinId, isAdmin) {
         const name = settingsFieldValue('editUserName').trim();
@@ -350,7 +374,7 @@ Object.assign(SettingsPage, {
         Toast.success(t('settings.userUpdated'));
         SettingsPage.redraw();
         return undefined;
-    },
+    }
 
     changeUserPinCode(pinId) {
         settingsOpenDialog(`🔑 ${t('settings.changePin')}`, `<div class="user-modal">
@@ -358,8 +382,8 @@ Object.assign(SettingsPage, {
             ${settingsPinField('confirmNewPinCode', t('settings.confirmNewPin'))}
             <p class="form-error" id="changePinError" style="display: none;"></p>
             ${settingsDialogButtons('savePinCodeBtn', t('common.save'))}
-        </div>`, 'savePinCodeBtn', () => SettingsPage.savePinCode(pinId));
-    },
+        </div>`, 'savePinCodeBtn', () => this.savePinCode(pinId));
+    }
 
     async savePinCode(pinId) {
         const pin = settingsFieldValue('newPinCode');
@@ -378,7 +402,7 @@ Object.assign(SettingsPage, {
             settingsShowError('changePinError', t('settings.errorChangingPin'));
         }
         return undefined;
-    },
+    }
 
     deleteUserPin(pinId, button) {
         Modal.confirm(t('settings.deleteUserConfirm'), t('settings.deleteUserConfirmDesc'), () => settingsBusy(button, async () => {
@@ -394,5 +418,5 @@ Object.assign(SettingsPage, {
                 Toast.error(t('settings.errorDeletingUser'));
             }
         }));
-    },
-});
+    }
+}
