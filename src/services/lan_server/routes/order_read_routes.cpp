@@ -24,7 +24,7 @@ constexpr std::string_view k_lines_query =
 }  // namespace
 
 LanAnswer order_get_route(const LanRequest& request) {
-    return json_answer(query_row(request, k_order_query, {path_id(request)}));
+    return row_answer(request, k_order_query, {path_id(request)});
 }
 
 LanAnswer order_items_route(const LanRequest& request) {

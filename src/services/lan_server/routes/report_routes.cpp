@@ -46,7 +46,7 @@ LanAnswer report_history_route(const LanRequest& request) {
 }
 
 LanAnswer report_last_date_route(const LanRequest& request) {
-    return json_answer(query_row(request, "SELECT MAX(date) as date FROM reports"));
+    return row_answer(request, "SELECT MAX(date) as date FROM reports");
 }
 
 }  // namespace tillora

@@ -34,12 +34,12 @@ LanAnswer returned_items_route(const LanRequest& request) {
 
 LanAnswer return_order_status_route(const LanRequest& request) {
     // Both figures from one statement, so that they describe one moment.
-    return json_answer(query_row(
+    return row_answer(
         request,
         "SELECT CAST(COALESCE((SELECT SUM(total_amount) FROM returns WHERE order_id = ?1), 0) AS "
         "REAL) as returned_amount, CAST(COALESCE((SELECT total_amount FROM orders WHERE id = ?1), "
         "0) AS REAL) as order_total",
-        {path_id(request)}));
+        {path_id(request)});
 }
 
 }  // namespace tillora

@@ -31,7 +31,7 @@ LanAnswer sales_range_route(const LanRequest& request) {
 }
 
 LanAnswer sale_get_route(const LanRequest& request) {
-    return json_answer(query_row(request, entries_query("WHERE s.id = ?1"), {path_id(request)}));
+    return row_answer(request, entries_query("WHERE s.id = ?1"), {path_id(request)});
 }
 
 LanAnswer sales_last_id_route(const LanRequest& request) {
