@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ratio_report.h"
 #include "util/malloc_arenas.h"
@@ -72,16 +73,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
     std::optional<double> ratio_value(const Ratio& ratio) const {
         if (!ratio.counter.empty()) {
-            const auto counter =
-                m_counter.find(std::string(ratio.numerator) + ":" + std::string(ratio.counter));
-            return counter == m_counter.end() ? std::nullopt
-                                              : std::optional<double>(counter->second);
+            const std::optional<double> numerator = counter_of(ratio.numerator, ratio.counter);
+            if (ratio.denominator.empty() || !numerator) return numerator;
+            const std::optional<double> denominator = counter_of(ratio.denominator, ratio.counter);
+            if (!denominator || *denominator <= 0) return std::nullopt;
+            return *numerator / *denominator;
         }
         const auto numerator = m_time.find(std::string(ratio.numerator));
         const auto denominator = m_time.find(std::string(ratio.denominator));
         if (numerator == m_time.end() || denominator == m_time.end() || denominator->second <= 0)
             return std::nullopt;
         return numerator->second / denominator->second;
+    }
+
+    std::optional<double> counter_of(std::string_view run, std::string_view counter) const {
+        const auto found = m_counter.find(std::string(run) + ":" + std::string(counter));
+        return found == m_counter.end() ? std::nullopt : std::optional<double>(found->second);
     }
 
     std::map<std::string, double> m_time;

@@ -1,26 +1,28 @@
 // The LAN routes against the terminal's own commands and a bare HTTP server. Goals: GET
 // /api/items over 100,000 products at most 1.5 times `items_get_all` on the server itself; GET
-// /api/items/{id} from 8 and from 32 keep-alive clients at most 3 times a bare cpp-httplib server
-// doing the same lookup on the same database at its best; the 99th percentile of one such
-// request with 32 clients at once, on both servers, reported as a counter; and the median and 99th
-// percentile of a client till's GET /api/items/{id} while 1,000 unpaired connections trickle their
-// heads beside it (goal: p99 under 50 ms).
+// /api/items/{id} from 1, 8 and 32 keep-alive clients at most 1.5 times a bare cpp-httplib server
+// doing the same lookup on the same database at its best, both in time per request and in the 99th
+// percentile of one request (a counter of its own run); and the median and 99th percentile of a
+// client till's GET /api/items/{id} while 1,000 unpaired connections trickle their heads beside it
+// (goal: p99 under 50 ms).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/setup.h"
+#include "bare_http_server.h"
 #include "db/query.h"
 #include "paired_lan_server.h"
+#include "process_cpu.h"
 #include "ratio_report.h"
 #include "raw_json.h"
 #include "services/lan_server/unpaired_crowd.h"
@@ -67,46 +69,18 @@ class RawItemLookup {
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// cpp-httplib listens with a backlog of 5, which drops the connects of 32 clients at once to a
-// retry a second later; the LAN server listens with a longer one, and so does the bare server.
-class LongBacklogServer final : public httplib::Server {
-  public:
-    void listen_longer() { ::listen(svr_sock_, 128); }
-};
-
 // A bare cpp-httplib server doing the route's work at its best: the same lookup on the same
-// database, with keep-alive connections kept as long as the LAN server keeps them and a thread
-// for every client.
-struct BareServer {
-    LongBacklogServer server;
-    std::thread thread;
-    int port = 0;
-
-    BareServer() {
-        const std::filesystem::path database = fixture().app->paths().database;
-        server.set_tcp_nodelay(true);
-        server.set_keep_alive_max_count(1000);
-        server.set_keep_alive_timeout(2);
-        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+// database.
+bench::BareHttpServer& bare_server() {
+    static bench::BareHttpServer instance([](httplib::Server& server) {
         server.Get(R"(/api/items/(\d+))",
-                   [database](const httplib::Request& request, httplib::Response& response) {
+                   [database = fixture().app->paths().database](const httplib::Request& request,
+                                                                httplib::Response& response) {
                        thread_local RawItemLookup lookup(database);
                        response.set_content(lookup.json_of(std::stoll(request.matches[1])),
                                             "application/json");
                    });
-        port = server.bind_to_any_port("127.0.0.1");
-        server.listen_longer();
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
-    }
-    ~BareServer() {
-        server.stop();
-        thread.join();
-    }
-};
-
-BareServer& bare_server() {
-    static BareServer instance;
+    });
     return instance;
 }
 
@@ -133,36 +107,43 @@ void BM_ItemsGetAllCommand(benchmark::State& state) {
     }
 }
 
-// One keep-alive client per benchmark thread.
+// One keep-alive client per benchmark thread; the first thread also counts the cores the process
+// kept busy meanwhile.
 void get_by_id(benchmark::State& state, int port, const httplib::Headers& headers) {
     httplib::Client client = keep_alive_client(port);
     int id = 1 + state.thread_index() * 997;
+    std::optional<bench::ProcessCpu> cpu;
     for (auto _ : state) {
+        if (!cpu) cpu.emplace();
         auto answer = client.Get("/api/items/" + std::to_string(id), headers);
         if (!answer || answer->status != 200) state.SkipWithError("GET by id failed");
         id = id % k_items + 1;
     }
+    if (state.thread_index() == 0 && cpu) state.counters["cpu_cores"] = cpu->cores();
 }
 
 void BM_LanItemById(benchmark::State& state) {
     get_by_id(state, fixture().port, fixture().headers);
 }
 
-void BM_BareServerItemById(benchmark::State& state) { get_by_id(state, bare_server().port, {}); }
+void BM_BareServerItemById(benchmark::State& state) { get_by_id(state, bare_server().port(), {}); }
 
-// 32 clients at once, each sending its share of requests; the counter is the slowest 1 %.
-void p99_at_32_clients(benchmark::State& state, int port, const httplib::Headers& headers) {
-    constexpr int k_clients = 32;
-    constexpr int k_requests = 100;
+// state.range(0) clients at once, each sending its share of at least 3,200 requests in all; the
+// counter is the slowest 1 %.
+void p99_of_clients(benchmark::State& state, int port, const httplib::Headers& headers) {
+    const int clients_at_once = static_cast<int>(state.range(0));
+    const int requests = std::max(100, 3200 / clients_at_once);
     for (auto _ : state) {
-        std::vector<std::vector<double>> latencies(k_clients);
+        const bench::ProcessCpu cpu;
+        std::vector<std::vector<double>> latencies(clients_at_once);
         std::vector<std::thread> clients;
-        for (int c = 0; c < k_clients; ++c) {
+        for (int c = 0; c < clients_at_once; ++c) {
             clients.emplace_back([&, c] {
                 httplib::Client client = keep_alive_client(port);
-                for (int i = 0; i < k_requests; ++i) {
+                for (int i = 0; i < requests; ++i) {
                     const auto start = std::chrono::steady_clock::now();
-                    client.Get("/api/items/" + std::to_string(1 + c * 1000 + i), headers);
+                    client.Get("/api/items/" + std::to_string(1 + (c * 3163 + i) % k_items),
+                               headers);
                     latencies[c].push_back(std::chrono::duration<double, std::milli>(
                                                std::chrono::steady_clock::now() - start)
                                                .count());
@@ -170,6 +151,7 @@ void p99_at_32_clients(benchmark::State& state, int port, const httplib::Headers
             });
         }
         for (std::thread& client : clients) client.join();
+        state.counters["cpu_cores"] = cpu.cores();
         std::vector<double> all;
         for (const auto& each : latencies) all.insert(all.end(), each.begin(), each.end());
         std::sort(all.begin(), all.end());
@@ -177,12 +159,12 @@ void p99_at_32_clients(benchmark::State& state, int port, const httplib::Headers
     }
 }
 
-void BM_LanItemByIdP99At32Clients(benchmark::State& state) {
-    p99_at_32_clients(state, fixture().port, fixture().headers);
+void BM_LanItemByIdP99(benchmark::State& state) {
+    p99_of_clients(state, fixture().port, fixture().headers);
 }
 
-void BM_BareServerP99At32Clients(benchmark::State& state) {
-    p99_at_32_clients(state, bare_server().port, {});
+void BM_BareServerItemByIdP99(benchmark::State& state) {
+    p99_of_clients(state, bare_server().port(), {});
 }
 
 // A client till asks with a new connection per request, as its forwarded commands do; the
@@ -228,25 +210,45 @@ void BM_LanItemByIdBesideSlowConnections(benchmark::State& state) {
 
 BENCHMARK(BM_LanItemsGetAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsGetAllCommand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LanItemById)->Threads(8)->Threads(32)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareServerItemById)
-    ->Threads(8)
-    ->Threads(32)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LanItemByIdP99At32Clients)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareServerP99At32Clients)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Both servers are timed with 1, 8 and 32 clients at once.
+void at_each_client_count(benchmark::internal::Benchmark* run) {
+    run->Threads(1)->Threads(8)->Threads(32)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+void p99_at_each_client_count(benchmark::internal::Benchmark* run) {
+    run->ArgName("clients")->Arg(1)->Arg(8)->Arg(32)->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LanItemById)->Apply(at_each_client_count);
+BENCHMARK(BM_BareServerItemById)->Apply(at_each_client_count);
+BENCHMARK(BM_LanItemByIdP99)->Apply(p99_at_each_client_count);
+BENCHMARK(BM_BareServerItemByIdP99)->Apply(p99_at_each_client_count);
 BENCHMARK(BM_LanItemByIdBesideSlowConnections)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The LAN server's rate and slowest 1 % against the bare server's, at each number of clients.
+const bench::Ratio k_item_by_id_ratios[] = {
+    {"BM_LanItemById/real_time/threads:1", "BM_BareServerItemById/real_time/threads:1",
+     "GET /api/items/{id} / bare server, 1 client", 1.5},
+    {"BM_LanItemById/real_time/threads:8", "BM_BareServerItemById/real_time/threads:8",
+     "GET /api/items/{id} / bare server, 8 clients", 1.5},
+    {"BM_LanItemById/real_time/threads:32", "BM_BareServerItemById/real_time/threads:32",
+     "GET /api/items/{id} / bare server, 32 clients", 1.5},
+    {"BM_LanItemByIdP99/clients:1", "BM_BareServerItemByIdP99/clients:1",
+     "GET /api/items/{id} p99 / bare server's, 1 client", 1.5, "p99_ms"},
+    {"BM_LanItemByIdP99/clients:8", "BM_BareServerItemByIdP99/clients:8",
+     "GET /api/items/{id} p99 / bare server's, 8 clients", 1.5, "p99_ms"},
+    {"BM_LanItemByIdP99/clients:32", "BM_BareServerItemByIdP99/clients:32",
+     "GET /api/items/{id} p99 / bare server's, 32 clients", 1.5, "p99_ms"},
+};
+
+bool add_ratios(const auto& ratios) {
+    for (const bench::Ratio& ratio : ratios) bench::add_ratio(ratio);
+    return true;
+}
 
 const bool k_ratios_registered =
     bench::add_ratio(
         {"BM_LanItemsGetAll", "BM_ItemsGetAllCommand", "GET /api/items / items_get_all", 1.5}) &&
-    bench::add_ratio({"BM_LanItemById/real_time/threads:8",
-                      "BM_BareServerItemById/real_time/threads:8",
-                      "GET /api/items/{id} / bare server, 8 clients", 3.0}) &&
-    bench::add_ratio({"BM_LanItemById/real_time/threads:32",
-                      "BM_BareServerItemById/real_time/threads:32",
-                      "GET /api/items/{id} / bare server, 32 clients", 3.0}) &&
+    add_ratios(k_item_by_id_ratios) &&
     bench::add_ratio({"BM_LanItemByIdBesideSlowConnections", "",
                       "GET /api/items/{id} p99 ms beside 1,000 slow unpaired connections", 50.0,
                       "p99_ms"});

@@ -6,7 +6,8 @@
 // all 100,000 orders (a busy shop's year) within 3 times the bare statement, its rows read
 // column by column, and with a peak memory of at most 3 times its answer. POST /api/orders of the
 // same order from eight keep-alive clients of the terminal's LAN server keeps at least 0.4 of the
-// raw rate with eight threads (time ratio at most 2.5).
+// raw rate with eight threads (time ratio at most 2.5), and from one client at most 1.5 times a
+// bare cpp-httplib server writing it with the raw statements.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -16,11 +17,14 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/setup.h"
+#include "bare_http_server.h"
 #include "db/query.h"
 #include "paired_lan_server.h"
+#include "process_cpu.h"
 #include "ratio_report.h"
 #include "raw_json.h"
 #include "seeded_orders.h"
@@ -131,63 +135,75 @@ void bind_text(sqlite3_stmt* stmt, int index, const std::string& text) {
     sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// The statements of one order, in the command's order, with the figures of order_data().
-void BM_OrdersCreateRaw(benchmark::State& state) {
-    RawConnection raw;
-    sqlite3_stmt* item = raw.prepare(
-        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON "
-        "i.id = s.item_id "
-        "WHERE i.id = ?1");
-    sqlite3_stmt* order = raw.prepare(
-        "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, "
-        "item_count, notes, "
-        "discount_percent, discount_amount, tax_amount) VALUES (?1, NULL, 'cash', 9.8, 10.05, 5, "
-        "NULL, 5, 0.49, 0.74)");
-    sqlite3_stmt* tax = raw.prepare(
-        "INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) VALUES (?1, 'VAT', 8, "
-        "0.74)");
-    sqlite3_stmt* sale = raw.prepare(
-        "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, payment_method, "
-        "notes, customer_id, "
-        "order_id, item_discount) VALUES (?1, ?2, 1, 2, 2, 'cash', NULL, NULL, ?3, 0)");
-    sqlite3_stmt* stock = raw.prepare(
-        "UPDATE stock SET current_quantity = MAX(0, current_quantity - 1), last_updated = "
-        "CURRENT_TIMESTAMP "
-        "WHERE item_id = ?1");
-    sqlite3_stmt* name = raw.prepare("SELECT name FROM items WHERE id = ?1");
-    sqlite3_stmt* cash = raw.prepare(
-        "INSERT INTO cash_flow (date, type, category, amount, description) VALUES (?1, 'IN', "
-        "'Sales', 10.05, ?2)");
-    const std::string date = date_of_day(k_days);
-    for (auto _ : state) {
-        raw.exec("BEGIN IMMEDIATE");
+// The statements of one order, in the command's order, with the figures of order_data(), on a raw
+// connection of the calling thread's own; answers the new order's id.
+class RawOrderWriter {
+  public:
+    RawOrderWriter()
+        : m_item(m_raw.prepare("SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items "
+                               "i LEFT JOIN stock s ON i.id = s.item_id WHERE i.id = ?1")),
+          m_order(m_raw.prepare(
+              "INSERT INTO orders (date, customer_id, payment_method, subtotal, total_amount, "
+              "item_count, notes, discount_percent, discount_amount, tax_amount) VALUES (?1, "
+              "NULL, 'cash', 9.8, 10.05, 5, NULL, 5, 0.49, 0.74)")),
+          m_tax(m_raw.prepare("INSERT INTO order_taxes (order_id, tax_name, tax_rate, tax_amount) "
+                              "VALUES (?1, 'VAT', 8, 0.74)")),
+          m_sale(m_raw.prepare(
+              "INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, "
+              "payment_method, notes, customer_id, order_id, item_discount) VALUES (?1, ?2, 1, "
+              "2, 2, 'cash', NULL, NULL, ?3, 0)")),
+          m_stock(m_raw.prepare("UPDATE stock SET current_quantity = MAX(0, current_quantity - "
+                                "1), last_updated = CURRENT_TIMESTAMP WHERE item_id = ?1")),
+          m_name(m_raw.prepare("SELECT name FROM items WHERE id = ?1")),
+          m_cash(m_raw.prepare("INSERT INTO cash_flow (date, type, category, amount, "
+                               "description) VALUES (?1, 'IN', 'Sales', 10.05, ?2)")) {}
+
+    sqlite3_int64 write(const std::string& date) {
+        m_raw.exec("BEGIN IMMEDIATE");
         for (int line = 1; line <= k_lines; ++line) {
-            sqlite3_bind_int64(item, 1, line);
-            run(item);
+            sqlite3_bind_int64(m_item, 1, line);
+            run(m_item);
         }
-        bind_text(order, 1, date);
-        run(order);
-        const sqlite3_int64 order_id = sqlite3_last_insert_rowid(raw.handle());
-        sqlite3_bind_int64(tax, 1, order_id);
-        run(tax);
+        bind_text(m_order, 1, date);
+        run(m_order);
+        const sqlite3_int64 order_id = sqlite3_last_insert_rowid(m_raw.handle());
+        sqlite3_bind_int64(m_tax, 1, order_id);
+        run(m_tax);
         std::string summary;
         for (int line = 1; line <= k_lines; ++line) {
-            sqlite3_bind_int64(sale, 1, line);
-            bind_text(sale, 2, date);
-            sqlite3_bind_int64(sale, 3, order_id);
-            run(sale);
-            sqlite3_bind_int64(stock, 1, line);
-            run(stock);
-            sqlite3_bind_int64(name, 1, line);
-            if (sqlite3_step(name) == SQLITE_ROW)
-                summary += reinterpret_cast<const char*>(sqlite3_column_text(name, 0));
-            sqlite3_reset(name);
+            sqlite3_bind_int64(m_sale, 1, line);
+            bind_text(m_sale, 2, date);
+            sqlite3_bind_int64(m_sale, 3, order_id);
+            run(m_sale);
+            sqlite3_bind_int64(m_stock, 1, line);
+            run(m_stock);
+            sqlite3_bind_int64(m_name, 1, line);
+            if (sqlite3_step(m_name) == SQLITE_ROW)
+                summary += reinterpret_cast<const char*>(sqlite3_column_text(m_name, 0));
+            sqlite3_reset(m_name);
         }
-        bind_text(cash, 1, date);
-        bind_text(cash, 2, fmt::format("Order #{}: {}", order_id, summary));
-        run(cash);
-        raw.exec("COMMIT");
+        bind_text(m_cash, 1, date);
+        bind_text(m_cash, 2, fmt::format("Order #{}: {}", order_id, summary));
+        run(m_cash);
+        m_raw.exec("COMMIT");
+        return order_id;
     }
+
+  private:
+    RawConnection m_raw;
+    sqlite3_stmt* m_item;
+    sqlite3_stmt* m_order;
+    sqlite3_stmt* m_tax;
+    sqlite3_stmt* m_sale;
+    sqlite3_stmt* m_stock;
+    sqlite3_stmt* m_name;
+    sqlite3_stmt* m_cash;
+};
+
+void BM_OrdersCreateRaw(benchmark::State& state) {
+    RawOrderWriter writer;
+    const std::string date = date_of_day(k_days);
+    for (auto _ : state) benchmark::DoNotOptimize(writer.write(date));
 }
 
 void BM_OrdersCreateDispatcher(benchmark::State& state) {
@@ -204,19 +220,49 @@ const bench::PairedLanServer& lan_server() {
     return instance;
 }
 
+// A bare cpp-httplib server that takes the order's JSON body and writes it with the raw
+// statements, answering the new id.
+const bench::BareHttpServer& bare_server() {
+    static const bench::BareHttpServer instance([](httplib::Server& server) {
+        server.Post("/api/orders",
+                    [](const httplib::Request& request, httplib::Response& response) {
+                        thread_local RawOrderWriter writer;
+                        const json order = json::parse(request.body, nullptr, false);
+                        if (order.is_discarded() || !order.contains("date")) {
+                            response.status = 400;
+                            return;
+                        }
+                        const sqlite3_int64 id = writer.write(order["date"].get<std::string>());
+                        response.set_content(json{{"id", id}}.dump(), "application/json");
+                    });
+    });
+    return instance;
+}
+
 // One keep-alive client per benchmark thread, as a client till keeps its connection; without
 // Nagle's delay, as libcurl sends (the body's write would otherwise wait 40 ms for the server's
 // delayed acknowledgement of the headers).
-void BM_LanOrdersPost(benchmark::State& state) {
-    httplib::Client client("127.0.0.1", lan_server().port);
+void post_orders(benchmark::State& state, int port, const httplib::Headers& headers) {
+    httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
     client.set_read_timeout(std::chrono::seconds(60));
     const std::string body = order_data().dump();
+    std::optional<bench::ProcessCpu> cpu;
     for (auto _ : state) {
-        auto answer = client.Post("/api/orders", lan_server().headers, body, "application/json");
+        if (!cpu) cpu.emplace();
+        auto answer = client.Post("/api/orders", headers, body, "application/json");
         if (!answer || answer->status != 200) state.SkipWithError("POST /api/orders failed");
     }
+    if (state.thread_index() == 0 && cpu) state.counters["cpu_cores"] = cpu->cores();
+}
+
+void BM_LanOrdersPost(benchmark::State& state) {
+    post_orders(state, lan_server().port, lan_server().headers);
+}
+
+void BM_BareServerOrdersPost(benchmark::State& state) {
+    post_orders(state, bare_server().port(), {});
 }
 
 constexpr const char* k_range_sql =
@@ -309,7 +355,8 @@ BENCHMARK(BM_OrdersCreateDispatcher)
     ->UseRealTime()
     ->Threads(1)
     ->Threads(8);
-BENCHMARK(BM_LanOrdersPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(8);
+BENCHMARK(BM_LanOrdersPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BM_BareServerOrdersPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1);
 BENCHMARK(BM_OrdersRangeRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersRangeDispatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersYearRaw)->Unit(benchmark::kMillisecond);
@@ -325,6 +372,9 @@ const bool k_ratios_registered =
     bench::add_ratio({"BM_LanOrdersPost/real_time/threads:8",
                       "BM_OrdersCreateRaw/real_time/threads:8",
                       "POST /api/orders, eight clients / raw (at least 0.4 of its rate)", 2.5}) &&
+    bench::add_ratio({"BM_LanOrdersPost/real_time/threads:1",
+                      "BM_BareServerOrdersPost/real_time/threads:1",
+                      "POST /api/orders, one client / bare server", 1.5}) &&
     bench::add_ratio({"BM_OrdersRangeDispatcher", "BM_OrdersRangeRaw",
                       "orders_get_by_date_range (a month) / raw writer", 3.0}) &&
     bench::add_ratio({"BM_OrdersYearDispatcher", "BM_OrdersYearRaw",

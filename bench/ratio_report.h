@@ -8,10 +8,11 @@
 namespace tillora::bench {
 
 // A ratio of two runs' times, or, when `counter` is set, that counter of the numerator run (a
-// ratio the run measured itself, such as its peak memory over its answer).
+// ratio the run measured itself, such as its peak memory over its answer), divided by the same
+// counter of the denominator run when one is named.
 struct Ratio {
     std::string_view numerator;    // benchmark name, e.g. "BM_PoolAndRowReader"
-    std::string_view denominator;  // the run it is measured against; unused with a counter
+    std::string_view denominator;  // the run it is measured against; may be empty with a counter
     std::string_view label;        // what the line says
     double goal;                   // the ratio should stay at or below this
     std::string_view counter = {};

@@ -1,5 +1,6 @@
 #include "services/lan_server/connection_gate.h"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -21,6 +22,31 @@ constexpr std::string_view k_head_end = "\n\r\n";
 
 bool holds_whole_head(std::string_view bytes) { return bytes.find(k_head_end) != bytes.npos; }
 
+enum class HeadRead { whole, partial, ended };
+
+// Takes what the socket holds, without waiting, until the read-ahead holds a whole head. A
+// connection whose peer has ended it, or whose head has grown to `max_head_bytes` unended, is
+// `ended`.
+HeadRead read_head(LanConnection& connection, size_t max_head_bytes) {
+    char buffer[4096];
+    while (!holds_whole_head(connection.read_ahead) &&
+           connection.read_ahead.size() < max_head_bytes) {
+        const size_t room = std::min(sizeof buffer, max_head_bytes - connection.read_ahead.size());
+        const ssize_t n = ::recv(connection.fd, buffer, room, MSG_DONTWAIT);
+        if (n > 0) {
+            connection.read_ahead.append(buffer, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return HeadRead::ended;
+        } else {
+            break;
+        }
+    }
+    if (holds_whole_head(connection.read_ahead)) return HeadRead::whole;
+    return connection.read_ahead.size() >= max_head_bytes ? HeadRead::ended : HeadRead::partial;
+}
+
 }  // namespace
 
 ConnectionGate::ConnectionGate(ConnectionLimits limits, std::string pairing_key, Serve serve)
@@ -29,6 +55,7 @@ ConnectionGate::ConnectionGate(ConnectionLimits limits, std::string pairing_key,
       m_serve(std::move(serve)),
       m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
       m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_stop_signal(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_workers(limits.max_workers) {
     epoll_event event{};
     event.events = EPOLLIN;
@@ -39,6 +66,7 @@ ConnectionGate::ConnectionGate(ConnectionLimits limits, std::string pairing_key,
 
 ConnectionGate::~ConnectionGate() {
     shutdown();
+    ::close(m_stop_signal);
     ::close(m_wake);
     ::close(m_epoll);
 }
@@ -69,6 +97,8 @@ void ConnectionGate::shutdown() {
             m_stopping = true;
         }
         wake();
+        const std::uint64_t one = 1;
+        (void)::write(m_stop_signal, &one, sizeof one);
         m_watcher.join();
         // The watcher has handed on or closed every waiting connection; the rest are served.
         m_workers.shutdown();
@@ -146,29 +176,15 @@ void ConnectionGate::make_room_locked(Waiting& waiting, size_t bound) {
 bool ConnectionGate::read_locked(Entry& entry) {
     LanConnection& connection = entry.connection;
     const bool was_empty = connection.read_ahead.empty();
-    bool ended = false;
-    char buffer[4096];
-    while (!holds_whole_head(connection.read_ahead) &&
-           connection.read_ahead.size() < m_limits.max_head_bytes) {
-        const size_t room =
-            std::min(sizeof buffer, m_limits.max_head_bytes - connection.read_ahead.size());
-        const ssize_t n = ::recv(connection.fd, buffer, room, MSG_DONTWAIT);
-        if (n > 0) {
-            connection.read_ahead.append(buffer, static_cast<size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    switch (read_head(connection, m_limits.max_head_bytes)) {
+        case HeadRead::whole:
+            hand_to_worker_locked(entry);
+            return false;
+        case HeadRead::ended:
+            close_locked(entry);
+            return false;
+        case HeadRead::partial:
             break;
-        }
-    }
-    if (holds_whole_head(connection.read_ahead)) {
-        hand_to_worker_locked(entry);
-        return false;
-    }
-    if (ended || connection.read_ahead.size() >= m_limits.max_head_bytes) {
-        close_locked(entry);
-        return false;
     }
     if (entry.idle && was_empty && !connection.read_ahead.empty()) {
         // A later request has begun: from now on its head has the time of a first one.
@@ -186,15 +202,62 @@ void ConnectionGate::hand_to_worker_locked(Entry& entry) {
         const std::string_view read = entry.connection.read_ahead;
         entry.paired = head_shows_key(read.substr(0, read.find(k_head_end)), m_pairing_key);
     }
-    m_workers.enqueue([this, &entry] {
+    m_workers.enqueue([this, &entry] { serve_on_worker(entry); });
+}
+
+void ConnectionGate::serve_on_worker(Entry& entry) {
+    while (true) {
         bool keep = false;
         try {
             keep = m_serve(entry.connection);
         } catch (...) {
             // A request that cannot be served ends its connection, never the server.
         }
-        served(entry, keep);
-    });
+        const Next next = keep ? next_on_worker(entry) : Next::close;
+        if (next == Next::serve) continue;
+        served(entry, next == Next::hand_back);
+        return;
+    }
+}
+
+ConnectionGate::Next ConnectionGate::next_on_worker(Entry& entry) {
+    if (!entry.paired || m_stopping) return Next::hand_back;
+    if (holds_whole_head(entry.connection.read_ahead)) return Next::serve;
+    if (m_waiting_workers.fetch_add(1) >= m_limits.waiting_workers) {
+        --m_waiting_workers;
+        return Next::hand_back;
+    }
+    const Next next = wait_on_worker(entry.connection);
+    --m_waiting_workers;
+    return next;
+}
+
+ConnectionGate::Next ConnectionGate::wait_on_worker(LanConnection& connection) const {
+    bool idle = connection.read_ahead.empty();
+    Clock::time_point deadline = Clock::now() + (idle ? m_limits.idle_time : m_limits.head_time);
+    while (true) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return Next::close;
+        pollfd ready[] = {{connection.fd, POLLIN, 0}, {m_stop_signal, POLLIN, 0}};
+        if (::poll(ready, 2, static_cast<int>(left)) < 0 && errno != EINTR) return Next::close;
+        const bool stopping = ready[1].revents != 0;
+        switch (read_head(connection, m_limits.max_head_bytes)) {
+            case HeadRead::whole:
+                return Next::serve;
+            case HeadRead::ended:
+                return Next::close;
+            case HeadRead::partial:
+                break;
+        }
+        // A head sent before the stop is served; a head not yet whole ends with the server.
+        if (stopping) return Next::close;
+        if (idle && !connection.read_ahead.empty()) {
+            // A later request has begun: from now on its head has the time of a first one.
+            idle = false;
+            deadline = Clock::now() + m_limits.head_time;
+        }
+    }
 }
 
 void ConnectionGate::served(Entry& entry, bool keep) {

@@ -1,10 +1,11 @@
 #pragma once
-// Where the LAN server's connections wait for their requests. Every connection waits here, all of
-// them on one thread, until a whole request head (the request line and every header) has arrived;
-// only then does a worker serve that one request, and a connection kept alive after its answer
-// comes back to wait for the next. The pairing key is in the head, so the key is checked at once
-// once the head is in, and a device that sends its head slowly, or nothing at all, holds no worker:
-// a paired till's request never queues behind a stranger's.
+// Where the LAN server's connections wait for their requests. A new connection waits here, with
+// all the others on one thread (the watcher), until a whole request head (the request line and
+// every header) has arrived; only then does a worker serve that one request, and a connection kept
+// alive after its answer comes back to wait for the next, unless it is a paired till's (below).
+// The pairing key is in the head, so the key is checked at once once the head is in, and a device
+// that sends its head slowly, or nothing at all, holds no worker: a paired till's request never
+// queues behind a stranger's.
 //
 // A head that has not arrived `head_time` after the connection was accepted (or after the first
 // byte of a later request), a kept-alive connection idle for `idle_time`, and a head longer than
@@ -21,9 +22,16 @@
 // is read as soon as its connection is accepted, so that a crowd of waiting connections from the
 // till's own address never closes it; a head without the key is still answered (401) as before.
 //
+// A worker that has served a paired till's request waits for that connection's next head itself,
+// within the same times, as a till sends its requests one after another: the request is then read
+// and served by one thread, without two hand-overs through the watcher. At most `waiting_workers`
+// workers wait so at once; beyond them a connection goes back to the watcher, so that idle tills
+// never hold the workers a new client needs. A stop ends these waits at once.
+//
 // admit() is called by the accept thread, `serve` on the workers; shutdown() once accepting has
 // ended, or by the destructor.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <list>
@@ -48,6 +56,7 @@ struct ConnectionLimits {
     size_t unpaired_total = 0;
     size_t max_head_bytes = 0;
     size_t max_workers = 0;
+    size_t waiting_workers = 0;  // below max_workers
 };
 
 class ConnectionGate {
@@ -92,6 +101,14 @@ class ConnectionGate {
     // worker nor closed).
     bool read_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
     void hand_to_worker_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
+    // On a worker: serves the connection's requests while they come in time, then hands it back
+    // to wait, or closes it.
+    void serve_on_worker(Entry& entry);
+    enum class Next { serve, hand_back, close };
+    // What becomes of a connection kept open after its request was served on a worker.
+    Next next_on_worker(Entry& entry);
+    // Waits on the worker for the next head, until its time runs out or the gate stops.
+    Next wait_on_worker(LanConnection& connection) const;
     void served(Entry& entry, bool keep);
     void stop_waiting_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
     void close_locked(Entry& entry) TILLORA_REQUIRES(m_mutex);
@@ -101,14 +118,17 @@ class ConnectionGate {
     const std::string m_pairing_key;
     const Serve m_serve;
     const int m_epoll;
-    const int m_wake;  // an eventfd that ends the watcher's wait early
+    const int m_wake;         // an eventfd that ends the watcher's wait early
+    const int m_stop_signal;  // an eventfd signalled once shutdown has begun, never read
     Mutex m_mutex;
     std::unordered_map<int, std::unique_ptr<Entry>> m_entries TILLORA_GUARDED_BY(m_mutex);
     std::set<std::pair<Clock::time_point, int>> m_deadlines TILLORA_GUARDED_BY(m_mutex);
     // The unpaired connections waiting for a head, by address and all together.
     std::unordered_map<std::string, Waiting> m_unpaired_of_address TILLORA_GUARDED_BY(m_mutex);
     Waiting m_unpaired TILLORA_GUARDED_BY(m_mutex);
-    bool m_stopping TILLORA_GUARDED_BY(m_mutex) = false;
+    // Set once, with m_mutex held; the workers also read it without.
+    std::atomic<bool> m_stopping = false;
+    std::atomic<size_t> m_waiting_workers = 0;  // workers in wait_on_worker
     ConnectionWorkers m_workers;
     std::thread m_watcher;
     std::once_flag m_shutdown;

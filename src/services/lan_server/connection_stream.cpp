@@ -2,10 +2,11 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -38,7 +39,8 @@ bool head_says_close(std::string head) {
         while (!tokens.empty()) {
             const size_t comma = tokens.find(',');
             if (trim_unicode_space(tokens.substr(0, comma)) == "close") return true;
-            tokens = comma == std::string_view::npos ? std::string_view() : tokens.substr(comma + 1);
+            tokens =
+                comma == std::string_view::npos ? std::string_view() : tokens.substr(comma + 1);
         }
     }
     return false;
@@ -58,6 +60,8 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
     if (unread() == 0) {
+        // A client may wait for what was written (an interim answer) before it sends more.
+        if (!flush()) return -1;
         if (!wait_for(m_connection.fd, POLLIN, m_read_timeout)) return -1;
         char buffer[4096];
         ssize_t n;
@@ -76,27 +80,45 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+    if (!m_head_done) {
+        note_answer_head(std::string_view(ptr, size));
+        return static_cast<ssize_t>(size);
+    }
     if (!is_writable()) return -1;
-    ssize_t n;
-    do {
-        n = ::send(m_connection.fd, ptr, size, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0 && !m_head_done) note_answer_head(std::string_view(ptr, static_cast<size_t>(n)));
-    return n;
+    return send_with_held(ptr, size);
 }
 
-void ConnectionStream::note_answer_head(std::string_view sent) {
+bool ConnectionStream::flush() {
+    while (!m_held.empty()) {
+        if (!is_writable() || send_with_held(nullptr, 0) < 0) return false;
+    }
+    return true;
+}
+
+ssize_t ConnectionStream::send_with_held(const char* data, size_t size) {
+    iovec parts[] = {{m_held.data(), m_held.size()}, {const_cast<char*>(data), size}};
+    msghdr message{};
+    message.msg_iov = m_held.empty() ? parts + 1 : parts;
+    message.msg_iovlen = m_held.empty() ? 1 : 2;
+    ssize_t n;
+    do {
+        n = ::sendmsg(m_connection.fd, &message, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return n;
+    const size_t held_sent = std::min(static_cast<size_t>(n), m_held.size());
+    m_held.erase(0, held_sent);
+    return n - static_cast<ssize_t>(held_sent);
+}
+
+void ConnectionStream::note_answer_head(std::string_view written) {
     // The blank line may fall across two writes: look again from just before the new bytes.
-    const size_t from = m_answer_head.size() < 3 ? 0 : m_answer_head.size() - 3;
-    m_answer_head.append(sent);
-    const size_t blank = m_answer_head.find("\r\n\r\n", from);
-    if (blank == std::string::npos && m_answer_head.size() < k_max_answer_head) return;
+    const size_t from = m_held.size() < 3 ? 0 : m_held.size() - 3;
+    m_held.append(written);
+    const size_t blank = m_held.find("\r\n\r\n", from);
+    if (blank == std::string::npos && m_held.size() < k_max_answer_head) return;
     m_head_done = true;
     // An answer head too long to read is taken as closing: the connection ends either way.
-    m_answer_closes = blank == std::string::npos ||
-                      head_says_close(m_answer_head.substr(0, blank + 2));
-    m_answer_head.clear();
-    m_answer_head.shrink_to_fit();
+    m_answer_closes = blank == std::string::npos || head_says_close(m_held.substr(0, blank + 2));
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

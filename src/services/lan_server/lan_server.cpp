@@ -26,6 +26,9 @@ namespace {
 constexpr int k_listen_backlog = 128;
 // Enough workers for the requests of every till of a shop at once.
 constexpr size_t k_max_workers = 256;
+// The workers that may wait on a paired till's kept-alive connection for its next request; the
+// other half always stays for new clients.
+constexpr size_t k_waiting_workers = k_max_workers / 2;
 // Idle keep-alive connections end after this.
 constexpr std::chrono::seconds k_keep_alive_time{2};
 constexpr size_t k_keep_alive_requests = 1000;
@@ -63,7 +66,7 @@ class ListeningServer final : public httplib::Server {
   public:
     explicit ListeningServer(std::string pairing_key)
         : m_gate({k_request_head_time, k_keep_alive_time, k_connections_per_address,
-                  unpaired_connection_bound(), k_max_head_bytes, k_max_workers},
+                  unpaired_connection_bound(), k_max_head_bytes, k_max_workers, k_waiting_workers},
                  std::move(pairing_key),
                  [this](LanConnection& connection) { return serve(connection); }) {
         new_task_queue = [] { return new OnAcceptThread; };
@@ -84,7 +87,9 @@ class ListeningServer final : public httplib::Server {
         ConnectionStream stream(connection, k_read_timeout, k_write_timeout);
         const bool last = ++connection.requests >= k_keep_alive_requests;
         bool closed = false;
-        const bool answered = process_request(stream, last, closed, {});
+        const bool processed = process_request(stream, last, closed, {});
+        // An answer written for a request that failed still goes out.
+        const bool answered = stream.flush() && processed;
         return answered && !closed && !last && !stream.answer_closes();
     }
 

@@ -3,8 +3,9 @@
 // listening port alone (SO_REUSEADDR only, so no second server can share it), queues up to
 // k_listen_backlog new connections, ends idle keep-alive connections after a short time and
 // refuses bodies over 2 MiB (4 MiB for a product picture). A connection holds a worker only while
-// one of its requests is served, once that request's whole head is in (connection_gate.h), so slow,
-// idle or unpaired devices never keep a paired till waiting. The commands own it through
+// one of its requests is served, once that request's whole head is in, or, a paired till's, while
+// a bounded number of workers wait for the till's next request (connection_gate.h), so slow, idle
+// or unpaired devices never keep a paired till waiting. The commands own it through
 // LanServerState; its members may be called from any thread.
 
 #include <chrono>

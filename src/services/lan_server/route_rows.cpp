@@ -81,6 +81,17 @@ void append_value(std::string& out, const db::Row& row, const Column& column) {
     }
 }
 
+void append_row(std::string& out, const db::Row& row, const std::vector<Column>& columns) {
+    out += '{';
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) out += ',';
+        append_json_string(out, columns[i].name);
+        out += ':';
+        append_value(out, row, columns[i]);
+    }
+    out += '}';
+}
+
 json value_of(const db::Row& row, const Column& column) {
     switch (answered_as(row, column)) {
         case Answered::integer:
@@ -112,16 +123,19 @@ LanAnswer rows_answer(const LanRequest& request, std::string_view sql, db::Param
         const db::Row row = query.row();
         if (columns.empty()) columns = columns_of(row);
         if (body.size() > 1) body += ',';
-        body += '{';
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (i > 0) body += ',';
-            append_json_string(body, columns[i].name);
-            body += ':';
-            append_value(body, row, columns[i]);
-        }
-        body += '}';
+        append_row(body, row, columns);
     }
     body += ']';
+    return LanAnswer{200, std::move(body)};
+}
+
+LanAnswer row_answer(const LanRequest& request, std::string_view sql, db::Params params) {
+    auto connection = request.state.pool->acquire();
+    db::Query query(*connection, sql, params);
+    if (!query.step()) return LanAnswer{200, "null"};
+    const db::Row row = query.row();
+    std::string body;
+    append_row(body, row, columns_of(row));
     return LanAnswer{200, std::move(body)};
 }
 
@@ -135,10 +149,6 @@ json query_rows(db::Connection& connection, std::string_view sql, db::Params par
 json query_row(db::Connection& connection, std::string_view sql, db::Params params) {
     db::Query query(connection, sql, params);
     return query.step() ? row_to_json(query.row()) : json(nullptr);
-}
-
-json query_row(const LanRequest& request, std::string_view sql, db::Params params) {
-    return query_row(*request.state.pool->acquire(), sql, params);
 }
 
 std::optional<std::int64_t> query_integer(const LanRequest& request, std::string_view sql,

@@ -30,7 +30,8 @@ json query_rows(db::Connection& connection, std::string_view sql, db::Params par
 
 // The first row's object, or null when there is none.
 json query_row(db::Connection& connection, std::string_view sql, db::Params params = {});
-json query_row(const LanRequest& request, std::string_view sql, db::Params params = {});
+// The same as an answer, written straight to JSON text as rows_answer writes its rows.
+LanAnswer row_answer(const LanRequest& request, std::string_view sql, db::Params params = {});
 
 // For the reads that answer a default instead of an error: the first column of the first row when
 // it holds an integer; nothing for no row, any other value or any failure.

@@ -72,6 +72,33 @@ TEST_F(LanConnectionLimits, AHeadStillArrivingAfterTheTimeLimitIsClosedUnanswere
     EXPECT_TRUE(paired_till_answered());
 }
 
+// A paired till's kept-alive connection, which waits for its next request on the worker that
+// served it, keeps the times of every connection: idle past the keep-alive time, or sending its
+// next head too slowly, it is closed unanswered.
+TEST_F(LanConnectionLimits, APairedConnectionIdleOrSlowWithItsNextHeadIsClosedUnanswered) {
+    struct Case {
+        const char* name;
+        bool trickles;  // sends the start of a head, then a header line every half second
+    };
+    const Case cases[] = {{"idle after its answer", false}, {"its next head trickling", true}};
+    for (const Case& c : cases) {
+        RawConnection till(port);
+        ASSERT_TRUE(till.connected()) << c.name;
+        ASSERT_TRUE(paired_answered_on(till)) << c.name;
+        if (c.trickles) till.write(k_slow_start);
+        bool closed = false;
+        const auto give_up = steady_clock::now() + 5 * k_request_head_time;
+        while (!closed && steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            closed = till.answered_or_closed();
+            if (c.trickles) till.write("X-Slow: 1\r\n");
+        }
+        EXPECT_TRUE(closed) << c.name;
+        EXPECT_EQ(till.read_all(), "") << c.name;
+    }
+    EXPECT_TRUE(paired_till_answered());
+}
+
 TEST_F(LanConnectionLimits, APairedTillIsAnsweredWhileManySlowConnectionsWait) {
     constexpr int k_slow = 300;  // more than the server has workers
     constexpr int k_per_address = 20;

@@ -219,6 +219,34 @@ TEST_F(LanServerTest, AStopLetsTheRequestUnderWayFinishAndFreesThePort) {
               json({{"message", "Server not running"}, {"success", true}}));
 }
 
+// A worker waiting on a paired till's connection for its next request lets a stop end it at once:
+// the stop returns with the connection closed and its half-sent head unanswered.
+TEST_F(LanServerTest, AStopEndsAPairedConnectionWaitingForItsNextRequest) {
+    RawConnection till(port);
+    ASSERT_TRUE(till.connected());
+    const std::string head =
+        "GET /api/health HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + key + "\r\n";
+    till.write(head + "\r\n");
+    ASSERT_NE(till.read_until("\"2.0.0\"}").find("200 OK"), std::string::npos);
+    till.write(head);
+    EXPECT_EQ(harness.ok("server_stop"), json({{"success", true}}));
+    EXPECT_TRUE(till.answered_or_closed());
+    EXPECT_EQ(till.read_all(), "");
+}
+
+// The interim answer is sent before the server waits for the body: a client that waits for it
+// before sending its body is answered.
+TEST_F(LanServerTest, AClientWaitingForTheInterimAnswerGetsItThenItsAnswer) {
+    RawConnection till(port);
+    ASSERT_TRUE(till.connected());
+    till.write("POST /api/sales HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + key +
+               "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\n"
+               "Content-Length: 2\r\n\r\n");
+    EXPECT_TRUE(till.read_until("\r\n\r\n").starts_with("HTTP/1.1 100 "));
+    till.write("{}");
+    EXPECT_NE(till.read_until("Item is required").find("Item is required"), std::string::npos);
+}
+
 // This process's listening socket on the port, found among its open descriptors.
 int listening_socket_on(int port) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {

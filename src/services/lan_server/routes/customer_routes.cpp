@@ -43,7 +43,7 @@ LanAnswer customers_active_route(const LanRequest& request) {
 }
 
 LanAnswer customer_get_route(const LanRequest& request) {
-    return json_answer(query_row(request, db::customer_by_id_sql(), {path_id(request)}));
+    return row_answer(request, db::customer_by_id_sql(), {path_id(request)});
 }
 
 LanAnswer customers_by_date_route(const LanRequest& request) {

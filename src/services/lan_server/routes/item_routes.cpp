@@ -20,12 +20,11 @@ LanAnswer items_active_route(const LanRequest& request) {
 }
 
 LanAnswer item_get_route(const LanRequest& request) {
-    return json_answer(query_row(request, db::item_by_id_sql(), {path_id(request)}));
+    return row_answer(request, db::item_by_id_sql(), {path_id(request)});
 }
 
 LanAnswer item_by_barcode_route(const LanRequest& request) {
-    return json_answer(
-        query_row(request, db::active_item_by_barcode_sql(), {request.captures.at(0)}));
+    return row_answer(request, db::active_item_by_barcode_sql(), {request.captures.at(0)});
 }
 
 LanAnswer items_search_barcode_route(const LanRequest& request) {

@@ -14,7 +14,7 @@
 namespace tillora {
 
 LanAnswer order_get_route(const LanRequest& request) {
-    return json_answer(query_row(request, db::order_with_customer_name_sql(), {path_id(request)}));
+    return row_answer(request, db::order_with_customer_name_sql(), {path_id(request)});
 }
 
 LanAnswer order_items_route(const LanRequest& request) {

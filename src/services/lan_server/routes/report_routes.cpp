@@ -46,7 +46,7 @@ LanAnswer report_history_route(const LanRequest& request) {
 }
 
 LanAnswer report_last_date_route(const LanRequest& request) {
-    return json_answer(query_row(request, db::k_last_report_date));
+    return row_answer(request, db::k_last_report_date);
 }
 
 }  // namespace tillora

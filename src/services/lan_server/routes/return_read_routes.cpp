@@ -26,7 +26,8 @@ LanAnswer returned_items_route(const LanRequest& request) {
 }
 
 LanAnswer return_order_status_route(const LanRequest& request) {
-    return json_answer(query_row(request, db::return_order_status_sql(), {path_id(request)}));
+    // Both figures from one statement, so that they describe one moment.
+    return row_answer(request, db::return_order_status_sql(), {path_id(request)});
 }
 
 }  // namespace tillora

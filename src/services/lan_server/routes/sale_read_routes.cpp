@@ -16,7 +16,7 @@ LanAnswer sales_range_route(const LanRequest& request) {
 }
 
 LanAnswer sale_get_route(const LanRequest& request) {
-    return json_answer(query_row(request, db::sale_entry_sql(), {path_id(request)}));
+    return row_answer(request, db::sale_entry_sql(), {path_id(request)});
 }
 
 LanAnswer sales_last_id_route(const LanRequest& request) {

@@ -30,7 +30,7 @@ LanAnswer stock_low_head_route(const LanRequest& request) {
 }
 
 LanAnswer stock_item_route(const LanRequest& request) {
-    return json_answer(query_row(request, db::item_quantity_by_id_sql(), {path_id(request)}));
+    return row_answer(request, db::item_quantity_by_id_sql(), {path_id(request)});
 }
 
 LanAnswer stock_adjust_route(const LanRequest& request) {
