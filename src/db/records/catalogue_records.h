@@ -32,7 +32,7 @@ struct ItemBase {
 };
 
 template <>
-constexpr auto record_fields<ItemBase> = std::make_tuple(
+inline constexpr auto record_fields<ItemBase> = std::make_tuple(
     field("id", &ItemBase::id), field("name", &ItemBase::name),
     field("category", &ItemBase::category), field("cost_price", &ItemBase::cost_price),
     field("selling_price", &ItemBase::selling_price), field("unit_type", &ItemBase::unit_type),
@@ -47,7 +47,7 @@ struct Item : ItemBase {
 };
 
 template <>
-constexpr auto record_fields<Item> = std::tuple_cat(record_fields<ItemBase>,
+inline constexpr auto record_fields<Item> = std::tuple_cat(record_fields<ItemBase>,
                                                     std::make_tuple(field("stock", &Item::stock)));
 
 // The same product with its stock under `current_quantity`, the last field.
@@ -56,7 +56,7 @@ struct ItemStock : ItemBase {
 };
 
 template <>
-constexpr auto record_fields<ItemStock> =
+inline constexpr auto record_fields<ItemStock> =
     std::tuple_cat(record_fields<ItemBase>,
                    std::make_tuple(field("current_quantity", &ItemStock::current_quantity)));
 
@@ -72,7 +72,7 @@ struct StockLevel {
 };
 
 template <>
-constexpr auto record_fields<StockLevel> = std::make_tuple(
+inline constexpr auto record_fields<StockLevel> = std::make_tuple(
     field("id", &StockLevel::id), field("name", &StockLevel::name),
     field("category", &StockLevel::category), field("unit_type", &StockLevel::unit_type),
     field("low_stock_threshold", &StockLevel::low_stock_threshold),
@@ -86,7 +86,7 @@ struct Category {
 };
 
 template <>
-constexpr auto record_fields<Category> = std::make_tuple(field("id", &Category::id),
+inline constexpr auto record_fields<Category> = std::make_tuple(field("id", &Category::id),
                                                          field("name", &Category::name));
 
 // One production row with three fields of its product.
@@ -105,7 +105,7 @@ struct ProductionEntry {
 };
 
 template <>
-constexpr auto record_fields<ProductionEntry> = std::make_tuple(
+inline constexpr auto record_fields<ProductionEntry> = std::make_tuple(
     field("id", &ProductionEntry::id), field("item_id", &ProductionEntry::item_id),
     field("date", &ProductionEntry::date), field("quantity", &ProductionEntry::quantity),
     field("total_cost", &ProductionEntry::total_cost), field("notes", &ProductionEntry::notes),
@@ -125,7 +125,7 @@ struct Tax {
 };
 
 template <>
-constexpr auto record_fields<Tax> = std::make_tuple(field("id", &Tax::id),
+inline constexpr auto record_fields<Tax> = std::make_tuple(field("id", &Tax::id),
                                                     field("name", &Tax::name),
                                                     field("rate", &Tax::rate),
                                                     field("enabled", &Tax::enabled),

@@ -27,7 +27,7 @@ struct Customer {
 };
 
 template <>
-constexpr auto record_fields<Customer> = std::make_tuple(
+inline constexpr auto record_fields<Customer> = std::make_tuple(
     field("id", &Customer::id), field("name", &Customer::name), field("phone", &Customer::phone),
     field("address", &Customer::address), field("status", &Customer::status),
     field("created_at", &Customer::created_at), field("updated_at", &Customer::updated_at));
@@ -39,7 +39,7 @@ struct CustomerWithStats : Customer {
 };
 
 template <>
-constexpr auto record_fields<CustomerWithStats> =
+inline constexpr auto record_fields<CustomerWithStats> =
     std::tuple_cat(record_fields<Customer>,
                    std::make_tuple(field("order_count", &CustomerWithStats::order_count),
                                    field("credit_balance", &CustomerWithStats::credit_balance)));
@@ -57,7 +57,7 @@ struct CustomerWithCredit {
 };
 
 template <>
-constexpr auto record_fields<CustomerWithCredit> = std::make_tuple(
+inline constexpr auto record_fields<CustomerWithCredit> = std::make_tuple(
     field("id", &CustomerWithCredit::id), field("name", &CustomerWithCredit::name),
     field("phone", &CustomerWithCredit::phone), field("address", &CustomerWithCredit::address),
     field("status", &CustomerWithCredit::status),
@@ -74,7 +74,7 @@ struct CreditSummary {
 };
 
 template <>
-constexpr auto record_fields<CreditSummary> =
+inline constexpr auto record_fields<CreditSummary> =
     std::make_tuple(field("customers_with_credit", &CreditSummary::customers_with_credit),
                     field("total_credit", &CreditSummary::total_credit),
                     field("total_credit_orders", &CreditSummary::total_credit_orders),
@@ -87,7 +87,7 @@ struct CreditBalance {
 };
 
 template <>
-constexpr auto record_fields<CreditBalance> =
+inline constexpr auto record_fields<CreditBalance> =
     std::make_tuple(field("total_credit", &CreditBalance::total_credit),
                     field("credit_count", &CreditBalance::credit_count));
 
@@ -106,7 +106,7 @@ struct CashFlowEntry {
 };
 
 template <>
-constexpr auto record_fields<CashFlowEntry> = std::make_tuple(
+inline constexpr auto record_fields<CashFlowEntry> = std::make_tuple(
     field("id", &CashFlowEntry::id), field("date", &CashFlowEntry::date),
     field("type", &CashFlowEntry::type), field("category", &CashFlowEntry::category),
     field("amount", &CashFlowEntry::amount), field("description", &CashFlowEntry::description),
@@ -119,13 +119,13 @@ struct CountRow {
     std::int64_t count = 0;
 };
 template <>
-constexpr auto record_fields<CountRow> = std::make_tuple(field("count", &CountRow::count));
+inline constexpr auto record_fields<CountRow> = std::make_tuple(field("count", &CountRow::count));
 
 struct TotalRow {
     double total = 0.0;
 };
 template <>
-constexpr auto record_fields<TotalRow> = std::make_tuple(field("total", &TotalRow::total));
+inline constexpr auto record_fields<TotalRow> = std::make_tuple(field("total", &TotalRow::total));
 
 // ---- named operations -------------------------------------------------------------------------
 

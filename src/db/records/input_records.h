@@ -59,36 +59,36 @@ struct SaveTextFilePayload {
 };
 
 template <>
-constexpr auto record_fields<CreateCustomerInput> = std::make_tuple(
+inline constexpr auto record_fields<CreateCustomerInput> = std::make_tuple(
     field("name", &CreateCustomerInput::name), field("phone", &CreateCustomerInput::phone),
     field("address", &CreateCustomerInput::address));
 
 template <>
-constexpr auto record_fields<ProductionInput> = std::make_tuple(
+inline constexpr auto record_fields<ProductionInput> = std::make_tuple(
     field("item_id", &ProductionInput::item_id), field("date", &ProductionInput::date),
     field("quantity", &ProductionInput::quantity), field("notes", &ProductionInput::notes));
 
 template <>
-constexpr auto record_fields<CashEntryInput> = std::make_tuple(
+inline constexpr auto record_fields<CashEntryInput> = std::make_tuple(
     field("date", &CashEntryInput::date), field("type", &CashEntryInput::type),
     field("category", &CashEntryInput::category), field("amount", &CashEntryInput::amount),
     field("description", &CashEntryInput::description));
 
 template <>
-constexpr auto record_fields<ReturnItemInput> = std::make_tuple(
+inline constexpr auto record_fields<ReturnItemInput> = std::make_tuple(
     field("item_id", &ReturnItemInput::item_id), field("item_name", &ReturnItemInput::item_name),
     field("quantity", &ReturnItemInput::quantity),
     field("unit_price", &ReturnItemInput::unit_price));
 
 template <>
-constexpr auto record_fields<CreateReturnInput> = std::make_tuple(
+inline constexpr auto record_fields<CreateReturnInput> = std::make_tuple(
     field("order_id", &CreateReturnInput::order_id),
     field("return_type", &CreateReturnInput::return_type),
     field("reason", &CreateReturnInput::reason), field("notes", &CreateReturnInput::notes),
     field("items", &CreateReturnInput::items));
 
 template <>
-constexpr auto record_fields<SaveTextFilePayload> =
+inline constexpr auto record_fields<SaveTextFilePayload> =
     std::make_tuple(field("defaultFilename", &SaveTextFilePayload::defaultFilename),
                     field("content", &SaveTextFilePayload::content));
 

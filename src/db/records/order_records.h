@@ -38,7 +38,7 @@ struct OrderBase {
 };
 
 template <>
-constexpr auto record_fields<OrderBase> = std::make_tuple(
+inline constexpr auto record_fields<OrderBase> = std::make_tuple(
     field("id", &OrderBase::id), field("date", &OrderBase::date),
     field("customer_id", &OrderBase::customer_id),
     field("payment_method", &OrderBase::payment_method), field("subtotal", &OrderBase::subtotal),
@@ -55,7 +55,7 @@ constexpr auto record_fields<OrderBase> = std::make_tuple(
 struct CustomerOrder : OrderBase {};
 
 template <>
-constexpr auto record_fields<CustomerOrder> = record_fields<OrderBase>;
+inline constexpr auto record_fields<CustomerOrder> = record_fields<OrderBase>;
 
 // One `orders` row with its customer's name and phone.
 struct Order : OrderBase {
@@ -63,7 +63,7 @@ struct Order : OrderBase {
 };
 
 template <>
-constexpr auto record_fields<Order> = std::tuple_cat(
+inline constexpr auto record_fields<Order> = std::tuple_cat(
     record_fields<OrderBase>, std::make_tuple(field("customer_phone", &Order::customer_phone)));
 
 // An `Order` with the number of its discounted lines.
@@ -72,7 +72,7 @@ struct OrderSummary : Order {
 };
 
 template <>
-constexpr auto record_fields<OrderSummary> = std::tuple_cat(
+inline constexpr auto record_fields<OrderSummary> = std::tuple_cat(
     record_fields<Order>,
     std::make_tuple(field("item_discounts_count", &OrderSummary::item_discounts_count)));
 
@@ -98,7 +98,7 @@ struct SaleLineBase {
 };
 
 template <>
-constexpr auto record_fields<SaleLineBase> = std::make_tuple(
+inline constexpr auto record_fields<SaleLineBase> = std::make_tuple(
     field("id", &SaleLineBase::id), field("item_id", &SaleLineBase::item_id),
     field("date", &SaleLineBase::date), field("quantity", &SaleLineBase::quantity),
     field("selling_price", &SaleLineBase::selling_price),
@@ -117,7 +117,7 @@ struct OrderItem : SaleLineBase {
 };
 
 template <>
-constexpr auto record_fields<OrderItem> = std::tuple_cat(
+inline constexpr auto record_fields<OrderItem> = std::tuple_cat(
     record_fields<SaleLineBase>, std::make_tuple(field("cost_price", &OrderItem::cost_price)));
 
 // One `sales` row with its item and customer.
@@ -127,7 +127,7 @@ struct SaleEntry : SaleLineBase {
 };
 
 template <>
-constexpr auto record_fields<SaleEntry> =
+inline constexpr auto record_fields<SaleEntry> =
     std::tuple_cat(record_fields<SaleLineBase>,
                    std::make_tuple(field("customer_name", &SaleEntry::customer_name),
                                    field("customer_phone", &SaleEntry::customer_phone)));
@@ -139,7 +139,7 @@ struct SaleEntryDetail : OrderItem {
 };
 
 template <>
-constexpr auto record_fields<SaleEntryDetail> =
+inline constexpr auto record_fields<SaleEntryDetail> =
     std::tuple_cat(record_fields<OrderItem>,
                    std::make_tuple(field("customer_name", &SaleEntryDetail::customer_name),
                                    field("customer_phone", &SaleEntryDetail::customer_phone)));
@@ -152,7 +152,7 @@ struct OrderTaxLine {
 };
 
 template <>
-constexpr auto record_fields<OrderTaxLine> = std::make_tuple(
+inline constexpr auto record_fields<OrderTaxLine> = std::make_tuple(
     field("tax_name", &OrderTaxLine::tax_name), field("tax_rate", &OrderTaxLine::tax_rate),
     field("tax_amount", &OrderTaxLine::tax_amount));
 
@@ -166,7 +166,7 @@ struct OrderTax {
 };
 
 template <>
-constexpr auto record_fields<OrderTax> =
+inline constexpr auto record_fields<OrderTax> =
     std::make_tuple(field("id", &OrderTax::id), field("order_id", &OrderTax::order_id),
                     field("tax_name", &OrderTax::tax_name), field("tax_rate", &OrderTax::tax_rate),
                     field("tax_amount", &OrderTax::tax_amount));
@@ -178,7 +178,7 @@ struct ItemQuantity {
 };
 
 template <>
-constexpr auto record_fields<ItemQuantity> = std::make_tuple(
+inline constexpr auto record_fields<ItemQuantity> = std::make_tuple(
     field("item_name", &ItemQuantity::item_name), field("quantity", &ItemQuantity::quantity));
 
 // ---- named operations -------------------------------------------------------------------------

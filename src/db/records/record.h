@@ -3,7 +3,7 @@
 // from that list. A record type R declares its list like this:
 //
 //   struct Tax { std::int64_t id; std::string name; ... };
-//   template <> constexpr auto record_fields<Tax> = std::make_tuple(
+//   template <> inline constexpr auto record_fields<Tax> = std::make_tuple(
 //       field("id", &Tax::id), field("name", &Tax::name), ...);
 //
 // Field types: std::int64_t, double, std::string (required: NULL reads as 0, 0.0 or "") and
@@ -15,7 +15,7 @@
 // A record that starts with another's fields derives from it and extends its list:
 //
 //   struct OrderSummary : Order { std::int64_t item_discounts_count; };
-//   template <> constexpr auto record_fields<OrderSummary> = std::tuple_cat(
+//   template <> inline constexpr auto record_fields<OrderSummary> = std::tuple_cat(
 //       record_fields<Order>, std::make_tuple(field("item_discounts_count", ...)));
 
 #include <algorithm>
@@ -50,7 +50,7 @@ enum class JsonForm { value, text };
 
 // Specialised by every record.
 template <class R>
-constexpr auto record_fields = nullptr;
+inline constexpr auto record_fields = nullptr;
 
 namespace detail {
 

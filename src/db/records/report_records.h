@@ -49,7 +49,7 @@ struct ReportItemRow {
 };
 
 template <>
-constexpr auto record_fields<ReportItemRow> = std::make_tuple(
+inline constexpr auto record_fields<ReportItemRow> = std::make_tuple(
     field("id", &ReportItemRow::id), field("name", &ReportItemRow::name),
     field("category", &ReportItemRow::category), field("cost_price", &ReportItemRow::cost_price),
     field("selling_price", &ReportItemRow::selling_price),
@@ -69,7 +69,7 @@ struct ReportCustomerRow {
 };
 
 template <>
-constexpr auto record_fields<ReportCustomerRow> = std::make_tuple(
+inline constexpr auto record_fields<ReportCustomerRow> = std::make_tuple(
     field("id", &ReportCustomerRow::id), field("name", &ReportCustomerRow::name),
     field("phone", &ReportCustomerRow::phone), field("address", &ReportCustomerRow::address),
     field("status", &ReportCustomerRow::status),
@@ -90,7 +90,7 @@ struct ReportProductionRow {
 };
 
 template <>
-constexpr auto record_fields<ReportProductionRow> = std::make_tuple(
+inline constexpr auto record_fields<ReportProductionRow> = std::make_tuple(
     field("id", &ReportProductionRow::id), field("item_id", &ReportProductionRow::item_id),
     field("item_name", &ReportProductionRow::item_name),
     field("quantity", &ReportProductionRow::quantity),
@@ -118,7 +118,7 @@ struct ReportSaleRow {
 };
 
 template <>
-constexpr auto record_fields<ReportSaleRow> = std::make_tuple(
+inline constexpr auto record_fields<ReportSaleRow> = std::make_tuple(
     field("id", &ReportSaleRow::id), field("customer_id", &ReportSaleRow::customer_id),
     field("item_id", &ReportSaleRow::item_id), field("quantity", &ReportSaleRow::quantity),
     field("selling_price", &ReportSaleRow::selling_price),
@@ -141,7 +141,7 @@ struct ReportCashRow {
 };
 
 template <>
-constexpr auto record_fields<ReportCashRow> = std::make_tuple(
+inline constexpr auto record_fields<ReportCashRow> = std::make_tuple(
     field("id", &ReportCashRow::id), field("type", &ReportCashRow::type),
     field("amount", &ReportCashRow::amount), field("category", &ReportCashRow::category),
     field("description", &ReportCashRow::description), field("date", &ReportCashRow::date),
@@ -168,7 +168,7 @@ struct ReportOrderRow {
 };
 
 template <>
-constexpr auto record_fields<ReportOrderRow> = std::make_tuple(
+inline constexpr auto record_fields<ReportOrderRow> = std::make_tuple(
     field("id", &ReportOrderRow::id), field("date", &ReportOrderRow::date),
     field("customer_id", &ReportOrderRow::customer_id),
     field("payment_method", &ReportOrderRow::payment_method),
@@ -198,7 +198,7 @@ struct ReportReturnHead {
 };
 
 template <>
-constexpr auto record_fields<ReportReturnHead> = std::make_tuple(
+inline constexpr auto record_fields<ReportReturnHead> = std::make_tuple(
     field("id", &ReportReturnHead::id), field("order_id", &ReportReturnHead::order_id),
     field("return_type", &ReportReturnHead::return_type),
     field("total_amount", &ReportReturnHead::total_amount),
@@ -216,7 +216,7 @@ struct ReportReturnRow : ReportReturnHead {
 };
 
 template <>
-constexpr auto record_fields<ReportReturnRow> =
+inline constexpr auto record_fields<ReportReturnRow> =
     std::tuple_cat(record_fields<ReportReturnHead>,
                    std::make_tuple(field("items_subtotal", &ReportReturnRow::items_subtotal),
                                    field("tax_amount", &ReportReturnRow::tax_amount)));

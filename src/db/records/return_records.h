@@ -26,7 +26,7 @@ struct ReturnEntry {
 };
 
 template <>
-constexpr auto record_fields<ReturnEntry> = std::make_tuple(
+inline constexpr auto record_fields<ReturnEntry> = std::make_tuple(
     field("id", &ReturnEntry::id), field("order_id", &ReturnEntry::order_id),
     field("return_date", &ReturnEntry::return_date),
     field("return_type", &ReturnEntry::return_type),
@@ -39,7 +39,7 @@ struct OrderReturn : ReturnEntry {
 };
 
 template <>
-constexpr auto record_fields<OrderReturn> =
+inline constexpr auto record_fields<OrderReturn> =
     std::tuple_cat(record_fields<ReturnEntry>,
                    std::make_tuple(field("items_summary", &OrderReturn::items_summary)));
 
@@ -50,7 +50,7 @@ struct ReturnWithOrder : ReturnEntry {
 };
 
 template <>
-constexpr auto record_fields<ReturnWithOrder> =
+inline constexpr auto record_fields<ReturnWithOrder> =
     std::tuple_cat(record_fields<ReturnEntry>,
                    std::make_tuple(field("original_order_id", &ReturnWithOrder::original_order_id),
                                    field("customer_name", &ReturnWithOrder::customer_name)));
@@ -67,7 +67,7 @@ struct ReturnItem {
 };
 
 template <>
-constexpr auto record_fields<ReturnItem> = std::make_tuple(
+inline constexpr auto record_fields<ReturnItem> = std::make_tuple(
     field("id", &ReturnItem::id), field("return_id", &ReturnItem::return_id),
     field("item_id", &ReturnItem::item_id), field("item_name", &ReturnItem::item_name),
     field("quantity", &ReturnItem::quantity), field("unit_price", &ReturnItem::unit_price),
@@ -82,7 +82,7 @@ struct ReturnedItemTotal {
 };
 
 template <>
-constexpr auto record_fields<ReturnedItemTotal> =
+inline constexpr auto record_fields<ReturnedItemTotal> =
     std::make_tuple(field("item_id", &ReturnedItemTotal::item_id),
                     field("item_name", &ReturnedItemTotal::item_name),
                     field("returned_quantity", &ReturnedItemTotal::returned_quantity),
@@ -97,7 +97,7 @@ struct ReturnStats {
 };
 
 template <>
-constexpr auto record_fields<ReturnStats> =
+inline constexpr auto record_fields<ReturnStats> =
     std::make_tuple(field("total_returns", &ReturnStats::total_returns),
                     field("total_refunded", &ReturnStats::total_refunded),
                     field("full_returns", &ReturnStats::full_returns),
@@ -109,7 +109,7 @@ struct ReturnedTotal {
 };
 
 template <>
-constexpr auto record_fields<ReturnedTotal> =
+inline constexpr auto record_fields<ReturnedTotal> =
     std::make_tuple(field("total_returned", &ReturnedTotal::total_returned));
 
 // ---- named operations -------------------------------------------------------------------------

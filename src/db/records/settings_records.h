@@ -28,7 +28,7 @@ struct Pin {
 };
 
 template <>
-constexpr auto record_fields<Pin> = std::make_tuple(
+inline constexpr auto record_fields<Pin> = std::make_tuple(
     field("id", &Pin::id), field("name", &Pin::name), field("is_admin", &Pin::is_admin),
     field("active", &Pin::active), field("created_by", &Pin::created_by),
     field("created_at", &Pin::created_at), field("updated_at", &Pin::updated_at));
@@ -44,7 +44,7 @@ struct ReportEntry {
 };
 
 template <>
-constexpr auto record_fields<ReportEntry> =
+inline constexpr auto record_fields<ReportEntry> =
     std::make_tuple(field("id", &ReportEntry::id), field("date", &ReportEntry::date),
                     field("file_path", &ReportEntry::file_path),
                     field("uploaded_to_drive", &ReportEntry::uploaded_to_drive),

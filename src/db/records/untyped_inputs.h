@@ -45,7 +45,7 @@ struct ItemInput {
 
 // The keys of a creation's answer, the values as bound.
 template <>
-constexpr auto record_fields<ItemInput> = std::make_tuple(
+inline constexpr auto record_fields<ItemInput> = std::make_tuple(
     field("name", &ItemInput::name), field("barcode", &ItemInput::barcode),
     field("category", &ItemInput::category), field("cost_price", &ItemInput::cost_price),
     field("selling_price", &ItemInput::selling_price), field("unit_type", &ItemInput::unit_type),

@@ -450,6 +450,19 @@ struct SinkOf<std::tuple<Section...>> {
     using type = std::variant<const ReportRowSink<typename Section::Row>*...>;
 };
 
+// The section whose Row is Row: each section's rows are of a type of their own.
+template <class Row, class List>
+struct SectionOfRow;
+template <class Row, class First, class... Rest>
+struct SectionOfRow<Row, std::tuple<First, Rest...>> {
+    using type = std::conditional_t<std::is_same_v<typename First::Row, Row>, First,
+                                    typename SectionOfRow<Row, std::tuple<Rest...>>::type>;
+};
+template <class Row>
+struct SectionOfRow<Row, std::tuple<>> {
+    using type = void;
+};
+
 }  // namespace detail
 
 // The sink of one section's rows; the section is the one whose Row the sink takes.
@@ -465,16 +478,7 @@ template <class F>
 void with_section(const ReportSink& sink, F&& f) {
     std::visit(
         [&]<class Row>(const ReportRowSink<Row>* typed) {
-            [&]<std::size_t... I>(std::index_sequence<I...>) {
-                (
-                    [&] {
-                        using Section = std::tuple_element_t<I, ReportSectionList>;
-                        if constexpr (std::is_same_v<typename Section::Row, Row>)
-                            f(Section{}, *typed);
-                    }(),
-                    ...);
-            }
-            (std::make_index_sequence<std::tuple_size_v<ReportSectionList>>{});
+            f(typename detail::SectionOfRow<Row, ReportSectionList>::type{}, *typed);
         },
         sink);
 }
