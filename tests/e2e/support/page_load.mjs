@@ -5,8 +5,8 @@
 //     Runs body() with the page under LOAD, then takes the load off again (also when body
 //     throws, so that the tab is handed on as it was found):
 //       'throttled'  the browser's processor six times slower for the page (CDP's CPU throttling)
-//       'busy'       the page's main thread blocked 150 ms at a time, every 5 ms, by a loop of
-//                    its own, so that keys wait and arrive late and together
+//       'busy'       the page's main thread blocked 150 ms at a time, every 5 ms, so that keys
+//                    wait and arrive late and together
 //     LOAD null runs body() as it is.
 //   underLoad(load) -> text
 //     The words a test name ends with for LOAD: '' for none.
@@ -26,14 +26,28 @@ async function throttle(page) {
   };
 }
 
+// The main thread is blocked by a synchronous request that the test answers only after the block:
+// to the page it is the same as long work of its own, yet no processor spins while it waits. A
+// loop spinning on the clock would keep a core busy for as long as a busy test runs, which cost
+// the suite more processor time than any other part of it.
+const BUSY_PATH = '/busy-page-block';
+
 async function keepBusy(page) {
-  await page.evaluate(([block, every]) => {
+  const hold = (route) => {
+    setTimeout(() => route.fulfill({ contentType: 'text/plain', body: '' }).catch(() => {}), BUSY_BLOCK_MS);
+  };
+  await page.route(`**${BUSY_PATH}`, hold);
+  await page.evaluate(([path, every]) => {
     window.__busyLoop = setInterval(() => {
-      const end = performance.now() + block;
-      while (performance.now() < end);
+      const block = new XMLHttpRequest();
+      block.open('GET', path, false);
+      block.send();
     }, every);
-  }, [BUSY_BLOCK_MS, BUSY_EVERY_MS]);
-  return () => page.evaluate(() => clearInterval(window.__busyLoop));
+  }, [BUSY_PATH, BUSY_EVERY_MS]);
+  return async () => {
+    await page.evaluate(() => clearInterval(window.__busyLoop));
+    await page.unroute(`**${BUSY_PATH}`, hold);
+  };
 }
 
 const LOADS = { throttled: throttle, busy: keepBusy };
