@@ -32,14 +32,14 @@ tsan: deps
 
 # Clang's check of the thread marks (util/thread_annotations.h): the program's sources compiled by
 # clang++ with -Wthread-safety, every warning an error, in a build folder of its own. Compiling is
-# the check, so the libraries and main's object are built and nothing is linked or run. Needs
-# Debian's `clang`, which `make deps` leaves out as the build and the tests do not need it; not
-# part of `make test`.
+# the check, and linking the program with clang's linker finds a definition made twice; nothing
+# is run. Needs Debian's `clang`, which `make deps` leaves out as the build and the tests do not
+# need it; not part of `make test`.
 LINT_DIR ?= build-lint
 lint: deps
 	@command -v clang++ >/dev/null || { echo "make lint needs clang++: apt-get install clang" >&2; exit 1; }
 	cmake -S . -B $(LINT_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTILLORA_WERROR=ON -DCMAKE_CXX_FLAGS=-Wthread-safety
-	cmake --build $(LINT_DIR) --parallel $(JOBS) --target tillora_core tillora_shell CMakeFiles/tillora.dir/src/main.cpp.o
+	cmake --build $(LINT_DIR) --parallel $(JOBS) --target tillora
 
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-bench
