@@ -14,13 +14,13 @@ import { lockScreenShown } from './support/lock_screen.mjs';
 // Page name, the element that shows it has drawn, and the calls that open its form dialogs.
 const PAGES = [
   ['dashboard', '#pageContent .stat-card', []],
-  ['items', '#items-table', ['ItemsPage.showAddModal()', 'ItemsPage.showCategoriesModal()']],
+  ['items', '#items-table', ['ItemsPage.showAddModal()', 'ItemsPage.current.categoriesDialog.showCategoriesModal()']],
   ['customers', '#customersTableContainer table, #customersTableContainer .empty-state', ['CustomersPage.showAddModal()']],
   ['credits', '.credits-page, #pageContent .card', []],
   ['production', '#pageContent .card', [
     'ProductionPage.showAddModal()',
-    'ProductionPage.showAddStockModal(ProductionPage.current.items[0].id)',
-    'ProductionPage.showRemoveStockModal(ProductionPage.current.items[0].id)',
+    'ProductionPage.current.dialogs.showAddStockModal(ProductionPage.current.items[0].id)',
+    'ProductionPage.current.dialogs.showRemoveStockModal(ProductionPage.current.items[0].id)',
   ]],
   ['sales', '#cartItems', []],
   ['salesHistory', '#pageContent .card', []],

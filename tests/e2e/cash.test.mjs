@@ -114,7 +114,7 @@ describe('cash-flow page', () => {
       assert.equal(await cells.nth(3).textContent(), '+PKR 4.00');
       assert.equal(await cells.nth(4).textContent(),
         `Partial credit payment for Order #${order}: Dough x1 (Remaining: PKR 3.19)`);
-      const summary = await page.evaluate(() => CashPage.current.summaryDocument());
+      const summary = await page.evaluate(() => CashPage.current.export.summaryDocument());
       assert.match(summary, new RegExp(`Order #${order}: Dough x1 \\(Remaining: PKR 3\\.19\\)</td>`));
       assert.match(summary, /<span>📥 Total Cash In:<\/span><span>PKR 4\.00<\/span>/);
     }, { locale: 'en-US' });

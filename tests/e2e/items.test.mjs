@@ -72,11 +72,11 @@ describe('product picture', () => {
         await page.setInputFiles('#imageInput', { name: 'photo.png', mimeType: 'image/png', buffer: Buffer.alloc(size, 1) });
         if (accepted) {
           await page.waitForSelector('#imagePreview img');
-          assert.equal(await page.evaluate(() => ItemsPage.form.imageDataUrl.startsWith('data:image/png;base64,')), true);
+          assert.equal(await page.evaluate(() => ItemsPage.current.itemForm.form.imageDataUrl.startsWith('data:image/png;base64,')), true);
         } else {
           assert.equal(await lastToast(page), 'Image must be less than 2MB');
           assert.equal(await page.$('#imagePreview img'), null);
-          assert.equal(await page.evaluate(() => ItemsPage.form.imageDataUrl), null);
+          assert.equal(await page.evaluate(() => ItemsPage.current.itemForm.form.imageDataUrl), null);
         }
       });
     });
@@ -497,7 +497,7 @@ describe('a new product whose picture or initial stock fails', () => {
   const failures = [
     ['a refused picture', async (page) => {
       await page.setInputFiles('#imageInput', { name: 'photo.png', mimeType: 'application/octet-stream', buffer: Buffer.from('not a picture') });
-      await page.waitForFunction(() => ItemsPage.form.imageDataUrl !== null);
+      await page.waitForFunction(() => ItemsPage.current.itemForm.form.imageDataUrl !== null);
     }, ['Product added with initial stock!', 'Picture not saved: Invalid image format'], 3],
     ['a failed initial-stock entry', (page) => page.evaluate(() => {
       window.api.production.create = () => Promise.reject(new Error('Network error: connection refused'));

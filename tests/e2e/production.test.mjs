@@ -242,7 +242,7 @@ describe('bulk restock', () => {
         await quantityField(page, ids.none).inputValue()], ['17', '10', '20']);
       assert.equal(await page.textContent('#bulkEstimatedCost'), 'PKR 470.00');
       // A negative stock cannot be made through the commands; the rule still holds for it.
-      assert.equal(await page.evaluate(() => ProductionPage.suggestedRestock({ stock: -5, low_stock_threshold: 10 })), 25);
+      assert.equal(await page.evaluate(() => ProductionPage.current.bulkRestock.suggestedRestock({ stock: -5, low_stock_threshold: 10 })), 25);
     });
   });
 

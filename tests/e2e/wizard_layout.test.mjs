@@ -88,7 +88,7 @@ for (const size of [viewport, { width: 1366, height: 768 }]) {
           return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
         });
         await page.mouse.click(box.x, box.y);
-        await page.waitForFunction(() => window.onboardingWizard.adminCreated === true);
+        await page.waitForFunction(() => window.onboardingWizard.completion.adminCreated === true);
         assert.equal(await invoke(fresh, 'pin_is_enabled'), true);
       }, { on: fresh, size });
     } finally {

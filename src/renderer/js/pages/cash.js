@@ -5,8 +5,9 @@
 // Defines: CashPage (its page object in CashPage.current), CASH_CATEGORIES, CASH_CATEGORY_KEYS,
 //          CASH_REMAINING_END, cashEntryIsAutomatic, cashCategoryLabel, cashDescriptionText,
 //          cashCategoryOrOther, cashEntryIsOnline, window.CashPage.
-// Uses:    window.api, t, Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations
-//          (toolkit scripts), LedgerPages (ledgerPages.js).
+// Uses:    its export part, made here with this page: CashExport (cashExport.js); window.api, t,
+//          Utils, Toast, Modal, PinVerify, FormHelper, SortableTable, Calculations (toolkit
+//          scripts), LedgerPages (ledgerPages.js).
 
 'use strict';
 
@@ -66,6 +67,7 @@ class CashPage {
         this.typeFilter = 'all';
         this.sortableTable = null;
         this.loads = 0;
+        this.export = new CashExport(this);
         CashPage.current = this;
     }
 
@@ -196,9 +198,9 @@ class CashPage {
             this.typeFilter = 'all';
             this.draw();
         } else if (action === 'print') {
-            this.printSummary();
+            this.export.printSummary();
         } else if (action === 'csv') {
-            this.exportCsv();
+            this.export.exportCsv();
         } else if (action === 'add-in') {
             CashPage.showEntryForm('IN');
         } else if (action === 'add-out') {

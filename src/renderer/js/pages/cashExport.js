@@ -1,30 +1,35 @@
 // What the cash-flow page does with its shown entries as a whole: the printed summary and the
 // CSV export.
-// Defines: on CashPage, the prototype methods printSummary, summaryDocument, csvText and
-//          exportCsv.
-// Uses:    CashPage, cashCategoryOrOther, cashDescriptionText, cashEntryIsAutomatic (cash.js),
-//          LedgerPages, window.api, t, Utils, Toast, Calculations.
+// Defines: CashExport (the page's export part, page.export: the summary document, the CSV text
+//          and the print and save of each).
+// Uses:    the page's filteredEntries, selectedDate and typeFilter; cashCategoryOrOther,
+//          cashDescriptionText, cashEntryIsAutomatic (cash.js), LedgerPages, window.api, t, Utils,
+//          Toast, Calculations.
 
 'use strict';
 
-Object.assign(CashPage.prototype, {
+class CashExport {
+    constructor(page) {
+        this.page = page;
+    }
+
     printSummary() {
-        if (this.filteredEntries.length === 0) {
+        if (this.page.filteredEntries.length === 0) {
             Toast.warning(t('cashFlow.noEntriesToPrint'));
             return;
         }
         LedgerPages.printDocument(this.summaryDocument());
-    },
+    }
 
     // Amounts are the sums of the raw amounts, shown as money in the system's default number
     // format.
     summaryDocument() {
         const esc = Utils.escapeHtml;
-        const date = esc(Utils.formatDate(this.selectedDate));
+        const date = esc(Utils.formatDate(this.page.selectedDate));
         const money = (value) => esc(LedgerPages.printedMoney(value));
         const sums = { IN: 0, OUT: 0 };
         const byCategory = { IN: new Map(), OUT: new Map() };
-        for (const entry of this.filteredEntries) {
+        for (const entry of this.page.filteredEntries) {
             const amount = Utils.toFiniteNumber(entry.amount);
             if (!(entry.type in sums)) continue;
             sums[entry.type] += amount;
@@ -39,7 +44,7 @@ Object.assign(CashPage.prototype, {
                 rows.map(([category, amount]) => `<tr><td>${esc(category)}</td><td>${money(amount)}</td></tr>`).join('') +
                 '</tbody></table>';
         };
-        const entryRows = this.filteredEntries.map((entry, index) => {
+        const entryRows = this.page.filteredEntries.map((entry, index) => {
             const incoming = entry.type === 'IN';
             return `<tr><td>${index + 1}</td><td>${incoming ? '📥 In' : '📤 Out'}</td>` +
                 `<td>${entry.category ? esc(entry.category) : '-'}</td>` +
@@ -48,8 +53,8 @@ Object.assign(CashPage.prototype, {
                 `<td>${esc(Utils.formatDateTime(entry.created_at))}</td>` +
                 `<td>${cashEntryIsAutomatic(entry) ? '🔒 Auto' : 'Manual'}</td></tr>`;
         }).join('');
-        const filterLine = this.typeFilter === 'all' ? ''
-            : `<p class="centre">Filter: ${this.typeFilter === 'IN' ? 'Cash In Only' : 'Cash Out Only'}</p>`;
+        const filterLine = this.page.typeFilter === 'all' ? ''
+            : `<p class="centre">Filter: ${this.page.typeFilter === 'IN' ? 'Cash In Only' : 'Cash Out Only'}</p>`;
         return `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>Cash Flow Summary - ${date}</title><style>
             body { font-family: Arial, sans-serif; padding: 20px; max-width: 800px; margin: 0 auto; }
             h1, h2, .centre { text-align: center; }
@@ -72,7 +77,7 @@ Object.assign(CashPage.prototype, {
                 <div class="summary-row"><span>📤 Total Cash Out:</span><span>${money(sums.OUT)}</span></div>
                 <div class="summary-row"><span>💵 Net Cash Flow:</span>` +
                     `<span class="${net >= 0 ? 'positive' : 'negative'}">${money(net)}</span></div>
-                <div class="summary-row"><span>📝 Total Entries:</span><span>${this.filteredEntries.length}</span></div>
+                <div class="summary-row"><span>📝 Total Entries:</span><span>${this.page.filteredEntries.length}</span></div>
             </div>
             ${categoryTable('IN', '📥 Cash In by Category')}
             ${categoryTable('OUT', '📤 Cash Out by Category')}
@@ -81,14 +86,14 @@ Object.assign(CashPage.prototype, {
             <tbody>${entryRows}</tbody></table>
             <p class="footer">Generated on ${esc(Utils.formatMoment(new Date(), 'numericDateTime', Utils.WEB_VIEW_LOCALE))}</p>
         </body></html>`;
-    },
+    }
 
     // One quoted cell per value; the export is the shown entries in their loaded order, money
     // with two decimals.
     csvText() {
         const quote = (value) => `"${String(value).replace(/"/g, '""')}"`;
         const lines = ['ID,Date,Time,Type,Category,Amount,Description,Source'];
-        for (const entry of this.filteredEntries) {
+        for (const entry of this.page.filteredEntries) {
             const recorded = Utils.parseDate(entry.created_at);
             const readable = !Number.isNaN(recorded.getTime());
             const amount = Calculations.safeRound(Math.abs(Utils.toFiniteNumber(entry.amount)), 2);
@@ -105,22 +110,22 @@ Object.assign(CashPage.prototype, {
             ].map(quote).join(','));
         }
         return lines.join('\n');
-    },
+    }
 
     async exportCsv() {
-        if (this.filteredEntries.length === 0) {
+        if (this.page.filteredEntries.length === 0) {
             Toast.warning(t('cashFlow.noEntriesToExport'));
             return;
         }
-        const suffix = { all: '', IN: '_in', OUT: '_out' }[this.typeFilter];
+        const suffix = { all: '', IN: '_in', OUT: '_out' }[this.page.typeFilter];
         try {
             const answer = await window.api.app.saveTextFile({
-                defaultFilename: `cash_flow_${this.selectedDate}${suffix}.csv`,
+                defaultFilename: `cash_flow_${this.page.selectedDate}${suffix}.csv`,
                 content: this.csvText(),
             });
             if (answer && answer.success) Toast.success(t('cashFlow.csvExported'));
         } catch (error) {
             Toast.error(t('cashFlow.csvExportFailed', { message: LedgerPages.errorText(error) }));
         }
-    },
-});
+    }
+}

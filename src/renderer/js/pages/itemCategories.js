@@ -1,14 +1,17 @@
 // The categories dialog of the products page: the list with each category's product count, adding,
 // renaming, and deleting a category no product uses.
-// Defines: on ItemsPage, the static methods of the categories dialog (showCategoriesModal,
-//          bindCategoryActions, addCategory, showEditCategoryModal, updateCategory and
-//          deleteCategory), which keep ItemsPage.categoryList.
-// Uses:    ItemsPage, itemsErrorText (items.js), window.api, t, Utils, Toast, Modal, PageActions
-//          (toolkit scripts).
+// Defines: ItemCategories (the page's categories dialog part, page.categoriesDialog: the list,
+//          its edit dialog and their writes), which keeps ItemsPage.categoryList.
+// Uses:    ItemsPage (categoryList, rebuild), itemsErrorText (items.js), window.api, t, Utils,
+//          Toast, Modal, PageActions (toolkit scripts).
 
 'use strict';
 
-Object.assign(ItemsPage, {
+class ItemCategories {
+    constructor(page) {
+        this.page = page;
+    }
+
     // -----------------------------------------------------------------------------------------
     // Categories dialog
 
@@ -50,26 +53,26 @@ Object.assign(ItemsPage, {
             <h4 class="items-category-heading">${esc(t('items.existingCategories'))} (${ItemsPage.categoryList.length})</h4>
             <div class="items-category-list">${rows || `<div class="empty-state-text">${esc(t('items.noCategoriesYet'))}</div>`}</div>
             <div class="modal-footer"><button class="btn btn-secondary" data-modal-action="close">${esc(t('common.close'))}</button></div>`);
-        ItemsPage.bindCategoryActions();
+        this.bindCategoryActions();
         document.getElementById('newCategoryName').addEventListener('keydown', (event) => {
             if (event.key === 'Enter') {
                 event.preventDefault();
-                ItemsPage.addCategory();
+                this.addCategory();
             }
         });
-    },
+    }
 
     // The list and the edit dialog share the dialog body and one table of actions.
     bindCategoryActions() {
         const idOf = (control) => Number(control.dataset.id);
         PageActions.bind(Modal.bodyEl, 'data-category-action', {
-            add: () => ItemsPage.addCategory(),
-            edit: (control) => ItemsPage.showEditCategoryModal(idOf(control)),
-            delete: (control) => ItemsPage.deleteCategory(idOf(control)),
-            list: () => ItemsPage.showCategoriesModal(),
-            update: (control) => ItemsPage.updateCategory(idOf(control)),
+            add: () => this.addCategory(),
+            edit: (control) => this.showEditCategoryModal(idOf(control)),
+            delete: (control) => this.deleteCategory(idOf(control)),
+            list: () => this.showCategoriesModal(),
+            update: (control) => this.updateCategory(idOf(control)),
         });
-    },
+    }
 
     async addCategory() {
         const input = document.getElementById('newCategoryName');
@@ -87,14 +90,14 @@ Object.assign(ItemsPage, {
         try {
             await window.api.categories.add(name);
             Toast.success(`Category "${name}" added!`);
-            await ItemsPage.showCategoriesModal();
+            await this.showCategoriesModal();
             await ItemsPage.rebuild();
         } catch (error) {
             Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         } finally {
             button.disabled = false;
         }
-    },
+    }
 
     showEditCategoryModal(id) {
         const esc = Utils.escapeHtml;
@@ -114,14 +117,14 @@ Object.assign(ItemsPage, {
         input.addEventListener('keydown', (event) => {
             if (event.key === 'Enter') {
                 event.preventDefault();
-                ItemsPage.updateCategory(id);
+                this.updateCategory(id);
             } else if (event.key === 'Escape') {
                 // Back to the list rather than closing the dialog.
                 event.stopPropagation();
-                ItemsPage.showCategoriesModal();
+                this.showCategoriesModal();
             }
         });
-    },
+    }
 
     async updateCategory(id) {
         const input = document.getElementById('editCategoryName');
@@ -134,18 +137,18 @@ Object.assign(ItemsPage, {
             return;
         }
         if (name === category.name) {
-            await ItemsPage.showCategoriesModal();
+            await this.showCategoriesModal();
             return;
         }
         try {
             await window.api.categories.update(Number(id), name);
             Toast.success(t('items.categoryRenamedTo', { name }));
-            await ItemsPage.showCategoriesModal();
+            await this.showCategoriesModal();
             await ItemsPage.rebuild();
         } catch (error) {
             Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         }
-    },
+    }
 
     deleteCategory(id) {
         const category = ItemsPage.categoryList.find((candidate) => Number(candidate.id) === Number(id));
@@ -154,11 +157,11 @@ Object.assign(ItemsPage, {
             try {
                 await window.api.categories.delete(Number(id));
                 Toast.success(`Category "${category.name}" deleted!`);
-                await ItemsPage.showCategoriesModal();
+                await this.showCategoriesModal();
                 await ItemsPage.rebuild();
             } catch (error) {
                 Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
             }
         });
-    },
-});
+    }
+}

@@ -1,13 +1,12 @@
 // The product form of the products page: the add, edit and duplicate dialog with its unit picker,
 // barcode generator, picture and initial stock, and the save. Its scanner and QR fill are in
 // itemFormScanner.js.
-// Defines: on ItemsPage, the product dialog's static state (form) and its static methods
-//          (showAddModal, showEditModal, duplicateProduct and the form's own); ITEM_FORM_BLANK,
-//          ITEM_IMAGE_MAX_BYTES.
-// Uses:    ItemsPage, itemsErrorText (items.js), ItemCodes (itemCodes.js), installScanner and
-//          removeScanner (itemFormScanner.js, at run time), window.api, t, Utils, Toast, Modal,
-//          FormHelper, ITEM_UNITS, itemQuantityStep, readItemQuantity, PageActions (toolkit
-//          scripts).
+// Defines: ItemForm (the page's product form part, page.itemForm: the dialog's state, markup,
+//          unit picker, picture and save); ITEM_FORM_BLANK, ITEM_IMAGE_MAX_BYTES.
+// Uses:    the page's scanner part (installScanner, removeScanner; itemFormScanner.js);
+//          ItemsPage (categoryList, rebuild), itemsErrorText (items.js), ItemCodes (itemCodes.js),
+//          window.api, t, Utils, Toast, Modal, FormHelper, ITEM_UNITS, itemQuantityStep,
+//          readItemQuantity, PageActions (toolkit scripts).
 
 'use strict';
 
@@ -20,28 +19,31 @@ const ITEM_FORM_BLANK = {
 // A picture file above this size is refused before it is read.
 const ITEM_IMAGE_MAX_BYTES = 2 * 1024 * 1024;
 
-// Form dialog state: which product is edited (null for a new one) and the picture chosen in this
-// dialog, as a data URL.
-ItemsPage.form = { editId: null, isNew: true, imageDataUrl: null };
+class ItemForm {
+    constructor(page) {
+        this.page = page;
+        // Which product is edited (null for a new one) and the picture chosen in this dialog, as
+        // a data URL.
+        this.form = { editId: null, isNew: true, imageDataUrl: null };
+    }
 
-Object.assign(ItemsPage, {
     findUnit(text) {
         const wanted = String(text).toLowerCase();
         return ITEM_UNITS.find((unit) => unit.value.toLowerCase() === wanted ||
             t('items.' + unit.labelKey).toLowerCase() === wanted) || null;
-    },
+    }
 
     unitLabel(value) {
         const unit = ITEM_UNITS.find((candidate) => candidate.value === value);
         return unit ? t('items.' + unit.labelKey) : (value || '');
-    },
+    }
 
     // -----------------------------------------------------------------------------------------
     // Product form dialog
 
     showAddModal() {
-        return ItemsPage.openItemForm(t('items.addNewItem'), null, true);
-    },
+        return this.openItemForm(t('items.addNewItem'), null, true);
+    }
 
     async showEditModal(id) {
         let item;
@@ -55,8 +57,8 @@ Object.assign(ItemsPage, {
             Toast.error(t('items.errorLoadingItem', { message: t('items.productNotFound') }));
             return;
         }
-        await ItemsPage.openItemForm(t('items.editItem'), item, false);
-    },
+        await this.openItemForm(t('items.editItem'), item, false);
+    }
 
     async duplicateProduct(id) {
         try {
@@ -66,18 +68,18 @@ Object.assign(ItemsPage, {
                 return;
             }
             const copy = { ...item, id: null, name: `${t('items.copyOf')} ${item.name}`, barcode: '', image_path: '' };
-            await ItemsPage.openItemForm('📄 ' + t('items.duplicateProduct'), copy, true);
+            await this.openItemForm('📄 ' + t('items.duplicateProduct'), copy, true);
             Toast.info(t('items.productDuplicated'));
         } catch (error) {
             Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         }
-    },
+    }
 
     formMarkup(item, isNew) {
         const esc = Utils.escapeHtml;
         const value = (key, fallback = '') => esc(item && item[key] !== undefined && item[key] !== null ? item[key] : fallback);
         const currency = esc(window.app && typeof app.getCurrency === 'function' ? app.getCurrency() : 'PKR');
-        const categoryOptions = ItemsPage.categoryOptions(item ? item.category : null);
+        const categoryOptions = this.categoryOptions(item ? item.category : null);
         const initialStock = isNew ? `
             <div class="form-group">
                 <label class="form-label" for="itemFormInitialStock">${esc(t('items.initialStock'))}</label>
@@ -157,14 +159,14 @@ Object.assign(ItemsPage, {
                 <button type="submit" class="btn btn-primary" id="itemSubmitBtn">${esc(submitText)}</button>
             </div>
         </form>`;
-    },
+    }
 
     // The options of the category list, CHOSEN selected, from the categories known now.
     categoryOptions(chosen) {
         const esc = Utils.escapeHtml;
         return `<option value="">${esc(t('common.selectCategory'))}</option>` + ItemsPage.categoryList.map((category) =>
             `<option value="${esc(category.name)}"${category.name === chosen ? ' selected' : ''}>${esc(category.name)}</option>`).join('');
-    },
+    }
 
     // The dialog opens at once, with the name field focused, on the categories known from the
     // last load: a person types the name straight after pressing the button, and every key from
@@ -172,23 +174,23 @@ Object.assign(ItemsPage, {
     // that pressed it again, would lose what was typed). The fresh categories fill the list
     // afterwards without touching the rest of the form.
     async openItemForm(title, item, isNew) {
-        ItemsPage.form = { editId: isNew ? null : item.id, isNew, imageDataUrl: null };
-        Modal.open(title, ItemsPage.formMarkup(item, isNew), { large: true });
+        this.form = { editId: isNew ? null : item.id, isNew, imageDataUrl: null };
+        Modal.open(title, this.formMarkup(item, isNew), { large: true });
         const form = document.getElementById('itemForm');
         form.elements.name.focus();
-        ItemsPage.showChosenUnit();
-        ItemsPage.attachFormEvents(form);
-        ItemsPage.installScanner();
-        await ItemsPage.refreshCategories(form, item ? item.category : null);
+        this.showChosenUnit();
+        this.attachFormEvents(form);
+        this.page.formScanner.installScanner();
+        await this.refreshCategories(form, item ? item.category : null);
         if (!isNew && item.image_path) {
             try {
                 const dataUrl = await window.api.items.getImage(item.image_path, item.id);
-                if (typeof dataUrl === 'string' && document.getElementById('itemForm') === form) ItemsPage.showPreview(dataUrl);
+                if (typeof dataUrl === 'string' && document.getElementById('itemForm') === form) this.showPreview(dataUrl);
             } catch (error) {
                 // The preview stays empty.
             }
         }
-    },
+    }
 
     // A choice made in the list meanwhile is kept; otherwise WANTED (the product's category).
     async refreshCategories(form, wanted) {
@@ -203,8 +205,8 @@ Object.assign(ItemsPage, {
         if (document.getElementById('itemForm') !== form) return;
         const select = form.elements.category;
         const chosen = select.value || wanted;
-        select.innerHTML = ItemsPage.categoryOptions(chosen);
-    },
+        select.innerHTML = this.categoryOptions(chosen);
+    }
 
     attachFormEvents(form) {
         const preview = form.querySelector('#imagePreview');
@@ -212,39 +214,39 @@ Object.assign(ItemsPage, {
         preview.addEventListener('click', () => fileInput.click());
         PageActions.bind(form, 'data-item-form-action', {
             'upload-image': () => fileInput.click(),
-            'remove-image': () => ItemsPage.removeImage(),
-            'generate-barcode': () => ItemsPage.generateBarcode(),
-            cancel: () => ItemsPage.closeItemModal(),
+            'remove-image': () => this.removeImage(),
+            'generate-barcode': () => this.generateBarcode(),
+            cancel: () => this.closeItemModal(),
         });
-        fileInput.addEventListener('change', () => ItemsPage.chooseImage(fileInput));
+        fileInput.addEventListener('change', () => this.chooseImage(fileInput));
         const unitSearch = form.querySelector('#unitSearch');
-        unitSearch.addEventListener('focus', () => ItemsPage.openUnitList(''));
-        unitSearch.addEventListener('input', () => ItemsPage.openUnitList(unitSearch.value));
+        unitSearch.addEventListener('focus', () => this.openUnitList(''));
+        unitSearch.addEventListener('input', () => this.openUnitList(unitSearch.value));
         unitSearch.addEventListener('keydown', (event) => {
             if (event.key === 'Enter') {
                 event.preventDefault();
                 const first = form.querySelector('#unitDropdown .searchable-select-option');
-                if (first) ItemsPage.chooseUnit(first.dataset.unit);
+                if (first) this.chooseUnit(first.dataset.unit);
             } else if (event.key === 'Escape') {
                 // Only the list closes, not the dialog.
                 event.stopPropagation();
-                ItemsPage.closeUnitList();
+                this.closeUnitList();
                 unitSearch.blur();
             }
         });
         form.querySelector('#unitDropdown').addEventListener('mousedown', (event) => {
             const option = event.target.closest('.searchable-select-option');
             event.preventDefault();
-            if (option) ItemsPage.chooseUnit(option.dataset.unit);
+            if (option) this.chooseUnit(option.dataset.unit);
         });
         form.addEventListener('mousedown', (event) => {
-            if (!event.target.closest('#unitPicker')) ItemsPage.closeUnitList();
+            if (!event.target.closest('#unitPicker')) this.closeUnitList();
         });
         form.addEventListener('submit', (event) => {
             event.preventDefault();
-            ItemsPage.saveItem(form);
+            this.saveItem(form);
         });
-    },
+    }
 
     openUnitList(filterText) {
         const esc = Utils.escapeHtml;
@@ -266,24 +268,24 @@ Object.assign(ItemsPage, {
         }
         dropdown.innerHTML = markup || `<div class="searchable-select-empty">${esc(t('common.noResults'))}</div>`;
         dropdown.hidden = false;
-    },
+    }
 
     closeUnitList() {
         const dropdown = document.getElementById('unitDropdown');
         if (!dropdown || dropdown.hidden) return;
         dropdown.hidden = true;
-        ItemsPage.showChosenUnit();
-    },
+        this.showChosenUnit();
+    }
 
     // The chosen unit's label in the search field, and the initial stock's step: whole numbers
     // for a counted unit, so that the form refuses a fraction of one.
     showChosenUnit() {
         const search = document.getElementById('unitSearch');
         const hidden = document.querySelector('#itemForm [name="unit_type"]');
-        if (search && hidden) search.value = ItemsPage.unitLabel(hidden.value);
+        if (search && hidden) search.value = this.unitLabel(hidden.value);
         const initialStock = document.getElementById('itemFormInitialStock');
         if (initialStock && hidden) initialStock.step = String(itemQuantityStep(hidden.value));
-    },
+    }
 
     chooseUnit(value) {
         const hidden = document.querySelector('#itemForm [name="unit_type"]');
@@ -291,8 +293,8 @@ Object.assign(ItemsPage, {
         hidden.value = value;
         const dropdown = document.getElementById('unitDropdown');
         if (dropdown) dropdown.hidden = true;
-        ItemsPage.showChosenUnit();
-    },
+        this.showChosenUnit();
+    }
 
     generateBarcode() {
         const input = document.getElementById('barcodeInput');
@@ -300,7 +302,7 @@ Object.assign(ItemsPage, {
         const code = ItemCodes.makeBarcode();
         input.value = code;
         Toast.success(t('items.barcodeGeneratedCode', { code }));
-    },
+    }
 
     showPreview(dataUrl) {
         const preview = document.getElementById('imagePreview');
@@ -315,7 +317,7 @@ Object.assign(ItemsPage, {
             preview.textContent = '📷';
         }
         if (remove) remove.hidden = !dataUrl;
-    },
+    }
 
     chooseImage(fileInput) {
         const file = fileInput.files && fileInput.files[0];
@@ -327,36 +329,36 @@ Object.assign(ItemsPage, {
         }
         const reader = new FileReader();
         reader.onload = () => {
-            ItemsPage.form.imageDataUrl = reader.result;
-            ItemsPage.showPreview(reader.result);
+            this.form.imageDataUrl = reader.result;
+            this.showPreview(reader.result);
         };
         reader.readAsDataURL(file);
-    },
+    }
 
     removeImage() {
-        ItemsPage.form.imageDataUrl = null;
+        this.form.imageDataUrl = null;
         const hidden = document.querySelector('#itemForm [name="image_path"]');
         if (hidden) hidden.value = '';
-        ItemsPage.showPreview(null);
-    },
+        this.showPreview(null);
+    }
 
     closeItemModal() {
-        ItemsPage.removeScanner();
+        this.page.formScanner.removeScanner();
         Modal.close();
-    },
+    }
 
     async saveItem(form) {
         const button = form.querySelector('#itemSubmitBtn');
         if (button.disabled) return;
         button.disabled = true;
         try {
-            await ItemsPage.writeItem(form);
+            await this.writeItem(form);
         } catch (error) {
             Toast.error(t('common.errorMessage', { message: itemsErrorText(error) }));
         } finally {
             button.disabled = false;
         }
-    },
+    }
 
     // The initial stock typed for a new product, as the chosen unit takes it (never rounded, as
     // the form's other numbers are to cents): 0 when the field is empty or 0. The field's step
@@ -365,11 +367,11 @@ Object.assign(ItemsPage, {
         const text = form.elements.initial_stock.value.trim();
         if (text === '' || Number(text) === 0) return { quantity: 0, refusal: null };
         return readItemQuantity(text, form.elements.unit_type.value, t('inventory.enterValidQty'));
-    },
+    }
 
     async writeItem(form) {
-        const state = ItemsPage.form;
-        const { quantity: initialStock, refusal } = state.isNew ? ItemsPage.typedInitialStock(form) : { quantity: 0, refusal: null };
+        const state = this.form;
+        const { quantity: initialStock, refusal } = state.isNew ? this.typedInitialStock(form) : { quantity: 0, refusal: null };
         if (refusal !== null) {
             Toast.warning(refusal);
             return;
@@ -394,26 +396,26 @@ Object.assign(ItemsPage, {
                 Toast.error(itemsErrorText(error));
                 return;
             }
-            await ItemsPage.completeNewItem(created.id, data, initialStock);
+            await this.completeNewItem(created.id, data, initialStock);
         }
         const quickAdd = form.querySelector('#quickAddMode');
         if (state.isNew && quickAdd && quickAdd.checked) {
-            ItemsPage.clearForm(form);
+            this.clearForm(form);
             form.elements.name.focus();
         } else {
-            ItemsPage.closeItemModal();
+            this.closeItemModal();
         }
         await ItemsPage.rebuild();
-    },
+    }
 
     // Once the product is stored, its picture and its initial stock are each tried on their own:
     // a failure of one is reported and the rest still done, and the dialog then goes on as after
     // a full success, so pressing the button again cannot create the product twice.
     async completeNewItem(newId, data, initialStock) {
         const failures = [];
-        if (ItemsPage.form.imageDataUrl) {
+        if (this.form.imageDataUrl) {
             try {
-                const saved = await window.api.items.saveImage(newId, ItemsPage.form.imageDataUrl);
+                const saved = await window.api.items.saveImage(newId, this.form.imageDataUrl);
                 if (saved && saved.success) await window.api.items.update(newId, { ...data, image_path: saved.imagePath });
             } catch (error) {
                 failures.push(t('items.pictureNotSaved', { message: itemsErrorText(error) }));
@@ -432,7 +434,7 @@ Object.assign(ItemsPage, {
         }
         Toast.success(stocked ? t('items.itemAddedWithStock', { stock: initialStock }) : t('items.itemAdded'));
         for (const failure of failures) Toast.error(failure);
-    },
+    }
 
     // Empties the form for the next new product. form.reset() would bring back the values the
     // dialog opened with, which for a duplicate are the copy's.
@@ -442,8 +444,8 @@ Object.assign(ItemsPage, {
         form.reset();
         FormHelper.setData(form, ITEM_FORM_BLANK);
         if (quickAdd) quickAdd.checked = checked;
-        ItemsPage.form.imageDataUrl = null;
-        ItemsPage.showPreview(null);
-        ItemsPage.showChosenUnit();
-    },
-});
+        this.form.imageDataUrl = null;
+        this.showPreview(null);
+        this.showChosenUnit();
+    }
+}

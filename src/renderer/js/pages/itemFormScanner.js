@@ -1,10 +1,11 @@
 // The product form's barcode scanner and QR fill: a scanner types fast and ends with Enter;
 // people type slower. Every key reaches the focused field as typed; a scan is taken back out of
 // it and fills the form instead.
-// Defines: on ItemsPage, the scanner's static state (scanner) and its static methods (handleScan,
-//          onScannerKey, installScanner, removeScanner); ITEM_SCAN_CHAR.
-// Uses:    ItemsPage (items.js), findUnit, chooseUnit (itemForm.js), ItemCodes (itemCodes.js), t,
-//          Toast, ScanBurst (toolkit scripts).
+// Defines: ItemFormScanner (the page's scanner part, page.formScanner: its key listener, the
+//          burst of keys it is watching, and the fill of the form); ITEM_SCAN_CHAR.
+// Uses:    the page's product form part (findUnit, chooseUnit; itemForm.js); ItemsPage
+//          (categoryList, items.js), ItemCodes (itemCodes.js), t, Toast, ScanBurst (toolkit
+//          scripts).
 
 'use strict';
 
@@ -12,16 +13,21 @@
 // of the code.
 const ITEM_SCAN_CHAR = /^[\p{L}\p{N}{}[\]:,"._\-|]$/u;
 
-// Scanner of the form dialog: its key listener and the burst of keys it is watching.
-ItemsPage.scanner = {
-    handler: null,
-    burst: new ScanBurst({
-        isCodeKey: (key) => ITEM_SCAN_CHAR.test(key),
-        passesThrough: (target) => Boolean(target) && target.id === 'barcodeInput',
-    }),
-};
+class ItemFormScanner {
+    // The scanner whose key listener is installed, whichever page object opened the form: one
+    // at most, so a scan never fills a form twice.
+    static installed = null;
 
-Object.assign(ItemsPage, {
+    constructor(page) {
+        this.page = page;
+        // Its key listener while a form is open, and the burst of keys it is watching.
+        this.handler = null;
+        this.burst = new ScanBurst({
+            isCodeKey: (key) => ITEM_SCAN_CHAR.test(key),
+            passesThrough: (target) => Boolean(target) && target.id === 'barcodeInput',
+        });
+    }
+
     handleScan(code) {
         const form = document.getElementById('itemForm');
         if (!form) return;
@@ -48,20 +54,20 @@ Object.assign(ItemsPage, {
             if (category) fill(el.category, category.name);
         }
         if (fields.unit) {
-            const unit = ItemsPage.findUnit(fields.unit);
+            const unit = this.page.itemForm.findUnit(fields.unit);
             if (unit) {
-                ItemsPage.chooseUnit(unit.value);
+                this.page.itemForm.chooseUnit(unit.value);
                 filled += 1;
             }
         }
         Toast.success(filled > 0 ? `QR code scanned - filled ${filled} field${filled > 1 ? 's' : ''}`
             : 'QR code scanned but no fields to fill');
-    },
+    }
 
     onScannerKey(event) {
         const overlay = document.getElementById('modalOverlay');
         if (!overlay || !overlay.classList.contains('active') || !document.getElementById('itemForm')) return;
-        const burst = ItemsPage.scanner.burst;
+        const burst = this.burst;
         if (!burst.isScanEnd(event)) {
             burst.onKey(event);
             return;
@@ -70,18 +76,20 @@ Object.assign(ItemsPage, {
         event.stopPropagation();
         const scan = burst.takeScan();
         if (event.target && event.target.id === 'barcodeInput') event.target.value = '';
-        ItemsPage.handleScan(scan.code);
-    },
+        this.handleScan(scan.code);
+    }
 
     installScanner() {
-        ItemsPage.removeScanner();
-        ItemsPage.scanner.handler = (event) => ItemsPage.onScannerKey(event);
-        document.addEventListener('keydown', ItemsPage.scanner.handler, true);
-    },
+        if (ItemFormScanner.installed) ItemFormScanner.installed.removeScanner();
+        this.handler = (event) => this.onScannerKey(event);
+        document.addEventListener('keydown', this.handler, true);
+        ItemFormScanner.installed = this;
+    }
 
     removeScanner() {
-        if (ItemsPage.scanner.handler) document.removeEventListener('keydown', ItemsPage.scanner.handler, true);
-        ItemsPage.scanner.handler = null;
-        ItemsPage.scanner.burst.reset();
-    },
-});
+        if (this.handler) document.removeEventListener('keydown', this.handler, true);
+        this.handler = null;
+        this.burst.reset();
+        if (ItemFormScanner.installed === this) ItemFormScanner.installed = null;
+    }
+}

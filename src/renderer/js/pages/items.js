@@ -1,9 +1,9 @@
 // The products page: the catalogue table with its filters and figures, and the status switch.
 // Every change is written at once and the page is then built afresh.
-// Parts, loaded after this file, each adding to ItemsPage: itemForm.js (the product dialog) and
-// itemCategories.js (the categories dialog).
 // Defines: ItemsPage (its page object in ItemsPage.current), itemsErrorText, window.ItemsPage.
-// Uses:    window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, PinVerify,
+// Uses:    the parts, each made here with this page: ItemForm (itemForm.js: the product dialog),
+//          ItemFormScanner (itemFormScanner.js: its scanner), ItemCategories (itemCategories.js:
+//          the categories dialog); window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, PinVerify,
 //          SortableTable, PageActions (toolkit scripts).
 
 'use strict';
@@ -32,6 +32,9 @@ class ItemsPage {
         this.thumbnailQueue = [];
         this.thumbnails = new Map();
         this.thumbnailsRunning = false;
+        this.itemForm = new ItemForm(this);
+        this.formScanner = new ItemFormScanner(this);
+        this.categoriesDialog = new ItemCategories(this);
         ItemsPage.current = this;
     }
 
@@ -133,11 +136,11 @@ class ItemsPage {
         });
         const idOf = (control) => Number(control.dataset.id);
         PageActions.bind(this.container, 'data-items-action', {
-            categories: () => ItemsPage.showCategoriesModal(),
-            add: () => ItemsPage.showAddModal(),
+            categories: () => this.categoriesDialog.showCategoriesModal(),
+            add: () => this.itemForm.showAddModal(),
             'toggle-status': (control) => ItemsPage.toggleStatus(idOf(control)),
-            edit: (control) => ItemsPage.showEditModal(idOf(control)),
-            duplicate: (control) => ItemsPage.duplicateProduct(idOf(control)),
+            edit: (control) => this.itemForm.showEditModal(idOf(control)),
+            duplicate: (control) => this.itemForm.duplicateProduct(idOf(control)),
         });
     }
 
@@ -265,6 +268,11 @@ class ItemsPage {
         if (!(window.app && app.isCurrentPage(page))) return Promise.resolve();
         page.resetView();
         return page.render();
+    }
+
+    // The new product dialog of the command palette, on the shown page or on one made for it.
+    static showAddModal() {
+        return (ItemsPage.current || new ItemsPage()).itemForm.showAddModal();
     }
 
     // -----------------------------------------------------------------------------------------

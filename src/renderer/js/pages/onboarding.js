@@ -2,10 +2,10 @@
 // (business, currency, language, categories, administrator PIN) or joins it to a LAN server. It
 // ends only by reloading the page. Its texts are fixed English: the translations are not loaded
 // for a shop that has not chosen its language yet.
-// Parts, loaded after this file, each adding methods to OnboardingWizard: onboardingSteps.js (the
-// steps' markup) and onboardingFinish.js (the administrator PIN, the stored set-up, the end).
 // Defines: OnboardingWizard, onboardingWizard, startOnboarding (also on window).
-// Uses:    window.api, Toast, Utils, TerminalLink (toolkit scripts).
+// Uses:    the parts, each made here with this wizard: OnboardingSteps (onboardingSteps.js: the
+//          steps' markup), OnboardingFinish (onboardingFinish.js: the administrator PIN, the
+//          stored set-up, the end); window.api, Toast, Utils, TerminalLink (toolkit scripts).
 
 'use strict';
 
@@ -62,10 +62,8 @@ class OnboardingWizard {
         this.isClientMode = false;
         this.container = null;
         this.skipPinStep = skipPinStep;
-        // Set once the administrator exists, so a retry after a failed finishing step goes
-        // straight to the finishing steps instead of asking for a second administrator.
-        this.adminCreated = false;
-        this.finishing = false;
+        this.steps = new OnboardingSteps(this);
+        this.completion = new OnboardingFinish(this);
     }
 
     get lastStep() {
@@ -102,7 +100,7 @@ class OnboardingWizard {
             .map((text) => `<div class="brand-feature"><span class="feature-check">✓</span>${text}</div>`).join('');
         const back = this.currentStep >= 3
             ? '<button type="button" class="btn-back" data-ob-nav="back">← Back</button>' : '<span></span>';
-        const next = this.currentStep >= 2 ? this.nextButtonMarkup() : '<span></span>';
+        const next = this.currentStep >= 2 ? this.steps.nextButtonMarkup() : '<span></span>';
         this.container.innerHTML = `<div class="onboarding-fullscreen">
             <div class="onboarding-brand">
                 <div class="brand-content">
@@ -116,7 +114,7 @@ class OnboardingWizard {
                 <div class="brand-progress">${progress}</div>
             </div>
             <div class="onboarding-form">
-                <div class="form-wrapper${skipAnimation ? '' : ' animate-in'}">${this.stepMarkup()}</div>
+                <div class="form-wrapper${skipAnimation ? '' : ' animate-in'}">${this.steps.stepMarkup()}</div>
                 <div class="onboarding-actions">${back}${next}</div>
             </div>
         </div>`;
@@ -156,7 +154,7 @@ class OnboardingWizard {
             const field = this.byId(id);
             if (field) field.addEventListener('input', () => { field.value = field.value.replace(/\D/g, ''); });
         }
-        onEnter(this.byId('obPinConfirm'), () => this.createAdminPin());
+        onEnter(this.byId('obPinConfirm'), () => this.completion.createAdminPin());
 
         root.querySelectorAll('.setup-type-card[data-mode]').forEach((card) => {
             this.bindActivate(card, () => this.selectMode(card.dataset.mode));
@@ -227,8 +225,8 @@ class OnboardingWizard {
             back: () => this.prevStep(),
             'import-backup': () => this.importBackup(),
             'add-category': () => this.addCustomCategory(),
-            'create-pin': () => this.createAdminPin(),
-            finish: () => this.finish(),
+            'create-pin': () => this.completion.createAdminPin(),
+            finish: () => this.completion.finish(),
             reload: () => location.reload(),
         };
         const action = actions[nav.dataset.obNav];
@@ -361,7 +359,7 @@ class OnboardingWizard {
             }
             await window.api.onboarding.complete();
             this.isClientMode = true;
-            this.showClientSuccess(joined.serverName);
+            this.completion.showClientSuccess(joined.serverName);
         } catch (error) {
             Toast.error(`Connection failed: ${onboardingErrorText(error)}`);
             restore();

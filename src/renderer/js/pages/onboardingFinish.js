@@ -1,10 +1,9 @@
 // The end of the first-run wizard: the administrator PIN, the stored set-up, and the success
 // screens with their confetti.
-// Defines: on OnboardingWizard, the prototype methods showPinError, setBusy, createAdminPin,
-//          finish, successMarkup, showStandaloneSuccess, showClientSuccess and startConfetti;
-//          ONBOARDING_CONFETTI_PIECES, ONBOARDING_CONFETTI_GAP_MS, ONBOARDING_CONFETTI_LIFE_MS,
-//          ONBOARDING_CONFETTI_COLOURS.
-// Uses:    OnboardingWizard, onboardingEscape, onboardingErrorText and the ONBOARDING_* constants
+// Defines: OnboardingFinish (the wizard's finishing part, wizard.completion: the administrator
+//          PIN, the stored set-up and the success screens); ONBOARDING_CONFETTI_PIECES,
+//          ONBOARDING_CONFETTI_GAP_MS, ONBOARDING_CONFETTI_LIFE_MS, ONBOARDING_CONFETTI_COLOURS.
+// Uses:    the wizard's data, container and byId; onboardingEscape, onboardingErrorText
 //          (onboarding.js), window.api, Toast (toolkit scripts).
 
 'use strict';
@@ -14,33 +13,41 @@ const ONBOARDING_CONFETTI_GAP_MS = 20;
 const ONBOARDING_CONFETTI_LIFE_MS = 6000;
 const ONBOARDING_CONFETTI_COLOURS = ['#22c55e', '#3b82f6', '#f59e0b', '#ef4444', '#8b5cf6', '#ec4899', '#14b8a6'];
 
-Object.assign(OnboardingWizard.prototype, {
+class OnboardingFinish {
+    constructor(wizard) {
+        this.wizard = wizard;
+        // Set once the administrator exists, so a retry after a failed finishing step goes
+        // straight to the finishing steps instead of asking for a second administrator.
+        this.adminCreated = false;
+        this.finishing = false;
+    }
+
     showPinError(message, field) {
-        const line = this.byId('pinSetupError');
+        const line = this.wizard.byId('pinSetupError');
         if (line) {
             line.textContent = message;
             line.style.display = 'block';
         }
         if (field) field.focus();
-    },
+    }
 
     setBusy(button, busy, label) {
         if (!button) return;
         button.disabled = busy;
         button.textContent = busy ? 'Setting up...' : label;
-    },
+    }
 
     async createAdminPin() {
-        const nameField = this.byId('obAdminName');
-        const pinField = this.byId('obPin');
-        const confirmField = this.byId('obPinConfirm');
-        const button = this.byId('obCreatePinBtn');
+        const nameField = this.wizard.byId('obAdminName');
+        const pinField = this.wizard.byId('obPin');
+        const confirmField = this.wizard.byId('obPinConfirm');
+        const button = this.wizard.byId('obCreatePinBtn');
         if (this.finishing || (button && button.disabled)) return;
         if (this.adminCreated) {
             await this.finish();
             return;
         }
-        const name = (nameField ? nameField.value : this.data.adminName).trim();
+        const name = (nameField ? nameField.value : this.wizard.data.adminName).trim();
         const pin = pinField ? pinField.value : '';
         const confirmation = confirmField ? confirmField.value : '';
         if (name === '') return this.showPinError('Please enter your name', nameField);
@@ -48,7 +55,7 @@ Object.assign(OnboardingWizard.prototype, {
         if (!/^[0-9]+$/.test(pin)) return this.showPinError('PIN must contain only numbers', pinField);
         if (confirmation !== pin) return this.showPinError('PINs do not match', confirmField);
 
-        const line = this.byId('pinSetupError');
+        const line = this.wizard.byId('pinSetupError');
         if (line) line.style.display = 'none';
         this.setBusy(button, true);
         try {
@@ -65,18 +72,18 @@ Object.assign(OnboardingWizard.prototype, {
         }
         this.adminCreated = true;
         await this.finish();
-    },
+    }
 
     async finish() {
         if (this.finishing) return;
         this.finishing = true;
-        const button = this.byId('obCreatePinBtn') || this.byId('obFinishBtn');
+        const button = this.wizard.byId('obCreatePinBtn') || this.wizard.byId('obFinishBtn');
         this.setBusy(button, true);
         try {
-            const businessName = this.data.businessName === '' ? 'My Business' : this.data.businessName;
-            await window.api.settings.update({ business_name: businessName, currency: this.data.currency });
-            await window.api.settings.updateLanguage(this.data.language);
-            for (const category of this.data.categories) {
+            const businessName = this.wizard.data.businessName === '' ? 'My Business' : this.wizard.data.businessName;
+            await window.api.settings.update({ business_name: businessName, currency: this.wizard.data.currency });
+            await window.api.settings.updateLanguage(this.wizard.data.language);
+            for (const category of this.wizard.data.categories) {
                 try {
                     await window.api.categories.add(category);
                 } catch (error) {
@@ -91,7 +98,7 @@ Object.assign(OnboardingWizard.prototype, {
             return;
         }
         this.showStandaloneSuccess();
-    },
+    }
 
     successMarkup(variant, title, card, tiles, buttonIcon, buttonText) {
         const tileMarkup = tiles.map(([icon, text]) => `<div class="feature-item"><span class="feature-icon">${icon}</span><span class="feature-text">${text}</span></div>`).join('');
@@ -107,25 +114,25 @@ Object.assign(OnboardingWizard.prototype, {
                 <button type="button" class="btn-next btn-success" data-ob-nav="reload">${buttonIcon} ${buttonText}</button>
             </div>
         </div>`;
-    },
+    }
 
     showStandaloneSuccess() {
-        const name = this.data.businessName === '' ? 'Your Business' : this.data.businessName;
-        this.container.innerHTML = this.successMarkup('success-standalone', "You're All Set!",
+        const name = this.wizard.data.businessName === '' ? 'Your Business' : this.wizard.data.businessName;
+        this.wizard.container.innerHTML = this.successMarkup('success-standalone', "You're All Set!",
             `<span class="success-card-icon">🏪</span><strong class="success-business">${onboardingEscape(name)}</strong><span>is ready to go!</span>`,
             [['📦', 'Manage inventory'], ['💰', 'Process sales'], ['📊', 'Track reports']], '🚀', 'Open Dashboard');
         this.startConfetti();
-    },
+    }
 
     showClientSuccess(serverName) {
-        this.container.innerHTML = this.successMarkup('success-client', 'Connected Successfully!',
+        this.wizard.container.innerHTML = this.successMarkup('success-client', 'Connected Successfully!',
             `<span class="success-card-icon">🔗</span><span>Connected to:</span><code class="success-server">${onboardingEscape(serverName)}</code>`,
             [['🔄', 'Real-time sync'], ['📊', 'Shared data'], ['🖥️', 'Multi-terminal']], '🚀', 'Start Using POS');
         this.startConfetti();
-    },
+    }
 
     startConfetti() {
-        const layer = this.byId('obConfetti');
+        const layer = this.wizard.byId('obConfetti');
         if (!layer) return;
         const random = (low, high) => low + Math.random() * (high - low);
         for (let index = 0; index < ONBOARDING_CONFETTI_PIECES; index += 1) {
@@ -144,5 +151,5 @@ Object.assign(OnboardingWizard.prototype, {
                 setTimeout(() => piece.remove(), ONBOARDING_CONFETTI_LIFE_MS);
             }, index * ONBOARDING_CONFETTI_GAP_MS);
         }
-    },
-});
+    }
+}

@@ -1,43 +1,48 @@
 // The markup of the first-run wizard's steps: the choice of set-up, the server search and its
 // results, the business, the language, the categories and the administrator PIN.
-// Defines: on OnboardingWizard, the prototype methods nextButtonMarkup, stepMarkup, heading,
-//          setupTypeMarkup, serverSearchMarkup, scanResultMarkup, businessMarkup, languageMarkup,
-//          categoriesMarkup and pinMarkup.
-// Uses:    OnboardingWizard, onboardingEscape, ONBOARDING_PIN_STEP and the ONBOARDING_* tables
-//          (onboarding.js); i18n.firstRunChoices, the languages the wizard offers (i18n.js).
+// Defines: OnboardingSteps (the wizard's steps part, wizard.steps: the markup of each step and of
+//          the forward button).
+// Uses:    the wizard's currentStep, lastStep, data and server search (scanningServers,
+//          foundServers, scanCompleted, scanError); onboardingEscape, ONBOARDING_PIN_STEP and the
+//          ONBOARDING_* tables (onboarding.js); i18n.firstRunChoices, the languages the wizard
+//          offers (i18n.js).
 
 'use strict';
 
-Object.assign(OnboardingWizard.prototype, {
+class OnboardingSteps {
+    constructor(wizard) {
+        this.wizard = wizard;
+    }
+
     // The forward button of the panel's foot, which stays in view however tall the step: on the
     // PIN step it makes the administrator and finishes; on the last step without one it finishes.
     nextButtonMarkup() {
-        if (this.currentStep === ONBOARDING_PIN_STEP) {
+        if (this.wizard.currentStep === ONBOARDING_PIN_STEP) {
             return '<button type="button" class="btn-next btn-success" id="obCreatePinBtn" data-ob-nav="create-pin">Complete Setup</button>';
         }
-        if (this.currentStep === this.lastStep) {
+        if (this.wizard.currentStep === this.wizard.lastStep) {
             return '<button type="button" class="btn-next btn-success" id="obFinishBtn" data-ob-nav="finish">Complete Setup</button>';
         }
         return '<button type="button" class="btn-next btn-primary" data-ob-nav="next">Continue</button>';
-    },
+    }
 
     stepMarkup() {
-        switch (this.currentStep) {
+        switch (this.wizard.currentStep) {
             case 1: return this.setupTypeMarkup();
             case 2: return this.businessMarkup();
             case 3: return this.languageMarkup();
             case 4: return this.categoriesMarkup();
             default: return this.pinMarkup();
         }
-    },
+    }
 
     heading(title, text) {
         return `<h2 class="step-heading">${title}</h2><p class="step-desc">${text}</p>`;
-    },
+    }
 
     setupTypeMarkup() {
         const card = (mode, icon, title, text, points) => {
-            const selected = this.data.connectionMode === mode;
+            const selected = this.wizard.data.connectionMode === mode;
             return `<div class="setup-type-card${selected ? ' selected' : ''}" data-mode="${mode}" role="button" tabindex="0">
                 ${selected ? '<span class="setup-type-check">✓</span>' : ''}
                 <div class="setup-type-icon">${icon}</div>
@@ -46,21 +51,21 @@ Object.assign(OnboardingWizard.prototype, {
                 <ul class="setup-type-points">${points.map((point) => `<li>✓ ${point}</li>`).join('')}</ul>
             </div>`;
         };
-        const client = this.data.connectionMode === 'client';
+        const client = this.wizard.data.connectionMode === 'client';
         // The server lets a terminal in only with its pairing key, shown in its settings.
-        const ready = this.data.serverUrl
-            ? `<div class="server-ready-banner">✓ Ready to connect to: <strong>${onboardingEscape(this.data.serverUrl)}</strong></div>
+        const ready = this.wizard.data.serverUrl
+            ? `<div class="server-ready-banner">✓ Ready to connect to: <strong>${onboardingEscape(this.wizard.data.serverUrl)}</strong></div>
             <div class="pairing-key-entry">
                 <label for="obPairingKey">Pairing Key</label>
                 <textarea class="input-field pairing-key-field" id="obPairingKey" rows="2" autocomplete="off"
-                    spellcheck="false" placeholder="The key shown on the server computer">${onboardingEscape(this.data.pairingKey)}</textarea>
+                    spellcheck="false" placeholder="The key shown on the server computer">${onboardingEscape(this.wizard.data.pairingKey)}</textarea>
                 <span class="input-help">Find it on the server computer: Settings, Multi-Computer Setup</span>
             </div>`
             : '';
         let forward;
         if (!client) {
             forward = '<button type="button" class="btn-next btn-primary" id="obStandaloneBtn">Continue Setup →</button>';
-        } else if (this.data.serverUrl) {
+        } else if (this.wizard.data.serverUrl) {
             forward = '<button type="button" class="btn-next btn-primary" id="obConnectBtn">Connect &amp; Continue →</button>';
         } else {
             forward = '<button type="button" class="btn-next btn-primary" id="obConnectBtn" disabled>Select Server First</button>';
@@ -77,10 +82,10 @@ Object.assign(OnboardingWizard.prototype, {
             ${ready}
             <div class="setup-type-forward">${forward}</div>
         </div>`;
-    },
+    }
 
     serverSearchMarkup() {
-        const scanning = this.scanningServers;
+        const scanning = this.wizard.scanningServers;
         return `<div class="server-search">
             <div class="server-search-title">Find Your Server</div>
             <div class="server-search-buttons">
@@ -90,18 +95,18 @@ Object.assign(OnboardingWizard.prototype, {
             <div class="server-search-result">${this.scanResultMarkup()}</div>
             <div class="manual-entry" id="obManualEntry" style="display: none;">
                 <label for="obServerUrl">Server URL</label>
-                <input type="text" class="input-field" id="obServerUrl" value="${onboardingEscape(this.data.serverUrl)}" placeholder="http://192.168.1.100:3847">
+                <input type="text" class="input-field" id="obServerUrl" value="${onboardingEscape(this.wizard.data.serverUrl)}" placeholder="http://192.168.1.100:3847">
                 <span class="input-help">Enter the URL shown on the server computer</span>
                 <button type="button" class="btn-test" id="obTestBtn">🔗 Test Connection</button>
             </div>
         </div>`;
-    },
+    }
 
     scanResultMarkup() {
-        if (this.scanningServers) {
+        if (this.wizard.scanningServers) {
             return '<div class="scan-state"><div class="spinner"></div><strong>Scanning Network...</strong><p>Looking for POS servers on your network</p></div>';
         }
-        if (this.scanError === 'no_servers') {
+        if (this.wizard.scanError === 'no_servers') {
             const checklist = [
                 'Server computer is turned on and connected to network',
                 'POS app is open on the server computer',
@@ -115,14 +120,14 @@ Object.assign(OnboardingWizard.prototype, {
                 <div class="scan-checklist"><strong>Troubleshooting Checklist:</strong><ul>${checklist}</ul></div>
                 <button type="button" class="btn-scan-again" data-ob-scan>🔄 Scan Again</button></div>`;
         }
-        if (this.scanError) {
-            return `<div class="scan-state scan-error"><strong>Scan Error</strong><p>${onboardingEscape(this.scanError)}</p>
+        if (this.wizard.scanError) {
+            return `<div class="scan-state scan-error"><strong>Scan Error</strong><p>${onboardingEscape(this.wizard.scanError)}</p>
                 <button type="button" class="btn-scan-again" data-ob-scan>🔄 Try Again</button></div>`;
         }
-        if (this.scanCompleted) {
-            const count = this.foundServers.length;
-            const rows = this.foundServers.map((server, index) => {
-                const selected = server.url === this.data.serverUrl;
+        if (this.wizard.scanCompleted) {
+            const count = this.wizard.foundServers.length;
+            const rows = this.wizard.foundServers.map((server, index) => {
+                const selected = server.url === this.wizard.data.serverUrl;
                 return `<div class="found-server${selected ? ' selected' : ''}" data-server-index="${index}" role="button" tabindex="0">
                     <div class="found-server-info">
                         <div class="found-server-name">${onboardingEscape(server.name || 'POS Server')}</div>
@@ -134,11 +139,11 @@ Object.assign(OnboardingWizard.prototype, {
             return `<div class="scan-found"><strong>✅ Found ${count} server${count > 1 ? 's' : ''}:</strong>${rows}</div>`;
         }
         return '<div class="scan-state"><strong>Ready to Search</strong><p>Click "Scan Network" to find POS servers</p></div>';
-    },
+    }
 
     businessMarkup() {
         const options = ONBOARDING_CURRENCIES.map(([code, sign]) => {
-            const selected = code === this.data.currency;
+            const selected = code === this.wizard.data.currency;
             return `<label class="currency-option${selected ? ' selected' : ''}">
                 <input type="radio" name="obCurrency" value="${code}"${selected ? ' checked' : ''}>
                 <span class="currency-symbol">${sign}</span><span class="currency-code">${code}</span>
@@ -148,7 +153,7 @@ Object.assign(OnboardingWizard.prototype, {
             ${this.heading('Setup Your Business', 'Basic information for your receipts and reports')}
             <div class="input-group">
                 <label for="obBusinessName">Business Name <span class="required">*</span></label>
-                <input type="text" class="input-field" id="obBusinessName" value="${onboardingEscape(this.data.businessName)}" placeholder="Enter your business name">
+                <input type="text" class="input-field" id="obBusinessName" value="${onboardingEscape(this.wizard.data.businessName)}" placeholder="Enter your business name">
                 <span class="input-help">This will appear on receipts</span>
             </div>
             <div class="input-group">
@@ -160,11 +165,11 @@ Object.assign(OnboardingWizard.prototype, {
                 <button type="button" class="btn-import" data-ob-nav="import-backup">📥 Import existing backup</button>
             </div>
         </div>`;
-    },
+    }
 
     languageMarkup() {
         const options = i18n.firstRunChoices.map(([code, flag, name]) => {
-            const selected = code === this.data.language;
+            const selected = code === this.wizard.data.language;
             return `<label class="language-option${selected ? ' selected' : ''}">
                 <input type="radio" name="obLanguage" value="${code}"${selected ? ' checked' : ''}>
                 <span class="lang-flag">${flag}</span><span class="lang-name">${name}</span>
@@ -175,10 +180,10 @@ Object.assign(OnboardingWizard.prototype, {
             ${this.heading('Choose Language', 'Select your preferred language')}
             <div class="language-list">${options}</div>
         </div>`;
-    },
+    }
 
     categoriesMarkup() {
-        const chosen = this.data.categories;
+        const chosen = this.wizard.data.categories;
         const suggestions = ONBOARDING_CATEGORIES.map((name) => {
             const selected = chosen.includes(name);
             // The check mark's room is kept while it is hidden, so a chip keeps its width when picked.
@@ -200,14 +205,14 @@ Object.assign(OnboardingWizard.prototype, {
             ${tags}
             <p class="skip-hint">You can add more categories later in Settings</p>
         </div>`;
-    },
+    }
 
     pinMarkup() {
         return `<div class="step-content">
             ${this.heading('Create Admin PIN', 'Set up a secure PIN for the administrator. This PIN will have full access to all features.')}
             <div class="input-group">
                 <label for="obAdminName">Your Name <span class="required">*</span></label>
-                <input type="text" class="input-field" id="obAdminName" value="${onboardingEscape(this.data.adminName)}" placeholder="e.g., Owner, Manager">
+                <input type="text" class="input-field" id="obAdminName" value="${onboardingEscape(this.wizard.data.adminName)}" placeholder="e.g., Owner, Manager">
                 <span class="input-help">This name identifies the admin user</span>
             </div>
             <div class="input-group">
@@ -226,5 +231,5 @@ Object.assign(OnboardingWizard.prototype, {
                 <p>You can add more users with limited permissions later in Settings.</p>
             </div>
         </div>`;
-    },
-});
+    }
+}

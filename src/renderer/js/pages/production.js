@@ -1,10 +1,10 @@
 // The stock and production page: stock figures of the active products, the stock table or grid
 // and the history of stock changes.
-// Parts, loaded after this file, each adding to ProductionPage: stockDialogs.js (adding and
-// removing one product's stock, its history) and stockBulkRestock.js (the bulk restock).
 // Defines: ProductionPage (its page object in ProductionPage.current), stockErrorText,
 //          stockNumber, window.ProductionPage.
-// Uses:    window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, Calculations,
+// Uses:    the parts, each made here with this page: StockDialogs (stockDialogs.js: adding and
+//          removing one product's stock, its history), StockBulkRestock (stockBulkRestock.js: the
+//          bulk restock); window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, Calculations,
 //          SortableTable, PageActions, itemUnitName (toolkit scripts).
 
 'use strict';
@@ -43,6 +43,8 @@ class ProductionPage {
         this.showHistory = false;
         this.sortableTable = null;
         this.historySortableTable = null;
+        this.dialogs = new StockDialogs(this);
+        this.bulkRestock = new StockBulkRestock(this);
         ProductionPage.current = this;
     }
 
@@ -217,11 +219,11 @@ class ProductionPage {
             view: (control) => this.setViewMode(control.dataset.mode),
             'clear-filters': () => this.clearFilters(),
             'toggle-history': () => this.toggleHistory(),
-            'bulk-restock': () => ProductionPage.showBulkRestockModal(),
-            'quick-add': () => ProductionPage.showQuickAddModal(),
-            'add-stock': (control) => ProductionPage.showAddStockModal(Number(control.dataset.id)),
-            'remove-stock': (control) => ProductionPage.showRemoveStockModal(Number(control.dataset.id)),
-            'item-history': (control) => ProductionPage.showItemHistory(Number(control.dataset.id)),
+            'bulk-restock': () => this.bulkRestock.showBulkRestockModal(),
+            'quick-add': () => this.dialogs.showQuickAddModal(),
+            'add-stock': (control) => this.dialogs.showAddStockModal(Number(control.dataset.id)),
+            'remove-stock': (control) => this.dialogs.showRemoveStockModal(Number(control.dataset.id)),
+            'item-history': (control) => this.dialogs.showItemHistory(Number(control.dataset.id)),
         };
         PageActions.bind(this.container, 'data-stock-action', actions);
         PageActions.bind(Modal.bodyEl, 'data-stock-action', actions);
@@ -384,6 +386,11 @@ class ProductionPage {
 
     // -----------------------------------------------------------------------------------------
     // The shown page, as the dialogs reach it
+
+    // The quick add of the command palette, on the shown page or on one made for it.
+    static showAddModal() {
+        return (ProductionPage.current || new ProductionPage()).dialogs.showQuickAddModal();
+    }
 
     static findItem(itemId) {
         const page = ProductionPage.current;

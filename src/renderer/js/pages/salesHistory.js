@@ -1,11 +1,11 @@
 // The sales history page: the orders of a date range with payment and customer filters, the
 // summary cards and the orders table.
-// Parts, loaded after this file, each adding to SalesHistoryPage: salesHistoryExport.js (the
-// printed summary and the CSV export), salesHistoryOrder.js (an order's details, reprint and
-// credit payment) and salesHistoryReturn.js (the return dialog and its receipt).
 // Defines: SalesHistoryPage (its page object in SalesHistoryPage.current), historyText,
 //          historyPaymentName, window.SalesHistoryPage.
-// Uses:    window.api, DataVersions, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
+// Uses:    the parts, each made here with this page: SalesHistoryExport (salesHistoryExport.js:
+//          the printed summary and the CSV export), SalesHistoryOrder (salesHistoryOrder.js: an
+//          order's details, reprint and credit payment), SalesHistoryReturn
+//          (salesHistoryReturn.js: the return dialog and its receipt); window.api, DataVersions, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
 //          SortableTable (toolkit scripts), SalesHistoryFigures (salesHistoryFigures.js).
 
 'use strict';
@@ -49,6 +49,9 @@ class SalesHistoryPage {
         this.loaded = false;
         this.loadCount = 0;
         this.container = null;
+        this.export = new SalesHistoryExport(this);
+        this.order = new SalesHistoryOrder(this);
+        this.returns = new SalesHistoryReturn(this);
     }
 
     currency() {
@@ -192,12 +195,12 @@ class SalesHistoryPage {
             next: () => this.shiftRange(1),
             today: () => this.setRange(Utils.getToday(), Utils.getToday()),
             'clear-filters': () => SalesHistoryPage.clearAllFilters(),
-            'print-summary': () => this.printSummary(),
-            'export-csv': () => this.exportToCSV(),
-            'pay-credit': () => SalesHistoryPage.showPayCreditModal(id),
-            return: () => SalesHistoryPage.showReturnModal(id),
-            details: () => SalesHistoryPage.showOrderDetails(id),
-            'print-order': () => SalesHistoryPage.printOrder(id),
+            'print-summary': () => this.export.printSummary(),
+            'export-csv': () => this.export.exportToCSV(),
+            'pay-credit': () => this.order.showPayCreditModal(id),
+            return: () => this.returns.showReturnModal(id),
+            details: () => this.order.showOrderDetails(id),
+            'print-order': () => this.order.printOrder(id),
         };
         if (Object.prototype.hasOwnProperty.call(actions, action)) actions[action]();
     }
@@ -446,6 +449,11 @@ class SalesHistoryPage {
         if (this.customerFilter === 'walk-in') return historyText('walkIn');
         const customer = this.customers.find((candidate) => String(candidate.id) === this.customerFilter);
         return customer ? String(customer.name) : historyText('unknownCustomer');
+    }
+
+    // An order's details dialog as the till opens it, on the page shown or on one made for it.
+    static showOrderDetails(orderId) {
+        return (SalesHistoryPage.current || new SalesHistoryPage()).order.showOrderDetails(orderId);
     }
 
     static clearAllFilters() {

@@ -1,44 +1,48 @@
 // What the sales history page does with its filtered list as a whole: the printed orders
 // summary and the CSV export; and how every printed document of the page (summary, receipts)
 // is sent to the print preview with the shop's settings.
-// Defines: on SalesHistoryPage, the prototype methods formatDateRange, printSummary,
-//          summaryDocument and exportToCSV, and the statics printHtml and printSettings.
-// Uses:    SalesHistoryPage, historyText (salesHistory.js), SalesHistoryFigures, window.api,
-//          Utils, Toast.
+// Defines: SalesHistoryExport (the page's export part, page.export: the summary document, the
+//          CSV file and their print and save), with the statics printHtml and printSettings.
+// Uses:    the page's filtered orders, range, filters, figures and net sales; historyText
+//          (salesHistory.js), SalesHistoryFigures, window.api, Utils, Toast.
 
 'use strict';
 
-Object.assign(SalesHistoryPage.prototype, {
+class SalesHistoryExport {
+    constructor(page) {
+        this.page = page;
+    }
+
     formatDateRange() {
-        const start = Utils.formatDate(this.dateRangeStart);
-        return this.dateRangeStart === this.dateRangeEnd ? start : `${start} → ${Utils.formatDate(this.dateRangeEnd)}`;
-    },
+        const start = Utils.formatDate(this.page.dateRangeStart);
+        return this.page.dateRangeStart === this.page.dateRangeEnd ? start : `${start} → ${Utils.formatDate(this.page.dateRangeEnd)}`;
+    }
 
     printSummary() {
-        if (this.filteredOrders.length === 0) {
+        if (this.page.filteredOrders.length === 0) {
             Toast.warning(historyText('noOrdersToPrint'));
             return Promise.resolve();
         }
-        return SalesHistoryPage.printHtml(this.summaryDocument());
-    },
+        return SalesHistoryExport.printHtml(this.summaryDocument());
+    }
 
     summaryDocument() {
         const esc = Utils.escapeHtml;
-        const settings = SalesHistoryPage.printSettings();
+        const settings = SalesHistoryExport.printSettings();
         const money = (amount) => esc(Utils.formatCurrency(amount, settings.currency));
-        const figures = this.figures();
+        const figures = this.page.figures();
         const returns = figures.returned + figures.partial;
-        const refunded = this.returnsSummary ? Utils.toFiniteNumber(this.returnsSummary.total_refunded) : 0;
+        const refunded = this.page.returnsSummary ? Utils.toFiniteNumber(this.page.returnsSummary.total_refunded) : 0;
         const range = this.formatDateRange();
         const filters = [];
-        if (this.paymentFilter !== 'all') filters.push(historyText('filterPaymentLine', { method: Utils.capitalize(this.paymentFilter) }));
-        const customerLabel = this.getCustomerFilterLabel();
+        if (this.page.paymentFilter !== 'all') filters.push(historyText('filterPaymentLine', { method: Utils.capitalize(this.page.paymentFilter) }));
+        const customerLabel = this.page.getCustomerFilterLabel();
         if (customerLabel !== null) filters.push(historyText('filterCustomerLine', { label: customerLabel }));
         const filterBox = filters.length > 0
             ? `<div class="filters"><strong>${esc(historyText('filtersApplied'))}</strong> ${esc(filters.join(' | '))}</div>` : '';
         const card = (value, label) => `<div class="card"><div class="value">${value}</div><div class="label">${esc(label)}</div></div>`;
         const statusOf = { returned: ['badgeReturned', 'returned'], partial: ['badgePartialReturn', 'partial'], completed: ['statusCompleted', 'completed'] };
-        const rows = this.filteredOrders.map((order) => {
+        const rows = this.page.filteredOrders.map((order) => {
             const [statusKey, statusClass] = statusOf[SalesHistoryFigures.orderState(order)];
             return `<tr class="${statusClass}"><td>#${esc(order.id)}</td><td>${esc(SalesHistoryFigures.localDate(order))}</td>` +
                 `<td>${esc(order.customer_name || historyText('walkIn'))}</td><td class="status-${statusClass}">${esc(historyText(statusKey))}</td>` +
@@ -64,23 +68,23 @@ tfoot td { font-weight: 700; border-top: 2px solid #000; } .generated { margin-t
 <h2>${esc(historyText('summaryHeading', { range }))}</h2>
 ${filterBox}
 <div class="cards">${card(esc(figures.active), historyText('activeOrders'))}${card(esc(figures.items), historyText('itemsSoldCard'))}` +
-`${card(money(this.netSales), historyText('netSales'))}` +
+`${card(money(this.page.netSales), historyText('netSales'))}` +
 `${returns > 0 ? card(esc(returns), historyText('returnsRefunded', { amount: Utils.formatCurrency(refunded, settings.currency) })) : ''}</div>
 <h3>${esc(historyText('ordersList'))}</h3>
 <table><thead><tr>${head}</tr></thead><tbody>${rows}</tbody>
-<tfoot><tr><td colspan="4">${esc(historyText('netSales'))}</td><td>${esc(figures.items)}</td><td>${money(this.netSales)}</td><td></td></tr></tfoot></table>
+<tfoot><tr><td colspan="4">${esc(historyText('netSales'))}</td><td>${esc(figures.items)}</td><td>${money(this.page.netSales)}</td><td></td></tr></tfoot></table>
 <div class="generated">${esc(historyText('generated', { time: Utils.formatMoment(new Date(), 'numericDateTime') }))}</div>
 </body></html>`;
-    },
+    }
 
     async exportToCSV() {
-        if (this.filteredOrders.length === 0) {
+        if (this.page.filteredOrders.length === 0) {
             Toast.warning(historyText('noOrdersToExport'));
             return;
         }
-        const content = SalesHistoryFigures.csvText(this.filteredOrders);
-        const defaultFilename = SalesHistoryFigures.csvFileName(this.dateRangeStart, this.dateRangeEnd,
-            this.getCustomerFilterLabel(), this.paymentFilter);
+        const content = SalesHistoryFigures.csvText(this.page.filteredOrders);
+        const defaultFilename = SalesHistoryFigures.csvFileName(this.page.dateRangeStart, this.page.dateRangeEnd,
+            this.page.getCustomerFilterLabel(), this.page.paymentFilter);
         try {
             const result = await window.api.app.saveTextFile({ defaultFilename, content });
             if (result && result.cancelled) return;
@@ -89,21 +93,19 @@ ${filterBox}
         } catch (error) {
             Toast.error(historyText('exportFailed', { message: error && error.message ? error.message : String(error) }));
         }
-    },
-});
+    }
 
-Object.assign(SalesHistoryPage, {
-    async printHtml(html) {
+    static async printHtml(html) {
         try {
             await window.api.print.html(html);
         } catch (error) {
             console.error('Error opening print preview:', error);
             Toast.error(historyText('printFailed'));
         }
-    },
+    }
 
     // The settings the printed documents take from the shell's settings row.
-    printSettings() {
+    static printSettings() {
         const settings = (window.app && app.settings) || {};
         const text = (value) => (typeof value === 'string' ? value : '');
         return {
@@ -113,5 +115,5 @@ Object.assign(SalesHistoryPage, {
             footer: text(settings.receipt_footer) || historyText('defaultFooter'),
             footerDescription: text(settings.receipt_footer_description),
         };
-    },
-});
+    }
+}

@@ -1,9 +1,9 @@
 // One order of the sales history: its details dialog with what has been returned, the reprint of
 // its receipt as the till prints it, and the payment of a credit order in full or in part.
-// Defines: on SalesHistoryPage, the static operations showOrderDetails, detailsMarkup,
-//          printOrder, showPayCreditModal, processPayment and paymentSucceeded;
-//          historyErrorText, historyDateAt, historyReadOrder.
-// Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText,
+// Defines: SalesHistoryOrder (the page's order part, page.order: the details dialog, the
+//          reprint and the credit payment); historyErrorText, historyDateAt, historyReadOrder.
+// Uses:    the page's money and currency, its return part (printReturnReceipt;
+//          salesHistoryReturn.js); SalesHistoryPage (reloadShown, whileRunning), historyText,
 //          historyPaymentName (salesHistory.js), SalesHistoryFigures, LedgerPages (the credit payment keys),
 //          ReceiptData (the receipt's data and the refund), window.api, Utils, Toast, Modal.
 
@@ -41,28 +41,31 @@ async function historyReadOrder(orderId, failureKey, { withReturned = false } = 
     return { order, returned: Array.isArray(returned) ? returned : [] };
 }
 
-Object.assign(SalesHistoryPage, {
+class SalesHistoryOrder {
+    constructor(page) {
+        this.page = page;
+    }
+
     async showOrderDetails(orderId) {
         const read = await historyReadOrder(orderId, 'errorLoadingOrder', { withReturned: true });
         if (!read) return;
         const { order, returned } = read;
-        const page = SalesHistoryPage.current;
-        const money = (amount) => Utils.escapeHtml(page ? page.money(amount) : Utils.formatCurrency(amount));
-        Modal.open(historyText('detailsTitle', { id: order.id }), SalesHistoryPage.detailsMarkup(order, returned, money), { large: true });
+        const money = (amount) => Utils.escapeHtml(this.page.money(amount));
+        Modal.open(historyText('detailsTitle', { id: order.id }), this.detailsMarkup(order, returned, money), { large: true });
         const body = document.getElementById('modalBody');
         body.querySelector('[data-details-action="close"]').addEventListener('click', () => Modal.close());
         body.querySelector('[data-details-action="print"]').addEventListener('click', () => {
             Modal.close();
-            SalesHistoryPage.printOrder(order.id);
+            this.printOrder(order.id);
         });
         const returnReceipt = body.querySelector('[data-details-action="return-receipt"]');
         if (returnReceipt) {
             returnReceipt.addEventListener('click', () => {
                 Modal.close();
-                SalesHistoryPage.printReturnReceipt(order);
+                this.page.returns.printReturnReceipt(order);
             });
         }
-    },
+    }
 
     detailsMarkup(order, returned, money) {
         const esc = Utils.escapeHtml;
@@ -126,7 +129,7 @@ Object.assign(SalesHistoryPage, {
                 ${returnReceipt}
                 <button class="btn btn-primary" data-details-action="print">${esc(historyText('printReceiptButton'))}</button>
             </div></div>`;
-    },
+    }
 
     // The reprint is the till's receipt of the order as it stands now, returns included.
     async printOrder(orderId) {
@@ -149,7 +152,7 @@ Object.assign(SalesHistoryPage, {
             console.error('Error printing the receipt:', error);
             Toast.error(historyText('printFailed'));
         }
-    },
+    }
 
     async showPayCreditModal(orderId) {
         const read = await historyReadOrder(orderId, 'errorLoadingOrder');
@@ -166,7 +169,7 @@ Object.assign(SalesHistoryPage, {
             return;
         }
         const esc = Utils.escapeHtml;
-        const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
+        const currency = this.page.currency();
         const money = (amount) => esc(Utils.formatCurrency(amount, currency));
         const owed = Utils.amountOwed(order);
         const items = (Array.isArray(order.items) ? order.items : []).map((item) => `${item.item_name} x${item.quantity}`).join(', ');
@@ -214,21 +217,21 @@ Object.assign(SalesHistoryPage, {
         });
         body.querySelector('[data-credit-action="cancel"]').addEventListener('click', () => Modal.close());
         const confirm = body.querySelector('#confirmCreditPayment');
-        confirm.addEventListener('click', () => SalesHistoryPage.whileRunning(confirm, () => SalesHistoryPage.processPayment(order.id, owed)));
-    },
+        confirm.addEventListener('click', () => SalesHistoryPage.whileRunning(confirm, () => this.processPayment(order.id, owed)));
+    }
 
     // Answers whether the payment was recorded.
     async processPayment(orderId, totalAmount) {
         const body = document.getElementById('modalBody');
         const chosen = body.querySelector('input[name="creditPaymentType"]:checked');
-        const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
+        const currency = this.page.currency();
         const money = (amount) => Utils.formatCurrency(amount, currency);
         let message;
         try {
             if (!chosen || chosen.value === 'full') {
                 const answer = await LedgerPages.keyedPayment(`full:${orderId}`,
                     (key) => window.api.credit.payFull(orderId, key));
-                if (!SalesHistoryPage.paymentSucceeded(answer)) return false;
+                if (!this.paymentSucceeded(answer)) return false;
                 message = historyText('paymentRecorded', { amount: money(answer.amount_paid) });
             } else {
                 const text = body.querySelector('#creditPaymentAmount').value;
@@ -243,7 +246,7 @@ Object.assign(SalesHistoryPage, {
                 }
                 const answer = await LedgerPages.keyedPayment(`part:${orderId}:${LedgerPages.cents(amount)}`,
                     (key) => window.api.credit.payPartial(orderId, amount, key));
-                if (!SalesHistoryPage.paymentSucceeded(answer)) return false;
+                if (!this.paymentSucceeded(answer)) return false;
                 message = Utils.toFiniteNumber(answer.remaining) > 0
                     ? historyText('partialRecorded', { amount: money(answer.amount_paid), remaining: money(answer.remaining) })
                     : historyText('fullRecorded', { amount: money(answer.amount_paid) });
@@ -256,7 +259,7 @@ Object.assign(SalesHistoryPage, {
         Modal.close();
         await SalesHistoryPage.reloadShown();
         return true;
-    },
+    }
 
     // An answer without success never passes for a recorded payment.
     paymentSucceeded(answer) {
@@ -264,5 +267,5 @@ Object.assign(SalesHistoryPage, {
         const reason = answer && typeof answer.message === 'string' && answer.message !== '' ? answer.message : historyText('paymentNotRecorded');
         Toast.error(historyText('paymentFailed', { message: reason }));
         return false;
-    },
-});
+    }
+}

@@ -1,14 +1,14 @@
 // Taking goods back from an order of the sales history: the return dialog with its refund
 // preview (worked by the backend, as the return is then paid), the return it sends, and the
 // receipt of the order's latest return.
-// Defines: on SalesHistoryPage, the return dialog's static state returnDialog and the static
-//          operations showReturnModal, returnMarkup, chosenReturnLines, returnItems,
-//          returnRefusal, updateReturnTotal, processReturn, printReturnReceiptById,
-//          printReturnReceipt and returnReceiptDocument; HISTORY_RETURN_REASONS,
-//          HISTORY_RULE_EQ, HISTORY_RULE_DASH, HISTORY_RECEIPT_FONTS.
-// Uses:    SalesHistoryPage (its page object SalesHistoryPage.current), historyText
-//          (salesHistory.js), historyReadOrder (salesHistoryOrder.js), SalesHistoryFigures, Calculations, window.api, Utils, Toast,
-//          Modal, itemUnitIsCounted, itemQuantityStep, itemQuantityRefusal (itemUnits.js).
+// Defines: SalesHistoryReturn (the page's return part, page.returns: the open return dialog's
+//          state, the dialog, the return it sends and the return receipt);
+//          HISTORY_RETURN_REASONS, HISTORY_RULE_EQ, HISTORY_RULE_DASH, HISTORY_RECEIPT_FONTS.
+// Uses:    the page's currency; SalesHistoryPage (reloadShown, whileRunning), historyText
+//          (salesHistory.js), historyReadOrder (salesHistoryOrder.js), SalesHistoryExport
+//          (printHtml, printSettings; salesHistoryExport.js), SalesHistoryFigures, Calculations,
+//          window.api, Utils, Toast, Modal, itemUnitIsCounted, itemQuantityStep,
+//          itemQuantityRefusal (itemUnits.js).
 
 'use strict';
 
@@ -24,10 +24,13 @@ const HISTORY_RETURN_REASONS = [
     ['wrong_item', 'reasonWrongItem'], ['price_error', 'reasonPriceError'], ['other', 'reasonOther'],
 ];
 
-Object.assign(SalesHistoryPage, {
-    // The open return dialog's returnable lines, the order's discount and taxes, and the number
-    // of refund previews asked, so that only the latest one is shown.
-    returnDialog: { lines: [], discountPercent: 0, taxes: [], asked: 0 },
+class SalesHistoryReturn {
+    constructor(page) {
+        this.page = page;
+        // The open return dialog's returnable lines, the order's discount and taxes, and the
+        // number of refund previews asked, so that only the latest one is shown.
+        this.returnDialog = { lines: [], discountPercent: 0, taxes: [], asked: 0 };
+    }
 
     async showReturnModal(orderId) {
         const read = await historyReadOrder(orderId, 'errorPrefix', { withReturned: true });
@@ -43,13 +46,13 @@ Object.assign(SalesHistoryPage, {
             return;
         }
         const percent = Utils.toFiniteNumber(order.discount_percent);
-        SalesHistoryPage.returnDialog = {
+        this.returnDialog = {
             lines, discountPercent: percent, taxes: Array.isArray(order.taxes) ? order.taxes : [], asked: 0,
         };
-        const currency = SalesHistoryPage.current ? SalesHistoryPage.current.currency() : 'PKR';
-        Modal.open(historyText('returnTitle'), SalesHistoryPage.returnMarkup(order, lines, currency));
+        const currency = this.page.currency();
+        Modal.open(historyText('returnTitle'), this.returnMarkup(order, lines, currency));
         const body = document.getElementById('modalBody');
-        const recompute = () => SalesHistoryPage.updateReturnTotal(order, currency);
+        const recompute = () => this.updateReturnTotal(order, currency);
         body.querySelectorAll('input[name="returnType"]').forEach((radio) => radio.addEventListener('change', () => {
             const partial = body.querySelector('input[name="returnType"]:checked').value === 'partial';
             body.querySelector('#returnItemsSection').hidden = !partial;
@@ -66,9 +69,9 @@ Object.assign(SalesHistoryPage, {
         body.querySelector('#returnItemsSection').addEventListener('change', recompute);
         body.querySelector('[data-return-action="cancel"]').addEventListener('click', () => Modal.close());
         const process = body.querySelector('#processReturnBtn');
-        process.addEventListener('click', () => SalesHistoryPage.whileRunning(process, () => SalesHistoryPage.processReturn(order, currency)));
+        process.addEventListener('click', () => SalesHistoryPage.whileRunning(process, () => this.processReturn(order, currency)));
         recompute();
-    },
+    }
 
     returnMarkup(order, lines, currency) {
         const esc = Utils.escapeHtml;
@@ -111,19 +114,19 @@ Object.assign(SalesHistoryPage, {
                 <button class="btn btn-secondary" data-return-action="cancel">${esc(historyText('cancel'))}</button>
                 <button class="btn btn-warning" id="processReturnBtn">${esc(historyText('processReturn'))}</button>
             </div></div>`;
-    },
+    }
 
     // The quantity of each line the dialog would return now, as [line, quantity, row]: the number
     // as typed, never rounded; an emptied field reads 0.
     chosenReturnLines(full) {
         const body = document.getElementById('modalBody');
-        return SalesHistoryPage.returnDialog.lines.map((line) => {
+        return this.returnDialog.lines.map((line) => {
             if (full) return [line, line.remainingQty, null];
             const row = body.querySelector(`.return-item-row[data-index="${line.index}"]`);
             if (!row.querySelector('input[type="checkbox"]').checked) return [line, 0, row];
             return [line, Utils.toFiniteNumber(row.querySelector('.return-qty-input').value), row];
         });
-    },
+    }
 
     // The refusal of the first chosen [line, quantity] pair the backend or the line's unit would
     // refuse (below 0, more than is left of the line, a fraction of a counted unit), as the toast
@@ -140,13 +143,13 @@ Object.assign(SalesHistoryPage, {
             if (refusal !== null) return refusal;
         }
         return null;
-    },
+    }
 
     // The chosen lines as the backend takes them; an emptied or zero field leaves its line out.
     returnItems(chosen) {
         return chosen.filter(([, quantity]) => quantity !== 0).map(([line, quantity]) =>
             ({ item_id: line.item_id, item_name: line.item_name, quantity, unit_price: line.effectiveUnitPrice }));
-    },
+    }
 
     // The refund of the chosen quantities as the backend works it (returns.preview, the same
     // arithmetic as the return itself), so the dialog shows what is then paid. A quantity or
@@ -157,17 +160,17 @@ Object.assign(SalesHistoryPage, {
         const body = document.getElementById('modalBody');
         const summary = body.querySelector('#returnSummary');
         const full = body.querySelector('input[name="returnType"]:checked').value === 'full';
-        const chosen = SalesHistoryPage.chosenReturnLines(full);
-        const dialog = SalesHistoryPage.returnDialog;
+        const chosen = this.chosenReturnLines(full);
+        const dialog = this.returnDialog;
         dialog.asked += 1;
         const asked = dialog.asked;
         const refusal = (text) => `<div class="return-summary-row return-refused text-danger">${esc(text)}</div>`;
-        const refused = SalesHistoryPage.returnRefusal(chosen);
+        const refused = this.returnRefusal(chosen);
         if (refused !== null) {
             summary.innerHTML = refusal(refused);
             return;
         }
-        const items = SalesHistoryPage.returnItems(chosen);
+        const items = this.returnItems(chosen);
         let figures = { goods: 0, taxes: [], total_amount: 0 };
         let failure = null;
         if (items.length > 0) {
@@ -196,19 +199,19 @@ Object.assign(SalesHistoryPage, {
         }
         html += `<div class="return-summary-row return-refund"><span>${esc(historyText('refundAmount'))}</span><strong>${money(figures.total_amount)}</strong></div>`;
         summary.innerHTML = html;
-    },
+    }
 
     // Answers whether the return was recorded.
     async processReturn(order, currency) {
         const body = document.getElementById('modalBody');
         const returnType = body.querySelector('input[name="returnType"]:checked').value === 'partial' ? 'partial' : 'full';
-        const chosen = SalesHistoryPage.chosenReturnLines(returnType === 'full');
-        const refused = SalesHistoryPage.returnRefusal(chosen);
+        const chosen = this.chosenReturnLines(returnType === 'full');
+        const refused = this.returnRefusal(chosen);
         if (refused !== null) {
             Toast.warning(refused);
             return false;
         }
-        const items = SalesHistoryPage.returnItems(chosen);
+        const items = this.returnItems(chosen);
         if (items.length === 0) {
             Toast.warning(historyText('selectAtLeastOne'));
             return false;
@@ -228,12 +231,12 @@ Object.assign(SalesHistoryPage, {
         Modal.close();
         await SalesHistoryPage.reloadShown();
         return true;
-    },
+    }
 
     async printReturnReceiptById(orderId) {
         const read = await historyReadOrder(orderId, 'errorPrintingReturn');
-        if (read) await SalesHistoryPage.printReturnReceipt(read.order);
-    },
+        if (read) await this.printReturnReceipt(read.order);
+    }
 
     async printReturnReceipt(order) {
         let latest = null;
@@ -252,12 +255,12 @@ Object.assign(SalesHistoryPage, {
             Toast.warning(historyText('noReturnItems'));
             return;
         }
-        await SalesHistoryPage.printHtml(SalesHistoryPage.returnReceiptDocument(order, latest, lines));
-    },
+        await SalesHistoryExport.printHtml(this.returnReceiptDocument(order, latest, lines));
+    }
 
     returnReceiptDocument(order, entry, lines) {
         const esc = Utils.escapeHtml;
-        const settings = SalesHistoryPage.printSettings();
+        const settings = SalesHistoryExport.printSettings();
         const money = (amount) => esc(Utils.formatCurrency(amount, settings.currency));
         const line = (className, html) => `<div class="${className}">${html}</div>`;
         const percent = Utils.toFiniteNumber(order.discount_percent);
@@ -308,5 +311,5 @@ ${line('refund', `${esc(historyText('refundLine'))} ${money(Utils.toFiniteNumber
 ${reason}
 ${line('divider', HISTORY_RULE_DASH)}${line('printed', esc(historyText('printedAt', { time: Utils.formatMoment(new Date(), 'numericDateTime') })))}
 </body></html>`;
-    },
-});
+    }
+}

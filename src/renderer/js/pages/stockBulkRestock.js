@@ -1,26 +1,30 @@
 // The stock page's bulk restock dialog: every low or empty product in one list with a suggested
 // quantity, written one entry at a time.
-// Defines: on ProductionPage, the static methods suggestedRestock, showBulkRestockModal and
-//          submitBulkRestock.
-// Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
-//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemUnitIsCounted,
-//          itemQuantityStep, itemUnitName, ITEM_QUANTITY_PLACES (toolkit scripts).
+// Defines: StockBulkRestock (the page's bulk restock part, page.bulkRestock: the dialog, its
+//          suggested quantities and its writes).
+// Uses:    the page's items and currency, its dialogs part (footer, stockDialogs.js);
+//          ProductionPage (reload), stockErrorText, stockNumber (production.js), window.api, t,
+//          Utils, Toast, Modal, Calculations, itemUnitIsCounted, itemQuantityStep, itemUnitName,
+//          ITEM_QUANTITY_PLACES (toolkit scripts).
 
 'use strict';
 
-Object.assign(ProductionPage, {
+class StockBulkRestock {
+    constructor(page) {
+        this.page = page;
+    }
+
     // At least 10, else enough to reach twice the threshold; in whole numbers for a counted
     // unit, so a fractional stock never suggests a quantity its field refuses.
     suggestedRestock(item) {
         const wanted = Calculations.safeRound(Math.max(2 * stockNumber(item.low_stock_threshold) - stockNumber(item.stock), 10),
             ITEM_QUANTITY_PLACES);
         return itemUnitIsCounted(item.unit_type) ? Math.ceil(wanted) : wanted;
-    },
+    }
 
     showBulkRestockModal() {
         const esc = Utils.escapeHtml;
-        const page = ProductionPage.current;
-        if (!page) return;
+        const page = this.page;
         const items = page.items.filter((item) => stockNumber(item.stock) <= stockNumber(item.low_stock_threshold));
         if (items.length === 0) {
             Toast.info(t('inventory.noLowStock'));
@@ -34,7 +38,7 @@ Object.assign(ProductionPage, {
                 <td><input type="checkbox" class="bulk-row-check" checked></td>
                 <td><strong>${esc(item.name)}</strong><br><small class="text-muted">${esc(item.category)}</small></td>
                 <td><span class="badge ${badge}">${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</span></td>
-                <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${itemQuantityStep(item.unit_type)}" style="width: 80px" value="${esc(ProductionPage.suggestedRestock(item))}"></td>
+                <td><input type="number" class="form-input form-input-sm bulk-qty" min="0" step="${itemQuantityStep(item.unit_type)}" style="width: 80px" value="${esc(this.suggestedRestock(item))}"></td>
             </tr>`;
         }).join('');
         Modal.open('📥 ' + t('inventory.bulkRestock'), `<form id="stockForm" class="stock-form">
@@ -44,7 +48,7 @@ Object.assign(ProductionPage, {
                     <th>${esc(t('inventory.current'))}</th><th>${esc(t('inventory.addQty'))}</th></tr></thead>
                 <tbody>${rows}</tbody></table></div>
             <div class="stock-restock-total">${esc(t('inventory.estimatedCost'))}: <strong id="bulkEstimatedCost"></strong></div>
-            ${ProductionPage.footer('📥 ' + t('inventory.restockSelected'))}
+            ${this.page.dialogs.footer('📥 ' + t('inventory.restockSelected'))}
         </form>`, { large: true });
         const form = document.getElementById('stockForm');
         const tableRows = () => Array.from(form.querySelectorAll('#bulkRestockTable tbody tr'));
@@ -68,9 +72,9 @@ Object.assign(ProductionPage, {
         updateTotal();
         form.addEventListener('submit', (event) => {
             event.preventDefault();
-            ProductionPage.submitBulkRestock(form, tableRows(), quantityOf, updateTotal);
+            this.submitBulkRestock(form, tableRows(), quantityOf, updateTotal);
         });
-    },
+    }
 
     // A row whose entry was written is ticked off and locked, so pressing the button again after
     // a failure part-way only sends the rows that are still missing.
@@ -107,5 +111,5 @@ Object.assign(ProductionPage, {
         Toast.success(`${t('inventory.restocked')} ${restocked} ${t('common.items')}!`);
         Modal.close();
         await ProductionPage.reload();
-    },
-});
+    }
+}

@@ -2,24 +2,28 @@
 // product first, and the product's stock history. A quantity field steps by its product's unit
 // (itemUnits.js), so the form refuses a fraction of a counted unit, as it refuses a removal past
 // the stock, and leaves the field as typed; the page checks the same again before it writes.
-// Defines: on ProductionPage, the static dialog methods itemHeader, footer, submitStock,
-//          onSubmit, showAddStockModal, showRemoveStockModal, showAddModal, showQuickAddModal and
-//          showItemHistory, quantitySteps, typedQuantity, typedUnitCost; ITEM_HISTORY_ROWS.
-// Uses:    ProductionPage (its page object ProductionPage.current), stockErrorText, stockNumber
-//          (production.js), window.api, t, Utils, Toast, Modal, Calculations, itemQuantityStep,
-//          readItemQuantity, itemUnitName (toolkit scripts).
+// Defines: StockDialogs (the page's dialogs part, page.dialogs: the dialogs, their markup and
+//          their writes); ITEM_HISTORY_ROWS.
+// Uses:    the page's items, stockHistory, currency, money and render; ProductionPage (findItem,
+//          reload, quantityBadge), stockErrorText, stockNumber (production.js), window.api, t,
+//          Utils, Toast, Modal, Calculations, itemQuantityStep, readItemQuantity, itemUnitName
+//          (toolkit scripts).
 
 'use strict';
 
 // The entries a product's stock history shows.
 const ITEM_HISTORY_ROWS = 20;
 
-Object.assign(ProductionPage, {
+class StockDialogs {
+    constructor(page) {
+        this.page = page;
+    }
+
     itemHeader(item) {
         const esc = Utils.escapeHtml;
         return `<div class="stock-dialog-header">📦 <strong>${esc(item.name)}</strong>
             <span class="text-muted">${esc(t('inventory.currentStock'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</span></div>`;
-    },
+    }
 
     footer(submitText) {
         const esc = Utils.escapeHtml;
@@ -27,7 +31,7 @@ Object.assign(ProductionPage, {
             <button type="button" class="btn btn-secondary" data-modal-action="close">${esc(t('common.cancel'))}</button>
             <button type="submit" class="btn btn-primary" id="stockSubmitBtn">${esc(submitText)}</button>
         </div>`;
-    },
+    }
 
     // Runs one stock request with the dialog's submit button held down, so a double press
     // never writes twice. On success the dialog closes and the page reloads.
@@ -45,25 +49,25 @@ Object.assign(ProductionPage, {
         Toast.success(successText);
         Modal.close();
         await ProductionPage.reload();
-    },
+    }
 
     // The attributes of a quantity field of UNIT: its least quantity and its step.
     quantitySteps(unit) {
         const step = itemQuantityStep(unit);
         return `min="${step}" step="${step}"`;
-    },
+    }
 
     // The form's quantity typed for UNIT, as readItemQuantity answers; INVALID when it holds none.
     typedQuantity(form, unit, invalid) {
         return readItemQuantity(form.elements.quantity.value, unit, invalid);
-    },
+    }
 
     // The unit cost typed in the add dialog, or null when its field is empty: the stock is then
     // costed at the product's cost price, as the dialog's total shows.
     typedUnitCost(form) {
         const text = form.elements.unit_cost.value.trim();
         return text === '' ? null : stockNumber(text);
-    },
+    }
 
     onSubmit(handler) {
         const form = document.getElementById('stockForm');
@@ -72,34 +76,34 @@ Object.assign(ProductionPage, {
             handler(form);
         });
         return form;
-    },
+    }
 
     showAddStockModal(itemId) {
         const esc = Utils.escapeHtml;
         const item = ProductionPage.findItem(itemId);
         if (!item) return;
-        const currency = ProductionPage.current.currency();
+        const currency = this.page.currency();
         Modal.open('➕ ' + t('inventory.addStock'), `<form id="stockForm" class="stock-form">
-            ${ProductionPage.itemHeader(item)}
+            ${this.itemHeader(item)}
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToAdd'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${ProductionPage.quantitySteps(item.unit_type)}></div>
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${this.quantitySteps(item.unit_type)}></div>
             <div class="form-group"><label class="form-label" for="stockFormUnitCost">${esc(t('inventory.costPerUnit'))} (${esc(currency)})</label>
                 <input type="number" class="form-input" name="unit_cost" id="stockFormUnitCost" min="0" step="0.01" value="${esc(item.cost_price)}"></div>
             <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
                 <input type="text" class="form-input" id="stockTotalCost" readonly value="${esc(Utils.formatCurrency(0, currency))}"></div>
             <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))} (${esc(t('common.optional'))})</label>
                 <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('inventory.restockNote'))}"></div>
-            ${ProductionPage.footer('➕ ' + t('inventory.addStock'))}
+            ${this.footer('➕ ' + t('inventory.addStock'))}
         </form>`);
-        const form = ProductionPage.onSubmit((submitted) => {
-            const { quantity, refusal } = ProductionPage.typedQuantity(submitted, item.unit_type, t('inventory.enterValidQty'));
+        const form = this.onSubmit((submitted) => {
+            const { quantity, refusal } = this.typedQuantity(submitted, item.unit_type, t('inventory.enterValidQty'));
             if (refusal !== null) {
                 Toast.warning(refusal);
                 return;
             }
-            const unitCost = ProductionPage.typedUnitCost(submitted);
+            const unitCost = this.typedUnitCost(submitted);
             const notes = submitted.elements.notes.value;
-            ProductionPage.submitStock(submitted, () => window.api.production.create({
+            this.submitStock(submitted, () => window.api.production.create({
                 date: Utils.getToday(), item_id: Number(item.id), quantity,
                 ...(unitCost === null ? {} : { unit_cost: unitCost }),
                 notes: notes || `Stock added for ${item.name}`,
@@ -107,12 +111,12 @@ Object.assign(ProductionPage, {
         });
         // The total the stock is booked at: the quantity at the unit cost, rounded to the cent.
         form.addEventListener('input', () => {
-            const unitCost = ProductionPage.typedUnitCost(form);
+            const unitCost = this.typedUnitCost(form);
             const total = Calculations.calculateProductionCost(stockNumber(form.elements.quantity.value),
                 unitCost === null ? stockNumber(item.cost_price) : unitCost);
             form.querySelector('#stockTotalCost').value = Utils.formatCurrency(total, currency);
         });
-    },
+    }
 
     showRemoveStockModal(itemId) {
         const esc = Utils.escapeHtml;
@@ -122,18 +126,18 @@ Object.assign(ProductionPage, {
             ['adjustment', 'inventory.adjustment'], ['other', 'common.other']]
             .map(([value, key]) => `<option value="${value}">${esc(t(key))}</option>`).join('');
         Modal.open('➖ ' + t('inventory.removeStock'), `<form id="stockForm" class="stock-form">
-            ${ProductionPage.itemHeader(item)}
+            ${this.itemHeader(item)}
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantityToRemove'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${ProductionPage.quantitySteps(item.unit_type)} max="${esc(stockNumber(item.stock))}">
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${this.quantitySteps(item.unit_type)} max="${esc(stockNumber(item.stock))}">
                 <div class="form-hint">${esc(t('inventory.maxAvailable'))}: ${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</div></div>
             <div class="form-group"><label class="form-label" for="stockFormReason">${esc(t('inventory.reason'))} *</label>
                 <select class="form-select" name="reason" id="stockFormReason" required><option value="">${esc(t('common.selectOption'))}</option>${reasons}</select></div>
             <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
                 <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('inventory.additionalDetails'))}"></div>
-            ${ProductionPage.footer('➖ ' + t('inventory.removeStock'))}
+            ${this.footer('➖ ' + t('inventory.removeStock'))}
         </form>`);
-        ProductionPage.onSubmit((form) => {
-            const { quantity, refusal } = ProductionPage.typedQuantity(form, item.unit_type, t('inventory.enterValidQty'));
+        this.onSubmit((form) => {
+            const { quantity, refusal } = this.typedQuantity(form, item.unit_type, t('inventory.enterValidQty'));
             if (refusal !== null) {
                 Toast.warning(refusal);
                 return;
@@ -143,19 +147,14 @@ Object.assign(ProductionPage, {
                 return;
             }
             const notes = `${form.elements.reason.value}: ${form.elements.notes.value || 'Stock removed'}`;
-            ProductionPage.submitStock(form, () => window.api.inventory.adjustStock(Number(item.id), -quantity, notes),
+            this.submitStock(form, () => window.api.inventory.adjustStock(Number(item.id), -quantity, notes),
                 `${t('inventory.stockRemoved')}: -${form.elements.quantity.value} ${itemUnitName(item.unit_type)}`.trim());
         });
-    },
-
-    showAddModal() {
-        return ProductionPage.showQuickAddModal();
-    },
+    }
 
     async showQuickAddModal() {
         const esc = Utils.escapeHtml;
-        let page = ProductionPage.current;
-        if (!page) page = new ProductionPage();
+        const page = this.page;
         if (page.items.length === 0) await page.render();
         const groups = new Map();
         for (const item of page.items) {
@@ -172,23 +171,23 @@ Object.assign(ProductionPage, {
                 <select class="form-select" name="item_id" id="stockFormItemId" required><option value="">${esc(t('common.selectItem'))}</option>${options}</select>
                 <div class="form-hint" id="quickAddDetails" hidden></div></div>
             <div class="form-group"><label class="form-label" for="stockFormQuantity">${esc(t('inventory.quantity'))} *</label>
-                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${ProductionPage.quantitySteps('')}></div>
+                <input type="number" class="form-input" name="quantity" id="stockFormQuantity" required ${this.quantitySteps('')}></div>
             <div class="form-group"><label class="form-label" for="stockTotalCost">${esc(t('inventory.totalCost'))}</label>
                 <input type="text" class="form-input" id="stockTotalCost" readonly value="${esc(Utils.formatCurrency(0, currency))}"></div>
             <div class="form-group"><label class="form-label" for="stockFormNotes">${esc(t('common.notes'))}</label>
                 <input type="text" class="form-input" name="notes" id="stockFormNotes" placeholder="${esc(t('common.optional'))}"></div>
-            ${ProductionPage.footer('➕ ' + t('inventory.addStock'))}
+            ${this.footer('➕ ' + t('inventory.addStock'))}
         </form>`);
         const chosen = (form) => form.elements.item_id.selectedOptions[0];
-        const form = ProductionPage.onSubmit((submitted) => {
+        const form = this.onSubmit((submitted) => {
             const itemId = parseInt(submitted.elements.item_id.value, 10);
-            const { quantity, refusal } = ProductionPage.typedQuantity(submitted, chosen(submitted).dataset.unit,
+            const { quantity, refusal } = this.typedQuantity(submitted, chosen(submitted).dataset.unit,
                 t('inventory.selectItemAndQty'));
             if (!Number.isInteger(itemId) || refusal !== null) {
                 Toast.warning(Number.isInteger(itemId) ? refusal : t('inventory.selectItemAndQty'));
                 return;
             }
-            ProductionPage.submitStock(submitted, () => window.api.production.create({
+            this.submitStock(submitted, () => window.api.production.create({
                 date: Utils.getToday(), item_id: itemId, quantity,
                 notes: submitted.elements.notes.value || 'Stock added',
             }), t('inventory.stockAdded'));
@@ -207,11 +206,11 @@ Object.assign(ProductionPage, {
         };
         form.addEventListener('input', update);
         form.addEventListener('change', update);
-    },
+    }
 
     showItemHistory(itemId) {
         const esc = Utils.escapeHtml;
-        const page = ProductionPage.current;
+        const page = this.page;
         const item = ProductionPage.findItem(itemId);
         if (!item) return;
         const entries = page.stockHistory.filter((entry) => Number(entry.item_id) === Number(item.id)).slice(0, ITEM_HISTORY_ROWS);
@@ -222,10 +221,10 @@ Object.assign(ProductionPage, {
                 </tr></thead><tbody>${entries.map((entry) => `<tr><td>${esc(Utils.formatDate(entry.date))}</td>
                 <td>${ProductionPage.quantityBadge(entry.quantity)}</td><td class="number">${esc(page.money(entry.total_cost))}</td>
                 <td>${esc(entry.notes || '-')}</td></tr>`).join('')}</tbody></table></div>`;
-        Modal.open('📋 ' + t('inventory.stockHistory'), `${ProductionPage.itemHeader(item)}${body}
+        Modal.open('📋 ' + t('inventory.stockHistory'), `${this.itemHeader(item)}${body}
             <div class="modal-footer">
                 <button class="btn btn-secondary" data-modal-action="close">${esc(t('common.close'))}</button>
                 <button class="btn btn-primary" data-stock-action="add-stock" data-id="${Number(item.id)}">➕ Add Stock</button>
             </div>`, { large: true });
-    },
-});
+    }
+}
