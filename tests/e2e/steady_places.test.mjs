@@ -105,6 +105,15 @@ describe('a save keeps the page where the user was', () => {
       return document.getElementById('pageContent').scrollTop;
     });
     assert.ok(before > 100, `the page scrolled ${before} px`);
+    // A click whose point something else covers for a moment (a card still fading in, a toast) is
+    // tried again by the driver after scrolling the control to the view's edge, which would move
+    // the page before the save: the control is pressed once it is the one under its own centre.
+    await page.waitForFunction((selector) => {
+      const element = document.querySelector(selector);
+      const box = element.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+      return hit !== null && element.contains(hit);
+    }, control);
     await save(page);
     await page.waitForFunction(done, doneArg);
     return [before, await page.$eval('#pageContent', (content) => content.scrollTop)];
