@@ -25,6 +25,9 @@ class ItemForm {
         // Which product is edited (null for a new one) and the picture chosen in this dialog, as
         // a data URL.
         this.form = { editId: null, isNew: true, imageDataUrl: null };
+        // The dialog's read of the fresh categories, settled once the list holds them: a scan
+        // that names a category waits for it, so a category added a moment ago is found.
+        this.categoriesRead = Promise.resolve();
     }
 
     findUnit(text) {
@@ -181,7 +184,8 @@ class ItemForm {
         this.showChosenUnit();
         this.attachFormEvents(form);
         this.page.formScanner.installScanner();
-        await this.refreshCategories(form, item ? item.category : null);
+        this.categoriesRead = this.refreshCategories(form, item ? item.category : null);
+        await this.categoriesRead;
         if (!isNew && item.image_path) {
             try {
                 const dataUrl = await window.api.items.getImage(item.image_path, item.id);

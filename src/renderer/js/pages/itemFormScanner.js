@@ -28,10 +28,11 @@ class ItemFormScanner {
         });
     }
 
-    handleScan(code) {
+    async handleScan(code) {
+        const scan = ItemCodes.parseScan(code);
+        if (scan.fields && scan.fields.category) await this.page.itemForm.categoriesRead;
         const form = document.getElementById('itemForm');
         if (!form) return;
-        const scan = ItemCodes.parseScan(code);
         if (scan.barcode !== undefined) {
             form.elements.barcode.value = scan.barcode;
             Toast.success(t('items.barcodeScanned', { barcode: scan.barcode }));
