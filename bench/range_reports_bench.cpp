@@ -6,9 +6,8 @@
 // refused before any work; the streamed year PDF stays within 200 MB above idle and at most 3
 // times the raw statements' time; after a report the process is back within 50 MB of idle.
 //
-// A client terminal's fetch of the year's report data over a throttled 100 Mbit/s loopback stays
-// within the client's 30-s limit; fetched a piece at a time, every row of the year crosses within
-// it too, with both terminals together within 200 MB above idle.
+// A client terminal's read of the year's report rows over a throttled 100 Mbit/s loopback stays
+// within the client's 30-s limit, with both terminals together within 200 MB above idle.
 //
 // The seeded year takes a while, so it is built once into a file in the temporary folder
 // (tillora-range-year-seed.db) and copied from there on later runs.
@@ -208,80 +207,76 @@ void BM_RangeYearPdf(benchmark::State& state) {
     state.counters["per_raw"] = seconds / raw;
 }
 
-// A client terminal fetching the year's report data from its LAN server over a throttled
-// 100 Mbit/s loopback, as the data crossed before (plain JSON) and as they cross now (gzip).
-void BM_RangeYearClientData(benchmark::State& state) {
+// The year's report rows as a client terminal reads them from its LAN server over a throttled
+// 100 Mbit/s loopback: each list answered as it is read on the server and read a row at a time as
+// it arrives, in the model's order, as its range reports draw them. Answers `rows` (every row
+// handed out) and the sales among them.
+struct ClientYear {
+    std::size_t rows = 0;
+    std::size_t sales = 0;
+    std::size_t wire_bytes = 0;
+};
+
+ClientYear read_client_year(AnswerEncoding encoding, Figures& figures) {
     YearShop& shop = year_shop();
     static const bench::PairedLanServer server = bench::start_paired_lan_server(*shop.app);
     static bench::ThrottledProxy proxy(server.port, 100e6 / 8);
     ApiClientOptions options;
-    options.timeout = std::chrono::minutes(5);
     options.bearer_key = server.headers.find("Authorization")->second.substr(7);
-    options.answer_encoding = state.range(0) ? AnswerEncoding::gzip : AnswerEncoding::identity;
+    options.answer_encoding = encoding;
     const ApiClient client(fmt::format("http://127.0.0.1:{}", proxy.port()), options);
-    double seconds = 0;
-    double peak = 0;
-    std::size_t sales = 0;
-    for (auto _ : state) {
-        proxy.reset_count();
-        const tillora::testing::PeakMemory memory;
-        const auto start = std::chrono::steady_clock::now();
-        json data;
-        try {
-            data =
-                client.get(fmt::format("/api/reports/data/range?start={}&end={}", k_start, k_end));
-        } catch (const CommandError& error) {
-            // A refused or cut answer is this run's result, not the end of every later bench.
-            state.SkipWithError(error.what());
-            return;
-        }
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        sales = data["sales"].size();
-        peak = memory.bytes();
-    }
-    // The server's and the client's memory together: both run in this process.
-    state.counters["peak_MB"] = peak / 1e6;
-    state.counters["seconds"] = seconds;
-    state.counters["wire_MB"] = static_cast<double>(proxy.bytes_to_client()) / 1e6;
-    state.counters["sales"] = static_cast<double>(sales);
+    ClientYear year;
+    const auto count = [&](const auto&) { ++year.rows; };
+    proxy.reset_count();
+    figures = measure([&] {
+        ReportPieceSource source(
+            [&](const std::string& path, const auto& part) { client.get_streamed(path, part); },
+            k_start, k_end);
+        benchmark::DoNotOptimize(source.business_name());
+        source.rows<ItemsSection>(count);
+        source.rows<CustomersSection>(count);
+        source.rows<ProductionSection>(count);
+        source.rows<SalesSection>([&](const auto&) {
+            ++year.rows;
+            ++year.sales;
+        });
+        source.rows<OrdersSection>(count);
+        source.rows<ReturnsSection>(count);
+        source.cash(CashSide::in, count);
+        source.cash(CashSide::out, count);
+        malloc_trim(0);
+    });
+    year.wire_bytes = proxy.bytes_to_client();
+    return year;
 }
 
-// The same client reading every row of the year a piece at a time, as its range reports do, each
-// list in the model's order.
-void BM_RangeYearClientPieces(benchmark::State& state) {
-    YearShop& shop = year_shop();
-    static const bench::PairedLanServer server = bench::start_paired_lan_server(*shop.app);
-    static bench::ThrottledProxy proxy(server.port, 100e6 / 8);
-    ApiClientOptions options;
-    options.bearer_key = server.headers.find("Authorization")->second.substr(7);
-    options.answer_encoding = AnswerEncoding::gzip;
-    const ApiClient client(fmt::format("http://127.0.0.1:{}", proxy.port()), options);
-    std::size_t rows = 0;
-    const auto count = [&](const auto&) { ++rows; };
+// The year's rows crossing plain and compressed.
+void BM_RangeYearClientData(benchmark::State& state) {
     Figures figures;
+    ClientYear year;
     for (auto _ : state) {
-        proxy.reset_count();
-        rows = 0;
-        figures = measure([&] {
-            ReportPieceSource source(
-                [&](const std::string& path) { return ReportData(client.get(path)); }, k_start,
-                k_end);
-            benchmark::DoNotOptimize(source.business_name());
-            source.rows<ItemsSection>(count);
-            source.rows<CustomersSection>(count);
-            source.rows<ProductionSection>(count);
-            source.rows<SalesSection>(count);
-            source.rows<OrdersSection>(count);
-            source.rows<ReturnsSection>(count);
-            source.cash(CashSide::in, count);
-            source.cash(CashSide::out, count);
-            malloc_trim(0);
-        });
+        year = read_client_year(state.range(0) ? AnswerEncoding::gzip : AnswerEncoding::identity,
+                                figures);
+        if (figures.refused) state.SkipWithError("the client's read was refused");
     }
     // The server's and the client's memory together: both run in this process.
     report(state, figures);
-    state.counters["wire_MB"] = static_cast<double>(proxy.bytes_to_client()) / 1e6;
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["wire_MB"] = static_cast<double>(year.wire_bytes) / 1e6;
+    state.counters["sales"] = static_cast<double>(year.sales);
+}
+
+// The same, compressed, as a client terminal's range reports read them.
+void BM_RangeYearClientPieces(benchmark::State& state) {
+    Figures figures;
+    ClientYear year;
+    for (auto _ : state) {
+        year = read_client_year(AnswerEncoding::gzip, figures);
+        if (figures.refused) state.SkipWithError("the client's read was refused");
+    }
+    // The server's and the client's memory together: both run in this process.
+    report(state, figures);
+    state.counters["wire_MB"] = static_cast<double>(year.wire_bytes) / 1e6;
+    state.counters["rows"] = static_cast<double>(year.rows);
 }
 
 BENCHMARK(BM_RangeYearClientPieces)->Unit(benchmark::kSecond)->Iterations(1);

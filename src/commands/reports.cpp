@@ -12,6 +12,7 @@
 #include <malloc.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,9 +54,9 @@ std::optional<ApiClient> report_server(CommandContext& context) {
 // that a report waiting for it holds no pooled connection that the tills need meanwhile.
 enum class ReportFile { workbook, pdf };
 
-// The report's rows: the LAN server's report data on a client terminal (a range a piece at a
-// time), otherwise streamed from this shop's database while the file is written. Dates are
-// checked first.
+// The report's rows: the LAN server's report data on a client terminal (a range a list at a
+// time, read as it arrives), otherwise streamed from this shop's database while the file is
+// written. Dates are checked first.
 class ReportRows {
   public:
     ReportRows(CommandContext& context, std::string_view start, std::string_view end, bool range,
@@ -66,8 +67,9 @@ class ReportRows {
         std::optional<ApiClient> server = report_server(context);
         if (server && range) {
             m_source = std::make_unique<ReportPieceSource>(
-                [client = std::move(*server)](const std::string& path) {
-                    return ReportData(client.get(path));
+                [client = std::move(*server)](const std::string& path,
+                                              const std::function<void(std::string_view)>& part) {
+                    client.get_streamed(path, part);
                 },
                 std::string(start), std::string(end));
         } else if (server) {

@@ -296,8 +296,8 @@ std::string sale_row(const fs::path& workbook) {
 }
 
 // On a client terminal the data come from the server, asked with the pairing key: a day whole, a
-// range a piece at a time (each list a week at most, newest first). The file and its history row
-// are made here.
+// range a list at a time, each list over the whole range. The file and its history row are made
+// here.
 TEST(Reports, AClientTerminalWritesTheServersDataHere) {
     testing::FakeHttpServer server(answer_server_data);
     AppHarness harness;
@@ -313,23 +313,14 @@ TEST(Reports, AClientTerminalWritesTheServersDataHere) {
         harness.ok("reports_generate_pdf", {{"date", "2024-05-17"}})["filePath"];
     harness.ok("reports_generate_range_pdf", range);
     const auto requests = server.requests();
-    const std::string pieces = "/api/reports/data/range?start=2024-05-{}&end=2024-05-{}&piece={}";
-    const std::vector<std::string> sales = {fmt::format(fmt::runtime(pieces), "11", "17", "sales"),
-                                            fmt::format(fmt::runtime(pieces), "04", "10", "sales"),
-                                            fmt::format(fmt::runtime(pieces), "01", "03", "sales")};
-    for (const auto& target :
-         {"/api/reports/data/2024-05-17", sales[0].c_str(), sales[1].c_str(), sales[2].c_str()}) {
+    for (const char* target :
+         {"/api/reports/data/2024-05-17",
+          "/api/reports/data/range?start=2024-05-01&end=2024-05-17&piece=sales"}) {
         EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                                 [&](const auto& request) { return request.target == target; }),
                   2)
             << target;
     }
-    const auto after = [&](const std::string& target) {
-        return std::find_if(requests.begin(), requests.end(),
-                            [&](const auto& request) { return request.target == target; });
-    };
-    EXPECT_LT(after(sales[0]), after(sales[1]));
-    EXPECT_LT(after(sales[1]), after(sales[2]));
     EXPECT_TRUE(fs::is_regular_file(pdf));
     for (const auto& request : requests) EXPECT_EQ(request.authorization, "Bearer k3y");
     const std::string sale = R"x(A=1 B"#77" D"Walk-in Customer" E"-" F"Server Bread" H=0 I=0$ )x"
@@ -348,6 +339,57 @@ TEST(Reports, AClientTerminalWritesTheServersDataHere) {
     }
     EXPECT_EQ(history_rows(harness).size(), 1u);
     EXPECT_TRUE(harness.ok("reports_get_history").size() == 1u);
+}
+
+// The server's sales list broken or cut part-way: the range report ends with an error and leaves
+// no file, never a report of the rows that did arrive.
+TEST(Reports, ABrokenOrCutListEndsTheRangeReportAndWritesNothing) {
+    const std::string sale = R"({"id":77,"item_name":"Server Bread","total_amount":9.5})";
+    const struct {
+        const char* name;
+        std::string sales;
+        bool cut;  // the connection ends before the answer's end
+        const char* error;
+    } cases[] = {
+        {"cut after a row", "[" + sale + ",", true,
+         "JSON parse error: error reading response body"},
+        {"cut inside a row", "[" + sale.substr(0, 20), true,
+         "JSON parse error: error reading response body"},
+        {"ended before the list closed", "[" + sale + ",", false,
+         "JSON parse error: error decoding response body"},
+        {"a row that is no JSON", "[" + sale + ",{id:78}]", false,
+         "JSON parse error: error decoding response body"},
+        {"an empty row", "[" + sale + ",,]", false,
+         "JSON parse error: error decoding response body"},
+        {"text after the list", "[" + sale + "] x", false,
+         "JSON parse error: error decoding response body"},
+    };
+    for (const auto& [name, sales, cut, error] : cases) {
+        SCOPED_TRACE(name);
+        testing::FakeHttpServer server(
+            [&](const httplib::Request& request, httplib::Response& response) {
+                if (request.get_param_value("piece") != "sales") {
+                    answer_server_data(request, response);
+                    return;
+                }
+                response.set_chunked_content_provider(
+                    "application/json", [&, cut = cut](size_t, httplib::DataSink& sink) {
+                        sink.write(sales.data(), sales.size());
+                        if (cut) return false;
+                        sink.done();
+                        return true;
+                    });
+            });
+        AppHarness harness;
+        harness.set_connection_mode("client", server.url());
+        const json range = {{"startDate", "2024-05-01"}, {"endDate", "2024-05-17"}};
+        EXPECT_EQ(harness.error("reports_generate_range", range), error);
+        EXPECT_EQ(harness.error("reports_generate_range_pdf", range), error);
+        if (fs::exists(reports_of(harness))) {
+            for (const auto& entry : fs::recursive_directory_iterator(reports_of(harness)))
+                EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+        }
+    }
 }
 
 TEST(Reports, AnUnreachableServerEndsTheReportAndWritesNothing) {

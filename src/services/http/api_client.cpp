@@ -14,17 +14,37 @@ namespace tillora {
 namespace {
 
 struct BodySink {
+    CURL* handle;
     std::string* body;
     std::optional<size_t> limit;
+    // Takes a success's body as it arrives instead of `body`; what it throws is kept in `failure`.
+    const std::function<void(std::string_view)>* streamed;
+    std::exception_ptr failure;
 };
+
+bool is_success(CURL* handle) {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status <= 299;
+}
 
 // Returning less than was given makes libcurl end the transfer: an answer over the limit is never
 // held in memory whole.
 size_t append_body(char* data, size_t size, size_t count, void* target) {
     auto* sink = static_cast<BodySink*>(target);
-    if (sink->limit && sink->body->size() + size * count > *sink->limit) return 0;
-    sink->body->append(data, size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    if (sink->streamed && is_success(sink->handle)) {
+        try {
+            (*sink->streamed)(std::string_view(data, bytes));
+        } catch (...) {
+            sink->failure = std::current_exception();
+            return 0;
+        }
+        return bytes;
+    }
+    if (sink->limit && sink->body->size() + bytes > *sink->limit) return 0;
+    sink->body->append(data, bytes);
+    return bytes;
 }
 
 // The reason of a route error object {"error": TEXT}, or nothing for any other body.
@@ -51,8 +71,9 @@ ApiClient::ApiClient(std::string_view server_url, ApiClientOptions options)
     while (!m_base_url.empty() && m_base_url.back() == '/') m_base_url.pop_back();
 }
 
-ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path,
-                                        const json* body) const {
+ApiClient::RawAnswer ApiClient::perform(
+    HttpMethod method, std::string_view path, const json* body,
+    const std::function<void(std::string_view)>* streamed) const {
     init_curl_once();
     RawAnswer answer;
     answer.url = m_base_url + std::string(path);
@@ -75,7 +96,7 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
     curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
-    BodySink sink{&answer.body, m_options.max_body_bytes};
+    BodySink sink{handle, &answer.body, m_options.max_body_bytes, streamed, nullptr};
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     // Only gzip: it costs the server little, where its brotli at full quality costs seconds.
@@ -90,6 +111,7 @@ ApiClient::RawAnswer ApiClient::perform(HttpMethod method, std::string_view path
         curl_easy_header(handle, "WWW-Authenticate", 0, CURLH_HEADER, -1, &challenge) == CURLHE_OK;
     answer.complete = result == CURLE_OK;
     answer.unusable_url = result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT;
+    if (sink.failure) std::rethrow_exception(sink.failure);
     return answer;
 }
 
@@ -113,8 +135,7 @@ std::optional<std::string> ApiClient::get_body_of_any_status(std::string_view pa
     return std::move(answer.body);
 }
 
-json ApiClient::request(HttpMethod method, std::string_view path, const json* body) const {
-    const RawAnswer answer = perform(method, path, body);
+void ApiClient::check_status(const RawAnswer& answer) {
     const long status = answer.status;
     if (status == 0) throw CommandError(transport_error_text(answer.unusable_url, answer.url));
     if (status >= 400 && status <= 499 && answer.complete) {
@@ -125,6 +146,16 @@ json ApiClient::request(HttpMethod method, std::string_view path, const json* bo
         throw CommandError(fmt::format("Server error: {} {}", status, http_reason_phrase(status)));
     }
     if (!answer.complete) throw CommandError("JSON parse error: error reading response body");
+}
+
+void ApiClient::get_streamed(std::string_view path,
+                             const std::function<void(std::string_view part)>& part) const {
+    check_status(perform(HttpMethod::get, path, nullptr, &part));
+}
+
+json ApiClient::request(HttpMethod method, std::string_view path, const json* body) const {
+    const RawAnswer answer = perform(method, path, body);
+    check_status(answer);
     try {
         return parse_untrusted_json(answer.body);
     } catch (const JsonTooDeepError& error) {

@@ -13,6 +13,8 @@
 //   "JSON parse error: {}"  a 2xx body that cannot be read or is not JSON (an empty body included)
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +74,13 @@ class ApiClient {
     // Content-Type application/json.
     json request(HttpMethod method, std::string_view path, const json* body) const;
 
+    // GET whose 2xx body is handed to `part` as it arrives, so that an answer of any length is
+    // read in bounded memory; the errors are those of request(), and a body that ends early
+    // throws "JSON parse error: error reading response body" after its parts were handed out. An
+    // exception thrown by `part` ends the transfer and is thrown on from here.
+    void get_streamed(std::string_view path,
+                      const std::function<void(std::string_view part)>& part) const;
+
     // GET whose answer is judged by the caller: the body of any status, or nullopt when no answer
     // head arrived; `transport_error` then receives the "Network error: {}" text.
     std::optional<std::string> get_body_of_any_status(std::string_view path,
@@ -88,7 +97,11 @@ class ApiClient {
         bool unusable_url = false;
         bool asks_for_key = false;  // a WWW-Authenticate header came with the answer
     };
-    RawAnswer perform(HttpMethod method, std::string_view path, const json* body) const;
+    // `streamed`, when given, takes a 2xx body in place of RawAnswer::body.
+    RawAnswer perform(HttpMethod method, std::string_view path, const json* body,
+                      const std::function<void(std::string_view)>* streamed = nullptr) const;
+    // Throws the error of an answer that is no success or whose body did not arrive whole.
+    static void check_status(const RawAnswer& answer);
 
     std::string m_base_url;
     ApiClientOptions m_options;

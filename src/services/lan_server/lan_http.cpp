@@ -27,9 +27,32 @@ std::string_view raw_query_of(const httplib::Request& request) {
     return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
 }
 
+// The peer went away while a streamed body was written.
+struct PeerGone : std::exception {
+    const char* what() const noexcept override { return "the peer closed the connection"; }
+};
+
 void send(httplib::Response& response, const LanAnswer& answer) {
     response.status = answer.status;
-    response.set_content(answer.body, std::string(answer.content_type));
+    if (!answer.streamed_body) {
+        response.set_content(answer.body, std::string(answer.content_type));
+        return;
+    }
+    // Chunked, so that the end of the body is marked: a body whose writing fails is cut short of
+    // its end, which the peer can tell from a whole one.
+    response.set_chunked_content_provider(
+        std::string(answer.content_type),
+        [write_body = answer.streamed_body](size_t, httplib::DataSink& sink) {
+            try {
+                write_body([&](std::string_view part) {
+                    if (!sink.write(part.data(), part.size())) throw PeerGone();
+                });
+            } catch (const std::exception&) {
+                return false;
+            }
+            sink.done();
+            return true;
+        });
 }
 
 void send_text(httplib::Response& response, int status, const std::string& text) {

@@ -5,6 +5,7 @@
 // as the terminal's commands. They run on the server's worker threads, any number at once.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,10 +36,18 @@ struct LanRequest {
     bool paired = false;  // whether the caller gave the pairing key (open routes answer less)
 };
 
+// Hands on the next part of a streamed body; throws once the peer is gone.
+using LanBodyWrite = std::function<void(std::string_view part)>;
+
 struct LanAnswer {
     int status = 200;
     std::string body;  // JSON text, or plain text for the refusals of unreadable requests
     std::string_view content_type = "application/json";
+    // When set, the body is written by this after the head, a part at a time, in place of `body`:
+    // an answer of any length in bounded memory. It runs on the answering worker once the
+    // handler has returned; if it throws, the connection ends without the body's end, so the peer
+    // sees a cut answer, never a shorter one.
+    std::function<void(const LanBodyWrite& write)> streamed_body = {};
 };
 
 // A request refused part-way through its reading (an unreadable path segment or query): the

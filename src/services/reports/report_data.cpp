@@ -50,17 +50,45 @@ ReportData gather(db::DbPool& pool, const ReportPeriod& period) {
     return report;
 }
 
-// Appends a list's rows to the text as a JSON array, a row at a time.
-template <class Walk>
-void append_list(std::string& text, Walk walk) {
+// Appends a list's rows to the text as a JSON array, a row at a time; the text is a string or a
+// PartWriter.
+template <class Text, class Walk>
+void append_list(Text& text, Walk walk) {
     text += '[';
-    const size_t first = text.size();
+    bool first = true;
     walk([&](const auto& row) {
-        if (text.size() > first) text += ',';
+        if (!first) text += ',';
+        first = false;
         text += db::record_to_sorted_ordered_json(row).dump();
     });
     text += ']';
 }
+
+// Text appended as to a string, handed on in parts of about k_part_bytes.
+class PartWriter {
+  public:
+    explicit PartWriter(const ReportTextWrite& write) : m_write(write) {
+        m_part.reserve(k_part_bytes + 4096);
+    }
+    PartWriter& operator+=(char c) {
+        m_part += c;
+        return *this;
+    }
+    PartWriter& operator+=(std::string_view text) {
+        m_part += text;
+        if (m_part.size() >= k_part_bytes) flush();
+        return *this;
+    }
+    void flush() {
+        if (!m_part.empty()) m_write(m_part);
+        m_part.clear();
+    }
+
+  private:
+    static constexpr size_t k_part_bytes = 64 * 1024;
+    const ReportTextWrite& m_write;
+    std::string m_part;
+};
 
 // The same text as gather(...).dump(), written a row at a time without the value's tree.
 std::string gather_text(db::DbPool& pool, const ReportPeriod& period) {
@@ -95,24 +123,29 @@ json counts_value(ReportSections& sections) {
     return value;
 }
 
-std::string gather_piece_text(db::DbPool& pool, const ReportPeriod& period,
-                              std::string_view piece) {
+bool is_list_piece(std::string_view piece) {
+    bool found = false;
+    for_each_section_by_key(
+        [&]<class Section>(Section) { found = found || piece == Section::key; });
+    return found;
+}
+
+void write_piece(db::DbPool& pool, const ReportPeriod& period, std::string_view piece,
+                 const ReportTextWrite& write) {
     auto connection = pool.acquire();
     db::ReadTransaction snapshot(*connection);
     ReportSections sections(*connection, period);
-    if (piece == "counts") return counts_value(sections).dump();
-    std::string text;
-    const ordered_json settings = each_list(
-        sections,
-        [&](std::string_view key, auto walk) {
-            if (key == piece) append_list(text, walk);
-        },
-        [&](std::string_view key, const ordered_json& value) {
-            if (key == piece) text = value.dump();
+    if (piece == "counts") return write(counts_value(sections).dump());
+    if (piece == "figures") return write(book_figures_json(sections.figures()).dump());
+    if (piece == "settings") return write(sections.settings().dump());
+    PartWriter text(write);
+    for_each_section_by_key([&]<class Section>(Section) {
+        if (piece != Section::key) return;
+        append_list(text, [&](const ReportRowSink<typename Section::Row>& sink) {
+            sections.rows<Section>(sink);
         });
-    if (piece == "settings") return settings.dump();
-    if (text.empty()) throw CommandError(fmt::format("Unknown report piece: {}", piece));
-    return text;
+    });
+    text.flush();
 }
 
 }  // namespace
@@ -146,11 +179,17 @@ std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
     return gather_text(pool, {true, start, end});
 }
 
-std::string gather_range_piece_text(db::DbPool& pool, std::string_view start,
-                                    std::string_view end, std::string_view piece) {
+void require_report_piece(std::string_view piece) {
+    if (piece != "counts" && piece != "figures" && piece != "settings" && !is_list_piece(piece))
+        throw CommandError(fmt::format("Unknown report piece: {}", piece));
+}
+
+void write_range_piece(db::DbPool& pool, std::string_view start, std::string_view end,
+                       std::string_view piece, const ReportTextWrite& write) {
     require_report_date(start);
     require_report_date(end);
-    return gather_piece_text(pool, {true, start, end}, piece);
+    require_report_piece(piece);
+    write_piece(pool, {true, start, end}, piece, write);
 }
 
 }  // namespace tillora

@@ -14,6 +14,7 @@
 // services/reports/book_figures.h) and settings (the settings row without its PIN hash; an empty
 // object without the row).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,12 +40,20 @@ std::string gather_day_report_text(db::DbPool& pool, std::string_view date);
 std::string gather_range_report_text(db::DbPool& pool, std::string_view start,
                                      std::string_view end);
 
-// One piece of a range's report data, for a client terminal that draws a long range a piece at a
-// time instead of holding it whole: a list's key ("sales", ...) answers that list as a JSON array,
-// "settings" the settings object, "figures" the figures object, and "counts" an object of the row counts under the lists' keys
-// plus "cashIn" and "cashOut" (the entries typed exactly "IN" and "OUT"). Any other piece throws
-// CommandError("Unknown report piece: {piece}"). Dates are checked first.
-std::string gather_range_piece_text(db::DbPool& pool, std::string_view start,
-                                    std::string_view end, std::string_view piece);
+// Takes the next part of a text that is written a part at a time.
+using ReportTextWrite = std::function<void(std::string_view part)>;
+
+// Throws CommandError("Unknown report piece: {piece}") unless the piece is one that
+// write_range_piece writes.
+void require_report_piece(std::string_view piece);
+
+// One piece of a range's report data, for a client terminal that draws a range one list at a time
+// instead of holding it whole: a list's key ("sales", ...) writes that list as a JSON array, in
+// parts of some hundred rows as they are read, "settings" the settings object, "figures" the
+// figures object, and "counts" an object of the row counts under the lists' keys plus "cashIn" and
+// "cashOut" (the entries typed exactly "IN" and "OUT"). Dates and the piece are checked first;
+// a read that fails part-way throws after the parts so far were written.
+void write_range_piece(db::DbPool& pool, std::string_view start, std::string_view end,
+                       std::string_view piece, const ReportTextWrite& write);
 
 }  // namespace tillora

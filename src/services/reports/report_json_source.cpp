@@ -1,46 +1,10 @@
 #include "services/reports/report_json_source.h"
 
 #include "db/records/settings_records.h"
+#include "services/reports/report_row_reader.h"
 #include "services/reports/report_values.h"
 
 namespace tillora {
-namespace {
-
-// How a field reads from a row of report data; `numeric_texts` lets a real take a numeric text.
-struct FieldReader {
-    const ReportData& row;
-    bool numeric_texts;
-
-    void read(std::string_view key, std::int64_t& out) const { out = report_integer(row, key); }
-    void read(std::string_view key, std::optional<std::int64_t>& out) const {
-        if (report_field(row, key).is_null()) return;
-        out = report_integer(row, key);
-    }
-    void read(std::string_view key, double& out) const {
-        out = numeric_texts ? report_lenient(row, key) : report_number(row, key);
-    }
-    void read(std::string_view key, std::optional<double>& out) const {
-        if (report_field(row, key).is_null()) return;
-        read(key, out.emplace());
-    }
-    void read(std::string_view key, std::string& out) const { out = report_text(row, key); }
-    void read(std::string_view key, db::OptText& out) const {
-        const ReportData& value = report_field(row, key);
-        if (value.is_string()) out = value.get<std::string>();
-    }
-};
-
-template <class Section>
-typename Section::Row row_of(const ReportData& data) {
-    typename Section::Row row{};
-    const FieldReader reader{data, Section::numeric_texts};
-    std::apply(
-        [&](const auto&... fields) { (reader.read(fields.name, row.*(fields.member)), ...); },
-        db::record_fields<typename Section::Row>);
-    return row;
-}
-
-}  // namespace
 
 std::string ReportJsonSource::business_name() {
     return db::business_name_of(json(report_field(m_report, "settings")));
@@ -59,7 +23,7 @@ BookFigures ReportJsonSource::figures() {
 void ReportJsonSource::walk(const ReportSink& sink) {
     with_section(sink, [&]<class Section>(Section, const auto& typed) {
         for (const ReportData& row : report_list(m_report, Section::key)) {
-            typed(row_of<Section>(row));
+            typed(report_row<Section>(row));
         }
     });
 }

@@ -1,9 +1,7 @@
 #pragma once
 // The report model's rows read from report data (services/reports/report_data.h), as a LAN server
-// answers them or the commands gather them, each row through its record's field list. The reading
-// is lenient: a missing key, a null or a value of another type takes the field's default (no
-// text, 0), so report data from a LAN server can never fail a report; the sections that say so
-// (orders, returns) also take money sent as numeric texts ("12.50").
+// answers them or the commands gather them, each row read leniently (report_row_reader.h), so
+// report data from a LAN server can never fail a report.
 
 #include "services/reports/report_data.h"
 #include "services/reports/report_model.h"

@@ -2,14 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "services/reports/report_json_source.h"
+#include "services/reports/report_row_reader.h"
 #include "services/reports/report_values.h"
-#include "util/calendar_date.h"
 #include "util/command_error.h"
+#include "util/json_array_reader.h"
+#include "util/untrusted_json.h"
 
 namespace tillora {
 namespace {
@@ -17,51 +17,49 @@ namespace {
 // A server from before the pieces answers the whole range's object to every piece.
 constexpr std::string_view k_old_server =
     "The server terminal answers no report pieces: update it to this version of Tillora Manager";
+constexpr std::string_view k_undecodable = "JSON parse error: error decoding response body";
 
 std::size_t count_of(const ReportData& counts, std::string_view key) {
     const std::int64_t count = report_integer(counts, key);
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
+ReportData parsed(std::string_view text) {
+    try {
+        return parse_untrusted_ordered_json(text);
+    } catch (const UntrustedJsonError&) {
+        throw CommandError(std::string(k_undecodable));
+    }
+}
+
 }  // namespace
 
-ReportPieceSource::ReportPieceSource(ReportFetch fetch, std::string start, std::string end,
-                                     int span_days)
-    : m_fetch(std::move(fetch)),
-      m_start(std::move(start)),
-      m_end(std::move(end)),
-      m_span_days(span_days) {}
+ReportPieceSource::ReportPieceSource(ReportFetch fetch, std::string start, std::string end)
+    : m_fetch(std::move(fetch)), m_start(std::move(start)), m_end(std::move(end)) {}
 
-ReportData ReportPieceSource::fetch(std::string_view piece, std::string_view start,
-                                    std::string_view end) const {
-    return m_fetch(
-        fmt::format("/api/reports/data/range?start={}&end={}&piece={}", start, end, piece));
+std::string ReportPieceSource::path(std::string_view piece) const {
+    return fmt::format("/api/reports/data/range?start={}&end={}&piece={}", m_start, m_end, piece);
 }
 
 template <class Section>
-void ReportPieceSource::each_piece(const ReportRowSink<typename Section::Row>& sink) {
-    const std::string_view list = Section::key;
-    const bool in_spans = Section::in_spans;
-    const auto first = calendar_day(m_start);
-    auto last = calendar_day(m_end);
-    if (!first || !last) throw CommandError(std::string(k_invalid_date));
-    const auto span = std::chrono::days(in_spans ? m_span_days : 0);
-    while (*last >= *first) {
-        const auto span_start = in_spans ? std::max(*first, *last - span + std::chrono::days(1))
-                                         : *first;
-        ReportData piece = ReportData::object();
-        ReportData& rows = piece[std::string(list)] =
-            fetch(list, calendar_date_text(span_start), calendar_date_text(*last));
-        if (!rows.is_array()) throw CommandError(std::string(k_old_server));
-        ReportJsonSource(piece).rows<Section>(sink);
-        last = span_start - std::chrono::days(1);
+void ReportPieceSource::list(const ReportRowSink<typename Section::Row>& sink) {
+    JsonArrayReader reader(
+        [&](std::string_view element) { sink(report_row<Section>(parsed(element))); });
+    try {
+        m_fetch(path(Section::key), [&](std::string_view part) { reader.feed(part); });
+    } catch (const JsonArrayError&) {
+        if (reader.not_an_array()) throw CommandError(std::string(k_old_server));
+        throw CommandError(std::string(k_undecodable));
     }
+    if (!reader.closed()) throw CommandError(std::string(k_undecodable));
 }
 
 const ReportData& ReportPieceSource::whole(std::string_view piece,
                                            std::optional<ReportData>& kept) {
     if (!kept) {
-        ReportData answer = fetch(piece, m_start, m_end);
+        std::string text;
+        m_fetch(path(piece), [&](std::string_view part) { text += part; });
+        ReportData answer = parsed(text);
         if (!answer.is_object()) throw CommandError(std::string(k_old_server));
         kept = ReportData{{std::string(piece), std::move(answer)}};
     }
@@ -81,8 +79,7 @@ BookFigures ReportPieceSource::figures() {
 }
 
 void ReportPieceSource::walk(const ReportSink& sink) {
-    with_section(sink,
-                 [&]<class Section>(Section, const auto& typed) { each_piece<Section>(typed); });
+    with_section(sink, [&]<class Section>(Section, const auto& typed) { list<Section>(typed); });
 }
 
 std::size_t ReportPieceSource::cash_entries() {

@@ -10,8 +10,6 @@
 //   Row            its record (db/records/report_records.h)
 //   key            its list's key in report data, which also names its piece and its count
 //   numeric_texts  whether money sent as a numeric text ("12.50") reads as that number
-//   in_spans       whether a client fetches it from its server a few days at a time (the lists
-//                  ordered by date first)
 //   count          its member of ReportCounts, or none
 //   add            how a row adds to its totals in ReportTotals
 //   view           how the files show it (services/reports/report_view.h)
@@ -118,7 +116,6 @@ struct ItemsSection {
     using Row = db::ReportItemRow;
     static constexpr std::string_view key = "itemsAdded";
     static constexpr bool numeric_texts = false;
-    static constexpr bool in_spans = true;
     static constexpr std::size_t ReportCounts::*count = &ReportCounts::items;
     static void add(ReportTotals& totals, const Row&) { ++totals.items; }
 
@@ -150,7 +147,6 @@ struct CustomersSection {
     using Row = db::ReportCustomerRow;
     static constexpr std::string_view key = "customersAdded";
     static constexpr bool numeric_texts = false;
-    static constexpr bool in_spans = true;
     static constexpr std::size_t ReportCounts::*count = &ReportCounts::customers;
     static void add(ReportTotals& totals, const Row&) { ++totals.customers; }
 
@@ -177,7 +173,6 @@ struct ProductionSection {
     using Row = db::ReportProductionRow;
     static constexpr std::string_view key = "production";
     static constexpr bool numeric_texts = false;
-    static constexpr bool in_spans = true;
     static constexpr std::size_t ReportCounts::*count = &ReportCounts::production;
     static void add(ReportTotals& totals, const Row& row) {
         ++totals.production.count;
@@ -224,7 +219,6 @@ struct SalesSection {
     using Row = db::ReportSaleRow;
     static constexpr std::string_view key = "sales";
     static constexpr bool numeric_texts = false;
-    static constexpr bool in_spans = true;
     static constexpr std::size_t ReportCounts::*count = &ReportCounts::sales;
     static void add(ReportTotals& totals, const Row& row) {
         SalesTotals& sums = totals.sales;
@@ -297,7 +291,6 @@ struct OrdersSection {
     using Row = db::ReportOrderRow;
     static constexpr std::string_view key = "orders";
     static constexpr bool numeric_texts = true;
-    static constexpr bool in_spans = true;
     static constexpr std::size_t ReportCounts::*count = &ReportCounts::orders;
     static void add(ReportTotals& totals, const Row& row) {
         OrderTotals& sums = totals.orders;
@@ -352,7 +345,6 @@ struct ReturnsSection {
     using Row = db::ReportReturnRow;
     static constexpr std::string_view key = "returns";
     static constexpr bool numeric_texts = true;
-    static constexpr bool in_spans = false;
     static constexpr std::size_t ReportCounts::*count = &ReportCounts::returns;
     static void add(ReportTotals& totals, const Row& row) {
         ReturnTotals& sums = totals.returns;
@@ -405,7 +397,6 @@ struct CashSection {
     using Row = db::ReportCashRow;
     static constexpr std::string_view key = "cash";
     static constexpr bool numeric_texts = false;
-    static constexpr bool in_spans = true;
     static constexpr std::size_t ReportCounts::*count = nullptr;
     static void add(ReportTotals& totals, const Row& row) {
         const bool in = row.type == "IN";

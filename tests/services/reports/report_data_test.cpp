@@ -177,8 +177,16 @@ TEST(ReportData, CarriesTheBooksFiguresInEveryForm) {
         const ReportData range = gather_range_report(harness.pool(), start, end);
         EXPECT_EQ(json(range["figures"]), expected) << start;
         EXPECT_EQ(ReportData::parse(gather_range_report_text(harness.pool(), start, end)), range);
-        EXPECT_EQ(json::parse(gather_range_piece_text(harness.pool(), start, end, "figures")),
-                  expected);
+        const auto piece = [&](std::string_view name) {
+            std::string text;
+            write_range_piece(harness.pool(), start, end, name,
+                              [&](std::string_view part) { text += part; });
+            return ReportData::parse(text);
+        };
+        EXPECT_EQ(json(piece("figures")), expected);
+        for (const char* list :
+             {"cash", "customersAdded", "itemsAdded", "orders", "production", "returns", "sales"})
+            EXPECT_EQ(piece(list), range[list]) << start << " " << list;
     }
     const ReportData day = gather_day_report(harness.pool(), "2024-05-17");
     EXPECT_NE(json(day["figures"]), book_figures_json({})) << "the fixture day sold something";

@@ -1,26 +1,27 @@
 #include "services/reports/report_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
+#include "db/query.h"
+#include "services/http/api_client.h"
 #include "services/reports/report_data.h"
 #include "services/reports/report_json_source.h"
 #include "services/reports/report_pdf.h"
 #include "services/reports/report_piece_source.h"
 #include "services/reports/report_sheet.h"
 #include "services/reports/report_workbook.h"
+#include "services/terminal/connection_config.h"
 #include "support/app_harness.h"
 #include "support/pdf_tools.h"
 #include "support/report_fixture.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_cells.h"
-#include "services/http/api_client.h"
-#include "services/terminal/connection_config.h"
 #include "util/command_error.h"
 
 namespace tillora {
@@ -144,14 +145,15 @@ struct PairedTerminals {
         save_connection_config(client.paths().app_data, config);
     }
 
-    ReportPieceSource pieces(const ReportPeriod& period, int span_days) const {
+    ReportPieceSource pieces(const ReportPeriod& period) const {
         ApiClientOptions options;
         options.bearer_key = server.lan_key();
+        options.answer_encoding = AnswerEncoding::gzip;
         return ReportPieceSource(
-            [http = ApiClient(url, options)](const std::string& path) {
-                return ReportData(http.get(path));
+            [http = ApiClient(url, options)](const std::string& path, const auto& part) {
+                http.get_streamed(path, part);
             },
-            std::string(period.start), std::string(period.end), span_days);
+            std::string(period.start), std::string(period.end));
     }
 
     AppHarness server;
@@ -159,15 +161,15 @@ struct PairedTerminals {
     std::string url;
 };
 
-// The spans split the seeded days apart, fall on them whole, or hold the range in one.
-const Period k_span_ranges[] = {{"the seeded days", {true, "2024-05-16", "2024-05-17"}},
-                                {"two weeks", {true, "2024-05-10", "2024-05-23"}},
-                                {"the month", {true, "2024-05-01", "2024-05-31"}}};
+// Ranges that hold the seeded days, a part of them, or more.
+const Period k_ranges[] = {{"the seeded days", {true, "2024-05-16", "2024-05-17"}},
+                           {"one seeded day", {true, "2024-05-17", "2024-05-23"}},
+                           {"the month", {true, "2024-05-01", "2024-05-31"}}};
 
 TEST(ReportPieces, AClientsRangeFilesEqualTheServersOwn) {
     REQUIRE_PDF_TOOLS();
     PairedTerminals terminals;
-    for (const auto& [name, period] : k_span_ranges) {
+    for (const auto& [name, period] : k_ranges) {
         SCOPED_TRACE(name);
         const json dates = {{"startDate", period.start}, {"endDate", period.end}};
         const auto file = [&](AppHarness& terminal, const char* command) {
@@ -182,7 +184,7 @@ TEST(ReportPieces, AClientsRangeFilesEqualTheServersOwn) {
     }
 }
 
-// Every row once, in the range's order, however the range is cut, and counted as it is handed out.
+// Every row once, in the range's order, and counted as it is handed out.
 TEST(ReportPieces, PiecesHandOutEveryRowOnceInTheRangesOrder) {
     PairedTerminals terminals;
     const auto ids = [](ReportSource& source) {
@@ -202,26 +204,81 @@ TEST(ReportPieces, PiecesHandOutEveryRowOnceInTheRangesOrder) {
         source.cash(CashSide::out, add("out"));
         return seen;
     };
-    for (const auto& [name, period] : k_span_ranges) {
-        for (const int span_days : {1, 2, 7, 400}) {
-            SCOPED_TRACE(fmt::format("{}, {} days a piece", name, span_days));
-            ReportStream streamed(terminals.server.pool(), period);
-            ReportPieceSource pieces = terminals.pieces(period, span_days);
-            const std::vector<std::string> expected = ids(streamed);
-            EXPECT_EQ(ids(pieces), expected);
-            EXPECT_GT(expected.size(), 5u);
-            ReportStream counted(terminals.server.pool(), period);
-            EXPECT_EQ(pieces.counts(), counted.counts());
-            EXPECT_EQ(pieces.cash_entries(), counted.cash_entries());
-        }
+    for (const auto& [name, period] : k_ranges) {
+        SCOPED_TRACE(name);
+        ReportStream streamed(terminals.server.pool(), period);
+        ReportPieceSource pieces = terminals.pieces(period);
+        const std::vector<std::string> expected = ids(streamed);
+        EXPECT_EQ(ids(pieces), expected);
+        EXPECT_GT(expected.size(), 2u);
+        ReportStream counted(terminals.server.pool(), period);
+        EXPECT_EQ(pieces.counts(), counted.counts());
+        EXPECT_EQ(pieces.cash_entries(), counted.cash_entries());
     }
+}
+
+// Every field of every record as the server's own statements give it, money to the cent: an
+// order with a discount and tax, a return whose refund is below its lines, texts that look like
+// the list's punctuation.
+TEST(ReportPieces, AClientsRowsEqualTheServersOwn) {
+    PairedTerminals terminals;
+    {
+        auto connection = terminals.server.pool().acquire();
+        ASSERT_EQ(sqlite3_exec(connection->handle(), R"(
+INSERT INTO orders (id, date, customer_id, payment_method, subtotal, discount_percent,
+  discount_amount, tax_amount, total_amount, created_at) VALUES
+  (7, '2024-05-17', 1, 'online', 33.33, 10, 3.33, 2.7, 32.7, '2024-05-17 21:00:00');
+INSERT INTO sales (id, item_id, date, quantity, selling_price, total_amount, payment_method,
+  customer_id, order_id, notes, created_at) VALUES
+  (9, 2, '2024-05-17', 3, 11.11, 33.33, 'online', 1, 7, 'a "quoted", [bracketed] note\', '2024-05-17 21:00:00');
+INSERT INTO returns (id, order_id, return_date, return_type, total_amount, reason, created_at)
+  VALUES (9, 7, '2024-05-17', 'partial', 12.21, '},{', '2024-05-17 22:00:00');
+INSERT INTO return_items (return_id, item_id, item_name, quantity, unit_price, total_amount)
+  VALUES (9, 2, 'Cake', 1, 11.11, 11.11);
+)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    const ReportPeriod period{true, "2024-05-01", "2024-05-31"};
+    for_each_section([&]<class Section>(Section) {
+        const auto records = [](ReportSource& source) {
+            std::vector<json> seen;
+            source.rows<Section>(
+                [&](const typename Section::Row& row) { seen.push_back(db::record_to_json(row)); });
+            return seen;
+        };
+        ReportStream streamed(terminals.server.pool(), period);
+        ReportPieceSource pieces = terminals.pieces(period);
+        const std::vector<json> expected = records(streamed);
+        EXPECT_EQ(records(pieces), expected) << Section::key;
+        EXPECT_FALSE(expected.empty()) << Section::key;
+    });
+}
+
+// A read that fails on the server once its answer has begun cuts the answer: the client's list
+// ends with an error, not with the rows read so far.
+TEST(ReportPieces, AServersFailedReadEndsTheClientsListWithAnError) {
+    PairedTerminals terminals;
+    db::execute(terminals.server.pool(), "DROP TABLE production");
+    ReportPieceSource pieces = terminals.pieces({true, "2024-05-01", "2024-05-31"});
+    std::size_t seen = 0;
+    try {
+        pieces.rows<ProductionSection>([&](const db::ReportProductionRow&) { ++seen; });
+        ADD_FAILURE() << "not refused";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(), "JSON parse error: error reading response body");
+    }
+    EXPECT_EQ(seen, 0u);
+    std::size_t sales = 0;
+    pieces.rows<SalesSection>([&](const db::ReportSaleRow&) { ++sales; });
+    EXPECT_GT(sales, 0u);
 }
 
 TEST(ReportPieces, AServerWithoutPiecesEndsTheReportWithAClearText) {
     // A server from before the pieces answers the whole range's object to every request.
     const ReportData whole = ReportData::parse(R"({"sales":[{"id":1}],"settings":{}})");
-    ReportPieceSource old_server([&](const std::string&) { return whole; }, "2024-05-01",
-                                 "2024-05-31");
+    ReportPieceSource old_server([&](const std::string&, const auto& part) { part(whole.dump()); },
+                                 "2024-05-01", "2024-05-31");
     try {
         old_server.rows<SalesSection>(
             [](const db::ReportSaleRow&) { ADD_FAILURE() << "a row handed out"; });

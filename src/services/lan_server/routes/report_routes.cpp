@@ -16,14 +16,24 @@ LanAnswer report_day_data_route(const LanRequest& request) {
     });
 }
 
-// Without a piece the whole range answers at once, as older client terminals ask for it.
+// Without a piece the whole range answers at once, as older client terminals ask for it. A piece
+// is written as it is read, after its dates and name were checked: a read that fails part-way
+// cuts the answer short.
 LanAnswer report_range_data_route(const LanRequest& request) {
     const DateRange range = date_range_query(request);
     const std::optional<std::string> piece = query_value(request, "piece");
     return answer_refusals([&] {
         db::DbPool& pool = *request.state.pool;
-        return LanAnswer{200, piece ? gather_range_piece_text(pool, range.start, range.end, *piece)
-                                    : gather_range_report_text(pool, range.start, range.end)};
+        if (!piece) return LanAnswer{200, gather_range_report_text(pool, range.start, range.end)};
+        require_report_date(range.start);
+        require_report_date(range.end);
+        require_report_piece(*piece);
+        LanAnswer answer;
+        answer.streamed_body = [pool = request.state.pool, range,
+                                piece = *piece](const LanBodyWrite& write) {
+            write_range_piece(*pool, range.start, range.end, piece, write);
+        };
+        return answer;
     });
 }
 
