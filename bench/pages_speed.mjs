@@ -4,9 +4,10 @@
 // (its lists kept); how fast the products page's search narrows 10,000
 // products; on the point-of-sale page with 100,000 products, how fast its search narrows them and
 // how fast a scroll to the middle of the product grid is drawn; and how long the sales history
-// takes to show and to sort a month of 3,000 orders (sales_history_speed.mjs measures that page
-// alone, in more detail); and on the point-of-sale page with a sale of 200 lines, how long a +
-// on one line takes to be drawn; and how long the dashboard takes to be ready with a year of
+// takes to show a year of 100,000 orders against a small shop's week, at the first visit and the
+// second, on a standalone till and on a client terminal (sales_history_speed.mjs); and on the
+// point-of-sale page with a sale of 200 lines, how long a + on one line takes to be drawn; and
+// how long the dashboard takes to be ready with a year of
 // 1,000,000 sale lines against an empty shop (dashboard_speed.mjs). The product list column is the backend's share of
 // the page's time: one items_get_all as the page sees it. One run through the test host and headless
 // Chromium; `make bench-pages` builds the test host and runs it (not part of `make test`), or by
@@ -23,7 +24,7 @@ import { closeSharedBrowser, invoke, runSql, startHost } from '../tests/e2e/supp
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 import { lineOf, openSalesPage } from '../tests/e2e/support/sales_page.mjs';
 import { dashboardLine, measureDashboard } from './dashboard_speed.mjs';
-import { goalVerdict, historyMonth, measureHistory, median, seconds as ms } from './sales_history_speed.mjs';
+import { goalVerdict, historyLines, measureHistory, median, seconds as ms } from './sales_history_speed.mjs';
 
 const SEARCH_DEBOUNCE_MS = 300;
 const SALES_SEARCH_DEBOUNCE_MS = 200;
@@ -254,11 +255,7 @@ console.log(`search narrows 10,000 products ${ms(search)} after the debounce ` +
   `(goal <= ${ms(searchGoalMs)} ${search <= searchGoalMs ? 'met' : 'MISSED'})`);
 
 try {
-  const month = await measureHistory();
-  console.log(`sales history, a month of ${historyMonth.orders.toLocaleString('en-US')} orders: shown ${ms(month.firstLoad)} ` +
-    `${goalVerdict(month.firstLoad, historyMonth.loadGoalMs)} at the first visit, ${ms(month.load)} at the next ones, ` +
-    `order list ${ms(month.list)}, ` +
-    `sorted by total ${ms(month.sort)} ${goalVerdict(month.sort, historyMonth.sortGoalMs)}`);
+  for (const line of historyLines(await measureHistory())) console.log(line);
 } catch (error) {
   console.log(`sales history: no measurement (${error.message.split('\n')[0]})`);
 }

@@ -1,6 +1,6 @@
 // The read side of orders: the orders of a date or a date range with their discounted-line
-// counts, one order with or without its lines and taxes, an order's lines, the order stored under
-// a checkout's key, and a day's counts and net sales.
+// counts, the sales history's window of a range, one order with or without its lines and taxes, an
+// order's lines, the order stored under a checkout's key, and a day's counts and net sales.
 
 #include "commands/families.h"
 #include "db/list_text.h"
@@ -8,6 +8,7 @@
 #include "db/read_transaction.h"
 #include "db/reads/order_reads.h"
 #include "services/reports/book_figures.h"
+#include "services/sales/order_history_window.h"
 #include "services/sales/order_key_check.h"
 
 namespace tillora {
@@ -24,6 +25,16 @@ Answer orders_get_by_date_range(CommandContext& context, const Arguments& args) 
     return Answer::from_text(db::list_text(*connection, db::order_summaries_between_sql(),
                                            {args.text("start"), args.text("end")},
                                            db::order_summary_from_row));
+}
+
+// The sales history's window of its range, filters and sort, with the figures above its table.
+Answer orders_get_window(CommandContext& context, const Arguments& args) {
+    const OrderWindowRequest request{
+        args.text("start"),        args.text("end"),      args.opt_text("payment_method"),
+        args.opt_text("customer"), args.opt_text("sort"), args.opt_text("direction"),
+        args.integer("offset"),    args.integer("limit")};
+    auto connection = context.pool().acquire();
+    return Answer::from_text(order_window_answer(*connection, request));
 }
 
 Answer orders_get_items(CommandContext& context, const Arguments& args) {
@@ -74,6 +85,19 @@ const CommandFamily& order_queries_family() {
          {arg::text("start"), arg::text("end")},
          orders_get_by_date_range,
          route::get("/api/orders/range", route::range("start", "end"))},
+        {"orders_get_window",
+         {arg::text("start"), arg::text("end"), arg::opt_text("payment_method"),
+          arg::opt_text("customer"), arg::opt_text("sort"), arg::opt_text("direction"),
+          arg::integer("offset"), arg::integer("limit")},
+         orders_get_window,
+         route::get("/api/orders/window", {{"start", "start"},
+                                           {"end", "end"},
+                                           {"payment_method", "payment_method"},
+                                           {"customer", "customer"},
+                                           {"sort", "sort"},
+                                           {"direction", "direction"},
+                                           {"offset", "offset"},
+                                           {"limit", "limit"}})},
         {"orders_get_by_id",
          {arg::integer("id")},
          orders_get_by_id,

@@ -80,8 +80,15 @@ constexpr std::string_view k_upgrade_indexes[] = {
 // Indexes that let a day's figures and an order's cash rows be found without reading the whole
 // history: items by when they were added (the dashboard's count of the day's new items), and the
 // cash book by category, type and description, whose order label prefix finds an order's rows.
+// And the sales history reads its range a window at a time (db/reads/order_window_reads.h): its own
+// order walks (date, created_at) from the window's end and stops after it, and the summary
+// counts and the book's order takings of a range read the second index alone, never the orders
+// table.
 constexpr std::string_view k_lookup_indexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_items_created_at ON items(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_orders_date_created ON orders(date, created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_orders_range_counts ON orders(date, payment_method, "
+    "customer_id, status, item_count, subtotal, discount_amount, tax_amount)",
     "CREATE INDEX IF NOT EXISTS idx_cash_flow_description ON cash_flow(category, type, "
     "description)",
 };

@@ -1,6 +1,6 @@
-// A day's figures and an order's cash rows are read through indexes, so that their cost does not
-// grow with the shop's history; and the index form of an order's cash rows finds exactly the rows
-// the order's matcher claims.
+// A day's figures, an order's cash rows and the sales history's window of a range with its
+// figures are read through indexes, so that their cost does not grow with the shop's history; and
+// the index form of an order's cash rows finds exactly the rows the order's matcher claims.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "db/reads/cash_book_links.h"
 #include "db/writes/cash_writes.h"
 #include "services/reports/day_figures.h"
+#include "services/sales/order_history_window.h"
 #include "support/temp_dir.h"
 
 namespace tillora::db {
@@ -49,26 +50,18 @@ std::vector<std::string> plans_of(Connection& connection, std::string_view fragm
     return plans;
 }
 
-TEST_F(LookupIndexesTest, TheDaysNewItemsAndAnOrdersCashRowsAreSearchedThroughTheirIndexes) {
-    struct Case {
-        const char* name;
-        std::function<void(Connection&)> run;
-        const char* fragment;
-        const char* table;
-        const char* search;  // the index and the terms it is searched by
-    };
-    const Case cases[] = {
-        {"items added on the day",
-         [](Connection& connection) { day_figures(connection, "2026-03-01"); },
-         "FROM items WHERE created_at", "items",
-         "INDEX idx_items_created_at (created_at>? AND created_at<?)"},
-        {"an order's cash rows", [](Connection& connection) { order_cash_rows(connection, 12); },
-         "FROM cash_flow WHERE category", "cash_flow",
-         "INDEX idx_cash_flow_description (category=? AND type=? AND description>? AND "
-         "description<?)"},
-    };
-    for (const Case& c : cases) {
-        auto connection = m_pool->acquire();
+struct SearchCase {
+    const char* name;
+    std::function<void(Connection&)> run;
+    const char* fragment;
+    const char* table;   // the table, or its alias in the statement
+    const char* search;  // the index and the terms it is searched by
+};
+
+// Each case's statement searches its table through the index and never scans it.
+void expect_searched(DbPool& pool, const std::vector<SearchCase>& cases) {
+    for (const SearchCase& c : cases) {
+        auto connection = pool.acquire();
         c.run(*connection);
         const std::vector<std::string> plans = plans_of(*connection, c.fragment);
         ASSERT_EQ(plans.size(), 1u) << c.name;
@@ -79,6 +72,44 @@ TEST_F(LookupIndexesTest, TheDaysNewItemsAndAnOrdersCashRowsAreSearchedThroughTh
         EXPECT_EQ(plans[0].find(std::string("SCAN ") + c.table), std::string::npos)
             << c.name << "\n" << plans[0];
     }
+}
+
+TEST_F(LookupIndexesTest, TheDaysNewItemsAndAnOrdersCashRowsAreSearchedThroughTheirIndexes) {
+    const std::vector<SearchCase> cases = {
+        {"items added on the day",
+         [](Connection& connection) { day_figures(connection, "2026-03-01"); },
+         "FROM items WHERE created_at", "items",
+         "INDEX idx_items_created_at (created_at>? AND created_at<?)"},
+        {"an order's cash rows", [](Connection& connection) { order_cash_rows(connection, 12); },
+         "FROM cash_flow WHERE category", "cash_flow",
+         "INDEX idx_cash_flow_description (category=? AND type=? AND description>? AND "
+         "description<?)"},
+    };
+    expect_searched(*m_pool, cases);
+}
+
+// The list's own order walks the range's index and stops after the window; the counts and the
+// net sales read indexes alone, never a year of orders or of order lines.
+TEST_F(LookupIndexesTest, TheHistorysWindowAndItsFiguresAreSearchedThroughTheirIndexes) {
+    const auto window_at = [](std::int64_t offset) {
+        return [offset](Connection& connection) {
+            order_window_answer(connection, {"2026-03-01", "2026-03-31", std::nullopt,
+                                             std::nullopt, std::nullopt, std::nullopt, offset, 200});
+        };
+    };
+    const std::vector<SearchCase> cases = {
+        {"the window in the list's own order", window_at(0), "LIMIT ?6 OFFSET ?5", "o",
+         "INDEX idx_orders_date_created (date>? AND date<?)"},
+        {"the range's counts", window_at(0), "as credit FROM orders o", "o",
+         "COVERING INDEX idx_orders_range_counts (date>? AND date<?)"},
+        {"the range's order takings", window_at(0), "as tax FROM orders o", "o",
+         "COVERING INDEX idx_orders_range_counts (date>? AND date<?)"},
+        {"the range's single sales", window_at(0), "as single_sales FROM sales s", "s",
+         "INDEX idx_sales_order (order_id=?)"},
+        {"the count of a window further down", window_at(200), "COUNT(*) as total FROM orders o",
+         "o", "COVERING INDEX idx_orders_range_counts (date>? AND date<?)"},
+    };
+    expect_searched(*m_pool, cases);
 }
 
 TEST_F(LookupIndexesTest, AnOrdersCashRowsAreExactlyThoseItsMatcherClaimsInTheOrderWritten) {

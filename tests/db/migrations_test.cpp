@@ -474,6 +474,11 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
             "items(barcode) WHERE barcode IS NOT NULL",
             "t:index | t:idx_items_created_at | t:items | t:CREATE INDEX idx_items_created_at ON "
             "items(created_at)",
+            "t:index | t:idx_orders_date_created | t:orders | t:CREATE INDEX "
+            "idx_orders_date_created ON orders(date, created_at)",
+            "t:index | t:idx_orders_range_counts | t:orders | t:CREATE INDEX "
+            "idx_orders_range_counts ON orders(date, payment_method, customer_id, status, "
+            "item_count, subtotal, discount_amount, tax_amount)",
             "t:index | t:idx_cash_flow_description | t:cash_flow | t:CREATE INDEX "
             "idx_cash_flow_description ON cash_flow(category, type, description)",
             "t:index | t:idx_orders_credit_date | t:orders | t:CREATE INDEX "
@@ -513,7 +518,7 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
                             [](const std::string& line) { return line.starts_with("t:trigger"); }),
               9);
     EXPECT_EQ(kept_lines.size(), 19u);
-    EXPECT_EQ(after.size(), before.size() + 17 + counter_lines.size() + kept_lines.size());
+    EXPECT_EQ(after.size(), before.size() + 19 + counter_lines.size() + kept_lines.size());
 }
 
 // Orders of a release whose part payments lowered the order's subtotal and total to what was

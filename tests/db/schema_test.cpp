@@ -287,6 +287,10 @@ const std::vector<std::string> k_golden_indexes = {
     "idx_sales_customer sales(customer_id) unique=0 partial=0",
     "idx_items_barcode items(barcode) unique=1 partial=1",
     "idx_items_created_at items(created_at) unique=0 partial=0",
+    "idx_orders_date_created orders(date,created_at) unique=0 partial=0",
+    "idx_orders_range_counts "
+    "orders(date,payment_method,customer_id,status,item_count,subtotal,discount_amount,tax_amount) "
+    "unique=0 partial=0",
     "idx_cash_flow_description cash_flow(category,type,description) unique=0 partial=0",
     "idx_orders_credit_date orders(date) unique=0 partial=1",
     "idx_orders_credit_customer "

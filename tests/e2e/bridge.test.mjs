@@ -46,6 +46,7 @@ const methods = [
   ['sales.getFigures', ['start', 'end', 'payment_method', 'customer'], 'sales_get_figures'],
   ['orders.getByDate', ['date'], 'orders_get_by_date'],
   ['orders.getByDateRange', ['start', 'end'], 'orders_get_by_date_range'],
+  ['orders.getWindow', ['start', 'end', 'payment_method', 'customer', 'sort', 'direction', 'offset', 'limit'], 'orders_get_window'],
   ['orders.getById', ['id'], 'orders_get_by_id'],
   ['orders.getByKey', ['key'], 'orders_get_by_key'],
   ['orders.getItems', ['id'], 'orders_get_items'],

@@ -80,12 +80,12 @@ describe('a page opened again', () => {
     const rows = '#historyTableContainer .data-table tbody tr[data-order-id], #historyTableContainer .empty-state';
     const { browser, page, errors } = await openBusinessPage(host, 'salesHistory', rows, { initScripts: [[interceptCommands, {}]] });
     try {
-      const first = await sent(page, 'orders_get_by_date_range');
+      const first = await sent(page, 'orders_get_window');
       await revisit(page, 'salesHistory', rows);
-      assert.equal(await sent(page, 'orders_get_by_date_range'), first);
+      assert.equal(await sent(page, 'orders_get_window'), first);
       const order = await checkout(host, loaf.id, 1);
       await revisit(page, 'salesHistory', rows);
-      assert.equal(await sent(page, 'orders_get_by_date_range'), first + 1);
+      assert.equal(await sent(page, 'orders_get_window'), first + 1);
       await page.waitForSelector(`#historyTableContainer tr[data-order-id="${order.id}"]`);
       assert.deepEqual(errors, []);
     } finally {

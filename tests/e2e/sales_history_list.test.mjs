@@ -9,8 +9,8 @@ import { invoke } from './support/host.mjs';
 import { recordedToasts } from './support/recorded_toasts.mjs';
 import { expectValue } from './support/settled.mjs';
 import {
-  addCustomer, dayOffset, interceptCommands, placeOrder, printedDocument, returnLines, shopHost, showRange, tableIds,
-  withHistory,
+  addCustomer, dayOffset, interceptCommands, listSettled, placeOrder, printedDocument, returnLines, shopHost, showRange,
+  tableIds, withHistory,
 } from './support/sales_history.mjs';
 import { openBusinessPage } from './support/catalogue_pages.mjs';
 
@@ -60,13 +60,17 @@ describe('summary figures', () => {
   test('sorting by total holds when a filter changes', async () => {
     await withHistory(shop.host, dayOffset(-1), dayOffset(0), async (page) => {
       await page.click('#history-orders-table th[data-sort-key="total_amount"]');
+      await listSettled(page);
       assert.deepEqual(await tableIds(page), [ids.returned, ids.partial, ids.completed]);
       await page.click('[data-payment-filter="cash"]');
+      await listSettled(page);
       assert.equal(await text(page, '#history-orders-table th[data-sort-key="total_amount"] .sort-indicator'), '▲');
       assert.deepEqual(await tableIds(page), [ids.returned, ids.partial, ids.completed]);
       await page.click('[data-payment-filter="credit"]');
+      await listSettled(page);
       assert.equal(await text(page, '#historyTableContainer .empty-state-text'), 'No orders match the selected filters');
       await page.click('#historyTableContainer .empty-state button');
+      await listSettled(page);
       assert.equal(await text(page, '#history-orders-table th[data-sort-key="total_amount"] .sort-indicator'), '▲');
       assert.equal(await page.locator('[data-payment-filter="all"].active').count(), 1);
     });
@@ -106,6 +110,7 @@ describe('filters', () => {
       const seen = new Set();
       for (const [label, choose, orders, revenue, shown] of cases) {
         await choose(page);
+        await listSettled(page);
         assert.equal(await text(page, '#historyTotalOrders'), orders, label);
         assert.equal(await netSales(page), revenue, label);
         assert.deepEqual((await tableIds(page)).sort(), shown.slice().sort(), label);
@@ -233,7 +238,7 @@ describe('date range', () => {
       ['#historyStartDate', 'go'], ['#historyStartDate', 'prev'], ['#historyEndDate', 'go'], ['#historyEndDate', 'next'],
     ];
     await withHistory(shop.host, '2024-03-01', '2024-03-01', async (page) => {
-      const loads = () => page.evaluate(() => window.__answered.orders_get_by_date_range);
+      const loads = () => page.evaluate(() => window.__answered.orders_get_window);
       const loaded = await loads();
       for (const [index, [field, action]] of cases.entries()) {
         await page.fill('#historyStartDate', '2024-03-01');
@@ -252,12 +257,12 @@ describe('date range', () => {
 
   test('a first load that answers after a later one is dropped', async () => {
     const { browser, page, errors } = await openBusinessPage(shop.host, 'salesHistory', '#historyStartDate',
-      { timezoneId: 'UTC', locale: 'en-US', initScripts: [[interceptCommands, { hold: ['orders_get_by_date_range'] }]] });
+      { timezoneId: 'UTC', locale: 'en-US', initScripts: [[interceptCommands, { hold: ['orders_get_window'] }]] });
     try {
       await showRange(page, '2024-03-01', '2024-03-01');
-      await page.evaluate(() => window.__release('orders_get_by_date_range'));
+      await page.evaluate(() => window.__release('orders_get_window'));
       // The first load (today) has its answer now; the page keeps showing 1 March.
-      await page.waitForFunction(() => window.__answered.orders_get_by_date_range === 2);
+      await page.waitForFunction(() => window.__answered.orders_get_window === 2);
       assert.deepEqual(await page.evaluate(() => SalesHistoryPage.current.shownRange), { start: '2024-03-01', end: '2024-03-01' });
       assert.deepEqual(await tableIds(page), [ids.march]);
       assert.deepEqual(errors, []);
@@ -268,7 +273,7 @@ describe('date range', () => {
 
   test('a failed load keeps the list and gives the shown range back to the inputs', async () => {
     await withHistory(shop.host, '2024-03-01', '2024-03-01', async (page) => {
-      await page.evaluate(() => { window.api.returns.getSummary = () => Promise.reject(new Error('database is locked')); });
+      await page.evaluate(() => { window.api.orders.getWindow = () => Promise.reject(new Error('database is locked')); });
       await page.click('[data-history-action="prev"]');
       await page.waitForFunction(() => window.__toasts.length > 0);
       assert.deepEqual(await recordedToasts(page), ['Failed to load order history']);

@@ -10,20 +10,20 @@ constexpr std::string_view k_summaries =
     "WHERE s.order_id = o.id AND s.item_discount > 0) as item_discounts_count FROM orders o LEFT "
     "JOIN customers c ON o.customer_id = c.id ";
 
-std::string summaries(std::string_view tail) {
+}  // namespace
+
+std::string order_summaries_sql(std::string_view tail) {
     return std::string(k_summaries) + std::string(tail);
 }
 
-}  // namespace
-
 const std::string& order_summaries_on_sql() {
     static const std::string sql =
-        summaries("WHERE o.date = ?1 ORDER BY o.created_at DESC, o.id DESC");
+        order_summaries_sql("WHERE o.date = ?1 ORDER BY o.created_at DESC, o.id DESC");
     return sql;
 }
 
 const std::string& order_summaries_between_sql() {
-    static const std::string sql = summaries(
+    static const std::string sql = order_summaries_sql(
         "WHERE o.date BETWEEN ?1 AND ?2 ORDER BY o.date DESC, o.created_at DESC, o.id DESC");
     return sql;
 }

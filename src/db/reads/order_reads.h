@@ -19,6 +19,10 @@
 
 namespace tillora::db {
 
+// The `OrderSummary` columns of the orders joined to their customers (`o` and `c`), followed by
+// TAIL: the WHERE and ORDER BY of a list.
+std::string order_summaries_sql(std::string_view tail);
+
 // The orders of the date ?1 (`OrderSummary` columns), newest created first.
 const std::string& order_summaries_on_sql();
 

@@ -77,6 +77,7 @@ function apiIsNetworkFailure(error) {
     orders: {
       getByDate: ['orders_get_by_date', 'date'],
       getByDateRange: ['orders_get_by_date_range', 'start', 'end'],
+      getWindow: ['orders_get_window', 'start', 'end', 'payment_method', 'customer', 'sort', 'direction', 'offset', 'limit'],
       getById: ['orders_get_by_id', 'id'],
       getByKey: ['orders_get_by_key', 'key'],
       getItems: ['orders_get_items', 'id'],

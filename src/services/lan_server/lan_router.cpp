@@ -148,6 +148,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"DELETE", "/api/sales/{id}", sale_delete_route},
         {"POST", "/api/orders", orders_post_route},
         {"GET", "/api/orders/range", orders_range_route},
+        {"GET", "/api/orders/window", orders_window_route},
         {"GET", "/api/orders/date/{date}", orders_by_date_route},
         {"GET", "/api/orders/stats/{date}", orders_stats_route},
         {"GET", "/api/orders/{id}/items", order_items_route},

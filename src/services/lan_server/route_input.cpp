@@ -12,15 +12,30 @@ const std::string& checked_date(const std::string& text) {
     return text;
 }
 
+std::optional<std::int64_t> decimal_integer(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::int64_t path_id(const LanRequest& request, size_t index) {
-    const std::string& text = request.captures.at(index);
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw LanRefusal(text_response(400, k_bad_segment_text));
-    return id;
+    const std::optional<std::int64_t> id = decimal_integer(request.captures.at(index));
+    if (!id) throw LanRefusal(text_response(400, k_bad_segment_text));
+    return *id;
+}
+
+std::int64_t integer_query(const LanRequest& request, std::string_view key) {
+    const std::optional<std::string> text = query_value(request, key);
+    const std::optional<std::int64_t> value = text ? decimal_integer(*text) : std::nullopt;
+    if (!value) {
+        throw LanRefusal(text_response(
+            400, "Failed to deserialize query string: invalid integer `" + std::string(key) + "`"));
+    }
+    return *value;
 }
 
 std::optional<std::string> query_value(const LanRequest& request, std::string_view key) {

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "db/query.h"
 
@@ -25,13 +28,18 @@ constexpr std::string_view k_orders_sql =
     "CAST(COALESCE(SUM(COALESCE(o.tax_amount, 0)), 0) AS REAL) as tax FROM orders o WHERE o.date "
     "BETWEEN ?1 AND ?2 AND {filter}";
 
-// The range's sale rows, by their date: the single sales' takings, and the cost of every row's
-// goods at the cost price stored with it. A line of an order passes the filter by its order.
-constexpr std::string_view k_sales_sql =
-    "SELECT CAST(COALESCE(SUM(CASE WHEN s.order_id IS NULL THEN s.total_amount ELSE 0 END), 0) AS "
-    "REAL) as single_sales, CAST(COALESCE(SUM(s.quantity * COALESCE(s.cost_price, 0)), 0) AS REAL) "
-    "as cost FROM sales s LEFT JOIN orders o ON o.id = s.order_id WHERE s.date BETWEEN ?1 AND ?2 "
-    "AND {filter}";
+// The range's single sales, by their date: their takings. Read apart from the cost of the sale
+// rows, through the index of the rows' orders, so that the net sales never read a year's order
+// lines.
+constexpr std::string_view k_single_sales_sql =
+    "SELECT CAST(COALESCE(SUM(s.total_amount), 0) AS REAL) as single_sales FROM sales s WHERE "
+    "s.order_id IS NULL AND s.date BETWEEN ?1 AND ?2 AND {filter}";
+
+// The range's sale rows, by their date: the cost of every row's goods at the cost price stored
+// with it. A line of an order passes the filter by its order.
+constexpr std::string_view k_sold_cost_sql =
+    "SELECT CAST(COALESCE(SUM(s.quantity * COALESCE(s.cost_price, 0)), 0) AS REAL) as cost FROM "
+    "sales s LEFT JOIN orders o ON o.id = s.order_id WHERE s.date BETWEEN ?1 AND ?2 AND {filter}";
 
 // The refunds made in the range, by their return date: the whole refund, its goods (the sum of
 // its lines) and their cost, each returned item at the cost of the order's line of that item.
@@ -47,39 +55,81 @@ constexpr std::string_view k_returns_sql =
 // Halves away from zero; never a negative zero.
 double cents(double value) { return std::round(value * 100) / 100 + 0.0; }
 
+struct Refunds {
+    double refunded, goods, cost;
+};
+
+// The statements of one range and filter, each read on its own.
+class BookReads {
+  public:
+    BookReads(db::Connection& connection, std::string_view start, std::string_view end,
+              const BookFilter& filter)
+        : m_connection(connection), m_start(start), m_end(end), m_filter(filter) {}
+
+    std::pair<double, double> order_goods_and_tax() {
+        return read(filtered(k_orders_sql, "o.payment_method", "o.customer_id"),
+                    [](const db::Row& row) {
+                        return std::pair{row.real("goods"), row.real("tax")};
+                    });
+    }
+    double single_sales() {
+        return read(filtered(k_single_sales_sql, "s.payment_method", "s.customer_id"),
+                    [](const db::Row& row) { return row.real("single_sales"); });
+    }
+    double sold_cost() {
+        return read(
+            filtered(k_sold_cost_sql,
+                     "CASE WHEN o.id IS NULL THEN s.payment_method ELSE o.payment_method END",
+                     "CASE WHEN o.id IS NULL THEN s.customer_id ELSE o.customer_id END"),
+            [](const db::Row& row) { return row.real("cost"); });
+    }
+    Refunds refunds() {
+        return read(filtered(k_returns_sql, "o.payment_method", "o.customer_id"),
+                    [](const db::Row& row) {
+                        return Refunds{row.real("refunded"), row.real("goods"), row.real("cost")};
+                    });
+    }
+
+  private:
+    template <class Read>
+    std::invoke_result_t<Read, const db::Row&> read(const std::string& sql, Read row) {
+        return db::fetch_one(m_connection, sql,
+                             {m_start, m_end, m_filter.payment_method, m_filter.customer_id}, row);
+    }
+
+    db::Connection& m_connection;
+    std::string_view m_start;
+    std::string_view m_end;
+    const BookFilter& m_filter;
+};
+
+double net_sales_of(double order_goods, double single_sales, const Refunds& refunds) {
+    return cents(order_goods + single_sales - refunds.goods);
+}
+
 }  // namespace
 
 BookFigures book_figures(db::Connection& connection, std::string_view start,
                          std::string_view end, const BookFilter& filter) {
-    const auto read = [&](std::string_view sql, auto row) {
-        return db::fetch_one(connection, sql,
-                             {start, end, filter.payment_method, filter.customer_id}, row);
-    };
-    const auto [order_goods, order_tax] =
-        read(filtered(k_orders_sql, "o.payment_method", "o.customer_id"), [](const db::Row& row) {
-            return std::pair{row.real("goods"), row.real("tax")};
-        });
-    const auto [single_sales, sold_cost] =
-        read(filtered(k_sales_sql,
-                      "CASE WHEN o.id IS NULL THEN s.payment_method ELSE o.payment_method END",
-                      "CASE WHEN o.id IS NULL THEN s.customer_id ELSE o.customer_id END"),
-             [](const db::Row& row) {
-                 return std::pair{row.real("single_sales"), row.real("cost")};
-             });
-    struct Refunds {
-        double refunded, goods, cost;
-    };
-    const Refunds refunds =
-        read(filtered(k_returns_sql, "o.payment_method", "o.customer_id"), [](const db::Row& row) {
-            return Refunds{row.real("refunded"), row.real("goods"), row.real("cost")};
-        });
+    BookReads reads(connection, start, end, filter);
+    const auto [order_goods, order_tax] = reads.order_goods_and_tax();
+    const double single_sales = reads.single_sales();
+    const double sold_cost = reads.sold_cost();
+    const Refunds refunds = reads.refunds();
 
     BookFigures figures;
-    figures.net_sales = cents(order_goods + single_sales - refunds.goods);
+    figures.net_sales = net_sales_of(order_goods, single_sales, refunds);
     figures.tax_collected = cents(order_tax - (refunds.refunded - refunds.goods));
     figures.cost_of_goods = cents(sold_cost - refunds.cost);
     figures.gross_profit = cents(figures.net_sales - figures.cost_of_goods);
     return figures;
+}
+
+double book_net_sales(db::Connection& connection, std::string_view start, std::string_view end,
+                      const BookFilter& filter) {
+    BookReads reads(connection, start, end, filter);
+    const double order_goods = reads.order_goods_and_tax().first;
+    return net_sales_of(order_goods, reads.single_sales(), reads.refunds());
 }
 
 json book_figures_json(const BookFigures& figures) {

@@ -53,6 +53,11 @@ struct BookFigures {
 BookFigures book_figures(db::Connection& connection, std::string_view start,
                          std::string_view end, const BookFilter& filter = {});
 
+// The net sales of book_figures alone, from the same statements, without reading the range's
+// order lines for their cost: what the sales history shows over a year of orders.
+double book_net_sales(db::Connection& connection, std::string_view start, std::string_view end,
+                      const BookFilter& filter = {});
+
 // {cost_of_goods, gross_profit, net_sales, tax_collected}.
 json book_figures_json(const BookFigures& figures);
 

@@ -109,14 +109,20 @@ json day_figures(db::Connection& connection, std::string_view date) {
                 {"sales", sales}};
 }
 
+BookFilter history_filter(const std::optional<std::string>& payment_method,
+                          const std::optional<std::string>& customer) {
+    BookFilter filter{payment_method, customer_filter(customer)};
+    if (filter.payment_method && filter.payment_method->empty()) filter.payment_method.reset();
+    return filter;
+}
+
 json sales_figures(db::Connection& connection, std::string_view start, std::string_view end,
                    const std::optional<std::string>& payment_method,
                    const std::optional<std::string>& customer) {
     require_report_date(start);
     require_report_date(end);
-    BookFilter filter{payment_method, customer_filter(customer)};
-    if (filter.payment_method && filter.payment_method->empty()) filter.payment_method.reset();
-    return book_figures_json(book_figures(connection, start, end, filter));
+    return book_figures_json(
+        book_figures(connection, start, end, history_filter(payment_method, customer)));
 }
 
 json weekly_trend(db::Connection& connection, std::string_view today) {

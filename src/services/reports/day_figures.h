@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "db/connection.h"
+#include "services/reports/book_figures.h"
 #include "util/json_writer.h"
 
 namespace tillora {
@@ -26,6 +27,12 @@ json day_profit(db::Connection& connection, std::string_view date);
 // tax collected, profit the gross profit, and the count every order of the date. Any text is
 // taken as the date, and one that is no date matches no rows.
 json day_figures(db::Connection& connection, std::string_view date);
+
+// The sales history's payment and customer filters as the book reads them: a customer's decimal
+// id, or "walk-in" for the sales to no customer; an absent or empty filter lets every sale
+// through. Throws CommandError "Invalid customer filter: {text}" for any other customer text.
+BookFilter history_filter(const std::optional<std::string>& payment_method,
+                          const std::optional<std::string>& customer);
 
 // The sales history's figures of the inclusive range (book_figures_json), narrowed to the sales
 // paid `payment_method` and to `customer`: a customer's decimal id, or "walk-in" for the sales to

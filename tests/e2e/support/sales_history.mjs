@@ -25,6 +25,7 @@
 //   printedDocument(host, previous) -> Promise<string>
 //     The document the last print_html handed to the preview, once it differs from PREVIOUS.
 //   showRange(page, start, end)    types the range, presses "Go" and waits for its list
+//   listSettled(page)              waits until the page's latest read of its list is drawn
 //   tableIds(page) -> Promise<number[]>        the order ids of the table's drawn rows, in order
 //   rowButton(page, id, title) -> Locator      the button titled TITLE in order ID's row
 //   modalOpen(page), modalClosed(page)
@@ -142,6 +143,8 @@ export async function showRange(page, start, end) {
       document.querySelector('#historyTableContainer table tbody tr[data-order-id], #historyTableContainer .empty-state');
   }, [start, end]);
 }
+
+export const listSettled = (page) => page.waitForFunction(() => !SalesHistoryPage.current.loading);
 
 export async function openHistory(host, start, end, options = {}) {
   const opened = await openBusinessPage(host, 'salesHistory', '#historyTableContainer .data-table tbody tr[data-order-id], #historyTableContainer .empty-state',

@@ -181,5 +181,61 @@ TEST_F(OrderReadRoutes, AClientReadsTheOrdersAndLinesItsOwnTerminalsCommandsRead
               harness.ok("orders_get_with_items", {{"id", order_id}}));
 }
 
+TEST_F(OrderReadRoutes, TheHistorysWindowIsTheCommandsAnswerAndRefusesWhatTheCommandRefuses) {
+    for (int count = 0; count < 4; ++count) order(count % 2 ? R"(,"payment_method":"online")" : "");
+    const std::string range = "/api/orders/window?start=2026-03-01&end=2026-03-01";
+    const struct {
+        const char* query;
+        json args;
+    } cases[] = {
+        {"&offset=0&limit=500", {{"offset", 0}, {"limit", 500}}},
+        // What a client terminal sends for the arguments it did not have.
+        {"&payment_method=&customer=&sort=&direction=&offset=0&limit=2",
+         {{"offset", 0}, {"limit", 2}}},
+        {"&payment_method=online&sort=total_amount&direction=asc&offset=1&limit=5",
+         {{"payment_method", "online"},
+          {"sort", "total_amount"},
+          {"direction", "asc"},
+          {"offset", 1},
+          {"limit", 5}}},
+        {"&customer=walk-in&sort=id&offset=0&limit=3",
+         {{"customer", "walk-in"}, {"sort", "id"}, {"offset", 0}, {"limit", 3}}},
+    };
+    for (const auto& c : cases) {
+        json args = c.args;
+        args["start"] = "2026-03-01";
+        args["end"] = "2026-03-01";
+        EXPECT_EQ(ok("GET", range + c.query), harness.ok("orders_get_window", args)) << c.query;
+    }
+    expect_cases({
+        {"GET",
+         range + "&offset=0&limit=501",
+         "",
+         400,
+         {{"error", "Invalid limit: 501 (expected 1 to 500)"}}},
+        {"GET",
+         range + "&offset=0&limit=5&sort=notes",
+         "",
+         400,
+         {{"error",
+           "Invalid sort: notes (expected date, id, created_at, customer_name, "
+           "item_count, total_amount or payment_method)"}}},
+        {"GET",
+         range + "&offset=0&limit=5&customer=abc",
+         "",
+         400,
+         {{"error", "Invalid customer filter: abc"}}},
+        {"GET",
+         "/api/orders/window?start=2026-03-01&end=x&offset=0&limit=5",
+         "",
+         400,
+         {{"error", "Invalid date: x (expected YYYY-MM-DD)"}}},
+        {"GET", range + "&offset=1.5&limit=5", "", 400,
+         "Failed to deserialize query string: invalid integer `offset`"},
+        {"GET", range + "&offset=0", "", 400,
+         "Failed to deserialize query string: invalid integer `limit`"},
+    });
+}
+
 }  // namespace
 }  // namespace tillora::testing

@@ -1,11 +1,14 @@
 // The sales history page: the orders of a date range with payment and customer filters, the
-// summary cards and the orders table.
+// summary cards and the orders table, drawn from the backend's windows of the list as they
+// scroll into view.
 // Defines: SalesHistoryPage (its page object in SalesHistoryPage.current), historyText,
 //          historyPaymentName, window.SalesHistoryPage.
 // Uses:    the parts, each made here with this page: SalesHistoryExport (salesHistoryExport.js:
 //          the printed summary and the CSV export), SalesHistoryOrder (salesHistoryOrder.js: an
 //          order's details, reprint and credit payment), SalesHistoryReturn
-//          (salesHistoryReturn.js: the return dialog and its receipt); window.api, DataVersions, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
+//          (salesHistoryReturn.js: the return dialog and its receipt), SalesHistoryList and
+//          HistoryWindowTable (salesHistoryList.js: the list read a window at a time);
+//          window.api, app (getCurrency, isCurrentPage, settings), t, Utils, Toast,
 //          SortableTable (toolkit scripts), SalesHistoryFigures (salesHistoryFigures.js).
 
 'use strict';
@@ -31,23 +34,26 @@ class SalesHistoryPage {
         this.currentDate = today;
         this.dateRangeStart = today;
         this.dateRangeEnd = today;
-        this.orders = [];
-        this.filteredOrders = [];
         this.customers = [];
         this.paymentFilter = 'all';
         this.customerFilter = 'all';
+        // The column the list is sorted by (null: newest first) and its direction.
+        this.sort = { key: null, dir: 'asc' };
+        this.list = new SalesHistoryList(() => this.drawArrived());
         this.returnsSummary = null;
         this.sortableTable = null;
         // The backend's net sales of the range and filters on screen, null until read.
         this.netSales = null;
-        this.figuresCount = 0;
-        // Each loaded order's row markup, made when the row is first drawn: a sort or a filter
-        // draws rows from texts already made, and only a load makes them anew.
+        // Each read order's row markup, made when the row is first drawn: a scroll back draws
+        // rows from texts already made, and only a load makes them anew.
         this.rowMarkups = new Map();
         // The range of the list on screen, given back to the inputs when a later load fails.
         this.shownRange = { start: today, end: today };
         this.loaded = false;
         this.loadCount = 0;
+        // Whether a load is on its way, and the promise of the latest one.
+        this.loading = false;
+        this.currentLoad = Promise.resolve();
         this.container = null;
         this.export = new SalesHistoryExport(this);
         this.order = new SalesHistoryOrder(this);
@@ -255,36 +261,57 @@ class SalesHistoryPage {
         this.updateUI();
     }
 
-    // The orders of the range with its return summary.
-    async readRange(start, end) {
-        const [orders, summary] = await Promise.all([
-            window.api.orders.getByDateRange(start, end),
-            window.api.returns.getSummary(start, end),
-        ]);
-        return { list: Array.isArray(orders) ? orders : [], summary };
+    // What the backend is asked for: the range, the filters and the sort on screen.
+    listQuery(start, end) {
+        return {
+            start, end,
+            payment: this.paymentFilter === 'all' ? null : this.paymentFilter,
+            customer: this.customerFilter === 'all' ? null : this.customerFilter,
+            sort: this.sort.key,
+            direction: this.sort.key ? this.sort.dir : null,
+        };
     }
 
-    // Only the answer of the latest load is used: a slow earlier one never overwrites it.
-    async loadOrders(start = this.dateRangeStart, end = this.dateRangeEnd) {
+    // The rows drawn and where the list is scrolled to, so that a load after a write comes back
+    // to the same place; null when no table is drawn.
+    place() {
+        const table = this.sortableTable;
+        if (!table || !table.drawn || !table.tbody || !table.tbody.isConnected) return null;
+        const scroll = table.scroller ? table.scroller.scrollTop : window.scrollY;
+        return { from: table.drawn.start, to: table.drawn.end, scroll };
+    }
+
+    // Only the answer of the latest load is used: a slow earlier one never overwrites it. With
+    // keepPlace the list comes back scrolled where it was.
+    loadOrders(start = this.dateRangeStart, end = this.dateRangeEnd, { keepPlace = false } = {}) {
         this.loadCount += 1;
         const load = this.loadCount;
+        const place = keepPlace ? this.place() : null;
+        this.loading = true;
+        this.netSales = null;
+        this.currentLoad = this.readList(load, this.listQuery(start, end), place).finally(() => {
+            if (load === this.loadCount) this.loading = false;
+        });
+        return this.currentLoad;
+    }
+
+    async readList(load, query, place) {
         try {
-            const { list, summary } = await DataVersions.read('salesHistory', ['orders', 'customers'],
-                () => this.readRange(start, end), `${start} ${end}`);
+            const read = await SalesHistoryList.read(query, place ? place.from : 0, place ? place.to : 0);
             if (load !== this.loadCount || (window.app && !app.isCurrentPage(this))) return;
-            this.orders = SalesHistoryFigures.newestFirst(list);
-            this.returnsSummary = summary || null;
+            this.list.take(read);
+            this.returnsSummary = this.list.returns;
+            this.netSales = this.list.figures ? Utils.toFiniteNumber(this.list.figures.net_sales) : null;
             this.rowMarkups = new Map();
-            this.shownRange = { start, end };
+            this.shownRange = { start: query.start, end: query.end };
             this.loaded = true;
-            this.applyFilters();
             this.updateSummary();
-            this.renderOrdersTable();
-            this.loadFigures();
+            this.renderOrdersTable(place);
         } catch (error) {
             if (load !== this.loadCount) return;
             console.error('Error loading orders:', error);
             Toast.error(historyText('loadFailed'));
+            this.netSales = this.list.figures ? Utils.toFiniteNumber(this.list.figures.net_sales) : null;
             this.dateRangeStart = this.shownRange.start;
             this.dateRangeEnd = this.shownRange.end;
             this.currentDate = this.shownRange.start;
@@ -293,40 +320,33 @@ class SalesHistoryPage {
         }
     }
 
-    // The net sales of the range on screen under the filters, as the backend's book counts them
-    // (the dashboard's and the reports' figure). Only the latest read is shown.
-    async loadFigures() {
-        this.figuresCount += 1;
-        const count = this.figuresCount;
-        const { start, end } = this.shownRange;
-        this.netSales = null;
-        this.updateSummary();
-        try {
-            const figures = await window.api.sales.getFigures(start, end,
-                this.paymentFilter === 'all' ? null : this.paymentFilter,
-                this.customerFilter === 'all' ? null : this.customerFilter);
-            if (count !== this.figuresCount || (window.app && !app.isCurrentPage(this))) return;
-            this.netSales = Utils.toFiniteNumber(figures && figures.net_sales);
-            this.updateSummary();
-        } catch (error) {
-            if (count !== this.figuresCount) return;
-            console.error('Error loading sales figures:', error);
-            Toast.error(historyText('loadFailed'));
-        }
-    }
-
-    applyFilters() {
-        this.filteredOrders = SalesHistoryFigures.filter(this.orders, this.paymentFilter, this.customerFilter);
-    }
-
+    // A filter reads the shown range again under it.
     refilter() {
-        this.applyFilters();
         this.updateUI();
-        if (this.loaded) this.loadFigures();
+        this.loadOrders(this.shownRange.start, this.shownRange.end);
     }
 
+    // The counts of the summary cards and the printed summary, as the backend counted them.
     figures() {
-        return SalesHistoryFigures.summary(this.filteredOrders);
+        const figures = this.list.figures;
+        const count = (value) => Utils.toFiniteNumber(value);
+        const byMethod = (figures && figures.by_method) || {};
+        return {
+            active: count(figures && figures.active),
+            returned: count(figures && figures.returned),
+            partial: count(figures && figures.partial),
+            items: count(figures && figures.items),
+            byMethod: { cash: count(byMethod.cash), online: count(byMethod.online), credit: count(byMethod.credit) },
+        };
+    }
+
+    // The whole filtered list of the range on screen, newest first, once the latest load is in:
+    // what the printed summary and the export hold.
+    async wholeList() {
+        await this.currentLoad;
+        const orders = await window.api.orders.getByDateRange(this.shownRange.start, this.shownRange.end);
+        return SalesHistoryFigures.filter(SalesHistoryFigures.newestFirst(Array.isArray(orders) ? orders : []),
+            this.paymentFilter, this.customerFilter);
     }
 
     updateUI() {
@@ -370,24 +390,56 @@ class SalesHistoryPage {
         ];
     }
 
-    renderOrdersTable() {
+    // Draws the list from its first rows, or back at PLACE (see place()).
+    renderOrdersTable(place = null) {
         const esc = Utils.escapeHtml;
-        const previous = this.sortableTable;
         const filtered = this.filtersSet();
-        this.sortableTable = new SortableTable({
+        this.sortableTable = new HistoryWindowTable({
             columns: this.tableColumns(),
             tableId: 'history-orders-table',
-            defaultSortKey: previous ? previous.sortKey : null,
-            defaultSortDir: previous ? previous.sortDir : 'asc',
-            renderRow: (order) => this.drawnRow(order),
+            defaultSortKey: this.sort.key,
+            defaultSortDir: this.sort.dir,
+            renderRow: (order, index) => (order === undefined ? this.pendingRow(index) : this.drawnRow(order)),
             emptyIcon: filtered ? '🔍' : '📭',
             emptyText: esc(historyText(filtered ? 'noOrdersMatchSelected' : 'noOrdersForPeriod')),
             emptyAction: filtered
                 ? `<button class="btn btn-primary" data-history-action="clear-filters">${esc(historyText('clearFilters'))}</button>` : '',
-            onSort: () => this.sortableTable.mount(this.tableContainer),
+            onSort: () => this.sortChosen(),
         });
-        this.sortableTable.setData(this.filteredOrders);
+        this.sortableTable.setData(this.list.rows);
         this.sortableTable.mount(this.tableContainer);
+        if (place) this.scrollBack(place.scroll);
+    }
+
+    scrollBack(scroll) {
+        const table = this.sortableTable;
+        if (!table.tbody) return;
+        if (table.scroller) table.scroller.scrollTop = scroll;
+        else window.scrollTo(0, scroll);
+        table.drawWindow();
+    }
+
+    // A header click: the list is read again from its top in the order chosen.
+    sortChosen() {
+        this.sort = { key: this.sortableTable.sortKey, dir: this.sortableTable.sortDir };
+        this.loadOrders(this.shownRange.start, this.shownRange.end);
+    }
+
+    // The stand-in of a row not read yet, which asks for its window.
+    pendingRow(index) {
+        this.list.want(index);
+        return `<tr class="history-pending-row" data-row-index="${index}"><td colspan="${this.tableColumns().length}" class="text-muted">` +
+            `${Utils.escapeHtml(historyText('loading'))}</td></tr>`;
+    }
+
+    // Rows that came in after the first window take the place of their stand-ins.
+    drawArrived() {
+        const table = this.sortableTable;
+        if (!table || !table.tbody || !table.tbody.isConnected) return;
+        for (const pending of table.tbody.querySelectorAll('tr.history-pending-row')) {
+            const order = this.list.rows[Number(pending.dataset.rowIndex)];
+            if (order !== undefined) pending.outerHTML = this.drawnRow(order);
+        }
     }
 
     drawnRow(order) {
@@ -478,11 +530,11 @@ class SalesHistoryPage {
         page.refilter();
     }
 
-    // Loads the listed range again on the page shown, after a return or a payment; dates typed
-    // but not yet loaded stay in the inputs.
+    // Loads the listed range again on the page shown, after a return or a payment, scrolled where
+    // it was; dates typed but not yet loaded stay in the inputs.
     static reloadShown() {
         const page = SalesHistoryPage.current;
-        return page ? page.loadOrders(page.shownRange.start, page.shownRange.end) : Promise.resolve();
+        return page ? page.loadOrders(page.shownRange.start, page.shownRange.end, { keepPlace: true }) : Promise.resolve();
     }
 
     // Runs a write with its button disabled, so a second press while the first request runs

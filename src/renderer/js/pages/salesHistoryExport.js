@@ -1,9 +1,9 @@
-// What the sales history page does with its filtered list as a whole: the printed orders
-// summary and the CSV export; and how every printed document of the page (summary, receipts)
+// What the sales history page does with its filtered list as a whole, read whole for it: the
+// printed orders summary and the CSV export; and how every printed document of the page (summary, receipts)
 // is sent to the print preview with the shop's settings.
 // Defines: SalesHistoryExport (the page's export part, page.export: the summary document, the
 //          CSV file and their print and save), with the statics printHtml and printSettings.
-// Uses:    the page's filtered orders, range, filters, figures and net sales; historyText
+// Uses:    the page's whole filtered list (wholeList), range, filters, figures and net sales; historyText
 //          (salesHistory.js), SalesHistoryFigures, window.api, Utils, Toast.
 
 'use strict';
@@ -18,15 +18,16 @@ class SalesHistoryExport {
         return this.page.dateRangeStart === this.page.dateRangeEnd ? start : `${start} → ${Utils.formatDate(this.page.dateRangeEnd)}`;
     }
 
-    printSummary() {
-        if (this.page.filteredOrders.length === 0) {
+    async printSummary() {
+        const orders = await this.page.wholeList();
+        if (orders.length === 0) {
             Toast.warning(historyText('noOrdersToPrint'));
-            return Promise.resolve();
+            return;
         }
-        return SalesHistoryExport.printHtml(this.summaryDocument());
+        await SalesHistoryExport.printHtml(this.summaryDocument(orders));
     }
 
-    summaryDocument() {
+    summaryDocument(orders) {
         const esc = Utils.escapeHtml;
         const settings = SalesHistoryExport.printSettings();
         const money = (amount) => esc(Utils.formatCurrency(amount, settings.currency));
@@ -42,7 +43,7 @@ class SalesHistoryExport {
             ? `<div class="filters"><strong>${esc(historyText('filtersApplied'))}</strong> ${esc(filters.join(' | '))}</div>` : '';
         const card = (value, label) => `<div class="card"><div class="value">${value}</div><div class="label">${esc(label)}</div></div>`;
         const statusOf = { returned: ['badgeReturned', 'returned'], partial: ['badgePartialReturn', 'partial'], completed: ['statusCompleted', 'completed'] };
-        const rows = this.page.filteredOrders.map((order) => {
+        const rows = orders.map((order) => {
             const [statusKey, statusClass] = statusOf[SalesHistoryFigures.orderState(order)];
             return `<tr class="${statusClass}"><td>#${esc(order.id)}</td><td>${esc(SalesHistoryFigures.localDate(order))}</td>` +
                 `<td>${esc(order.customer_name || historyText('walkIn'))}</td><td class="status-${statusClass}">${esc(historyText(statusKey))}</td>` +
@@ -78,11 +79,12 @@ ${filterBox}
     }
 
     async exportToCSV() {
-        if (this.page.filteredOrders.length === 0) {
+        const orders = await this.page.wholeList();
+        if (orders.length === 0) {
             Toast.warning(historyText('noOrdersToExport'));
             return;
         }
-        const content = SalesHistoryFigures.csvText(this.page.filteredOrders);
+        const content = SalesHistoryFigures.csvText(orders);
         const defaultFilename = SalesHistoryFigures.csvFileName(this.page.dateRangeStart, this.page.dateRangeEnd,
             this.page.getCustomerFilterLabel(), this.page.paymentFilter);
         try {

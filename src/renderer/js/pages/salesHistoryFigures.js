@@ -1,7 +1,8 @@
 // The sales history page's arithmetic, free of the page: an order's state and time, whether it
-// owes credit, the two filters, the summary counts, the returnable lines of an order, the printed
-// breakdown of a return, and the CSV text of a list. Every function is pure. The money of the
-// range, its net sales, is the backend's (sales_get_figures), never added up here.
+// owes credit, the two filters of the exported list, the returnable lines of an order, the
+// printed breakdown of a return, and the CSV text of a list. Every function is pure. The figures
+// of the range, its counts and its net sales, are the backend's (orders_get_window), never added
+// up here.
 // Defines: SalesHistoryFigures, window.SalesHistoryFigures.
 // Uses:    Utils (parseDate, formatMoment, toFiniteNumber), Calculations (safeRound),
 //          ITEM_QUANTITY_PLACES (itemUnits.js).
@@ -71,25 +72,6 @@ const SalesHistoryFigures = {
 
     filter(orders, paymentFilter, customerFilter) {
         return orders.filter((order) => SalesHistoryFigures.matches(order, paymentFilter, customerFilter));
-    },
-
-    // The counts of the summary cards and the printed summary over the filtered orders.
-    summary(filtered) {
-        let returned = 0;
-        let partial = 0;
-        let items = 0;
-        const byMethod = { cash: 0, online: 0, credit: 0 };
-        for (const order of filtered) {
-            const state = SalesHistoryFigures.orderState(order);
-            if (state === 'returned') {
-                returned += 1;
-                continue;
-            }
-            if (state === 'partial') partial += 1;
-            items += Utils.toFiniteNumber(order.item_count);
-            if (Object.prototype.hasOwnProperty.call(byMethod, order.payment_method)) byMethod[order.payment_method] += 1;
-        }
-        return { active: filtered.length - returned, returned, partial, items, byMethod };
     },
 
     // The lines of an order that can still be returned, with their prices. Returned quantities

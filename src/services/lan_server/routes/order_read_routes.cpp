@@ -9,6 +9,7 @@
 #include "services/lan_server/route_rows.h"
 #include "services/lan_server/service_refusals.h"
 #include "services/reports/book_figures.h"
+#include "services/sales/order_history_window.h"
 #include "services/sales/order_key_check.h"
 
 namespace tillora {
@@ -40,6 +41,27 @@ LanAnswer orders_by_date_route(const LanRequest& request) {
 LanAnswer orders_range_route(const LanRequest& request) {
     const DateRange range = date_range_query(request);
     return rows_answer(request, db::order_summaries_between_sql(), {range.start, range.end});
+}
+
+LanAnswer orders_window_route(const LanRequest& request) {
+    // An empty value is what a terminal sends for an argument it did not have.
+    const auto given = [&](std::string_view key) {
+        std::optional<std::string> value = query_value(request, key);
+        if (value && value->empty()) value.reset();
+        return value;
+    };
+    return answer_refusals([&] {
+        const OrderWindowRequest window{given("start").value_or(""),
+                                        given("end").value_or(""),
+                                        given("payment_method"),
+                                        given("customer"),
+                                        given("sort"),
+                                        given("direction"),
+                                        integer_query(request, "offset"),
+                                        integer_query(request, "limit")};
+        auto connection = request.state.pool->acquire();
+        return LanAnswer{200, order_window_answer(*connection, window)};
+    });
 }
 
 LanAnswer order_key_route(const LanRequest& request) {
