@@ -8,7 +8,9 @@
 // painted. The median of the runs. Goals: the empty shop within 1.2 times the bare window, the
 // big shop (100,000 products, 100,000 orders of ten lines over the last year) within 2 times the
 // empty shop. Under Xvfb, WebKit draws without a GPU, and the first frame with content can take
-// seconds in the bare window and the program alike; the runs show how much the figures vary.
+// seconds in the bare window and the program alike, in some runs and not others. Both programs
+// inherit the bench's environment: WEBKIT_DISABLE_DMABUF_RENDERER=1 takes that stall out of both
+// and steadies the figures.
 //
 // Each program runs in a network namespace that has only loopback, so that nothing it does at
 // start probes the local network (`unshare --net`, which needs root or user namespaces; without
