@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test tsan lint bench bench-pages clean
+.PHONY: deps configure build run test tsan lint bench bench-pages bench-start clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -49,6 +49,11 @@ bench: configure
 bench-pages: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora-test-host
 	node bench/pages_speed.mjs
+
+# The desktop program's cold start against a bare web view, under Xvfb (bench/cold_start.mjs).
+bench-start: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tillora tillora-bare-window
+	BUILD_DIR=$(BUILD_DIR) xvfb-run -a -s "-screen 0 1600x900x24" node bench/cold_start.mjs
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -24,6 +24,7 @@ import { closeSharedBrowser, invoke, runSql, startHost } from '../tests/e2e/supp
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
 import { lineOf, openSalesPage } from '../tests/e2e/support/sales_page.mjs';
 import { dashboardLine, measureDashboard } from './dashboard_speed.mjs';
+import { seededProductsSql } from './seeded_products.mjs';
 import { goalVerdict, historyLines, measureHistory, median, seconds as ms } from './sales_history_speed.mjs';
 
 const SEARCH_DEBOUNCE_MS = 300;
@@ -34,15 +35,7 @@ const catalogues = [[100, null], [10_000, 3], [100_000, 6]];
 const searchGoalMs = 300;
 
 function seedProducts(host, count) {
-  const sql = `
-    INSERT INTO categories (name) SELECT 'Category ' || value FROM generate_series(1, 20);
-    INSERT INTO items (name, category, cost_price, selling_price, unit_type, status, low_stock_threshold, barcode)
-      SELECT printf('Product %06d', value), 'Category ' || (value % 20 + 1), value % 500 + 0.25, value % 500 + 10.5,
-             CASE value % 3 WHEN 0 THEN 'kg' ELSE 'piece' END, CASE value % 10 WHEN 0 THEN 'inactive' ELSE 'active' END,
-             10, printf('200%09d', value)
-      FROM generate_series(1, ${count});
-    INSERT INTO stock (item_id, current_quantity) SELECT id, id % 40 FROM items;`;
-  runSql(host, sql);
+  runSql(host, seededProductsSql(count));
 }
 
 // Opens the page anew through the shell and answers, from the page's own clock, the milliseconds

@@ -72,15 +72,17 @@ int run(int argc, char** argv) {
     GObjectPtr<WebKitWebContext> context = persistent_web_context(app_data);
     Bridge bridge(BridgeRole::main, app, platform);
     MainWindow window(context.get(), bridge, platform);
+    int exit_status = 0;
+    start_smoke_test_if_asked(window.view(), exit_status);
+    // The page's load starts first: its web process takes longer to start than the set-up below,
+    // which holds the main loop (and so the page's files and commands) until it is done.
+    window.open(k_main_page);
     platform.set_parent(window.window());
     // The print windows' compiled resource filter is a cache beside the web view's own.
     PrintWindows print_windows(context.get(), window.window(), app, platform,
                                app_data / "webview-cache" / "print-filter");
     platform.set_print_windows(&print_windows);
     platform.set_web_context(context.get());
-    int exit_status = 0;
-    start_smoke_test_if_asked(window.view(), exit_status);
-    webkit_web_view_load_uri(window.view(), std::string(k_main_page).c_str());
 
     // Holds the main thread, so no message of the page is handled before every shared state exists.
     try {

@@ -34,6 +34,10 @@ MainWindow::MainWindow(WebKitWebContext* context, Bridge& bridge, PlatformServic
     guard_view(m_view, m_window, platform);
     use_plain_option_menus(m_view);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+}
+
+void MainWindow::open(std::string_view address) {
+    webkit_web_view_load_uri(m_view, std::string(address).c_str());
     gtk_widget_show_all(GTK_WIDGET(m_window));
 }
 
