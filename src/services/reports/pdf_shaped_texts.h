@@ -65,6 +65,8 @@ class PdfShapedTexts {
 
     PangoContext* m_context;
     std::size_t m_capacity;
+    // A layout per font, size and face list (Urdu's or the others'): its font description is the
+    // one texts are itemized in, and it lays out a text that needs the fallback box.
     std::map<std::tuple<PdfFont, double, bool>, PdfLayoutPtr> m_layouts;
     std::unordered_map<std::string, PdfShapedText> m_texts;
     // The key of the text asked for, reused so that finding a kept text allocates nothing.
