@@ -4,7 +4,9 @@
 // streamed from the statements to the file), with the time, the peak memory above the idle
 // process (VmHWM) and what the process keeps resident after. Goals: the year's workbook is
 // refused before any work; the streamed year PDF stays within 200 MB above idle and at most 3
-// times the raw statements' time; after a report the process is back within 50 MB of idle.
+// times the raw statements' time, and within 1.2 times the processor time of its floor (the same
+// report with every distinct text shaped once and drawn as bare glyphs); after a report the
+// process is back within 50 MB of idle.
 //
 // A client terminal's read of the year's report rows over a throttled 100 Mbit/s loopback stays
 // within the client's 30-s limit, with both terminals together within 200 MB above idle.
@@ -54,6 +56,12 @@ constexpr int k_days = 365;
 const std::string k_start = date_of_day(0);
 const std::string k_end = date_of_day(k_days - 1);
 
+double process_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double resident_mb() { return tillora::testing::PeakMemory::status_kb("VmRSS:") / 1024.0; }
 
 struct YearShop {
@@ -101,6 +109,7 @@ enum class Way { gathered, streamed };
 
 struct Figures {
     double seconds = 0;
+    double cpu_seconds = 0;
     double peak_mb = 0;
     double kept_mb = 0;
     bool refused = false;
@@ -114,6 +123,7 @@ Figures measure(Write write) {
     const tillora::testing::PeakMemory memory;
     Figures figures;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = process_cpu_seconds();
     try {
         write();
     } catch (const CommandError& error) {
@@ -122,6 +132,7 @@ Figures measure(Write write) {
     }
     figures.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpu_seconds = process_cpu_seconds() - cpu_start;
     figures.peak_mb = memory.bytes() / 1e6;
     figures.kept_mb = resident_mb() - idle;
     return figures;
@@ -129,6 +140,7 @@ Figures measure(Write write) {
 
 void report(benchmark::State& state, const Figures& figures) {
     state.counters["seconds"] = figures.seconds;
+    state.counters["cpu_seconds"] = figures.cpu_seconds;
     state.counters["peak_MB"] = figures.peak_mb;
     state.counters["kept_MB"] = figures.kept_mb;
     state.counters["not_refused"] = figures.refused ? 0 : 1;
@@ -205,6 +217,20 @@ void BM_RangeYearPdf(benchmark::State& state) {
     const double raw = raw_statements_seconds(year_shop());
     state.counters["raw_seconds"] = raw;
     state.counters["per_raw"] = seconds / raw;
+}
+
+// The year's range PDF streamed as above, with every distinct text shaped once and kept, and its
+// glyphs handed to cairo bare: what drawing the same text runs costs at least.
+void BM_RangeYearPreShapedFloor(benchmark::State& state) {
+    YearShop& shop = year_shop();
+    Figures figures;
+    for (auto _ : state) {
+        figures = measure([&] {
+            ReportStream stream(shop.pool(), {true, k_start, k_end});
+            write_range_pdf(shop.reports(), k_start, k_end, stream, nullptr, PdfGlyphs::bare);
+        });
+    }
+    report(state, figures);
 }
 
 // The year's report rows as a client terminal reads them from its LAN server over a throttled
@@ -298,6 +324,7 @@ BENCHMARK(BM_RangeYearPdf)
     ->ArgName("streamed")
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+BENCHMARK(BM_RangeYearPreShapedFloor)->Unit(benchmark::kSecond)->Iterations(1);
 
 [[maybe_unused]] const bool registered = [] {
     bench::add_ratio({"BM_RangeYearWorkbook/streamed:1", "",
@@ -307,6 +334,9 @@ BENCHMARK(BM_RangeYearPdf)
         {"BM_RangeYearPdf/streamed:1", "", "year range PDF: peak above idle (MB)", 200, "peak_MB"});
     bench::add_ratio({"BM_RangeYearPdf/streamed:1", "",
                       "year range PDF: time per raw statements' time", 3, "per_raw"});
+    bench::add_ratio({"BM_RangeYearPdf/streamed:1", "BM_RangeYearPreShapedFloor",
+                      "year range PDF: processor time per its pre-shaped floor's", 1.2,
+                      "cpu_seconds"});
     bench::add_ratio({"BM_RangeYearClientData/gzip:1", "",
                       "year report data to a client at 100 Mbit/s (s, the client's limit is 30)",
                       30, "seconds"});

@@ -3,7 +3,9 @@
 // day report's workbook and PDF cost no more than on a database holding only that day, the extra
 // CPU time at most 3 times the raw SQL of the day's statements; the month's range workbook
 // finishes with its GRAND TOTAL equal to the raw SQL sum, within a peak memory of 200 MB; a range
-// PDF of about 1,000 pages stays within 300 MB.
+// PDF of about 1,000 pages stays within 300 MB. The day PDF and the thousand-page PDF take at most
+// 1.2 times the processor time of their floors: the same reports with every distinct text shaped
+// once and drawn as bare glyphs.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -24,6 +26,7 @@
 #include "ratio_report.h"
 #include "seeded_orders.h"
 #include "services/reports/report_data.h"
+#include "services/reports/report_json_source.h"
 #include "services/reports/report_pdf.h"
 #include "services/reports/report_workbook.h"
 #include "support/peak_memory.h"
@@ -156,8 +159,23 @@ void day_report_figures(benchmark::State& state, DayWriter write) {
     state.counters["extra_per_raw"] = (year - day) / raw;
 }
 
+// The PDF writers' floors: every distinct text shaped once and kept, its glyphs drawn bare.
+fs::path write_day_pdf_floor(const fs::path& folder, std::string_view date,
+                             const ReportData& report) {
+    ReportJsonSource source(report);
+    return write_day_pdf(folder, date, source, nullptr, PdfGlyphs::bare);
+}
+fs::path write_range_pdf_floor(const fs::path& folder, std::string_view start, std::string_view end,
+                               const ReportData& report) {
+    ReportJsonSource source(report);
+    return write_range_pdf(folder, start, end, source, nullptr, PdfGlyphs::bare);
+}
+
 void BM_ReportDayWorkbook(benchmark::State& state) { day_report_figures(state, write_day_excel); }
 void BM_ReportDayPdf(benchmark::State& state) { day_report_figures(state, write_day_pdf); }
+void BM_ReportDayPdfFloor(benchmark::State& state) {
+    day_report_figures(state, write_day_pdf_floor);
+}
 
 // The J cell of the sheet's "GRAND TOTAL" row, as the file holds it.
 std::string grand_total_in(const fs::path& file) {
@@ -216,27 +234,43 @@ size_t pdf_pages_in(const fs::path& file) {
     return pages;
 }
 
+using RangeWriter = fs::path (*)(const fs::path&, std::string_view, std::string_view,
+                                 const ReportData&);
+
 // Eight days of sales, orders and cash rows draw about a thousand pages.
-void BM_ReportThousandPagePdf(benchmark::State& state) {
+void thousand_page_figures(benchmark::State& state, RangeWriter write) {
     Shop& shop = year_shop();
     const std::string start = date_of_day(k_report_day);
     const std::string end = date_of_day(k_report_day + 7);
     fs::path file;
     double peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const tillora::testing::PeakMemory memory;
+        const double cpu_start = cpu_seconds();
         const ReportData report = gather_range_report(*shop.app->state().pool, start, end);
-        file = write_range_pdf(shop.reports(), start, end, report);
+        file = write(shop.reports(), start, end, report);
+        cpu += cpu_seconds() - cpu_start;
         peak = std::max(peak, memory.bytes());
     }
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["pages"] = static_cast<double>(pdf_pages_in(file));
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
+}
+
+void BM_ReportThousandPagePdf(benchmark::State& state) {
+    thousand_page_figures(state, write_range_pdf);
+}
+void BM_ReportThousandPagePdfFloor(benchmark::State& state) {
+    thousand_page_figures(state, write_range_pdf_floor);
 }
 
 BENCHMARK(BM_ReportDayWorkbook)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReportDayPdf)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReportDayPdfFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReportMonthRange)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportThousandPagePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportThousandPagePdfFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 [[maybe_unused]] const bool registered = [] {
     bench::add_ratio({"BM_ReportDayWorkbook", "",
@@ -245,6 +279,12 @@ BENCHMARK(BM_ReportThousandPagePdf)->Unit(benchmark::kMillisecond)->Iterations(1
     bench::add_ratio({"BM_ReportDayPdf", "",
                       "day PDF on a year: extra CPU over a day's database per raw SQL", 3,
                       "extra_per_raw"});
+    bench::add_ratio({"BM_ReportDayPdf", "BM_ReportDayPdfFloor",
+                      "day PDF on a year: processor time per its pre-shaped floor's", 1.2,
+                      "year_db_ms"});
+    bench::add_ratio({"BM_ReportThousandPagePdf", "BM_ReportThousandPagePdfFloor",
+                      "range PDF of about 1,000 pages: processor time per its pre-shaped floor's",
+                      1.2, "cpu_ms"});
     bench::add_ratio(
         {"BM_ReportMonthRange", "", "month range workbook peak memory (MB)", 200, "peak_MB"});
     bench::add_ratio({"BM_ReportThousandPagePdf", "",

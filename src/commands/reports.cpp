@@ -1,12 +1,14 @@
 // The report files: a day's or a date range's report data written as an Excel workbook or a PDF
 // document under the reports folder, the history of the day reports (the work list of the Drive
-// upload), and opening a report or the folder with the desktop's default program.
+// upload), and opening a report or the folder with the desktop's default program. A PDF report
+// started under a page's key shows that page its pages written and can be cancelled.
 //
 // Dates are checked before anything else, so a bad date never reaches a LAN path, a folder name,
 // a file name or a history row. On a client terminal only the data come from the LAN server: the
 // file and its history row are made here, and the history and the opening commands never forward.
-// A report file is replaced whole (services/reports/report_workbook.h, services/reports/report_pdf.h), so reports
-// of the same day written at once leave one whole file and, by the history's unique date, one row.
+// A report file is replaced whole (services/reports/report_workbook.h,
+// services/reports/report_pdf.h), so reports of the same day written at once leave one whole file
+// and, by the history's unique date, one row.
 
 #include <fmt/format.h>
 #include <malloc.h>
@@ -25,6 +27,7 @@
 #include "services/http/api_client.h"
 #include "services/reports/pdf_writer_turn.h"
 #include "services/reports/report_data.h"
+#include "services/reports/report_jobs.h"
 #include "services/reports/report_json_source.h"
 #include "services/reports/report_pdf.h"
 #include "services/reports/report_piece_source.h"
@@ -130,18 +133,51 @@ Answer reports_generate_range(CommandContext& context, const Arguments& args) {
     return generated(write_range_excel(reports_dir(context), start, end, rows.source()));
 }
 
+// A PDF report, written by `write(folder, source, progress)`. Under the page's key, when it gave
+// one, the page can ask how many pages are written and cancel the report, from before it waits for
+// the writer's turn until it ends; a cancelled report answers as a cancelled dialog does.
+template <class Write>
+Answer pdf_report(CommandContext& context, const Arguments& args, std::string_view start,
+                  std::string_view end, bool range, Write write) {
+    const std::optional<std::string> key = args.opt_text("job");
+    std::optional<ReportJobs::Job> job;
+    if (key) job.emplace(context.state.report_jobs, *key);
+    try {
+        ReportRows rows(context, start, end, range, ReportFile::pdf);
+        return generated(
+            write(reports_dir(context), rows.source(), job ? &job->progress() : nullptr));
+    } catch (const ReportCancelled&) {
+        return json{{"cancelled", true}, {"success", false}};
+    }
+}
+
 // The PDF reports stay out of the history: it lists the day workbooks that go to Google Drive.
 Answer reports_generate_pdf(CommandContext& context, const Arguments& args) {
     const std::string date = args.text("date");
-    ReportRows rows(context, date, date, false, ReportFile::pdf);
-    return generated(write_day_pdf(reports_dir(context), date, rows.source()));
+    return pdf_report(context, args, date, date, false,
+                      [&](const fs::path& folder, ReportSource& source, ReportProgress* progress) {
+                          return write_day_pdf(folder, date, source, progress);
+                      });
 }
 
 Answer reports_generate_range_pdf(CommandContext& context, const Arguments& args) {
     const std::string start = args.text("startDate");
     const std::string end = args.text("endDate");
-    ReportRows rows(context, start, end, true, ReportFile::pdf);
-    return generated(write_range_pdf(reports_dir(context), start, end, rows.source()));
+    return pdf_report(context, args, start, end, true,
+                      [&](const fs::path& folder, ReportSource& source, ReportProgress* progress) {
+                          return write_range_pdf(folder, start, end, source, progress);
+                      });
+}
+
+// {"running", "pages"}: whether a PDF report runs under the key, and its pages written so far.
+Answer reports_pdf_progress(CommandContext& context, const Arguments& args) {
+    const std::optional<std::uint32_t> pages = context.state.report_jobs.pages(args.text("job"));
+    return json{{"pages", pages.value_or(0)}, {"running", pages.has_value()}};
+}
+
+// {"cancelled"}: whether a PDF report was running under the key; it stops at its next page.
+Answer reports_cancel_pdf(CommandContext& context, const Arguments& args) {
+    return json{{"cancelled", context.state.report_jobs.cancel(args.text("job"))}};
 }
 
 Answer reports_get_history(CommandContext& context, const Arguments&) {
@@ -175,7 +211,7 @@ const CommandFamily& reports_family() {
          reports_generate,
          route::special(route::get("/api/reports/data/{date}"), SpecialAnswer::report_data)},
         {"reports_generate_pdf",
-         {arg::text("date")},
+         {arg::text("date"), arg::opt_text("job")},
          reports_generate_pdf,
          route::special(route::get("/api/reports/data/{date}"), SpecialAnswer::report_data)},
         {"reports_generate_range",
@@ -184,10 +220,12 @@ const CommandFamily& reports_family() {
          route::special(route::get("/api/reports/data/range", route::range("startDate", "endDate")),
                         SpecialAnswer::report_data)},
         {"reports_generate_range_pdf",
-         {arg::text("startDate"), arg::text("endDate")},
+         {arg::text("startDate"), arg::text("endDate"), arg::opt_text("job")},
          reports_generate_range_pdf,
          route::special(route::get("/api/reports/data/range", route::range("startDate", "endDate")),
                         SpecialAnswer::report_data)},
+        {"reports_pdf_progress", {arg::text("job")}, reports_pdf_progress, route::local()},
+        {"reports_cancel_pdf", {arg::text("job")}, reports_cancel_pdf, route::local()},
         {"reports_get_history", {}, reports_get_history, route::local()},
         {"reports_open_file", {arg::text("filePath")}, reports_open_file, route::local()},
         {"reports_open_folder", {}, reports_open_folder, route::local()},

@@ -9,6 +9,7 @@
 #include "services/lan_server/lan_server_state.h"
 #include "services/pins/pin_throttle.h"
 #include "services/printing/print_store.h"
+#include "services/reports/report_jobs.h"
 
 namespace tillora {
 
@@ -22,6 +23,7 @@ struct SharedState {
     LanServerState server_state;
     GdriveService gdrive;
     PinThrottle pin_throttle;
+    ReportJobs report_jobs;
     DeveloperTools developer_tools = DeveloperTools::off;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -170,6 +171,98 @@ INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, created
     EXPECT_EQ(files_under(reports_of(harness) / "2024/05"),
               (std::vector<std::string>{"Business_Report_2024-05-16_to_2024-05-17.pdf",
                                         "Business_Report_2024-05-17.pdf"}));
+}
+
+// A day of twenty thousand sale lines: some six hundred pages of PDF.
+void seed_long_day(db::DbPool& pool) {
+    db::execute(pool, "INSERT INTO items (id, name, category) VALUES (1, 'Bread', 'Bakery')");
+    db::execute(pool, R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, created_at)
+  SELECT 1, '2024-05-17', 1, 2.5, 2.5, '2024-05-17 10:00:00' FROM n
+)");
+}
+
+// The pages written of the report under `job`, as the page asks for them, until `enough` says so
+// or the report has answered.
+template <class Enough>
+std::vector<std::uint32_t> watch_pages(AppHarness& harness, const std::string& job,
+                                       const std::atomic<bool>& answered, Enough enough) {
+    std::vector<std::uint32_t> seen;
+    while (!answered) {
+        const json progress = harness.ok("reports_pdf_progress", {{"job", job}});
+        if (progress["running"] == true) seen.push_back(progress["pages"].get<std::uint32_t>());
+        if (enough(progress)) break;
+        std::this_thread::yield();
+    }
+    return seen;
+}
+
+TEST(Reports, APdfUnderAKeyShowsItsPagesRisingAndACancelLeavesNoFile) {
+    AppHarness harness;
+    seed_long_day(harness.pool());
+    for (const char* command : {"reports_generate_pdf", "reports_generate_range_pdf"}) {
+        const json args =
+            std::string(command) == "reports_generate_pdf"
+                ? json{{"date", "2024-05-17"}, {"job", "job-1"}}
+                : json{{"startDate", "2024-05-17"}, {"endDate", "2024-05-17"}, {"job", "job-1"}};
+        json answer;
+        std::atomic<bool> answered = false;
+        std::thread writer([&] {
+            answer = harness.ok(command, args);
+            answered = true;
+        });
+        const std::vector<std::uint32_t> seen =
+            watch_pages(harness, "job-1", answered,
+                        [](const json& progress) { return progress["pages"] >= 3; });
+        EXPECT_EQ(harness.ok("reports_cancel_pdf", {{"job", "job-1"}}),
+                  json({{"cancelled", true}}));
+        writer.join();
+        EXPECT_EQ(answer, json({{"cancelled", true}, {"success", false}})) << command;
+        ASSERT_FALSE(seen.empty()) << command;
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << command;
+        EXPECT_GE(seen.back(), 3u) << command << " " << ::testing::PrintToString(seen);
+        // Neither the report nor its temporary file is left, and the key is gone.
+        EXPECT_EQ(files_under(reports_of(harness) / "2024/05"), std::vector<std::string>{})
+            << command;
+        EXPECT_EQ(harness.ok("reports_pdf_progress", {{"job", "job-1"}}),
+                  json({{"pages", 0}, {"running", false}}));
+    }
+}
+
+TEST(Reports, APdfUnderAKeyThatRunsToItsEndIsWholeAndItsKeyGone) {
+    AppHarness harness;
+    seed_long_day(harness.pool());
+    json answer;
+    std::atomic<bool> answered = false;
+    std::thread writer([&] {
+        answer = harness.ok("reports_generate_pdf", {{"date", "2024-05-17"}, {"job", "whole"}});
+        answered = true;
+    });
+    const std::vector<std::uint32_t> seen =
+        watch_pages(harness, "whole", answered, [](const json&) { return false; });
+    writer.join();
+    const fs::path file = reports_of(harness) / "2024/05/Business_Report_2024-05-17.pdf";
+    EXPECT_EQ(answer, json({{"filePath", file.string()}, {"success", true}}));
+    EXPECT_EQ(files_under(reports_of(harness) / "2024/05"),
+              std::vector<std::string>{"Business_Report_2024-05-17.pdf"});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.back(), 100u);
+    EXPECT_EQ(harness.ok("reports_cancel_pdf", {{"job", "whole"}}), json({{"cancelled", false}}));
+}
+
+TEST(Reports, AskingAboutOrCancellingAnUnknownKeyDoesNothing) {
+    AppHarness harness;
+    seed_sale(harness.pool());
+    const json progress = json({{"pages", 0}, {"running", false}});
+    EXPECT_EQ(harness.ok("reports_pdf_progress", {{"job", "none"}}), progress);
+    EXPECT_EQ(harness.ok("reports_cancel_pdf", {{"job", "none"}}), json({{"cancelled", false}}));
+    // A report under a key cancelled before it started is not stopped by that cancel.
+    const json answer =
+        harness.ok("reports_generate_pdf", {{"date", "2024-05-17"}, {"job", "none"}});
+    EXPECT_EQ(answer["success"], true);
+    EXPECT_EQ(harness.ok("reports_pdf_progress", {{"job", "none"}}), progress);
 }
 
 TEST(Reports, AFileInTheWayAnswersAnErrorAndLeavesNothing) {

@@ -86,9 +86,11 @@ const methods = [
   ['dashboard.getWeeklyTrend', [], 'dashboard_get_weekly_trend'],
   ['data.versions', [], 'data_versions'],
   ['reports.generate', ['date'], 'reports_generate'],
-  ['reports.generatePdf', ['date'], 'reports_generate_pdf'],
+  ['reports.generatePdf', ['date', 'job'], 'reports_generate_pdf'],
   ['reports.generateRange', ['startDate', 'endDate'], 'reports_generate_range'],
-  ['reports.generateRangePdf', ['startDate', 'endDate'], 'reports_generate_range_pdf'],
+  ['reports.generateRangePdf', ['startDate', 'endDate', 'job'], 'reports_generate_range_pdf'],
+  ['reports.pdfProgress', ['job'], 'reports_pdf_progress'],
+  ['reports.cancelPdf', ['job'], 'reports_cancel_pdf'],
   ['reports.getHistory', [], 'reports_get_history'],
   ['reports.openFolder', [], 'reports_open_folder'],
   ['reports.openFile', ['filePath'], 'reports_open_file'],
@@ -216,7 +218,7 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 25 families and 160 methods', async () => {
+  test('has 25 families and 162 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
     assert.equal(shape.length, 25);

@@ -3,15 +3,15 @@
 // back, opening through the desktop (and a moved file said), the picked day and period kept over
 // redraws, a long period report with its progress while the page stays in use, Drive not
 // connected, each report announced by a toast that opens it on request, custom dates typed with
-// the keyboard, and the periods' first days.
+// the keyboard, the periods' first days, and a long PDF's pages written with its Cancel.
 
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { invoke, startHost } from './support/host.mjs';
+import { invoke, runSql, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
 import { interceptCommands } from './support/sales_history.mjs';
 import { expectSettled, expectText, expectValue } from './support/settled.mjs';
@@ -155,6 +155,28 @@ describe('reports page', () => {
       assert.equal(await lastToast(page), `Excel report for ${label} has been saved.`);
       assert.equal(await disabled(page, '[data-reports-action="range-excel"]'), false);
     }, holding('reports_generate_range'));
+  });
+
+  test('a long PDF shows its pages written, and Cancel stops it, leaves no file and says so', async () => {
+    // Two hundred thousand sale lines on a day of their own: thousands of pages.
+    runSql(host, `INSERT INTO items (name, category) VALUES ('Long Loaf', 'Bread');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)
+INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, created_at)
+  SELECT (SELECT id FROM items WHERE name = 'Long Loaf'), '2025-06-15', 1, 2.5, 2.5, '2025-06-15 10:00:00' FROM n;`);
+    await withReports(host, async (page) => {
+      await pickDay(page, '2025-06-15');
+      await page.click('[data-reports-action="pdf:2025-06-15"]');
+      await expectSettled(page, () => /^[1-9]\d* pages written$/.test(document.querySelector('[data-pdf-pages]')?.textContent ?? ''),
+        null, true);
+      assert.equal(await page.textContent('.reports-progress span'), 'Generating PDF report...');
+      await page.click('[data-reports-action="cancel-pdf:pdf:2025-06-15"]');
+      await expectSettled(page, () => window.__toasts.slice(-1)[0] ?? null, null, 'The PDF report was cancelled.');
+      await expectSettled(page, () => document.querySelector('.reports-progress'), null, null);
+      assert.equal(await disabled(page, '[data-reports-action="pdf:2025-06-15"]'), false);
+      assert.equal(await page.evaluate(() => window.__answered.reports_cancel_pdf), 1);
+    }, holding());
+    // Neither the report nor its temporary file is left beside where it would have been.
+    assert.deepEqual(await readdir(join(host.dataDir, 'reports', '2025', '06')).catch(() => []), []);
   });
 
   // [report, its button, what the toast says ({label}: the period shown), the file's name]

@@ -131,9 +131,11 @@ function apiIsNetworkFailure(error) {
     },
     reports: {
       generate: ['reports_generate', 'date'],
-      generatePdf: ['reports_generate_pdf', 'date'],
+      generatePdf: ['reports_generate_pdf', 'date', 'job'],
       generateRange: ['reports_generate_range', 'startDate', 'endDate'],
-      generateRangePdf: ['reports_generate_range_pdf', 'startDate', 'endDate'],
+      generateRangePdf: ['reports_generate_range_pdf', 'startDate', 'endDate', 'job'],
+      pdfProgress: ['reports_pdf_progress', 'job'],
+      cancelPdf: ['reports_cancel_pdf', 'job'],
       getHistory: ['reports_get_history'],
       openFolder: ['reports_open_folder'],
       openFile: ['reports_open_file', 'filePath'],

@@ -20,33 +20,6 @@ namespace {
 
 constexpr double k_points_per_mm = 72.0 / 25.4;
 
-// The families tried in order before fontconfig's own fallback: Latin, Greek and Cyrillic in
-// Liberation Sans, then the Arabic and Devanagari faces. Fontconfig alone would take a Kufi or
-// a DejaVu face for Arabic, which readers find foreign in a shop's names.
-constexpr const char* k_families = "Liberation Sans,Noto Naskh Arabic,Noto Sans Devanagari";
-// Urdu is written in Nastaliq; its text is told from Arabic by the letters only Urdu uses.
-constexpr const char* k_urdu_families =
-    "Liberation Sans,Noto Nastaliq Urdu,Noto Naskh Arabic,Noto Sans Devanagari";
-
-bool is_urdu(const char* text) {
-    for (const char* p = text; *p; p = g_utf8_next_char(p)) {
-        switch (g_utf8_get_char(p)) {
-            case 0x0679:  // tteh
-            case 0x0688:  // ddal
-            case 0x0691:  // rreh
-            case 0x06BA:  // noon ghunna
-            case 0x06BE:  // heh doachashmee
-            case 0x06C1:  // heh goal
-            case 0x06D2:  // yeh barree
-            case 0x06D3:
-                return true;
-            default:
-                break;
-        }
-    }
-    return false;
-}
-
 // Fontconfig matches by weight before it reads a face's style name, and some faces give their bold
 // file the regular weight (Noto Nastaliq Urdu does in Debian 12), so a regular text could come out
 // bold. Asking for the style by its name as well picks the right file.
@@ -94,46 +67,21 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
     return CAIRO_STATUS_WRITE_ERROR;
 }
 
-// Nastaliq sets a word's letters on a descending slope, so a text extractor that reads glyph by
-// glyph takes the higher letters for another line. Drawing each word as one cluster makes the PDF
-// carry the word's whole text, in logical order, as the replacement text of its glyphs, which
-// keeps the word on its line; the spaces stay clusters of their own.
-void show_words_as_clusters(cairo_t* cr, PangoLayout* layout, double x, double top) {
-    const char* text = pango_layout_get_text(layout);
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    do {
-        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (!run) continue;
-        PangoRectangle extents;
-        pango_layout_iter_get_run_extents(iter, nullptr, &extents);
-        const double baseline = static_cast<double>(pango_layout_iter_get_baseline(iter));
-        PangoGlyphItem* whole = pango_glyph_item_copy(run);
-        const char* item_text = text + whole->item->offset;
-        for (int i = 0; i < whole->glyphs->num_glyphs; ++i) {
-            int start = whole->glyphs->log_clusters[i];
-            if (item_text[start] != ' ') {
-                while (start > 0 && item_text[start - 1] != ' ') --start;
-            }
-            whole->glyphs->log_clusters[i] = start;
-        }
-        cairo_move_to(cr, x + static_cast<double>(extents.x) / PANGO_SCALE,
-                      top + baseline / PANGO_SCALE);
-        pango_cairo_show_glyph_item(cr, text, whole);
-        pango_glyph_item_free(whole);
-    } while (pango_layout_iter_next_run(iter));
-    pango_layout_iter_free(iter);
-}
-
 [[noreturn]] void fail_with(int error) {
     throw CommandError(std::generic_category().message(error));
 }
 
 }  // namespace
 
-PdfCanvas::PdfCanvas(const std::filesystem::path& file, std::string_view title)
+// Texts kept by a writer: enough for a report's repeated labels, names and amounts.
+constexpr std::size_t k_kept_texts = 4096;
+
+PdfCanvas::PdfCanvas(const std::filesystem::path& file, std::string_view title, PdfGlyphs glyphs)
     : m_surface(nullptr, cairo_surface_destroy),
       m_cairo(nullptr, cairo_destroy),
-      m_pango(nullptr, g_object_unref) {
+      m_pango(pango_font_map_create_context(report_font_map()), g_object_unref),
+      m_glyphs(glyphs),
+      m_texts(m_pango.get(), glyphs == PdfGlyphs::bare ? SIZE_MAX : k_kept_texts) {
     m_sink.file = std::fopen(file.c_str(), "wb");
     if (!m_sink.file) fail_with(errno);
     m_surface.reset(cairo_pdf_surface_create_for_stream(
@@ -142,7 +90,6 @@ PdfCanvas::PdfCanvas(const std::filesystem::path& file, std::string_view title)
     cairo_pdf_surface_set_metadata(m_surface.get(), CAIRO_PDF_METADATA_TITLE, title_text.c_str());
     cairo_pdf_surface_set_metadata(m_surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tillora Manager");
     m_cairo.reset(cairo_create(m_surface.get()));
-    m_pango.reset(pango_font_map_create_context(report_font_map()));
     pango_cairo_update_context(m_cairo.get(), m_pango.get());
     // Unhinted metrics keep glyph positions exact on a page that is not a screen.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -154,19 +101,24 @@ PdfCanvas::PdfCanvas(const std::filesystem::path& file, std::string_view title)
 }
 
 PdfCanvas::~PdfCanvas() {
-    m_shaped.clear();
-    m_layouts.clear();
+    m_pending.font.reset();
+    m_texts.clear();
     m_pango.reset();
     m_cairo.reset();
     m_surface.reset();
     if (m_sink.file) std::fclose(m_sink.file);
 }
 
-void PdfCanvas::new_page() { cairo_show_page(m_cairo.get()); }
+void PdfCanvas::new_page() {
+    hand_over_texts();
+    cairo_show_page(m_cairo.get());
+}
 
 void PdfCanvas::fill_rect(double x, double y, double width, double height, PdfColour colour) {
+    hand_over_texts();
     cairo_t* cr = m_cairo.get();
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    m_black = false;
     cairo_rectangle(cr, x_points(x), y_points(y + height), x_points(width), x_points(height));
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
@@ -174,72 +126,73 @@ void PdfCanvas::fill_rect(double x, double y, double width, double height, PdfCo
 
 void PdfCanvas::line(double x1, double y1, double x2, double y2, double width_pt,
                      PdfColour colour) {
+    hand_over_texts();
     cairo_t* cr = m_cairo.get();
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    m_black = false;
     cairo_set_line_width(cr, width_pt);
     cairo_move_to(cr, x_points(x1), y_points(y1));
     cairo_line_to(cr, x_points(x2), y_points(y2));
     cairo_stroke(cr);
 }
 
-PangoLayout* PdfCanvas::layout(PdfFont font, double size_pt, bool urdu) {
-    const auto key = std::make_tuple(font, size_pt, urdu);
-    auto found = m_layouts.find(key);
-    if (found != m_layouts.end()) return found->second.get();
-    PangoLayout* layout = pango_layout_new(m_pango.get());
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, urdu ? k_urdu_families : k_families);
-    pango_font_description_set_weight(
-        description, font == PdfFont::bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    // The user space of the page is in points, so the size is given in its units.
-    pango_font_description_set_absolute_size(description, size_pt * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    m_layouts.emplace(key,
-                      std::unique_ptr<PangoLayout, void (*)(gpointer)>(layout, g_object_unref));
-    return layout;
-}
-
 void PdfCanvas::text(double x, double baseline, std::string_view text, PdfFont font,
                      double size_pt) {
     if (text.empty()) return;
-    const auto valid = valid_text(text);
-    const bool urdu = is_urdu(valid.get());
-    PangoLayout* layout = nullptr;
-    if (urdu) {
-        layout = this->layout(font, size_pt, urdu);
-        pango_layout_set_text(layout, valid.get(), -1);
-    } else {
-        std::string key =
-            fmt::format("{}|{}|{}", font == PdfFont::bold ? 'b' : 'r', size_pt, valid.get());
-        auto found = m_shaped.find(key);
-        if (found == m_shaped.end()) {
-            if (m_shaped.size() >= k_shaped_texts) m_shaped.clear();
-            PangoLayout* shaped = pango_layout_copy(this->layout(font, size_pt, false));
-            pango_layout_set_text(shaped, valid.get(), -1);
-            found = m_shaped
-                        .emplace(std::move(key), std::unique_ptr<PangoLayout, void (*)(gpointer)>(
-                                                     shaped, g_object_unref))
-                        .first;
-        }
-        layout = found->second.get();
-    }
+    const PdfShapedText& shaped = m_texts.shaped(font, size_pt, text);
     cairo_t* cr = m_cairo.get();
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    const double ascent = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-    const double top = y_points(baseline) - ascent;
-    if (urdu) {
-        show_words_as_clusters(cr, layout, x_points(x), top);
+    if (!m_black) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        m_black = true;
+    }
+    const double origin_x = x_points(x);
+    const double origin_y = y_points(baseline);
+    if (shaped.boxed) {
+        hand_over_texts();
+        cairo_move_to(cr, origin_x, origin_y - shaped.ascent);
+        pango_cairo_show_layout(cr, shaped.boxed.get());
         return;
     }
-    cairo_move_to(cr, x_points(x), top);
-    pango_cairo_show_layout(cr, layout);
+    for (const PdfGlyphRun& run : shaped.runs) draw_run(run, origin_x, origin_y);
+}
+
+// Bare glyphs and right-to-left runs, whose clusters cairo reads from the end of their glyphs,
+// are handed over a run at a time.
+void PdfCanvas::draw_run(const PdfGlyphRun& run, double x, double y) {
+    const bool batched =
+        m_glyphs == PdfGlyphs::with_text && !(run.cluster_flags & CAIRO_TEXT_CLUSTER_FLAG_BACKWARD);
+    if (!batched || m_pending.font.get() != run.font.get()) hand_over_texts();
+    if (!m_pending.font) m_pending.font.reset(cairo_scaled_font_reference(run.font.get()));
+    for (const cairo_glyph_t& glyph : run.glyphs) {
+        m_pending.glyphs.push_back({glyph.index, x + glyph.x, y + glyph.y});
+    }
+    m_pending.text += run.text;
+    m_pending.clusters.insert(m_pending.clusters.end(), run.clusters.begin(), run.clusters.end());
+    if (!batched) hand_over_texts(run.cluster_flags);
+}
+
+void PdfCanvas::hand_over_texts(cairo_text_cluster_flags_t cluster_flags) {
+    if (!m_pending.font) return;
+    cairo_t* cr = m_cairo.get();
+    cairo_set_scaled_font(cr, m_pending.font.get());
+    const int glyphs = static_cast<int>(m_pending.glyphs.size());
+    if (m_glyphs == PdfGlyphs::bare) {
+        cairo_show_glyphs(cr, m_pending.glyphs.data(), glyphs);
+    } else {
+        cairo_show_text_glyphs(cr, m_pending.text.data(), static_cast<int>(m_pending.text.size()),
+                               m_pending.glyphs.data(), glyphs, m_pending.clusters.data(),
+                               static_cast<int>(m_pending.clusters.size()), cluster_flags);
+    }
+    m_pending.font.reset();
+    m_pending.glyphs.clear();
+    m_pending.text.clear();
+    m_pending.clusters.clear();
 }
 
 void PdfCanvas::finish() {
-    m_shaped.clear();
-    m_layouts.clear();
+    hand_over_texts();
+    m_pending.font.reset();
+    m_texts.clear();
     cairo_surface_finish(m_surface.get());
     const cairo_status_t status = cairo_surface_status(m_surface.get());
     std::FILE* file = m_sink.file;
@@ -264,6 +217,11 @@ double pdf_right_aligned_x(std::string_view text, double x, double width, double
 
 std::string pdf_cut_to_width(std::string_view text, double width) {
     const size_t capacity = width > 0 ? static_cast<size_t>(std::floor(width / 1.75)) : 0;
+    // Most cells are valid and fit: they are taken as they are, without a copy made valid first.
+    if (g_utf8_validate_len(text.data(), text.size(), nullptr) &&
+        (capacity <= 2 || utf8_character_count(text) <= capacity)) {
+        return std::string(text);
+    }
     const auto valid = valid_text(text);
     const glong characters = g_utf8_strlen(valid.get(), -1);
     if (capacity <= 2 || static_cast<size_t>(characters) <= capacity) return valid.get();

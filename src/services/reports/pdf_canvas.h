@@ -3,7 +3,8 @@
 // bottom-left corner of the page, y upwards; font sizes and line widths in points. Cairo's PDF
 // surface makes the pages, which it compresses and writes to the file as each one ends, so a
 // document of a thousand pages never sits in memory; Pango (with HarfBuzz) shapes every text, so
-// Arabic, Urdu and Hindi are joined and run in their own direction. Texts are set in Liberation
+// Arabic, Urdu and Hindi are joined and run in their own direction, and each distinct text is
+// shaped once and its glyphs kept (pdf_shaped_texts.h). Texts are set in Liberation
 // Sans (the metrics of Helvetica, for which the reports' widths were measured); fontconfig falls
 // back to the Noto fonts for the scripts it lacks, and a character no font holds is drawn as the
 // fallback box, never an error. Malformed UTF-8 is drawn as U+FFFD. Fonts are embedded as subsets
@@ -18,18 +19,20 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
+#include <vector>
 
+#include "services/reports/pdf_shaped_texts.h"
 #include "services/reports/pdf_writer_turn.h"
 
 namespace tillora {
 
-enum class PdfFont { regular, bold };
+// How a canvas hands its glyphs to cairo: with the clusters that tie them to their text, so that
+// every text is extractable (every report), or bare, each distinct text shaped once and never let
+// go, which only the benchmarks use, as the floor that drawing the same texts can reach.
+enum class PdfGlyphs { with_text, bare };
 
 struct PdfColour {
     double r = 0, g = 0, b = 0;
@@ -42,7 +45,8 @@ class PdfCanvas {
 
     // Opens the file (which must exist and is emptied) and starts the first page; the title goes
     // into the document information. Throws CommandError with the system's text.
-    PdfCanvas(const std::filesystem::path& file, std::string_view title);
+    PdfCanvas(const std::filesystem::path& file, std::string_view title,
+              PdfGlyphs glyphs = PdfGlyphs::with_text);
     ~PdfCanvas();
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -56,10 +60,6 @@ class PdfCanvas {
     // the file cannot be written; no drawing afterwards.
     void finish();
 
-  private:
-    PangoLayout* layout(PdfFont font, double size_pt, bool urdu);
-
-  public:
     // Where the surface's bytes go, with the system's error of the first write that failed.
     struct Sink {
         std::FILE* file = nullptr;
@@ -74,13 +74,19 @@ class PdfCanvas {
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> m_surface;
     std::unique_ptr<cairo_t, void (*)(cairo_t*)> m_cairo;
     std::unique_ptr<PangoContext, void (*)(gpointer)> m_pango;
-    std::map<std::tuple<PdfFont, double, bool>, std::unique_ptr<PangoLayout, void (*)(gpointer)>>
-        m_layouts;
-    // Texts already shaped, by font, size and text: a long report repeats its names, times and
-    // amounts on every page, and shaping is most of the cost of drawing a text. Emptied when full,
-    // so the memory stays bounded whatever the report's length.
-    static constexpr std::size_t k_shaped_texts = 4096;
-    std::unordered_map<std::string, std::unique_ptr<PangoLayout, void (*)(gpointer)>> m_shaped;
+    void draw_run(const PdfGlyphRun& run, double x, double y);
+    void hand_over_texts(
+        cairo_text_cluster_flags_t cluster_flags = static_cast<cairo_text_cluster_flags_t>(0));
+
+    PdfGlyphs m_glyphs;
+    PdfShapedTexts m_texts;
+    // Left-to-right runs drawn but not yet handed to cairo, in one font, as one run placed on the
+    // page: the PDF surface records, measures and writes each of its operations apart, so the
+    // cells of a table row go to it as one operation rather than one a cell. Handed over before
+    // anything else is drawn, so the order of drawing stays; its buffers are reused.
+    PdfGlyphRun m_pending;
+    // Whether the source is black, so that texts in a row set no new source each.
+    bool m_black = false;
 };
 
 // The placement rules of the reports, which estimate a text's width from its number of characters

@@ -37,11 +37,13 @@ std::vector<float> column_widths(const std::vector<float>& relative) {
 
 }  // namespace
 
-PdfReportLayout::PdfReportLayout(const std::filesystem::path& file, std::string_view title)
-    : m_canvas(file, title) {}
+PdfReportLayout::PdfReportLayout(const std::filesystem::path& file, std::string_view title,
+                                 ReportProgress* progress, PdfGlyphs glyphs)
+    : m_canvas(file, title, glyphs), m_progress(progress) {}
 
 void PdfReportLayout::new_page() {
     m_canvas.new_page();
+    if (m_progress) m_progress->page_written();
     m_y = k_top;
     ++m_page_count;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "services/reports/pdf_canvas.h"
+#include "services/reports/report_jobs.h"
 
 namespace tillora {
 
@@ -32,8 +33,11 @@ class PdfReportLayout {
     static constexpr float k_bottom = 15;
     static constexpr float k_top = 195;
 
-    // The file must exist (it is emptied). Throws CommandError with the system's text.
-    PdfReportLayout(const std::filesystem::path& file, std::string_view title);
+    // The file must exist (it is emptied). Throws CommandError with the system's text. Each
+    // finished page is told to `progress` when one is given, which stops the drawing by throwing
+    // ReportCancelled once the report is cancelled.
+    PdfReportLayout(const std::filesystem::path& file, std::string_view title,
+                    ReportProgress* progress = nullptr, PdfGlyphs glyphs = PdfGlyphs::with_text);
 
     float y() const { return m_y; }
     void move_down(float by) { m_y -= by; }
@@ -67,6 +71,7 @@ class PdfReportLayout {
     void table_header();
 
     PdfCanvas m_canvas;
+    ReportProgress* m_progress;
     float m_y = k_top;
     std::uint32_t m_page_count = 1;
     // The table being drawn, its widths in mm and the number of rows drawn so far.

@@ -165,8 +165,15 @@ void cash_section(PdfReportLayout& layout, ReportModel& model) {
     layout.rule();
 }
 
-void draw_report(const fs::path& file, const ReportHead& head, ReportModel& model) {
-    PdfReportLayout layout(file, head.title);
+// What a writer is asked for besides its rows: where its pages are counted, how glyphs are drawn.
+struct PdfWriting {
+    ReportProgress* progress;
+    PdfGlyphs glyphs;
+};
+
+void draw_report(const fs::path& file, const ReportHead& head, ReportModel& model,
+                 PdfWriting writing) {
+    PdfReportLayout layout(file, head.title, writing.progress, writing.glyphs);
     layout.centred_text(layout.y() - 9, model.business_name(), PdfFont::bold, 18);
     layout.move_down(13);
     layout.text(head.heading_x, layout.y() - 3, head.heading, PdfFont::bold, 11.5);
@@ -189,29 +196,30 @@ void draw_report(const fs::path& file, const ReportHead& head, ReportModel& mode
 }
 
 fs::path write_pdf(const fs::path& folder, const std::string& file_name, const ReportHead& head,
-                   ReportSource& source) {
+                   ReportSource& source, PdfWriting writing) {
     const fs::path file = folder / file_name;
     replace_file_by(file, [&](const fs::path& temp) {
         ReportModel model(source);
-        draw_report(temp, head, model);
+        draw_report(temp, head, model, writing);
     });
     return file;
 }
 
 }  // namespace
 
-fs::path write_day_pdf(const fs::path& reports_folder, std::string_view date,
-                       ReportSource& source) {
+fs::path write_day_pdf(const fs::path& reports_folder, std::string_view date, ReportSource& source,
+                       ReportProgress* progress, PdfGlyphs glyphs) {
     require_report_date(date);
     return write_pdf(report_month_folder(reports_folder, date),
                      fmt::format("Business_Report_{}.pdf", date),
                      {fmt::format("Business Report {}", date), "DAILY BUSINESS REPORT", 100.2f,
                       fmt::format("Date: {}", date)},
-                     source);
+                     source, {progress, glyphs});
 }
 
 fs::path write_range_pdf(const fs::path& reports_folder, std::string_view start,
-                         std::string_view end, ReportSource& source) {
+                         std::string_view end, ReportSource& source, ReportProgress* progress,
+                         PdfGlyphs glyphs) {
     require_report_date(start);
     require_report_date(end);
     return write_pdf(
@@ -219,7 +227,7 @@ fs::path write_range_pdf(const fs::path& reports_folder, std::string_view start,
         fmt::format("Business_Report_{}_to_{}.pdf", start, end),
         {fmt::format("Business Report {} to {}", start, end), "BUSINESS REPORT - DATE RANGE", 84.1f,
          fmt::format("Period: {} to {}", start, end)},
-        source);
+        source, {progress, glyphs});
 }
 
 }  // namespace tillora

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <latch>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -372,6 +374,37 @@ TEST(ReportPdf, ReportsInManyScriptsWrittenAtOnceByEightThreadsAreEachWhole) {
         expect_in_order(pdf.text, {"Sourdough Loaf",
                                    "\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432",
                                    "\u10de\u10e3\u10e0\u10d8", "SECTION 6: RECORD SUMMARY"});
+    }
+}
+
+// A report of a few pages as a reader gets it: each page's text in its layout, with the times of
+// writing masked, then the texts carried for groups of glyphs.
+std::string extracted_report(const ReportData& report, std::size_t sale_rows) {
+    ReportData long_report = report;
+    for (std::size_t i = 0; i < sale_rows; ++i) {
+        long_report["sales"].push_back(report["sales"][i % report["sales"].size()]);
+    }
+    TempDir dir;
+    const fs::path file = write_day_pdf(dir.path(), "2024-05-17", long_report);
+    std::string text =
+        std::regex_replace(testing::pdf_layout_text(file),
+                           std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"), "(time of writing)");
+    text += "\n--- texts of glyph groups ---\n";
+    for (const std::string& group : testing::pdf_actual_texts(file)) text += group + "\n";
+    return fmt::format("pages: {}\n{}", testing::pdf_info(file).at("Pages"), text);
+}
+
+// The kept extractions were made by the writer that laid out every text afresh; a faster writer
+// must give readers the same pages and the same text, in Latin script and in Nastaliq alike.
+TEST(ReportPdf, PagesAndTextsAreThoseOfTheKeptExtractions) {
+    REQUIRE_PDF_TOOLS();
+    for (const char* name : {"day", "urdu_day"}) {
+        const std::string kept_file = std::string(TILLORA_SOURCE_DIR) +
+                                      "/tests/services/reports/report_pdfs/" + name + ".kept.txt";
+        std::ifstream in(kept_file);
+        const std::string kept((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(extracted_report(fixture(name), 150), kept) << name;
     }
 }
 

@@ -1018,6 +1018,8 @@ const translations_ar = {
         pdfGenerated: "تم إنشاء تقرير PDF بنجاح!",
         pdfGeneratedTitle: "تم إنشاء تقرير PDF",
         pdfGeneratedOpen: "تم حفظ تقرير PDF.",
+        pagesWritten: "تمت كتابة {count} صفحة",
+        pdfCancelled: "تم إلغاء تقرير PDF.",
         errorGeneratingPdf: "خطأ في إنشاء تقرير PDF: {message}",
         regenerateConfirm: "سيُعاد إنشاء التقرير ليوم {date}. هل تريد المتابعة؟",
         selectValidRange: "يرجى اختيار فترة صحيحة",

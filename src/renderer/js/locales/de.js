@@ -1017,6 +1017,8 @@ const translations_de = {
         pdfGenerated: "PDF-Bericht erstellt!",
         pdfGeneratedTitle: "PDF-Bericht erstellt",
         pdfGeneratedOpen: "Der PDF-Bericht wurde gespeichert.",
+        pagesWritten: "{count} Seiten geschrieben",
+        pdfCancelled: "Der PDF-Bericht wurde abgebrochen.",
         errorGeneratingPdf: "Fehler beim Erstellen des PDF-Berichts: {message}",
         regenerateConfirm: "Der Bericht für {date} wird neu erstellt. Fortfahren?",
         selectValidRange: "Bitte einen gültigen Zeitraum wählen",

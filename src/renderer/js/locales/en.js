@@ -1018,6 +1018,8 @@ const translations_en = {
         pdfGenerated: "PDF report generated successfully!",
         pdfGeneratedTitle: "PDF Report Generated",
         pdfGeneratedOpen: "PDF report has been saved.",
+        pagesWritten: "{count} pages written",
+        pdfCancelled: "The PDF report was cancelled.",
         errorGeneratingPdf: "Error generating PDF report: {message}",
         regenerateConfirm: "This will regenerate the report for {date}. Continue?",
         selectValidRange: "Please select a valid date range",

@@ -1017,6 +1017,8 @@ const translations_es = {
         pdfGenerated: "¡Informe PDF generado!",
         pdfGeneratedTitle: "Informe PDF generado",
         pdfGeneratedOpen: "El informe PDF se ha guardado.",
+        pagesWritten: "{count} páginas escritas",
+        pdfCancelled: "El informe PDF se ha cancelado.",
         errorGeneratingPdf: "Error al generar el informe PDF: {message}",
         regenerateConfirm: "Se volverá a generar el informe del {date}. ¿Continuar?",
         selectValidRange: "Elige un intervalo de fechas válido",

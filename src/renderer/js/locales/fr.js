@@ -1017,6 +1017,8 @@ const translations_fr = {
         pdfGenerated: "Rapport PDF généré !",
         pdfGeneratedTitle: "Rapport PDF généré",
         pdfGeneratedOpen: "Le rapport PDF a été enregistré.",
+        pagesWritten: "{count} pages écrites",
+        pdfCancelled: "Le rapport PDF a été annulé.",
         errorGeneratingPdf: "Erreur lors de la génération du rapport PDF : {message}",
         regenerateConfirm: "Le rapport du {date} sera régénéré. Continuer ?",
         selectValidRange: "Veuillez choisir une période valide",

@@ -1017,6 +1017,8 @@ const translations_hi = {
         pdfGenerated: "PDF रिपोर्ट बन गई!",
         pdfGeneratedTitle: "PDF रिपोर्ट बन गई",
         pdfGeneratedOpen: "PDF रिपोर्ट सेव हो गई है।",
+        pagesWritten: "{count} पेज लिखे गए",
+        pdfCancelled: "PDF रिपोर्ट रद्द कर दी गई।",
         errorGeneratingPdf: "PDF रिपोर्ट बनाने में त्रुटि: {message}",
         regenerateConfirm: "इससे {date} की रिपोर्ट फिर बनेगी। आगे बढ़ें?",
         selectValidRange: "सही तारीख सीमा चुनें",

@@ -1017,6 +1017,8 @@ const translations_it = {
         pdfGenerated: "Report PDF generato!",
         pdfGeneratedTitle: "Report PDF generato",
         pdfGeneratedOpen: "Il report PDF è stato salvato.",
+        pagesWritten: "{count} pagine scritte",
+        pdfCancelled: "Il report PDF è stato annullato.",
         errorGeneratingPdf: "Errore nella generazione del report PDF: {message}",
         regenerateConfirm: "Il report del {date} verrà rigenerato. Continuare?",
         selectValidRange: "Scegli un periodo valido",

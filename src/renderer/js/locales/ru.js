@@ -1017,6 +1017,8 @@ const translations_ru = {
         pdfGenerated: "Отчёт PDF сформирован!",
         pdfGeneratedTitle: "Отчёт PDF сформирован",
         pdfGeneratedOpen: "Отчёт PDF сохранён.",
+        pagesWritten: "Записано страниц: {count}",
+        pdfCancelled: "Отчёт PDF отменён.",
         errorGeneratingPdf: "Ошибка формирования отчёта PDF: {message}",
         regenerateConfirm: "Отчёт за {date} будет сформирован заново. Продолжить?",
         selectValidRange: "Выберите правильный период",

@@ -1017,6 +1017,8 @@ const translations_tr = {
         pdfGenerated: "PDF raporu oluşturuldu!",
         pdfGeneratedTitle: "PDF Raporu Oluşturuldu",
         pdfGeneratedOpen: "PDF raporu kaydedildi.",
+        pagesWritten: "{count} sayfa yazıldı",
+        pdfCancelled: "PDF raporu iptal edildi.",
         errorGeneratingPdf: "PDF raporu oluşturulamadı: {message}",
         regenerateConfirm: "{date} raporu yeniden oluşturulacak. Devam edilsin mi?",
         selectValidRange: "Lütfen geçerli bir tarih aralığı seçin",

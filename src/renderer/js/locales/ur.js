@@ -1018,6 +1018,8 @@ const translations_ur = {
         pdfGenerated: "PDF رپورٹ کامیابی سے بن گئی!",
         pdfGeneratedTitle: "PDF رپورٹ بن گئی",
         pdfGeneratedOpen: "PDF رپورٹ محفوظ ہو گئی ہے۔",
+        pagesWritten: "{count} صفحات لکھے گئے",
+        pdfCancelled: "PDF رپورٹ منسوخ کر دی گئی۔",
         errorGeneratingPdf: "PDF رپورٹ بنانے میں خرابی: {message}",
         regenerateConfirm: "یہ {date} کی رپورٹ دوبارہ بنائے گا۔ جاری رکھیں؟",
         selectValidRange: "براہ کرم درست مدت منتخب کریں",
