@@ -44,9 +44,9 @@ describe('the English table', () => {
     });
   }
 
-  test('holds 1395 keys in all', () => {
+  test('holds 1397 keys in all', () => {
     const count = Object.values(english).reduce((sum, section) => sum + Object.keys(section).length, 0);
-    assert.equal(count, 1395);
+    assert.equal(count, 1397);
   });
 
   test('answers the texts whose wording other parts of the program rely on', () => {
@@ -168,9 +168,9 @@ describe('the English table', () => {
       ],
       reports: [
         'generatingRange {label}', 'errorLoading {message}', 'errorGenerating {message}',
-        'errorGeneratingPdf {message}', 'regenerateConfirm {date}', 'rangeExcelOpen {label}',
-        'rangePdfOpen {label}', 'syncedCount {count}', 'syncedSomeFailed {count}',
-        'syncedSomeFailed {failed}', 'errorSyncing {message}',
+        'pagesWritten {count}', 'errorGeneratingPdf {message}', 'regenerateConfirm {date}',
+        'rangeExcelOpen {label}', 'rangePdfOpen {label}', 'syncedCount {count}',
+        'syncedSomeFailed {count}', 'syncedSomeFailed {failed}', 'errorSyncing {message}',
       ],
       settings: [
         'driveStep {number}', 'driveStep {title}', 'driveSetupOpenConsole {console}',
