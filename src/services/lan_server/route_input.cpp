@@ -1,5 +1,7 @@
 #include "services/lan_server/route_input.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 #include "util/calendar_date.h"
@@ -12,15 +14,20 @@ const std::string& checked_date(const std::string& text) {
     return text;
 }
 
+std::optional<std::int64_t> decimal_integer(const std::string& text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::int64_t path_id(const LanRequest& request, size_t index) {
-    const std::string& text = request.captures.at(index);
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw LanRefusal(text_response(400, k_bad_segment_text));
-    return id;
+    const auto id = decimal_integer(request.captures.at(index));
+    if (!id) throw LanRefusal(text_response(400, k_bad_segment_text));
+    return *id;
 }
 
 std::optional<std::string> query_value(const LanRequest& request, std::string_view key) {
@@ -34,6 +41,19 @@ std::optional<std::string> query_value(const LanRequest& request, std::string_vi
         found = value;
     }
     return found;
+}
+
+std::int64_t query_integer_value(const LanRequest& request, std::string_view key) {
+    const auto text = query_value(request, key);
+    if (!text) return 0;
+    const auto value = decimal_integer(*text);
+    if (!value) {
+        throw LanRefusal(text_response(
+            400,
+            fmt::format("Failed to deserialize query string: {}: invalid digit found in string",
+                        key)));
+    }
+    return *value;
 }
 
 DateRange date_range_query(const LanRequest& request) {

@@ -19,6 +19,10 @@ std::int64_t path_id(const LanRequest& request, size_t index = 0);
 // The query key's value, absent when not given; a key given twice is refused with 400 naming it.
 std::optional<std::string> query_value(const LanRequest& request, std::string_view key);
 
+// The query key's value as a signed 64-bit decimal integer, 0 when not given; any other text is
+// refused with 400 naming the key.
+std::int64_t query_integer_value(const LanRequest& request, std::string_view key);
+
 // The two ends of a date-range query, the empty text for a missing one.
 struct DateRange {
     std::string start;

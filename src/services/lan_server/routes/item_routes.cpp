@@ -6,8 +6,10 @@
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
 #include "services/catalogue/item_prices.h"
+#include "services/catalogue/item_window.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/lan_server/service_refusals.h"
 
 namespace tillora {
 
@@ -17,6 +19,20 @@ LanAnswer items_get_route(const LanRequest& request) {
 
 LanAnswer items_active_route(const LanRequest& request) {
     return rows_answer(request, db::active_items_sql());
+}
+
+LanAnswer items_window_route(const LanRequest& request) {
+    const auto text = [&](std::string_view key) { return query_value(request, key).value_or(""); };
+    const ItemWindowRequest window{text("search"),
+                                   text("category"),
+                                   text("status"),
+                                   text("stock_level"),
+                                   text("sort"),
+                                   text("direction"),
+                                   query_integer_value(request, "offset"),
+                                   query_integer_value(request, "limit")};
+    return answer_refusals(
+        [&] { return json_answer(item_window(*request.state.pool->acquire(), window)); });
 }
 
 LanAnswer item_get_route(const LanRequest& request) {
