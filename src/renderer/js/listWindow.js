@@ -14,13 +14,12 @@ class ListWindow {
     static KEPT_BLOCKS = 8;
 
     // READ(offset, limit) answers the backend's window {total, items, ...} of the list in the
-    // order and under the filters the page shows; FIRST is its answer at offset 0, whose total and
-    // figures the page shows.
+    // order and under the filters the page shows; FIRST is its answer at offset 0.
     constructor(read, first) {
         this.read = read;
-        this.answer = first || {};
-        this.length = Number(this.answer.total) || 0;
-        this.blocks = new Map([[0, Array.isArray(this.answer.items) ? this.answer.items : []]]);
+        const answer = first || {};
+        this.length = Number(answer.total) || 0;
+        this.blocks = new Map([[0, Array.isArray(answer.items) ? answer.items : []]]);
         this.reading = new Map();
     }
 

@@ -23,7 +23,7 @@ class ItemsPage {
 
     constructor() {
         this.container = null;
-        // The rows of the table as the backend hands them out, and the catalogue's figures.
+        // The rows of the table as the backend hands them out, and the catalogue's counts.
         this.list = null;
         this.figures = { items: 0, active: 0 };
         // Each read of the list is numbered, so that the answer of a search typed over does not
@@ -66,14 +66,16 @@ class ItemsPage {
                 '<div class="skeleton skeleton-table-row"></div>'.repeat(6) + '</div>';
         }
         try {
-            const [list, categories] = await Promise.all([
+            const [list, counts, categories] = await Promise.all([
                 this.readList(atRows),
+                DataVersions.read('itemsPageCounts', ['catalogue'], () => window.api.items.getCounts()),
                 window.api.items.getCategories(),
             ]);
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
             this.categories = Array.isArray(categories) ? categories : [];
-            this.showList(list);
+            this.figures = { items: Number(counts && counts.items) || 0, active: Number(counts && counts.active) || 0 };
+            this.list = list;
             this.renderPage();
         } catch (error) {
             console.error('Error loading items:', error);
@@ -93,12 +95,6 @@ class ItemsPage {
             return offset === 0 ? DataVersions.read('itemsPage', ['catalogue', 'stock'], ask, JSON.stringify(asked)) : ask();
         };
         return ListWindow.open(read, atRows.start, atRows.end);
-    }
-
-    showList(list) {
-        this.list = list;
-        const figures = list.answer && list.answer.figures;
-        this.figures = { items: Number(figures && figures.items) || 0, active: Number(figures && figures.active) || 0 };
     }
 
     renderPage() {
@@ -199,7 +195,7 @@ class ItemsPage {
         try {
             const list = await this.readList();
             if (read !== this.listReads || !this.tableContainer.isConnected) return;
-            this.showList(list);
+            this.list = list;
             this.drawTable();
         } catch (error) {
             Toast.error(t('items.errorLoadingItems', { message: itemsErrorText(error) }));
