@@ -11,6 +11,7 @@
 #include "commands/families.h"
 #include "db/query.h"
 #include "db/reads/item_reads.h"
+#include "db/reads/stock_figures_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/text_limits.h"
 #include "db/writes/production_writes.h"
@@ -40,6 +41,11 @@ Answer inventory_get_all(CommandContext& context, const Arguments&) {
 Answer inventory_get_low_stock(CommandContext& context, const Arguments&) {
     auto connection = context.pool().acquire();
     return db::records_to_json(db::read_low_stock(*connection));
+}
+
+Answer inventory_get_figures(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::read_stock_figures(*connection);
 }
 
 // For a page that shows a few of the list: a negative limit reads none.
@@ -90,6 +96,7 @@ const CommandFamily& inventory_family() {
          route::send_fields(M::post, "/api/stock/{itemId}/adjust",
                             {{"quantity", "quantity"}, {"notes", "notes"}})},
         {"inventory_get_all", {}, inventory_get_all, route::get("/api/stock")},
+        {"inventory_get_figures", {}, inventory_get_figures, route::get("/api/stock/figures")},
         {"inventory_get_by_item", {arg::integer("itemId")}, inventory_get_by_item, route::local()},
         {"inventory_get_low_stock", {}, inventory_get_low_stock, route::get("/api/stock/low")},
         {"inventory_get_low_stock_head",

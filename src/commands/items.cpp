@@ -8,10 +8,12 @@
 #include "db/query.h"
 #include "db/reads/category_reads.h"
 #include "db/reads/item_reads.h"
+#include "db/reads/item_window_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
 #include "services/catalogue/item_prices.h"
+#include "services/catalogue/item_window.h"
 #include "util/command_error.h"
 #include "util/trim.h"
 
@@ -33,6 +35,21 @@ json optional_item_json(const std::optional<db::Item>& item) {
 
 Answer items_get_all(CommandContext& context, const Arguments&) {
     return item_list(context, db::items_sql());
+}
+
+Answer items_get_window(CommandContext& context, const Arguments& args) {
+    const ItemWindowRequest request{
+        args.text("search"),    args.text("category"),
+        args.text("status"),    args.opt_text("stock_level").value_or(""),
+        args.text("sort"),      args.text("direction"),
+        args.integer("offset"), args.integer("limit")};
+    auto connection = context.pool().acquire();
+    return item_window(*connection, request);
+}
+
+Answer items_get_counts(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::read_catalogue_counts(*connection);
 }
 
 Answer items_get_active(CommandContext& context, const Arguments&) {
@@ -150,6 +167,20 @@ const CommandFamily& items_family() {
          route::send_arg(M::post, "/api/items", "item")},
         {"items_get_active", {}, items_get_active, route::get("/api/items/active")},
         {"items_get_all", {}, items_get_all, route::get("/api/items")},
+        {"items_get_counts", {}, items_get_counts, route::get("/api/items/counts")},
+        {"items_get_window",
+         {arg::text("search"), arg::text("category"), arg::text("status"), arg::text("sort"),
+          arg::text("direction"), arg::integer("offset"), arg::integer("limit"),
+          arg::opt_text("stock_level")},
+         items_get_window,
+         route::get("/api/items/window", {{"search", "search"},
+                                          {"category", "category"},
+                                          {"status", "status"},
+                                          {"stock_level", "stock_level"},
+                                          {"sort", "sort"},
+                                          {"direction", "direction"},
+                                          {"offset", "offset"},
+                                          {"limit", "limit"}})},
         {"items_get_by_barcode",
          {arg::text("barcode")},
          items_get_by_barcode,

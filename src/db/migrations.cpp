@@ -93,6 +93,23 @@ constexpr std::string_view k_lookup_indexes[] = {
     "description)",
 };
 
+// Indexes in the orders of the product windows (db/reads/item_window_reads.h), each ending where
+// the window's tie-break by id begins, since an index holds its rows' ids in order after its
+// columns: a window is then read as the rows from its offset on, not found by sorting every
+// product. The list's own order with and without the status filter, then each sortable column.
+constexpr std::string_view k_item_window_indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_items_category_name ON items(category, name)",
+    "CREATE INDEX IF NOT EXISTS idx_items_status_category_name ON items(status, category, name)",
+    "CREATE INDEX IF NOT EXISTS idx_items_barcode_nocase ON items(barcode COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_items_name_nocase ON items(name COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_items_category_nocase ON items(category COLLATE NOCASE, name "
+    "COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_items_cost_price ON items(cost_price)",
+    "CREATE INDEX IF NOT EXISTS idx_items_selling_price ON items(selling_price)",
+    "CREATE INDEX IF NOT EXISTS idx_items_unit_type_nocase ON items(unit_type COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_items_low_stock_threshold ON items(low_stock_threshold)",
+};
+
 // Partial indexes over the credit orders alone, which are few of a shop's orders: the credit lists
 // and figures read these instead of every order. Upgrade steps too, as the condition reads
 // orders.status. SQLite picks a partial index only for a statement that carries the same
@@ -350,6 +367,7 @@ void run_migrations(DbPool& pool) {
     add_columns_of(pool, "payment_keys");
     for (std::string_view sql : k_upgrade_indexes) execute(pool, sql);
     for (std::string_view sql : k_lookup_indexes) execute(pool, sql);
+    for (std::string_view sql : k_item_window_indexes) execute(pool, sql);
     for (std::string_view sql : k_credit_order_indexes) {
         execute(pool, fmt::format(fmt::runtime(sql), k_credit_order));
     }

@@ -26,6 +26,9 @@ void Param::bind(sqlite3_stmt* stmt, int index) const {
 }
 
 Query::Query(Connection& connection, std::string_view sql, Params params)
+    : Query(connection, sql, std::span<const Param>(params.begin(), params.size())) {}
+
+Query::Query(Connection& connection, std::string_view sql, std::span<const Param> params)
     : m_connection(connection),
       m_statement(connection.take_statement(sql)),
       m_names(m_statement->handle()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,6 +51,8 @@ using Params = std::initializer_list<Param>;
 class Query {
   public:
     Query(Connection& connection, std::string_view sql, Params params = {});
+    // For a statement assembled from fixed pieces, whose parameters are known only at run time.
+    Query(Connection& connection, std::string_view sql, std::span<const Param> params);
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;

@@ -9,12 +9,7 @@ namespace tillora {
 namespace {
 
 using testing::AppHarness;
-
-std::vector<std::string> names_of(const json& items) {
-    std::vector<std::string> names;
-    for (const json& item : items) names.push_back(item["name"]);
-    return names;
-}
+using testing::names_of;
 
 // Each case runs on a catalogue holding the active product "tea" (barcode 111) and the inactive
 // "Old" (barcode 222); updates change "tea".

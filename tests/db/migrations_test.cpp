@@ -481,6 +481,24 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
             "item_count, subtotal, discount_amount, tax_amount)",
             "t:index | t:idx_cash_flow_description | t:cash_flow | t:CREATE INDEX "
             "idx_cash_flow_description ON cash_flow(category, type, description)",
+            "t:index | t:idx_items_category_name | t:items | t:CREATE INDEX "
+            "idx_items_category_name ON items(category, name)",
+            "t:index | t:idx_items_status_category_name | t:items | t:CREATE INDEX "
+            "idx_items_status_category_name ON items(status, category, name)",
+            "t:index | t:idx_items_barcode_nocase | t:items | t:CREATE INDEX "
+            "idx_items_barcode_nocase ON items(barcode COLLATE NOCASE)",
+            "t:index | t:idx_items_name_nocase | t:items | t:CREATE INDEX idx_items_name_nocase "
+            "ON items(name COLLATE NOCASE)",
+            "t:index | t:idx_items_category_nocase | t:items | t:CREATE INDEX "
+            "idx_items_category_nocase ON items(category COLLATE NOCASE, name COLLATE NOCASE)",
+            "t:index | t:idx_items_cost_price | t:items | t:CREATE INDEX idx_items_cost_price ON "
+            "items(cost_price)",
+            "t:index | t:idx_items_selling_price | t:items | t:CREATE INDEX "
+            "idx_items_selling_price ON items(selling_price)",
+            "t:index | t:idx_items_unit_type_nocase | t:items | t:CREATE INDEX "
+            "idx_items_unit_type_nocase ON items(unit_type COLLATE NOCASE)",
+            "t:index | t:idx_items_low_stock_threshold | t:items | t:CREATE INDEX "
+            "idx_items_low_stock_threshold ON items(low_stock_threshold)",
             "t:index | t:idx_orders_credit_date | t:orders | t:CREATE INDEX "
             "idx_orders_credit_date ON orders(date) WHERE payment_method = 'credit' AND status != "
             "'returned'",
@@ -518,7 +536,7 @@ TEST_F(MigrationsTest, ANewFileGainsOnlyThePinAndKeyTablesAndTheIndexesOverAdded
                             [](const std::string& line) { return line.starts_with("t:trigger"); }),
               9);
     EXPECT_EQ(kept_lines.size(), 19u);
-    EXPECT_EQ(after.size(), before.size() + 19 + counter_lines.size() + kept_lines.size());
+    EXPECT_EQ(after.size(), before.size() + 28 + counter_lines.size() + kept_lines.size());
 }
 
 // Orders of a release whose part payments lowered the order's subtotal and total to what was

@@ -292,6 +292,15 @@ const std::vector<std::string> k_golden_indexes = {
     "orders(date,payment_method,customer_id,status,item_count,subtotal,discount_amount,tax_amount) "
     "unique=0 partial=0",
     "idx_cash_flow_description cash_flow(category,type,description) unique=0 partial=0",
+    "idx_items_category_name items(category,name) unique=0 partial=0",
+    "idx_items_status_category_name items(status,category,name) unique=0 partial=0",
+    "idx_items_barcode_nocase items(barcode) unique=0 partial=0",
+    "idx_items_name_nocase items(name) unique=0 partial=0",
+    "idx_items_category_nocase items(category,name) unique=0 partial=0",
+    "idx_items_cost_price items(cost_price) unique=0 partial=0",
+    "idx_items_selling_price items(selling_price) unique=0 partial=0",
+    "idx_items_unit_type_nocase items(unit_type) unique=0 partial=0",
+    "idx_items_low_stock_threshold items(low_stock_threshold) unique=0 partial=0",
     "idx_orders_credit_date orders(date) unique=0 partial=1",
     "idx_orders_credit_customer "
     "orders(customer_id,total_amount,amount_owed,created_at,payment_method,status) unique=0 "
@@ -408,7 +417,7 @@ TEST_F(SchemaTest, EveryKeyButTheSettingsOneIsNeverGivenOutAgain) {
     EXPECT_EQ(value_of(*m_pool, "SELECT id FROM categories WHERE name = 'Bread'"), "i:3");
 }
 
-TEST_F(SchemaTest, ANewFileHasAllTwentyFourIndexesAfterStartUp) {
+TEST_F(SchemaTest, ANewFileHasAllThirtyThreeIndexesAfterStartUp) {
     EXPECT_EQ(named_indexes(), k_golden_indexes);
     EXPECT_EQ(
         value_of(*m_pool, "SELECT sql FROM sqlite_master WHERE name = 'idx_items_barcode'"),

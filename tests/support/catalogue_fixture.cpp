@@ -23,6 +23,12 @@ std::optional<double> stored_stock(AppHarness& harness, std::int64_t item_id) {
                               [](const db::Row& row) { return row.real("current_quantity"); });
 }
 
+std::vector<std::string> names_of(const json& items) {
+    std::vector<std::string> names;
+    for (const json& item : items) names.push_back(item["name"]);
+    return names;
+}
+
 std::int64_t count_of(AppHarness& harness, std::string_view sql, db::Params params) {
     auto connection = harness.pool().acquire();
     return db::fetch_one(*connection, sql, params,

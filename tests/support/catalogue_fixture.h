@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/query.h"
 #include "support/app_harness.h"
@@ -19,6 +21,9 @@ void run_sql(AppHarness& harness, std::string_view sql, db::Params params = {});
 
 // The product's stored stock, or nothing without a stock row.
 std::optional<double> stored_stock(AppHarness& harness, std::int64_t item_id);
+
+// The "name" of each row of a list answer, in order.
+std::vector<std::string> names_of(const json& items);
 
 // COUNT(*) of a query.
 std::int64_t count_of(AppHarness& harness, std::string_view sql, db::Params params = {});

@@ -34,6 +34,8 @@ function apiIsNetworkFailure(error) {
     items: {
       getAll: ['items_get_all'],
       getActive: ['items_get_active'],
+      getCounts: ['items_get_counts'],
+      getWindow: ['items_get_window', 'search', 'category', 'status', 'sort', 'direction', 'offset', 'limit', 'stock_level'],
       getById: ['items_get_by_id', 'id'],
       getByBarcode: ['items_get_by_barcode', 'barcode'],
       searchByBarcode: ['items_search_by_barcode', 'barcode'],
@@ -117,6 +119,7 @@ function apiIsNetworkFailure(error) {
     },
     inventory: {
       getAll: ['inventory_get_all'],
+      getFigures: ['inventory_get_figures'],
       getByItem: ['inventory_get_by_item', 'itemId'],
       getLowStock: ['inventory_get_low_stock'],
       getLowStockHead: ['inventory_get_low_stock_head', 'limit'],

@@ -1,5 +1,7 @@
 #include "services/lan_server/route_input.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 #include "util/calendar_date.h"
@@ -49,6 +51,19 @@ std::optional<std::string> query_value(const LanRequest& request, std::string_vi
         found = value;
     }
     return found;
+}
+
+std::int64_t query_integer_value(const LanRequest& request, std::string_view key) {
+    const auto text = query_value(request, key);
+    if (!text) return 0;
+    const auto value = decimal_integer(*text);
+    if (!value) {
+        throw LanRefusal(text_response(
+            400,
+            fmt::format("Failed to deserialize query string: {}: invalid digit found in string",
+                        key)));
+    }
+    return *value;
 }
 
 DateRange date_range_query(const LanRequest& request) {

@@ -2,12 +2,15 @@
 
 #include "db/query.h"
 #include "db/reads/item_reads.h"
+#include "db/reads/item_window_reads.h"
 #include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
 #include "services/catalogue/item_prices.h"
+#include "services/catalogue/item_window.h"
 #include "services/lan_server/route_input.h"
 #include "services/lan_server/route_rows.h"
+#include "services/lan_server/service_refusals.h"
 
 namespace tillora {
 
@@ -17,6 +20,24 @@ LanAnswer items_get_route(const LanRequest& request) {
 
 LanAnswer items_active_route(const LanRequest& request) {
     return rows_answer(request, db::active_items_sql());
+}
+
+LanAnswer items_window_route(const LanRequest& request) {
+    const auto text = [&](std::string_view key) { return query_value(request, key).value_or(""); };
+    const ItemWindowRequest window{text("search"),
+                                   text("category"),
+                                   text("status"),
+                                   text("stock_level"),
+                                   text("sort"),
+                                   text("direction"),
+                                   integer_query(request, "offset"),
+                                   integer_query(request, "limit")};
+    return answer_refusals(
+        [&] { return json_answer(item_window(*request.state.pool->acquire(), window)); });
+}
+
+LanAnswer items_counts_route(const LanRequest& request) {
+    return json_answer(db::read_catalogue_counts(*request.state.pool->acquire()));
 }
 
 LanAnswer item_get_route(const LanRequest& request) {

@@ -5,6 +5,7 @@
 
 #include "db/query.h"
 #include "db/reads/item_reads.h"
+#include "db/reads/stock_figures_reads.h"
 #include "db/records/json_keys.h"
 #include "db/writes/production_writes.h"
 #include "db/writes/stock_writes.h"
@@ -27,6 +28,10 @@ LanAnswer stock_low_head_route(const LanRequest& request) {
     auto connection = request.state.pool->acquire();
     return json_answer(
         db::read_low_stock_head(*connection, std::max<std::int64_t>(path_id(request), 0)));
+}
+
+LanAnswer stock_figures_route(const LanRequest& request) {
+    return json_answer(db::read_stock_figures(*request.state.pool->acquire()));
 }
 
 LanAnswer stock_item_route(const LanRequest& request) {

@@ -19,6 +19,9 @@ LanAnswer stock_item_route(const LanRequest& request);
 // GET /api/stock/low/head/{limit}: the terminal's own low-stock list cut to its first `limit`
 // products (none for a negative one), lowest stock first, as {items, count}.
 LanAnswer stock_low_head_route(const LanRequest& request);
+// GET /api/stock/figures: the inventory_get_figures command's answer
+// (db/reads/stock_figures_reads.h).
+LanAnswer stock_figures_route(const LanRequest& request);
 // POST /api/stock/{id}/adjust and PATCH /api/items/{id}/stock with `quantity` (0 when absent) and
 // `notes` ("Stock adjustment" when absent). An id without a product changes nothing.
 LanAnswer stock_adjust_route(const LanRequest& request);
