@@ -91,4 +91,21 @@ describe('the stock page with 2,000 products', () => {
       assert.ok(Math.abs(after - before) <= 1, `${before} then ${after}`);
     });
   });
+
+  test('the grid draws a block of cards at a time and reaches the last product as the user scrolls down', async () => {
+    await withBusinessPage(host, 'production', rowSelector, async (page) => {
+      await page.click('[data-stock-action="view"][data-mode="grid"]');
+      await page.waitForSelector('.stock-grid-card');
+      assert.equal(await page.locator('.stock-grid-card').count(), 250);
+      const last = (await window({ offset: 1799 })).items[0];
+      // Each scroll to the last card drawn brings the next block, until the list's end.
+      await page.waitForFunction((id) => {
+        const cards = document.querySelectorAll('.stock-grid-card');
+        cards[cards.length - 1].scrollIntoView();
+        return cards.length === 1800 && cards[cards.length - 1].dataset.itemId === String(id);
+      }, last.id, { polling: 100 });
+      const ids = await page.$$eval('.stock-grid-card', (cards) => cards.map((card) => Number(card.dataset.itemId)));
+      assert.equal(new Set(ids).size, 1800);
+    });
+  });
 });

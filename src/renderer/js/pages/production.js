@@ -39,6 +39,9 @@ class ProductionPage {
         // product: {items, ok, low, out, value, categories}.
         this.list = null;
         this.figures = null;
+        // How many of the list's rows the grid has drawn as cards, and the watch on its last card.
+        this.gridShown = 0;
+        this.gridWatch = null;
         // Each read of the list is numbered, so that the answer of a search typed over does not
         // replace a later one.
         this.listReads = 0;
@@ -262,20 +265,53 @@ class ProductionPage {
         this.clearButton.hidden = this.searchQuery === '' && this.categoryFilter === 'all' && this.stockFilter === 'all';
         this.countBadge.textContent = `${Utils.formatNumber(this.list.length)} ${t('common.items')}`;
         if (this.viewMode === 'grid') {
-            this.stockContainer.innerHTML = this.renderGrid(this.gridRows());
+            this.gridShown = 0;
+            this.stockContainer.innerHTML = this.renderGrid(this.nextGridRows());
+            this.watchGridEnd();
         } else {
             this.renderTable();
         }
     }
 
-    // The grid shows the products of the list's first block.
-    gridRows() {
+    // The grid's cards are drawn a block of the list at a time: the next block is read and its
+    // cards added once the last card drawn comes into view, so every product can be reached
+    // without a hundred thousand cards drawn at once. The rows from the cards drawn on, whose
+    // block is at hand.
+    nextGridRows() {
         const rows = [];
-        for (let index = 0; index < Math.min(this.list.length, ListWindow.BLOCK_ROWS); index += 1) {
+        const end = Math.min(this.list.length, this.gridShown + ListWindow.BLOCK_ROWS);
+        for (let index = this.gridShown; index < end; index += 1) {
             const row = this.list.rowAt(index);
             if (row) rows.push(row);
         }
+        this.gridShown = end;
         return rows;
+    }
+
+    watchGridEnd() {
+        if (this.gridWatch) this.gridWatch.disconnect();
+        this.gridWatch = null;
+        const grid = this.stockContainer.querySelector('.stock-grid');
+        if (!grid || this.gridShown >= this.list.length) return;
+        this.gridWatch = new IntersectionObserver((entries) => {
+            if (entries.some((entry) => entry.isIntersecting)) this.showMoreGridCards(grid);
+        });
+        this.gridWatch.observe(grid.lastElementChild);
+    }
+
+    async showMoreGridCards(grid) {
+        this.gridWatch.disconnect();
+        const list = this.list;
+        try {
+            const reading = list.load(this.gridShown, Math.min(list.length, this.gridShown + ListWindow.BLOCK_ROWS));
+            if (reading) await reading;
+        } catch (error) {
+            Toast.error(t('inventory.errorLoadingInventory', { message: stockErrorText(error) }));
+            return;
+        }
+        if (list !== this.list || !grid.isConnected) return;
+        grid.insertAdjacentHTML('beforeend', this.gridCards(this.nextGridRows()));
+        this.watchGridEnd();
     }
 
     emptyState(withButton) {
@@ -338,9 +374,13 @@ class ProductionPage {
     }
 
     renderGrid(items) {
-        const esc = Utils.escapeHtml;
         if (items.length === 0) return this.emptyState(false);
-        const cards = items.map((item) => {
+        return `<div class="stock-grid">${this.gridCards(items)}</div>`;
+    }
+
+    gridCards(items) {
+        const esc = Utils.escapeHtml;
+        return items.map((item) => {
             const id = Number(item.id);
             const status = this.getStockStatus(item);
             const value = ProductionPage.stockValue(item);
@@ -359,7 +399,6 @@ class ProductionPage {
                 </div>
             </div>`;
         }).join('');
-        return `<div class="stock-grid">${cards}</div>`;
     }
 
     static quantityBadge(quantity) {
