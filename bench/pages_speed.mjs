@@ -226,6 +226,9 @@ for (const [count] of catalogues) {
 
 // [visit, goal for the ratio to 100 products at 100,000]
 const visits = [['first', 6], ['second', 3]];
+// The till reads only the window of its grid in view, so at every size and visit it stays
+// within this ratio to its time at 100 products.
+const tillGoal = 2;
 const base = results.get(100);
 const pageNames = ['items', 'stock', 'sales', 'dashboard'];
 console.log('visit    products   products page   stock page   sale page   dashboard   product list' +
@@ -241,6 +244,15 @@ for (const [visit, goal] of visits) {
       `   ${ms(result[visit].stock).padStart(10)}   ${ms(result[visit].sales).padStart(9)}` +
       `   ${ms(result[visit].dashboard).padStart(9)}   ${ms(result.list).padStart(12)}` +
       `   ${ratios.map((ratio) => `${ratio.toFixed(2)}x`).join(', ').padStart(48)}   ${verdict}`);
+  }
+}
+for (const [visit] of visits) {
+  for (const [count] of catalogues.slice(1)) {
+    const result = results.get(count);
+    if (!result || !base) continue;
+    const ratio = result[visit].sales / base[visit].sales;
+    console.log(`sale page, ${visit} visit, ${count.toLocaleString('en-US')} products: ${ratio.toFixed(2)}x its time at 100 ` +
+      `(goal <= ${tillGoal}x ${ratio <= tillGoal ? 'met' : 'MISSED'})`);
   }
 }
 const large = results.get(100_000);

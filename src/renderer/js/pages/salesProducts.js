@@ -1,13 +1,16 @@
 // The point-of-sale product grid: category tabs, search, the product cards with their stock bars
-// and pictures, and the click that takes a product into the cart. A large catalogue is drawn a
-// window at a time: only the card rows near the visible part of the grid are in the document,
-// and two spacers stand in for the rows above and below, so the scroll bar still spans them all.
+// and pictures, and the click that takes a product into the cart. The backend sorts, searches and
+// counts the active products of the tab; the grid reads them a window of cards at a time, only
+// those near the visible part of the grid, and two spacers stand in for the rows above and below,
+// so the scroll bar still spans them all. A window not read yet shows empty places until it is.
 // Defines: SalesProducts (the page's product grid, page.products) and its page actions;
 //          SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS, SALES_GRID_MARGIN_ROWS,
-//          SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
-// Uses:    the page's catalogue, categories, grid element and money; its cart (findLine,
-//          updateCart) and line dialogs (showQuickAddModal); SalesPricing (salesPricing.js),
-//          window.api, t, Utils, Toast, itemUnitName (itemUnits.js).
+//          SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS, SALES_GRID_WINDOW_CARDS,
+//          SALES_GRID_KEPT_WINDOWS.
+// Uses:    the page's categories, grid element and money; its cart (findLine, updateCart) and
+//          line dialogs (showQuickAddModal); SalesPricing
+//          (salesPricing.js), salesErrorText (salesLostAnswer.js), window.api, DataVersions, t,
+//          Utils, Toast, itemUnitName (itemUnits.js).
 
 'use strict';
 
@@ -19,6 +22,10 @@ const SALES_GRID_MARGIN_ROWS = 6;
 const SALES_GRID_SLACK_ROWS = 2;
 // Cards drawn to measure the grid's columns and row height.
 const SALES_GRID_SAMPLE_CARDS = 24;
+// Cards read at once, at offsets that are multiples of it (so a window read is found again), and
+// how many windows beside those in view are kept while the grid scrolls.
+const SALES_GRID_WINDOW_CARDS = 120;
+const SALES_GRID_KEPT_WINDOWS = 8;
 
 class SalesProducts {
     // Its page actions: name -> (page, element, event) => void.
@@ -29,11 +36,20 @@ class SalesProducts {
 
     constructor(page) {
         this.page = page;
+        // The tab and search of the grid drawn, and those last asked for, which are drawn once
+        // their first window is read.
         this.searchQuery = '';
         this.selectedCategory = 'all';
+        this.asked = { search: '', category: 'all' };
         this.searchTimer = undefined;
-        // The products of the tab and search, the rows drawn of them and the grid's measures.
-        this.gridItems = [];
+        // The products of the tab and search drawn: how many, the windows read of them (offset ->
+        // rows) and the offsets being read; each tab or search asked for counts one more listing,
+        // and an answer for an older one is dropped.
+        this.total = null;
+        this.windows = new Map();
+        this.reading = new Set();
+        this.listing = 0;
+        // The rows drawn and the grid's measures.
         this.gridDrawn = null;
         this.gridMetrics = null;
         // Pictures waiting to be read, and those read (null for one that could not be).
@@ -44,29 +60,100 @@ class SalesProducts {
 
     categoryTabsMarkup() {
         const esc = Utils.escapeHtml;
-        const tab = (value, label) => `<button type="button" class="sale-category${this.selectedCategory === value ? ' active' : ''}" ` +
+        const tab = (value, label) => `<button type="button" class="sale-category${this.asked.category === value ? ' active' : ''}" ` +
             `data-sales-action="category" data-value="${esc(value)}">${esc(label)}</button>`;
         return tab('all', t('items.allItems')) + this.page.categories.map((category) => tab(category.name, category.name)).join('');
     }
 
     selectCategory(value) {
-        this.selectedCategory = value;
         this.page.container.querySelectorAll('.sale-category').forEach((tab) => tab.classList.toggle('active', tab.dataset.value === value));
-        this.drawGrid();
+        this.showListing({ ...this.asked, category: value });
     }
 
     applySearchSoon(text) {
         clearTimeout(this.searchTimer);
-        this.searchTimer = setTimeout(() => {
-            this.searchQuery = text;
-            this.drawGrid();
-        }, SALES_SEARCH_DEBOUNCE_MS);
+        this.searchTimer = setTimeout(() => this.showListing({ ...this.asked, search: text }), SALES_SEARCH_DEBOUNCE_MS);
     }
 
-    getFilteredItems() {
-        const query = this.searchQuery.toLowerCase();
-        return this.page.items.filter((item, index) =>
-            (this.selectedCategory === 'all' || item.category === this.selectedCategory) && this.page.searchMatch(index, query));
+    // The window of cards at OFFSET of LISTING ({search, category}), in the catalogue's own order
+    // (category, then name), read again only when the catalogue or the stock changed since it
+    // was read.
+    readWindow(listing, offset) {
+        const category = listing.category === 'all' ? '' : listing.category;
+        const asked = [listing.search, category, 'active', '', 'asc', offset, SALES_GRID_WINDOW_CARDS];
+        return DataVersions.read('salesProductWindow', ['catalogue', 'stock'],
+            () => window.api.items.getWindow(...asked), JSON.stringify(asked));
+    }
+
+    // Reads the first window of LISTING, the one last asked for unless another is named; the cards
+    // shown until then stay. Answers whether it is still the last asked for, and then takes it.
+    async readListing(listing = this.asked) {
+        this.asked = listing;
+        const number = ++this.listing;
+        const answer = await this.readWindow(listing, 0);
+        if (number !== this.listing) return false;
+        this.searchQuery = listing.search;
+        this.selectedCategory = listing.category;
+        this.total = Number(answer.total) || 0;
+        this.windows = new Map([[0, answer.items]]);
+        this.reading = new Set();
+        return true;
+    }
+
+    // The grid of LISTING, a new tab or search, drawn once its first window is read.
+    async showListing(listing) {
+        try {
+            if (await this.readListing(listing)) this.drawGrid();
+        } catch (error) {
+            Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
+        }
+    }
+
+    // Reads the windows at OFFSETS not read or being read, and draws the view again as each
+    // arrives.
+    readWindows(offsets) {
+        const number = this.listing;
+        const listing = { search: this.searchQuery, category: this.selectedCategory };
+        const reading = this.reading;
+        for (const offset of offsets) {
+            if (reading.has(offset)) continue;
+            reading.add(offset);
+            this.readWindow(listing, offset).then((answer) => {
+                if (number !== this.listing) return;
+                this.total = Number(answer.total) || 0;
+                this.windows.set(offset, answer.items);
+                this.gridDrawn = null;
+                this.drawGridWindow();
+            }).catch((error) => {
+                if (number === this.listing) Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
+            }).finally(() => reading.delete(offset));
+        }
+    }
+
+    // The product at INDEX of the listing, when its window was read.
+    itemAt(index) {
+        const offset = index - index % SALES_GRID_WINDOW_CARDS;
+        const rows = this.windows.get(offset);
+        return rows ? rows[index - offset] : undefined;
+    }
+
+    // The product ID among the windows read, as the cards drawn show only these.
+    itemById(id) {
+        for (const rows of this.windows.values()) {
+            const item = rows.find((row) => Number(row.id) === id);
+            if (item) return item;
+        }
+        return undefined;
+    }
+
+    // Keeps the windows of the cards from FIRST to LAST (not included), those nearest to them and
+    // the first, from which the grid is measured.
+    dropFarWindows(first, last) {
+        const centre = (first + last) / 2;
+        const far = [...this.windows.keys()]
+            .filter((offset) => offset > 0 && (offset + SALES_GRID_WINDOW_CARDS <= first || offset >= last))
+            .sort((a, b) => Math.abs(b - centre) - Math.abs(a - centre));
+        for (const offset of far.slice(0, Math.max(0, far.length - SALES_GRID_KEPT_WINDOWS))) this.windows.delete(offset);
     }
 
     getStockLevel(item) {
@@ -96,11 +183,11 @@ class SalesProducts {
         </div>`;
     }
 
-    // Draws the grid for the current tab and search from its top.
+    // Draws the grid for the current tab and search from its top, from the windows read; before
+    // the first is read, nothing.
     drawGrid() {
         const grid = this.page.gridElement;
-        if (!grid || !grid.isConnected) return;
-        this.gridItems = this.getFilteredItems();
+        if (!grid || !grid.isConnected || this.total === null) return;
         this.gridDrawn = null;
         this.gridMetrics = null;
         this.imageQueue = [];
@@ -109,7 +196,7 @@ class SalesProducts {
             grid.dataset.windowed = 'true';
         }
         grid.scrollTop = 0;
-        if (this.gridItems.length === 0) {
+        if (this.total === 0) {
             grid.innerHTML = `<div class="empty-state"><div class="empty-state-icon">🔍</div>` +
                 `<div class="empty-state-text">${Utils.escapeHtml(t('items.noItemsFound'))}</div></div>`;
             return;
@@ -117,13 +204,14 @@ class SalesProducts {
         this.drawGridWindow();
     }
 
-    // Columns and row pitch, read from the cards in the grid; a first few are drawn when there
-    // are none yet.
+    // Columns and row pitch, read from the cards in the grid; a first few of the first window are
+    // drawn when there are none yet.
     measureGrid() {
         const grid = this.page.gridElement;
         let card = grid.querySelector('.sale-item-card');
         if (!card) {
-            grid.innerHTML = this.gridItems.slice(0, SALES_GRID_SAMPLE_CARDS).map((item) => this.cardMarkup(item)).join('');
+            const first = (this.windows.get(0) || []).slice(0, SALES_GRID_SAMPLE_CARDS);
+            grid.innerHTML = first.map((item) => this.cardMarkup(item)).join('');
             card = grid.querySelector('.sale-item-card');
         }
         const style = getComputedStyle(grid);
@@ -135,11 +223,11 @@ class SalesProducts {
 
     drawGridWindow() {
         const grid = this.page.gridElement;
-        if (!grid || !grid.isConnected || !this.gridItems || this.gridItems.length === 0) return;
+        if (!grid || !grid.isConnected || !(this.total > 0)) return;
         if (!this.gridMetrics) this.gridMetrics = this.measureGrid();
         const { columns, rowGap, pitch, paddingTop } = this.gridMetrics;
         if (pitch <= rowGap) return;
-        const rows = Math.ceil(this.gridItems.length / columns);
+        const rows = Math.ceil(this.total / columns);
         const top = Math.max(0, grid.scrollTop - paddingTop);
         const firstVisible = Math.floor(top / pitch);
         const lastVisible = Math.min(rows, Math.ceil((top + grid.clientHeight) / pitch));
@@ -148,10 +236,27 @@ class SalesProducts {
             (drawn.end === rows || lastVisible + SALES_GRID_SLACK_ROWS <= drawn.end)) return;
         const start = Math.max(0, firstVisible - SALES_GRID_MARGIN_ROWS);
         const end = Math.min(rows, lastVisible + SALES_GRID_MARGIN_ROWS);
+        const first = start * columns;
+        const last = Math.min(this.total, end * columns);
         const spacer = (count) => count > 0 ? `<div class="sale-grid-spacer" style="height: ${count * pitch - rowGap}px"></div>` : '';
-        const shown = this.gridItems.slice(start * columns, end * columns);
-        grid.innerHTML = spacer(start) + shown.map((item) => this.cardMarkup(item)).join('') + spacer(rows - end);
+        const waiting = `<div class="sale-grid-waiting" style="height: ${pitch - rowGap}px"></div>`;
+        const shown = [];
+        const missing = new Set();
+        let cards = '';
+        for (let index = first; index < last; index += 1) {
+            const item = this.itemAt(index);
+            if (item) {
+                shown.push(item);
+                cards += this.cardMarkup(item);
+            } else {
+                missing.add(index - index % SALES_GRID_WINDOW_CARDS);
+                cards += waiting;
+            }
+        }
+        grid.innerHTML = spacer(start) + cards + spacer(rows - end);
         this.gridDrawn = { start, end };
+        this.dropFarWindows(first, last);
+        this.readWindows(missing);
         this.showProductImages(shown);
     }
 
@@ -164,7 +269,7 @@ class SalesProducts {
     }
 
     addToCart(card) {
-        const item = this.page.itemsById.get(Number(card.dataset.itemId));
+        const item = this.itemById(Number(card.dataset.itemId));
         if (!item) return;
         card.classList.add('selected');
         setTimeout(() => card.classList.remove('selected'), SALES_CARD_FLASH_MS);
