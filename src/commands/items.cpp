@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/reads/category_reads.h"
 #include "db/reads/item_reads.h"
+#include "db/reads/item_window_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
@@ -44,6 +45,11 @@ Answer items_get_window(CommandContext& context, const Arguments& args) {
         args.integer("offset"), args.integer("limit")};
     auto connection = context.pool().acquire();
     return item_window(*connection, request);
+}
+
+Answer items_get_counts(CommandContext& context, const Arguments&) {
+    auto connection = context.pool().acquire();
+    return db::read_catalogue_counts(*connection);
 }
 
 Answer items_get_active(CommandContext& context, const Arguments&) {
@@ -161,6 +167,7 @@ const CommandFamily& items_family() {
          route::send_arg(M::post, "/api/items", "item")},
         {"items_get_active", {}, items_get_active, route::get("/api/items/active")},
         {"items_get_all", {}, items_get_all, route::get("/api/items")},
+        {"items_get_counts", {}, items_get_counts, route::get("/api/items/counts")},
         {"items_get_window",
          {arg::text("search"), arg::text("category"), arg::text("status"), arg::text("sort"),
           arg::text("direction"), arg::integer("offset"), arg::integer("limit"),

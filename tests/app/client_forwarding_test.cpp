@@ -77,7 +77,7 @@ TEST(ForwardingTable, NamesEachCommandOnceAndOnlyCommandsOfTheTable) {
         EXPECT_EQ(find_command_spec(route.command)->run_on, RunOn::worker) << route.command;
         (route.action == ClientAction::forward ? forwarded : refused)++;
     }
-    EXPECT_EQ(forwarded, 96u);
+    EXPECT_EQ(forwarded, 97u);
     EXPECT_EQ(refused, 6u);
 }
 
@@ -117,7 +117,7 @@ TEST(ForwardingTable, EachForwardedRouteIsAMethodAndPathTheLanServerServes) {
             << route.command << ": " << method << " " << route.path;
         ++checked;
     }
-    EXPECT_EQ(checked, 96u);
+    EXPECT_EQ(checked, 97u);
 }
 
 TEST_F(ClientForwardingTest, RunsHereUnlessTheModeIsExactlyClientWithAServer) {

@@ -128,8 +128,11 @@ TEST_F(ItemsWindow, FiltersAndBoundsChooseTheRowsAndTheTotalCountsEveryMatch) {
         const json answer = m_harness.ok("items_get_window", window_args(c.fields));
         EXPECT_EQ(names_of(answer["items"]), c.names) << c.fields;
         EXPECT_EQ(answer["total"], c.total) << c.fields;
-        EXPECT_EQ(answer["figures"], (json{{"items", 5}, {"active", 4}})) << c.fields;
     }
+}
+
+TEST_F(ItemsWindow, CountsAreOfTheWholeCatalogue) {
+    EXPECT_EQ(m_harness.ok("items_get_counts"), (json{{"items", 5}, {"active", 4}}));
 }
 
 TEST_F(ItemsWindow, RowsHaveTheShapeOfTheWholeList) {
@@ -216,6 +219,7 @@ TEST(ItemsWindowClientMode, AClientTerminalGetsTheServersWindow) {
               "Products cannot be sorted by \"name desc\"");
     EXPECT_EQ(till.ok("items_get_window", window_args())["total"], 5);
     EXPECT_EQ(till.ok("inventory_get_figures"), server.ok("inventory_get_figures"));
+    EXPECT_EQ(till.ok("items_get_counts"), server.ok("items_get_counts"));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ const PAGES = [
   ['credits', '.credits-page, #pageContent .card', []],
   ['production', '#pageContent .card', [
     'ProductionPage.showAddModal()',
-    'ProductionPage.current.dialogs.showAddStockModal(ProductionPage.current.items[0].id)',
-    'ProductionPage.current.dialogs.showRemoveStockModal(ProductionPage.current.items[0].id)',
+    'ProductionPage.current.dialogs.showAddStockModal(ProductionPage.current.list.rowAt(0).id)',
+    'ProductionPage.current.dialogs.showRemoveStockModal(ProductionPage.current.list.rowAt(0).id)',
   ]],
   ['sales', '#cartItems', []],
   ['salesHistory', '#pageContent .card', []],

@@ -11,6 +11,7 @@ import { recordInvoke, recordedCalls } from './support/recorded_invoke.mjs';
 const methods = [
   ['items.getAll', [], 'items_get_all'],
   ['items.getActive', [], 'items_get_active'],
+  ['items.getCounts', [], 'items_get_counts'],
   ['items.getWindow', ['search', 'category', 'status', 'sort', 'direction', 'offset', 'limit', 'stock_level'], 'items_get_window'],
   ['items.getById', ['id'], 'items_get_by_id'],
   ['items.getByBarcode', ['barcode'], 'items_get_by_barcode'],
@@ -217,7 +218,7 @@ describe('window.api', () => {
   before(async () => { opened = await bridgePage({ print_receipt: { resolve: { success: false } } }); });
   after(async () => { await opened?.browser.close(); });
 
-  test('has 25 families and 162 methods', async () => {
+  test('has 25 families and 163 methods', async () => {
     const shape = await opened.page.evaluate(() =>
       Object.entries(window.api).map(([family, methods]) => [family, Object.keys(methods).sort()]));
     assert.equal(shape.length, 25);

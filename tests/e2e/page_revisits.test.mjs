@@ -33,9 +33,9 @@ function checkout(host, itemId, quantity) {
 
 // [page, its rows, the list command it reads, the text of the product's row]
 const pages = [
-  ['items', '#items-table tbody tr[data-item-id]', 'items_get_all',
+  ['items', '#items-table tbody tr[data-item-id]', 'items_get_window',
     (page, id) => page.textContent(`#items-table tr[data-item-id="${id}"]`)],
-  ['production', '#stock-overview-table tbody tr[data-item-id]', 'items_get_all',
+  ['production', '#stock-overview-table tbody tr[data-item-id]', 'items_get_window',
     (page, id) => page.textContent(`#stock-overview-table tr[data-item-id="${id}"]`)],
   ['sales', '#itemsGrid .sale-item-card', 'items_get_window',
     (page, id) => page.textContent(`#itemsGrid .sale-item-card[data-item-id="${id}"]`)],
@@ -144,13 +144,13 @@ describe('a page of a client terminal opened again', () => {
     const { browser, page, errors } = await openBusinessPage(client, 'items', rows, { initScripts: [[interceptCommands, {}]] });
     try {
       await revisit(page, 'items', rows);
-      assert.equal(await sent(page, 'items_get_all'), 1);
+      assert.equal(await sent(page, 'items_get_window'), 1);
       await invoke(lan.server, 'items_update', {
         id: product.id,
         item: { name: 'Server Bun Large', category: 'Bread', cost_price: 1, selling_price: 2.5, unit_type: 'piece' },
       });
       await revisit(page, 'items', rows);
-      assert.equal(await sent(page, 'items_get_all'), 2);
+      assert.equal(await sent(page, 'items_get_window'), 2);
       assert.match(await page.textContent(`#items-table tr[data-item-id="${product.id}"]`), /Server Bun Large/);
       assert.deepEqual(errors, []);
     } finally {

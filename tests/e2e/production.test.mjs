@@ -69,9 +69,12 @@ describe('stock figures', () => {
   test('the statistic cards filter the table by the same boundaries', async () => {
     await withStockPage(host, async (page) => {
       const shown = () => page.$$eval('#stock-overview-table tbody tr', (rows) => rows.map((row) => Number(row.dataset.itemId)));
+      // The table is read again from the backend for a card, and drawn with the card marked.
       await page.click('[data-stock-filter="out"]');
+      await page.waitForSelector('.stock-stat-card.danger[data-stock-filter="out"]');
       assert.deepEqual(await shown(), [ids.empty]);
       await page.click('[data-stock-filter="low"]');
+      await page.waitForSelector('.stock-stat-card.warning[data-stock-filter="low"]');
       assert.ok((await shown()).includes(ids.atThreshold));
       assert.ok(!(await shown()).includes(ids.above));
     });
@@ -458,10 +461,10 @@ describe('leaving a page while it loads', () => {
 
   test('a products list that arrives after the user moved on does not paint over the stock page', () => withStockPage(host, async (page) => {
     await page.evaluate(() => {
-      const real = window.api.items.getAll;
-      window.api.items.getAll = () => {
-        window.api.items.getAll = real;
-        return new Promise((resolve) => { window.releaseProducts = () => real().then(resolve); });
+      const real = window.api.items.getWindow;
+      window.api.items.getWindow = (...args) => {
+        window.api.items.getWindow = real;
+        return new Promise((resolve) => { window.releaseProducts = () => real(...args).then(resolve); });
       };
       app.navigateTo('items');
       app.navigateTo('production');

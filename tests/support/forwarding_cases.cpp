@@ -34,6 +34,7 @@ const std::vector<ForwardingCase>& forwarding_cases() {
              {}},
             {"items_get_by_id", {{"id", 42}}, "GET", "/api/items/42", {}},
             {"inventory_get_figures", json::object(), "GET", "/api/stock/figures", {}},
+            {"items_get_counts", json::object(), "GET", "/api/items/counts", {}},
             {"items_get_by_barcode",
              {{"barcode", "12/34?x#%"}},
              "GET",

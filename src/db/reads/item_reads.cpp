@@ -32,11 +32,6 @@ std::string low_stock_list_sql(std::string_view tail) {
 
 }  // namespace
 
-const std::string& items_with_stock_sql() {
-    static const std::string sql(k_items_with_stock);
-    return sql;
-}
-
 const std::string& items_sql() {
     static const std::string sql = statement(k_items_with_stock, " ORDER BY i.category, i.name");
     return sql;

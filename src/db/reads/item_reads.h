@@ -21,10 +21,6 @@
 
 namespace tillora::db {
 
-// The statement head of the product lists: every product's `items` columns and `stock`, to which
-// a caller adds its own WHERE and ORDER BY (item_window_reads.h).
-const std::string& items_with_stock_sql();
-
 // Every product (`items` columns and `stock`), by category and then name.
 const std::string& items_sql();
 

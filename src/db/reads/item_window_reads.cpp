@@ -6,7 +6,6 @@
 
 #include "db/query.h"
 #include "db/read_transaction.h"
-#include "db/reads/item_reads.h"
 #include "db/records/catalogue_records.h"
 #include "db/stock_bands.h"
 
@@ -17,6 +16,7 @@ struct WindowSort {
     std::string_view key;
     // The ORDER BY terms of the ascending order; the descending order turns each one round.
     std::vector<std::string_view> terms;
+    bool reads_stock = false;
 };
 
 const std::array<WindowSort, 12>& window_sorts() {
@@ -29,10 +29,10 @@ const std::array<WindowSort, 12>& window_sorts() {
         {"cost_price", {"i.cost_price", "i.id"}},
         {"selling_price", {"i.selling_price", "i.id"}},
         {"unit_type", {"i.unit_type COLLATE NOCASE", "i.id"}},
-        {"stock", {"COALESCE(s.current_quantity, 0.0)", "i.id"}},
+        {"stock", {"COALESCE(s.current_quantity, 0.0)", "i.id"}, true},
         {"status", {"i.status", "i.category", "i.name", "i.id"}},
         {"low_stock_threshold", {"i.low_stock_threshold", "i.id"}},
-        {"stock_value", {"COALESCE(s.current_quantity, 0.0) * i.cost_price", "i.id"}},
+        {"stock_value", {"COALESCE(s.current_quantity, 0.0) * i.cost_price", "i.id"}, true},
     }};
     return sorts;
 }
@@ -115,15 +115,19 @@ bool is_item_window_sort(std::string_view key) {
 json read_item_window(Connection& connection, const ItemWindowQuery& query) {
     const std::string pattern = contains_pattern(query.search);
     const Filters filters = filters_of(query, pattern);
-    // The stock levels read the stock table, which the other filters need not join.
-    const std::string count_sql =
-        std::string(query.stock_level.empty() ? "SELECT COUNT(*) FROM items i"
-                                              : "SELECT COUNT(*) FROM items i LEFT JOIN stock s ON "
-                                                "i.id = s.item_id") +
-        filters.where;
-    const std::string window_sql = items_with_stock_sql() + filters.where +
-                                   order_by(window_sort(query.sort), query.direction) +
-                                   " LIMIT ? OFFSET ?";
+    // Only the stock filters and sorts read the stock table. The window's ids are chosen first,
+    // from the index alone where it holds the sort, so that the rows skipped by the offset are
+    // never read whole; its rows then follow them in their order.
+    const WindowSort& sort = window_sort(query.sort);
+    const bool reads_stock = !query.stock_level.empty() || sort.reads_stock;
+    const std::string from =
+        reads_stock ? " FROM items i LEFT JOIN stock s ON i.id = s.item_id" : " FROM items i";
+    const std::string count_sql = "SELECT COUNT(*)" + from + filters.where;
+    const std::string window_sql =
+        "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM (SELECT i.id" + from +
+        filters.where + order_by(sort, query.direction) +
+        " LIMIT ? OFFSET ?) w CROSS JOIN items i ON i.id = w.id LEFT JOIN stock s ON i.id = "
+        "s.item_id";
     std::vector<Param> window_params = filters.params;
     window_params.emplace_back(static_cast<long long>(query.limit));
     window_params.emplace_back(static_cast<long long>(query.offset));
@@ -133,12 +137,14 @@ json read_item_window(Connection& connection, const ItemWindowQuery& query) {
     json items = json::array();
     Query rows(connection, window_sql, window_params);
     while (rows.step()) items.push_back(item_to_json(item_from_row(rows.row())));
-    const std::int64_t all = count_of(connection, "SELECT COUNT(*) FROM items i", {});
-    const std::int64_t active =
-        count_of(connection, "SELECT COUNT(*) FROM items i WHERE i.status = 'active'", {});
-    return json{{"total", total},
-                {"items", std::move(items)},
-                {"figures", {{"items", all}, {"active", active}}}};
+    return json{{"total", total}, {"items", std::move(items)}};
+}
+
+json read_catalogue_counts(Connection& connection) {
+    ReadTransaction snapshot(connection);
+    return json{
+        {"items", count_of(connection, "SELECT COUNT(*) FROM items", {})},
+        {"active", count_of(connection, "SELECT COUNT(*) FROM items WHERE status = 'active'", {})}};
 }
 
 }  // namespace tillora::db

@@ -1,10 +1,11 @@
 #pragma once
 // One window of the product list, for the pages that draw only the rows in view and for a
 // client terminal that asks its server for them: the rows from `offset` on, in the order asked,
-// with the number of products that pass the filters and the catalogue's own figures, read in one
-// snapshot so that they agree. The rows are those of items_sql(), every column as the product list
-// gives it. Each sort has an index (see migrations), so a window is read without reading the
-// products before or after it, except the stock sorts, whose figure lives in another table.
+// with the number of products that pass the filters, read in one snapshot so that they agree; and
+// the catalogue's counts that the products page shows over them. The rows are those of
+// items_sql(), every column as the product list gives it. Each sort has an index (see migrations),
+// so a window is read without reading the products before or after it, except the stock sorts,
+// whose figure lives in another table.
 
 #include <cstdint>
 #include <string>
@@ -36,9 +37,11 @@ struct ItemWindowQuery {
     std::int64_t limit = 0;
 };
 
-// {"total": products passing the filters, "items": the window's rows,
-//  "figures": {"items": every product, "active": the active products}}.
+// {"total": products passing the filters, "items": the window's rows}.
 // Precondition: the sort key and the stock level are known, offset >= 0 and limit >= 0.
 json read_item_window(Connection& connection, const ItemWindowQuery& query);
+
+// {"items": every product, "active": the active products}.
+json read_catalogue_counts(Connection& connection);
 
 }  // namespace tillora::db

@@ -34,6 +34,7 @@ function apiIsNetworkFailure(error) {
     items: {
       getAll: ['items_get_all'],
       getActive: ['items_get_active'],
+      getCounts: ['items_get_counts'],
       getWindow: ['items_get_window', 'search', 'category', 'status', 'sort', 'direction', 'offset', 'limit', 'stock_level'],
       getById: ['items_get_by_id', 'id'],
       getByBarcode: ['items_get_by_barcode', 'barcode'],

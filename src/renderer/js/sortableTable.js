@@ -2,10 +2,13 @@
 // in order to the page's callback; a click never redraws anything itself. mount() draws a long
 // table a window at a time: only the rows near the visible part of the scrolling area are in the
 // document, and spacer rows stand in for the others so the height and the scroll bar still
-// reflect every row. From the keyboard, PageDown and PageUp move the focus a view of rows down or
+// reflect every row. A table may also draw the rows of a ListWindow, a list the backend sorts and
+// hands out a block at a time: the rows coming into reach are then read before they are drawn,
+// and a click on a heading only tells the page the new sort. From the keyboard, PageDown and PageUp move the focus a view of rows down or
 // up the list, and Home and End to its first and last row, to the same control of that row.
 // Defines: SortableTable, window.SortableTable.
-// Uses:    toolkitText (toolkitText.js), emptyStateMarkup (tableHelper.js), Utils (utils.js).
+// Uses:    toolkitText (toolkitText.js), emptyStateMarkup (tableHelper.js), Utils (utils.js); a
+//          ListWindow (listWindow.js) when the page gives one.
 
 'use strict';
 
@@ -41,6 +44,8 @@ class SortableTable {
     constructor(options = {}) {
         this.columns = options.columns || [];
         this.data = sortableOption(options.data, []);
+        // A ListWindow in the backend's order, drawn instead of DATA.
+        this.source = sortableOption(options.source, null);
         this.renderRow = sortableOption(options.renderRow, null);
         this.onSort = sortableOption(options.onSort, null);
         this.sortKey = sortableOption(options.defaultSortKey, null);
@@ -60,7 +65,7 @@ class SortableTable {
     // every comparison, which keeps a sort of 100,000 rows quick.
     getSortedData() {
         const rows = this.data.slice();
-        if (!this.sortKey) return rows;
+        if (!this.sortKey || this.source) return rows;
         const column = this.columns.find((candidate) => candidate.key === this.sortKey);
         if (!column) return rows;
         const type = column.type || 'string';
@@ -137,7 +142,7 @@ class SortableTable {
     // redraw of the page around it: a table whose container has left the document is let go too.
     mount(container, { onRowsDrawn = null } = {}) {
         SortableTable.letGoOfTablesBefore(container);
-        this.rows = this.getSortedData();
+        this.rows = this.source || this.getSortedData();
         if (this.rows.length === 0) {
             container.innerHTML = emptyStateMarkup(this.emptyIcon, this.emptyText, this.emptyAction);
             return;
@@ -209,13 +214,27 @@ class SortableTable {
         return { start: Math.min(start, end), end };
     }
 
+    // With a ListWindow whose rows in reach are still to be read, answers the promise of their
+    // drawing, which follows the view as it is by the time they arrive.
     drawWindow() {
         const range = this.windowRange();
         if (range === null) {
             this.unmount();
-            return;
+            return null;
         }
-        this.drawRange(range.start, Math.max(range.end, range.start));
+        const end = Math.max(range.end, range.start);
+        const reading = this.source ? this.source.load(range.start, end) : null;
+        if (!reading) {
+            this.drawRange(range.start, end);
+            return null;
+        }
+        return reading.then(() => (this.onScroll ? this.drawWindow() : null), (error) => {
+            console.error('Error reading rows:', error);
+        });
+    }
+
+    rowAt(index) {
+        return this.source ? this.source.rowAt(index) : this.rows[index];
     }
 
     // Keeps the drawn rows that stay in range and adds or drops only those at either end.
@@ -228,7 +247,7 @@ class SortableTable {
         const markup = (from, to) => {
             let html = '';
             for (let index = from; index < to; index += 1) {
-                const row = this.rows[index];
+                const row = this.rowAt(index);
                 added.push(row);
                 html += this.renderRow ? this.renderRow(row, index) : '';
             }
@@ -278,7 +297,7 @@ class SortableTable {
         event.preventDefault();
         // A list drawn whole, not mounted, is moved through by a table object of its own.
         const table = [...SortableTable.mounted].find((candidate) => candidate.tbody === row.parentElement);
-        (table || new SortableTable()).moveFocus(row, target, move);
+        return (table || new SortableTable()).moveFocus(row, target, move);
     }
 
     // The drawn rows of BODY, without the spacers.
@@ -287,8 +306,9 @@ class SortableTable {
     }
 
     // The focus moved from CONTROL in ROW to the same control (by its place in the row) of the
-    // row MOVE names, drawn first and scrolled into view; a row without controls takes it itself.
-    moveFocus(row, control, move) {
+    // row MOVE names, drawn first (and read first, in a ListWindow) and scrolled into view; a row
+    // without controls takes it itself.
+    async moveFocus(row, control, move) {
         const body = row.parentElement;
         const windowed = this.tbody === body;
         const start = windowed ? this.drawn.start : 0;
@@ -300,7 +320,7 @@ class SortableTable {
         const index = start + SortableTable.bodyRows(body).indexOf(row);
         const wanted = move(index, view, count);
         const place = Array.from(row.querySelectorAll(SortableTable.ROW_CONTROLS)).indexOf(control);
-        if (windowed) this.drawAround(wanted);
+        if (windowed) await this.drawAround(wanted);
         const target = SortableTable.bodyRows(body)[wanted - (windowed ? this.drawn.start : 0)];
         if (!target) return;
         const controls = target.querySelectorAll(SortableTable.ROW_CONTROLS);
@@ -313,14 +333,15 @@ class SortableTable {
         next.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     }
 
-    // Scrolls the list so that row INDEX is within reach of the view and draws the window there.
+    // Scrolls the list so that row INDEX is within reach of the view and draws the window there;
+    // answers the promise of the drawing when its rows are still to be read.
     drawAround(index) {
-        if (index >= this.drawn.start && index < this.drawn.end) return;
+        if (index >= this.drawn.start && index < this.drawn.end) return null;
         const rowTop = this.tbody.getBoundingClientRect().top + index * this.rowHeight;
         const viewTop = this.scroller ? this.scroller.getBoundingClientRect().top : 0;
         if (this.scroller) this.scroller.scrollTop += rowTop - viewTop;
         else window.scrollBy(0, rowTop - viewTop);
-        this.drawWindow();
+        return this.drawWindow();
     }
 
     // Call once per freshly drawn header: cells given listeners twice would flip the direction

@@ -170,12 +170,15 @@ const Utils = {
     },
 
     // Runs DRAW, a redraw of the page in place (after a save), and puts the page content back
-    // at the scroll position the user left it at.
+    // at the scroll position the user left it at. The browser tells no scroll when the position
+    // is back before its next frame, so the lists that draw the rows in view are told here.
     async keepingScroll(draw) {
         const content = document.getElementById('pageContent');
         const top = content ? content.scrollTop : 0;
         await draw();
-        if (content) content.scrollTop = top;
+        if (!content) return;
+        content.scrollTop = top;
+        content.dispatchEvent(new Event('scroll'));
     },
 
     generateId() {

@@ -104,6 +104,7 @@ const std::vector<LanRouteEntry>& lan_route_table() {
         {"POST", "/api/items", items_post_route},
         {"GET", "/api/items/active", items_active_route},
         {"GET", "/api/items/window", items_window_route},
+        {"GET", "/api/items/counts", items_counts_route},
         {"GET", "/api/items/barcode/{barcode}", item_by_barcode_route},
         {"GET", "/api/items/search/barcode/{barcode}", items_search_barcode_route},
         {"GET", "/api/items/date/{date}", items_by_date_route},

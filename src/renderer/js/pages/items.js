@@ -1,10 +1,12 @@
 // The products page: the catalogue table with its filters and figures, and the status switch.
-// Every change is written at once and the page is then built afresh.
+// The table shows a window of the catalogue that the backend searches, filters and sorts, read
+// a block at a time as the user scrolls. Every change is written at once and the page is then
+// built afresh where the user was.
 // Defines: ItemsPage (its page object in ItemsPage.current), itemsErrorText, window.ItemsPage.
 // Uses:    the parts, each made here with this page: ItemForm (itemForm.js: the product dialog),
 //          ItemFormScanner (itemFormScanner.js: its scanner), ItemCategories (itemCategories.js:
 //          the categories dialog); window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, PinVerify,
-//          SortableTable, PageActions (toolkit scripts).
+//          SortableTable, ListWindow, PageActions (toolkit scripts).
 
 'use strict';
 
@@ -21,8 +23,12 @@ class ItemsPage {
 
     constructor() {
         this.container = null;
-        this.items = [];
-        this.searchMatch = Utils.textSearch(this.items, []);
+        // The rows of the table as the backend hands them out, and the catalogue's counts.
+        this.list = null;
+        this.figures = { items: 0, active: 0 };
+        // Each read of the list is numbered, so that the answer of a search typed over does not
+        // replace a later one.
+        this.listReads = 0;
         this.categories = [];
         this.filterStatus = 'all';
         this.filterCategory = 'all';
@@ -50,21 +56,26 @@ class ItemsPage {
         return window.app && typeof app.getCurrency === 'function' ? app.getCurrency() : 'PKR';
     }
 
-    async render() {
+    // AT_ROWS: the rows the table drew before a redraw in place, read with the first block so the
+    // table is drawn at once where the user was.
+    async render({ inPlace = false, atRows = { start: 0, end: 0 } } = {}) {
         this.container = document.getElementById('pageContent');
-        this.container.innerHTML = '<div class="loading-skeleton"><div class="skeleton-stats-grid">' +
-            '<div class="skeleton skeleton-stat-card"></div>'.repeat(3) + '</div>' +
-            '<div class="skeleton skeleton-table-row"></div>'.repeat(6) + '</div>';
+        if (!inPlace) {
+            this.container.innerHTML = '<div class="loading-skeleton"><div class="skeleton-stats-grid">' +
+                '<div class="skeleton skeleton-stat-card"></div>'.repeat(3) + '</div>' +
+                '<div class="skeleton skeleton-table-row"></div>'.repeat(6) + '</div>';
+        }
         try {
-            const [items, categories] = await Promise.all([
-                DataVersions.read('itemsPage', ['catalogue', 'stock'], () => window.api.items.getAll()),
+            const [list, counts, categories] = await Promise.all([
+                this.readList(atRows),
+                DataVersions.read('itemsPageCounts', ['catalogue'], () => window.api.items.getCounts()),
                 window.api.items.getCategories(),
             ]);
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
-            this.items = Array.isArray(items) ? items : [];
-            this.searchMatch = Utils.textSearch(this.items, ['name', 'category', 'barcode']);
             this.categories = Array.isArray(categories) ? categories : [];
+            this.figures = { items: Number(counts && counts.items) || 0, active: Number(counts && counts.active) || 0 };
+            this.list = list;
             this.renderPage();
         } catch (error) {
             console.error('Error loading items:', error);
@@ -72,11 +83,24 @@ class ItemsPage {
         }
     }
 
+    // The backend's window of the list as the controls and the sort ask for it. The first block
+    // of a view is kept with the data versions, so a visit with nothing changed reads no rows.
+    readList(atRows = { start: 0, end: 0 }) {
+        const sort = this.sortableTable && this.sortableTable.sortKey ? this.sortableTable.sortKey : '';
+        const direction = this.sortableTable && this.sortableTable.sortKey ? this.sortableTable.sortDir : 'asc';
+        const asked = [this.searchQuery, this.filterCategory === 'all' ? '' : this.filterCategory,
+            this.filterStatus === 'all' ? '' : this.filterStatus, sort, direction];
+        const read = (offset, limit) => {
+            const ask = () => window.api.items.getWindow(...asked, offset, limit);
+            return offset === 0 ? DataVersions.read('itemsPage', ['catalogue', 'stock'], ask, JSON.stringify(asked)) : ask();
+        };
+        return ListWindow.open(read, atRows.start, atRows.end);
+    }
+
     renderPage() {
         const esc = Utils.escapeHtml;
         const categoryOptions = this.categories.map((category) =>
             `<option value="${esc(category.name)}">${esc(category.name)}</option>`).join('');
-        const activeCount = this.items.filter((item) => item.status === 'active').length;
         const stat = (label, value, kind, icon) => `<div class="stat-card ${kind}"><div class="stat-header">` +
             `<span class="stat-label">${esc(t(label))}</span><span class="stat-icon">${icon}</span></div>` +
             `<div class="stat-value">${esc(Utils.formatNumber(value))}</div></div>`;
@@ -101,8 +125,8 @@ class ItemsPage {
                 </div>
             </div>
             <div class="stats-grid">
-                ${stat('items.totalItems', this.items.length, 'primary', '📦')}
-                ${stat('items.activeItems', activeCount, 'success', '✅')}
+                ${stat('items.totalItems', this.figures.items, 'primary', '📦')}
+                ${stat('items.activeItems', this.figures.active, 'success', '✅')}
                 ${stat('items.categories', this.categories.length, 'accent', '📁')}
             </div>
             <div class="card">
@@ -114,8 +138,11 @@ class ItemsPage {
         this.statusSelect = this.container.querySelector('#itemStatusFilter');
         this.tableTitle = this.container.querySelector('#itemsTableTitle');
         this.tableContainer = this.container.querySelector('#itemsTableContainer');
+        this.searchInput.value = this.searchQuery;
+        this.categorySelect.value = this.filterCategory;
+        this.statusSelect.value = this.filterStatus;
         this.attachEventListeners();
-        this.renderTable();
+        this.drawTable();
     }
 
     attachEventListeners() {
@@ -144,13 +171,6 @@ class ItemsPage {
         });
     }
 
-    getFilteredItems() {
-        const query = this.searchQuery.toLowerCase();
-        return this.items.filter((item, index) =>
-            (this.filterStatus === 'all' || item.status === this.filterStatus) &&
-            (this.filterCategory === 'all' || item.category === this.filterCategory) && this.searchMatch(index, query));
-    }
-
     tableColumns() {
         const column = (key, labelKey, type, sortable = true, width = '') =>
             ({ key, label: Utils.escapeHtml(t(labelKey)), type, sortable, width });
@@ -169,9 +189,21 @@ class ItemsPage {
         ];
     }
 
-    renderTable() {
+    // The list read again for the controls and the sort as they are now, then drawn.
+    async renderTable() {
+        const read = ++this.listReads;
+        try {
+            const list = await this.readList();
+            if (read !== this.listReads || !this.tableContainer.isConnected) return;
+            this.list = list;
+            this.drawTable();
+        } catch (error) {
+            Toast.error(t('items.errorLoadingItems', { message: itemsErrorText(error) }));
+        }
+    }
+
+    drawTable() {
         const esc = Utils.escapeHtml;
-        const rows = this.getFilteredItems();
         const previous = this.sortableTable;
         this.sortableTable = new SortableTable({
             columns: this.tableColumns(),
@@ -182,14 +214,10 @@ class ItemsPage {
             emptyIcon: '📦',
             emptyText: esc(t('items.noItemsFound')),
             emptyAction: `<button class="btn btn-primary" data-items-action="add">${esc(t('items.addFirstItem'))}</button>`,
-            onSort: () => this.drawTable(),
+            onSort: () => this.renderTable(),
+            source: this.list,
         });
-        this.sortableTable.setData(rows);
-        this.tableTitle.textContent = `📦 ${t('items.items')} (${rows.length})`;
-        this.drawTable();
-    }
-
-    drawTable() {
+        this.tableTitle.textContent = `📦 ${t('items.items')} (${this.list.length})`;
         this.thumbnailQueue = [];
         this.sortableTable.mount(this.tableContainer, { onRowsDrawn: (items) => this.queueThumbnails(items) });
     }
@@ -262,12 +290,14 @@ class ItemsPage {
 
     // Draws the products page afresh after a change, on the instance the shell shows, with
     // search, filters and sort back at their starting values so the table agrees with the
-    // controls; when the user has already moved to another page there is nothing to redraw.
+    // controls, scrolled where the user was; when the user has already moved to another page
+    // there is nothing to redraw.
     static rebuild() {
         const page = ItemsPage.current;
         if (!(window.app && app.isCurrentPage(page))) return Promise.resolve();
+        const atRows = page.sortableTable && page.sortableTable.drawn ? { ...page.sortableTable.drawn } : undefined;
         page.resetView();
-        return page.render();
+        return Utils.keepingScroll(() => page.render({ inPlace: true, atRows }));
     }
 
     // The new product dialog of the command palette, on the shown page or on one made for it.

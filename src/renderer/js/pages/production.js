@@ -1,11 +1,13 @@
 // The stock and production page: stock figures of the active products, the stock table or grid
-// and the history of stock changes.
+// and the history of stock changes. The table shows a window of the active products that the
+// backend searches, filters and sorts, read a block at a time as the user scrolls; the figures
+// over all of them come from the backend too.
 // Defines: ProductionPage (its page object in ProductionPage.current), stockErrorText,
 //          stockNumber, window.ProductionPage.
 // Uses:    the parts, each made here with this page: StockDialogs (stockDialogs.js: adding and
 //          removing one product's stock, its history), StockBulkRestock (stockBulkRestock.js: the
 //          bulk restock); window.api, DataVersions, app (getCurrency), t, Utils, Toast, Modal, Calculations,
-//          SortableTable, PageActions, itemUnitName (toolkit scripts).
+//          SortableTable, ListWindow, PageActions, itemUnitName (toolkit scripts).
 
 'use strict';
 
@@ -33,8 +35,13 @@ class ProductionPage {
 
     constructor() {
         this.container = null;
-        this.items = [];
-        this.searchMatch = Utils.textSearch(this.items, []);
+        // The rows of the table as the backend hands them out, and the figures of every active
+        // product: {items, ok, low, out, value, categories}.
+        this.list = null;
+        this.figures = null;
+        // Each read of the list is numbered, so that the answer of a search typed over does not
+        // replace a later one.
+        this.listReads = 0;
         this.stockHistory = [];
         this.searchQuery = '';
         this.categoryFilter = 'all';
@@ -57,24 +64,22 @@ class ProductionPage {
     }
 
     // IN_PLACE: a redraw after a save, which keeps the page shown until the new lists are in,
-    // so the page keeps its height and place meanwhile.
-    async render({ inPlace = false } = {}) {
+    // so the page keeps its height and place meanwhile; AT_ROWS: the rows the table drew then,
+    // read with the first block so the table is drawn at once where the user was.
+    async render({ inPlace = false, atRows = { start: 0, end: 0 } } = {}) {
         this.container = document.getElementById('pageContent');
         if (!inPlace) this.container.innerHTML = '<div class="loading"><div class="spinner"></div></div>';
         try {
-            const [items, history] = await Promise.all([
-                DataVersions.read('stockPageItems', ['catalogue', 'stock'], () => window.api.items.getAll()),
+            const [list, figures, history] = await Promise.all([
+                this.readList(atRows),
+                DataVersions.read('stockPageFigures', ['catalogue', 'stock'], () => window.api.inventory.getFigures()),
                 DataVersions.read('stockPageHistory', ['catalogue', 'stock'],
                     () => window.api.production.getByDateRange(STOCK_HISTORY_START, STOCK_HISTORY_END)),
             ]);
             // The user may have moved on while the lists loaded.
             if (window.app && !app.isCurrentPage(this)) return;
-            this.items = (Array.isArray(items) ? items : []).filter((item) => item.status === 'active');
-            this.searchMatch = Utils.textSearch(this.items, ['name', 'category']);
-            // The stock value is a sort column: worked out once per load, not per redraw.
-            for (const item of this.items) {
-                item._stockValue = Calculations.safeRound(stockNumber(item.stock) * stockNumber(item.cost_price), 2);
-            }
+            this.list = list;
+            this.figures = figures || {};
             const time = (entry) => {
                 const value = Utils.parseDate(entry.created_at).getTime();
                 return Number.isNaN(value) ? 0 : value;
@@ -83,6 +88,44 @@ class ProductionPage {
             this.renderContent();
         } catch (error) {
             console.error('Error loading inventory:', error);
+            Toast.error(t('inventory.errorLoadingInventory', { message: stockErrorText(error) }));
+        }
+    }
+
+    // The backend's window of the active products as the controls and the sort ask for it. The
+    // first block of a view is kept with the data versions, so a visit with nothing changed
+    // reads no rows.
+    readList(atRows = { start: 0, end: 0 }) {
+        const table = this.sortableTable;
+        const sort = table && table.sortKey ? ProductionPage.backendSort(table.sortKey) : '';
+        const direction = table && table.sortKey ? table.sortDir : 'asc';
+        const asked = [this.searchQuery, this.categoryFilter === 'all' ? '' : this.categoryFilter, 'active', sort, direction];
+        const level = this.stockFilter === 'all' ? '' : this.stockFilter;
+        const read = (offset, limit) => {
+            const ask = () => window.api.items.getWindow(...asked, offset, limit, level);
+            return offset === 0 ? DataVersions.read('stockPageItems', ['catalogue', 'stock'], ask, JSON.stringify([...asked, level])) : ask();
+        };
+        return ListWindow.open(read, atRows.start, atRows.end);
+    }
+
+    // The backend's sort of a column of the table.
+    static backendSort(key) {
+        return key === '_stockValue' ? 'stock_value' : key;
+    }
+
+    static stockValue(item) {
+        return Calculations.safeRound(stockNumber(item.stock) * stockNumber(item.cost_price), 2);
+    }
+
+    // The list read again for the controls and the sort as they are now; DRAW then draws it.
+    async reloadList(draw) {
+        const read = ++this.listReads;
+        try {
+            const list = await this.readList();
+            if (read !== this.listReads || !this.stockContainer.isConnected) return;
+            this.list = list;
+            draw();
+        } catch (error) {
             Toast.error(t('inventory.errorLoadingInventory', { message: stockErrorText(error) }));
         }
     }
@@ -103,29 +146,13 @@ class ProductionPage {
     }
 
     getStockStats() {
-        const stats = { total: this.items.length, ok: 0, low: 0, out: 0, value: 0 };
-        for (const item of this.items) {
-            stats[ProductionPage.stockClass(item)] += 1;
-            stats.value += stockNumber(item.stock) * stockNumber(item.cost_price);
-        }
-        stats.value = Calculations.safeRound(stats.value, 2);
-        return stats;
+        const figures = this.figures || {};
+        const count = (name) => Number(figures[name]) || 0;
+        return { total: count('items'), ok: count('ok'), low: count('low'), out: count('out'), value: count('value') };
     }
 
     getCategories() {
-        return [...new Set(this.items.map((item) => item.category))].sort((a, b) => {
-            const left = String(a);
-            const right = String(b);
-            if (left < right) return -1;
-            return left > right ? 1 : 0;
-        });
-    }
-
-    getFilteredItems() {
-        const query = this.searchQuery.toLowerCase();
-        return this.items.filter((item, index) =>
-            (this.categoryFilter === 'all' || item.category === this.categoryFilter) &&
-            (this.stockFilter === 'all' || ProductionPage.stockClass(item) === this.stockFilter) && this.searchMatch(index, query));
+        return Array.isArray(this.figures && this.figures.categories) ? this.figures.categories : [];
     }
 
     renderContent() {
@@ -203,14 +230,14 @@ class ProductionPage {
     attachEventListeners() {
         const applySearch = Utils.debounce((text) => {
             this.searchQuery = text;
-            this.updateMainContent();
+            this.reloadList(() => this.updateMainContent());
         }, 300);
         // On the controls themselves, which each drawing of the page makes anew, so listeners
         // never pile up on the page's container across visits and redraws.
         this.searchInput.addEventListener('input', () => applySearch(this.searchInput.value));
         this.categorySelect.addEventListener('change', () => {
             this.categoryFilter = this.categorySelect.value;
-            this.updateMainContent();
+            this.reloadList(() => this.updateMainContent());
         });
         // The page's buttons and those of its dialogs (a product's history opens its add-stock
         // dialog) run the same actions.
@@ -231,15 +258,24 @@ class ProductionPage {
 
     // Only the stock card: the search field keeps its focus and caret.
     updateMainContent() {
-        const rows = this.getFilteredItems();
         // The search redraws only this card, so the clear button follows it here.
         this.clearButton.hidden = this.searchQuery === '' && this.categoryFilter === 'all' && this.stockFilter === 'all';
-        this.countBadge.textContent = `${Utils.formatNumber(rows.length)} ${t('common.items')}`;
+        this.countBadge.textContent = `${Utils.formatNumber(this.list.length)} ${t('common.items')}`;
         if (this.viewMode === 'grid') {
-            this.stockContainer.innerHTML = this.renderGrid(rows);
+            this.stockContainer.innerHTML = this.renderGrid(this.gridRows());
         } else {
-            this.renderTable(rows);
+            this.renderTable();
         }
+    }
+
+    // The grid shows the products of the list's first block.
+    gridRows() {
+        const rows = [];
+        for (let index = 0; index < Math.min(this.list.length, ListWindow.BLOCK_ROWS); index += 1) {
+            const row = this.list.rowAt(index);
+            if (row) rows.push(row);
+        }
+        return rows;
     }
 
     emptyState(withButton) {
@@ -250,7 +286,7 @@ class ProductionPage {
             `<div class="empty-state-text">${esc(t('inventory.noProductsFound'))}</div>${button}</div>`;
     }
 
-    renderTable(items) {
+    renderTable() {
         const column = stockColumn;
         const previous = this.sortableTable;
         this.sortableTable = new SortableTable({
@@ -267,13 +303,13 @@ class ProductionPage {
             defaultSortKey: previous ? previous.sortKey : null,
             defaultSortDir: previous ? previous.sortDir : 'asc',
             renderRow: (item) => this.stockRowMarkup(item),
-            onSort: () => this.updateMainContent(),
+            onSort: () => this.reloadList(() => this.updateMainContent()),
+            source: this.list,
         });
-        if (items.length === 0) {
+        if (this.list.length === 0) {
             this.stockContainer.innerHTML = this.emptyState(true);
             return;
         }
-        this.sortableTable.setData(items);
         this.sortableTable.mount(this.stockContainer);
     }
 
@@ -287,7 +323,7 @@ class ProductionPage {
             <td><span class="stock-level" style="color: ${status.color}">${esc(Utils.formatNumber(item.stock))} ${esc(itemUnitName(item.unit_type))}</span></td>
             <td>${esc(Utils.formatNumber(item.low_stock_threshold))}</td>
             <td><span class="badge ${status.badge}">${esc(status.label)}</span></td>
-            <td class="number">${esc(this.money(item._stockValue))}</td>
+            <td class="number">${esc(this.money(ProductionPage.stockValue(item)))}</td>
             <td><div class="actions">
                 <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.addStock'))}" aria-label="${esc(t('inventory.addStock'))}" data-stock-action="add-stock" data-id="${id}">➕</button>
                 <button class="btn btn-sm btn-ghost" title="${esc(t('inventory.removeStock'))}" aria-label="${esc(t('inventory.removeStock'))}" data-stock-action="remove-stock" data-id="${id}">➖</button>
@@ -307,7 +343,7 @@ class ProductionPage {
         const cards = items.map((item) => {
             const id = Number(item.id);
             const status = this.getStockStatus(item);
-            const value = Calculations.safeRound(stockNumber(item.stock) * stockNumber(item.cost_price), 2);
+            const value = ProductionPage.stockValue(item);
             return `<div class="stock-grid-card" data-item-id="${id}" style="border-inline-start-color: ${status.color}">
                 <div class="stock-grid-head"><strong>${esc(item.name)}</strong>
                     <span class="badge badge-neutral">${esc(item.category)}</span>
@@ -364,7 +400,7 @@ class ProductionPage {
 
     setStockFilter(filter) {
         this.stockFilter = filter;
-        this.renderContent();
+        return this.reloadList(() => this.renderContent());
     }
 
     setViewMode(mode) {
@@ -376,7 +412,7 @@ class ProductionPage {
         this.searchQuery = '';
         this.categoryFilter = 'all';
         this.stockFilter = 'all';
-        this.renderContent();
+        return this.reloadList(() => this.renderContent());
     }
 
     toggleHistory() {
@@ -392,14 +428,29 @@ class ProductionPage {
         return (ProductionPage.current || new ProductionPage()).dialogs.showQuickAddModal();
     }
 
+    // Every active product, for the dialogs that offer them all (the page holds only the rows in
+    // view); null, with the failure told, when they cannot be read.
+    static async readActiveItems() {
+        try {
+            const items = await window.api.items.getActive();
+            return Array.isArray(items) ? items : [];
+        } catch (error) {
+            Toast.error(t('inventory.errorLoadingInventory', { message: stockErrorText(error) }));
+            return null;
+        }
+    }
+
+    // A product of the rows at hand: those the table drew are always among them.
     static findItem(itemId) {
         const page = ProductionPage.current;
-        return page ? page.items.find((item) => Number(item.id) === Number(itemId)) || null : null;
+        return page && page.list ? page.list.find((row) => Number(row.id) === Number(itemId)) : null;
     }
 
     static reload() {
         const page = ProductionPage.current;
-        return page ? Utils.keepingScroll(() => page.render({ inPlace: true })) : Promise.resolve();
+        if (!page) return Promise.resolve();
+        const atRows = page.sortableTable && page.sortableTable.drawn ? { ...page.sortableTable.drawn } : undefined;
+        return Utils.keepingScroll(() => page.render({ inPlace: true, atRows }));
     }
 }
 

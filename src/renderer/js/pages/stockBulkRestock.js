@@ -2,8 +2,8 @@
 // quantity, written one entry at a time.
 // Defines: StockBulkRestock (the page's bulk restock part, page.bulkRestock: the dialog, its
 //          suggested quantities and its writes).
-// Uses:    the page's items and currency, its dialogs part (footer, stockDialogs.js);
-//          ProductionPage (reload), stockErrorText, stockNumber (production.js), window.api, t,
+// Uses:    the page's currency, its dialogs part (footer, stockDialogs.js);
+//          ProductionPage (readActiveItems, reload), stockErrorText, stockNumber (production.js), window.api, t,
 //          Utils, Toast, Modal, Calculations, itemUnitIsCounted, itemQuantityStep, itemUnitName,
 //          ITEM_QUANTITY_PLACES (toolkit scripts).
 
@@ -22,10 +22,13 @@ class StockBulkRestock {
         return itemUnitIsCounted(item.unit_type) ? Math.ceil(wanted) : wanted;
     }
 
-    showBulkRestockModal() {
+    // The active products are read afresh for the dialog: the page holds only the rows in view.
+    async showBulkRestockModal() {
         const esc = Utils.escapeHtml;
         const page = this.page;
-        const items = page.items.filter((item) => stockNumber(item.stock) <= stockNumber(item.low_stock_threshold));
+        const active = await ProductionPage.readActiveItems();
+        if (active === null) return;
+        const items = active.filter((item) => stockNumber(item.stock) <= stockNumber(item.low_stock_threshold));
         if (items.length === 0) {
             Toast.info(t('inventory.noLowStock'));
             return;

@@ -4,8 +4,8 @@
 // the stock, and leaves the field as typed; the page checks the same again before it writes.
 // Defines: StockDialogs (the page's dialogs part, page.dialogs: the dialogs, their markup and
 //          their writes); ITEM_HISTORY_ROWS.
-// Uses:    the page's items, stockHistory, currency, money and render; ProductionPage (findItem,
-//          reload, quantityBadge), stockErrorText, stockNumber (production.js), window.api, t,
+// Uses:    the page's stockHistory, currency and money; ProductionPage (findItem,
+//          readActiveItems, reload, quantityBadge), stockErrorText, stockNumber (production.js), window.api, t,
 //          Utils, Toast, Modal, Calculations, itemQuantityStep, readItemQuantity, itemUnitName
 //          (toolkit scripts).
 
@@ -155,9 +155,10 @@ class StockDialogs {
     async showQuickAddModal() {
         const esc = Utils.escapeHtml;
         const page = this.page;
-        if (page.items.length === 0) await page.render();
+        const items = await ProductionPage.readActiveItems();
+        if (items === null) return;
         const groups = new Map();
-        for (const item of page.items) {
+        for (const item of items) {
             if (!groups.has(item.category)) groups.set(item.category, []);
             groups.get(item.category).push(item);
         }

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/reads/item_reads.h"
+#include "db/reads/item_window_reads.h"
 #include "db/records/json_keys.h"
 #include "db/records/untyped_inputs.h"
 #include "db/writes/item_writes.h"
@@ -33,6 +34,10 @@ LanAnswer items_window_route(const LanRequest& request) {
                                    query_integer_value(request, "limit")};
     return answer_refusals(
         [&] { return json_answer(item_window(*request.state.pool->acquire(), window)); });
+}
+
+LanAnswer items_counts_route(const LanRequest& request) {
+    return json_answer(db::read_catalogue_counts(*request.state.pool->acquire()));
 }
 
 LanAnswer item_get_route(const LanRequest& request) {

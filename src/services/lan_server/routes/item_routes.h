@@ -27,6 +27,8 @@ LanAnswer items_by_date_route(const LanRequest& request);
 // GET /api/items/window: the items_get_window command's answer (services/catalogue/item_window.h)
 // from the query keys of its arguments; a refused argument answers 400 with the command's text.
 LanAnswer items_window_route(const LanRequest& request);
+// GET /api/items/counts: the items_get_counts command's answer (db/reads/item_window_reads.h).
+LanAnswer items_counts_route(const LanRequest& request);
 // POST /api/items: the product with its stock row at 0, answered as GET by id.
 LanAnswer items_post_route(const LanRequest& request);
 // PUT /api/items/{id}: every editable column from the body; an absent unit or category fails on
