@@ -1,16 +1,16 @@
 // The point-of-sale product grid: category tabs, search, the product cards with their stock bars
 // and pictures, and the click that takes a product into the cart. The backend sorts, searches and
-// counts the active products of the tab; the grid reads them a window of cards at a time, only
-// those near the visible part of the grid, and two spacers stand in for the rows above and below,
-// so the scroll bar still spans them all. A window not read yet shows empty places until it is.
+// counts the active products of the tab; the grid reads them a block of cards at a time
+// (ListWindow), only those near the visible part of the grid, and two spacers stand in for the
+// rows above and below, so the scroll bar still spans them all. A card whose block is not read
+// yet shows an empty place until it is.
 // Defines: SalesProducts (the page's product grid, page.products) and its page actions;
 //          SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS, SALES_GRID_MARGIN_ROWS,
-//          SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS, SALES_GRID_WINDOW_CARDS,
-//          SALES_GRID_KEPT_WINDOWS.
+//          SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
 // Uses:    the page's categories, grid element and money; its cart (findLine, updateCart) and
-//          line dialogs (showQuickAddModal); SalesPricing
-//          (salesPricing.js), salesErrorText (salesLostAnswer.js), window.api, DataVersions, t,
-//          Utils, Toast, itemUnitName (itemUnits.js).
+//          line dialogs (showQuickAddModal); SalesPricing (salesPricing.js), salesErrorText
+//          (salesLostAnswer.js), ListWindow (listWindow.js), window.api, DataVersions, t, Utils,
+//          Toast, itemUnitName (itemUnits.js).
 
 'use strict';
 
@@ -22,10 +22,6 @@ const SALES_GRID_MARGIN_ROWS = 6;
 const SALES_GRID_SLACK_ROWS = 2;
 // Cards drawn to measure the grid's columns and row height.
 const SALES_GRID_SAMPLE_CARDS = 24;
-// Cards read at once, at offsets that are multiples of it (so a window read is found again), and
-// how many windows beside those in view are kept while the grid scrolls.
-const SALES_GRID_WINDOW_CARDS = 120;
-const SALES_GRID_KEPT_WINDOWS = 8;
 
 class SalesProducts {
     // Its page actions: name -> (page, element, event) => void.
@@ -42,13 +38,10 @@ class SalesProducts {
         this.selectedCategory = 'all';
         this.asked = { search: '', category: 'all' };
         this.searchTimer = undefined;
-        // The products of the tab and search drawn: how many, the windows read of them (offset ->
-        // rows) and the offsets being read; each tab or search asked for counts one more listing,
-        // and an answer for an older one is dropped.
-        this.total = null;
-        this.windows = new Map();
-        this.reading = new Set();
-        this.listing = 0;
+        // The products of the tab and search drawn, as a ListWindow, and the first few of them,
+        // from which the grid is measured; null before the first is read.
+        this.list = null;
+        this.sampleCards = [];
         // The rows drawn and the grid's measures.
         this.gridDrawn = null;
         this.gridMetrics = null;
@@ -75,32 +68,31 @@ class SalesProducts {
         this.searchTimer = setTimeout(() => this.showListing({ ...this.asked, search: text }), SALES_SEARCH_DEBOUNCE_MS);
     }
 
-    // The window of cards at OFFSET of LISTING ({search, category}), in the catalogue's own order
-    // (category, then name), read again only when the catalogue or the stock changed since it
-    // was read.
-    readWindow(listing, offset) {
+    // The LIMIT cards from OFFSET of LISTING ({search, category}), in the catalogue's own order
+    // (category, then name), read again only when the catalogue or the stock changed since they
+    // were read.
+    readWindow(listing, offset, limit) {
         const category = listing.category === 'all' ? '' : listing.category;
-        const asked = [listing.search, category, 'active', '', 'asc', offset, SALES_GRID_WINDOW_CARDS];
+        const asked = [listing.search, category, 'active', '', 'asc', offset, limit];
         return DataVersions.read('salesProductWindow', ['catalogue', 'stock'],
             () => window.api.items.getWindow(...asked), JSON.stringify(asked));
     }
 
-    // Reads the first window of LISTING, the one last asked for unless another is named; the cards
+    // Reads the first block of LISTING, the one last asked for unless another is named; the cards
     // shown until then stay. Answers whether it is still the last asked for, and then takes it.
     async readListing(listing = this.asked) {
         this.asked = listing;
-        const number = ++this.listing;
-        const answer = await this.readWindow(listing, 0);
-        if (number !== this.listing) return false;
+        const list = await ListWindow.open((offset, limit) => this.readWindow(listing, offset, limit));
+        if (listing !== this.asked) return false;
         this.searchQuery = listing.search;
         this.selectedCategory = listing.category;
-        this.total = Number(answer.total) || 0;
-        this.windows = new Map([[0, answer.items]]);
-        this.reading = new Set();
+        this.list = list;
+        this.sampleCards = [];
+        for (let index = 0; index < Math.min(list.length, SALES_GRID_SAMPLE_CARDS); index += 1) this.sampleCards.push(list.rowAt(index));
         return true;
     }
 
-    // The grid of LISTING, a new tab or search, drawn once its first window is read.
+    // The grid of LISTING, a new tab or search, drawn once its first block is read.
     async showListing(listing) {
         try {
             if (await this.readListing(listing)) this.drawGrid();
@@ -109,51 +101,19 @@ class SalesProducts {
         }
     }
 
-    // Reads the windows at OFFSETS not read or being read, and draws the view again as each
-    // arrives.
-    readWindows(offsets) {
-        const number = this.listing;
-        const listing = { search: this.searchQuery, category: this.selectedCategory };
-        const reading = this.reading;
-        for (const offset of offsets) {
-            if (reading.has(offset)) continue;
-            reading.add(offset);
-            this.readWindow(listing, offset).then((answer) => {
-                if (number !== this.listing) return;
-                this.total = Number(answer.total) || 0;
-                this.windows.set(offset, answer.items);
-                this.gridDrawn = null;
-                this.drawGridWindow();
-            }).catch((error) => {
-                if (number === this.listing) Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
-            }).finally(() => reading.delete(offset));
-        }
-    }
-
-    // The product at INDEX of the listing, when its window was read.
-    itemAt(index) {
-        const offset = index - index % SALES_GRID_WINDOW_CARDS;
-        const rows = this.windows.get(offset);
-        return rows ? rows[index - offset] : undefined;
-    }
-
-    // The product ID among the windows read, as the cards drawn show only these.
-    itemById(id) {
-        for (const rows of this.windows.values()) {
-            const item = rows.find((row) => Number(row.id) === id);
-            if (item) return item;
-        }
-        return undefined;
-    }
-
-    // Keeps the windows of the cards from FIRST to LAST (not included), those nearest to them and
-    // the first, from which the grid is measured.
-    dropFarWindows(first, last) {
-        const centre = (first + last) / 2;
-        const far = [...this.windows.keys()]
-            .filter((offset) => offset > 0 && (offset + SALES_GRID_WINDOW_CARDS <= first || offset >= last))
-            .sort((a, b) => Math.abs(b - centre) - Math.abs(a - centre));
-        for (const offset of far.slice(0, Math.max(0, far.length - SALES_GRID_KEPT_WINDOWS))) this.windows.delete(offset);
+    // Reads the cards from FIRST to LAST (not included) not at hand, and draws the view again once
+    // they are, if the grid still shows the same list.
+    readCards(first, last) {
+        const list = this.list;
+        const reading = list.load(first, last);
+        if (!reading) return;
+        reading.then(() => {
+            if (list !== this.list) return;
+            this.gridDrawn = null;
+            this.drawGridWindow();
+        }).catch((error) => {
+            if (list === this.list) Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
+        });
     }
 
     getStockLevel(item) {
@@ -187,7 +147,7 @@ class SalesProducts {
     // the first is read, nothing.
     drawGrid() {
         const grid = this.page.gridElement;
-        if (!grid || !grid.isConnected || this.total === null) return;
+        if (!grid || !grid.isConnected || !this.list) return;
         this.gridDrawn = null;
         this.gridMetrics = null;
         this.imageQueue = [];
@@ -196,7 +156,7 @@ class SalesProducts {
             grid.dataset.windowed = 'true';
         }
         grid.scrollTop = 0;
-        if (this.total === 0) {
+        if (this.list.length === 0) {
             grid.innerHTML = `<div class="empty-state"><div class="empty-state-icon">🔍</div>` +
                 `<div class="empty-state-text">${Utils.escapeHtml(t('items.noItemsFound'))}</div></div>`;
             return;
@@ -204,14 +164,13 @@ class SalesProducts {
         this.drawGridWindow();
     }
 
-    // Columns and row pitch, read from the cards in the grid; a first few of the first window are
-    // drawn when there are none yet.
+    // Columns and row pitch, read from the cards in the grid; the first few of the list are drawn
+    // when there are none yet.
     measureGrid() {
         const grid = this.page.gridElement;
         let card = grid.querySelector('.sale-item-card');
         if (!card) {
-            const first = (this.windows.get(0) || []).slice(0, SALES_GRID_SAMPLE_CARDS);
-            grid.innerHTML = first.map((item) => this.cardMarkup(item)).join('');
+            grid.innerHTML = this.sampleCards.map((item) => this.cardMarkup(item)).join('');
             card = grid.querySelector('.sale-item-card');
         }
         const style = getComputedStyle(grid);
@@ -223,11 +182,11 @@ class SalesProducts {
 
     drawGridWindow() {
         const grid = this.page.gridElement;
-        if (!grid || !grid.isConnected || !(this.total > 0)) return;
+        if (!grid || !grid.isConnected || !this.list || this.list.length === 0) return;
         if (!this.gridMetrics) this.gridMetrics = this.measureGrid();
         const { columns, rowGap, pitch, paddingTop } = this.gridMetrics;
         if (pitch <= rowGap) return;
-        const rows = Math.ceil(this.total / columns);
+        const rows = Math.ceil(this.list.length / columns);
         const top = Math.max(0, grid.scrollTop - paddingTop);
         const firstVisible = Math.floor(top / pitch);
         const lastVisible = Math.min(rows, Math.ceil((top + grid.clientHeight) / pitch));
@@ -237,26 +196,19 @@ class SalesProducts {
         const start = Math.max(0, firstVisible - SALES_GRID_MARGIN_ROWS);
         const end = Math.min(rows, lastVisible + SALES_GRID_MARGIN_ROWS);
         const first = start * columns;
-        const last = Math.min(this.total, end * columns);
+        const last = Math.min(this.list.length, end * columns);
         const spacer = (count) => count > 0 ? `<div class="sale-grid-spacer" style="height: ${count * pitch - rowGap}px"></div>` : '';
         const waiting = `<div class="sale-grid-waiting" style="height: ${pitch - rowGap}px"></div>`;
         const shown = [];
-        const missing = new Set();
         let cards = '';
         for (let index = first; index < last; index += 1) {
-            const item = this.itemAt(index);
-            if (item) {
-                shown.push(item);
-                cards += this.cardMarkup(item);
-            } else {
-                missing.add(index - index % SALES_GRID_WINDOW_CARDS);
-                cards += waiting;
-            }
+            const item = this.list.rowAt(index);
+            if (item) shown.push(item);
+            cards += item ? this.cardMarkup(item) : waiting;
         }
         grid.innerHTML = spacer(start) + cards + spacer(rows - end);
         this.gridDrawn = { start, end };
-        this.dropFarWindows(first, last);
-        this.readWindows(missing);
+        this.readCards(first, last);
         this.showProductImages(shown);
     }
 
@@ -269,7 +221,8 @@ class SalesProducts {
     }
 
     addToCart(card) {
-        const item = this.itemById(Number(card.dataset.itemId));
+        const id = Number(card.dataset.itemId);
+        const item = this.list && this.list.find((row) => Number(row.id) === id);
         if (!item) return;
         card.classList.add('selected');
         setTimeout(() => card.classList.remove('selected'), SALES_CARD_FLASH_MS);
