@@ -1,7 +1,10 @@
 // The catalogue reads through the whole command path (dispatcher, worker task, pool, record
 // reader, JSON writer) against the same SQL on a raw sqlite3 connection. Goals: the barcode lookup
 // at most 3 times the raw statement; the list of 10,000 products answered as JSON in at most 3
-// times the raw statement with its rows written as JSON text directly.
+// times the raw statement with its rows written as JSON text directly; at 100,000 products, a
+// window of 100 rows of the product list (the count of its matches and its rows) in a
+// few milliseconds, a twentieth of the raw writer's whole list, wherever the window lies and
+// whichever indexed sort it is in.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,6 +26,7 @@ namespace {
 using namespace tillora;
 
 constexpr int k_items = 10'000;
+constexpr int k_large_items = 100'000;
 constexpr const char* k_all_sql =
     "SELECT i.*, COALESCE(s.current_quantity, 0.0) as stock FROM items i LEFT JOIN stock s ON i.id "
     "= s.item_id "
@@ -36,11 +40,12 @@ struct Fixture {
     std::filesystem::path folder;
     std::unique_ptr<App> app;
 
-    Fixture() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("tillora-catalogue-bench-" + std::to_string(getpid()));
+    explicit Fixture(int items) {
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("tillora-catalogue-bench-" + std::to_string(items) + "-" + std::to_string(getpid()));
         app = setup_app(folder);
-        bench::seed_products(*app->state().pool, k_items);
+        bench::seed_products(*app->state().pool, items);
     }
     ~Fixture() {
         app.reset();
@@ -49,7 +54,12 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture instance;
+    static Fixture instance(k_items);
+    return instance;
+}
+
+Fixture& large_fixture() {
+    static Fixture instance(k_large_items);
     return instance;
 }
 
@@ -60,9 +70,8 @@ std::string dispatch(const char* name, json args) {
 // The raw side: one connection, the statement prepared once.
 class RawStatement {
   public:
-    explicit RawStatement(const char* sql) {
-        sqlite3_open_v2(fixture().app->paths().database.c_str(), &m_db, SQLITE_OPEN_READONLY,
-                        nullptr);
+    explicit RawStatement(const char* sql, Fixture& on = fixture()) {
+        sqlite3_open_v2(on.app->paths().database.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
     }
     ~RawStatement() {
@@ -90,6 +99,43 @@ void BM_ItemsGetAllDispatcher(benchmark::State& state) {
         std::string text = dispatch("items_get_all", json::object());
         benchmark::DoNotOptimize(text);
     }
+}
+
+void BM_ItemsGetAllRawLarge(benchmark::State& state) {
+    RawStatement statement(k_all_sql, large_fixture());
+    for (auto _ : state) {
+        sqlite3_reset(statement.get());
+        bench::RawList list = bench::rows_json(statement.get());
+        benchmark::DoNotOptimize(list);
+    }
+}
+
+// A window of 100 rows at 100,000 products, through the whole command path.
+void window_bench(benchmark::State& state, json fields) {
+    json args = {{"search", ""},       {"category", ""}, {"status", ""}, {"sort", ""},
+                 {"direction", "asc"}, {"offset", 0},    {"limit", 100}};
+    args.update(fields);
+    for (auto _ : state) {
+        std::string text = bench::dispatch_text(*large_fixture().app, "items_get_window", args);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_ItemsWindowFirst(benchmark::State& state) { window_bench(state, json::object()); }
+void BM_ItemsWindowMiddle(benchmark::State& state) {
+    window_bench(state, {{"offset", k_large_items / 2}});
+}
+void BM_ItemsWindowPriceDescMiddle(benchmark::State& state) {
+    window_bench(state,
+                 {{"sort", "selling_price"}, {"direction", "desc"}, {"offset", k_large_items / 2}});
+}
+// The point-of-sale grid's read: one category tab of the active products.
+void BM_ItemsWindowActiveCategory(benchmark::State& state) {
+    window_bench(state, {{"status", "active"}, {"category", "Category 7"}});
+}
+// A search reads every product's texts, so it has no index and no goal of its own.
+void BM_ItemsWindowSearch(benchmark::State& state) {
+    window_bench(state, {{"search", "product 4242"}});
 }
 
 // The thirteen columns of the item query, in result order, read into plain values.
@@ -167,11 +213,26 @@ BENCHMARK(BM_ItemsGetAllDispatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsGetByBarcodeRaw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ItemsGetByBarcodeDispatcher)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemsGetAllRawLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsWindowFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsWindowMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsWindowPriceDescMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsWindowActiveCategory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsWindowSearch)->Unit(benchmark::kMillisecond);
 
 const bool k_ratios_registered =
     bench::add_ratio(
         {"BM_ItemsGetAllDispatcher", "BM_ItemsGetAllRaw", "items_get_all / raw writer", 3.0}) &&
     bench::add_ratio({"BM_ItemsGetByBarcodeDispatcher", "BM_ItemsGetByBarcodeRaw",
-                      "items_get_by_barcode / raw", 3.0});
+                      "items_get_by_barcode / raw", 3.0}) &&
+    bench::add_ratio({"BM_ItemsWindowFirst", "BM_ItemsGetAllRawLarge",
+                      "items_get_window first 100 / raw writer's whole list, 100,000 products",
+                      0.05}) &&
+    bench::add_ratio({"BM_ItemsWindowMiddle", "BM_ItemsGetAllRawLarge",
+                      "items_get_window 100 at 50,000 / raw writer's whole list", 0.05}) &&
+    bench::add_ratio({"BM_ItemsWindowPriceDescMiddle", "BM_ItemsGetAllRawLarge",
+                      "items_get_window by price at 50,000 / raw writer's whole list", 0.05}) &&
+    bench::add_ratio({"BM_ItemsWindowActiveCategory", "BM_ItemsGetAllRawLarge",
+                      "items_get_window one category tab / raw writer's whole list", 0.05});
 
 }  // namespace

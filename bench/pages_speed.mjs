@@ -7,8 +7,10 @@
 // takes to show and to sort a month of 3,000 orders (sales_history_speed.mjs measures that page
 // alone, in more detail); and on the point-of-sale page with a sale of 200 lines, how long a +
 // on one line takes to be drawn; and how long the dashboard takes to be ready with a year of
-// 1,000,000 sale lines against an empty shop (dashboard_speed.mjs). The product list column is the backend's share of
-// the page's time: one items_get_all as the page sees it. One run through the test host and headless
+// 1,000,000 sale lines against an empty shop (dashboard_speed.mjs). The product window column is the backend's share
+// of the products and stock pages' time: the first window of the list as the pages ask for it. The
+// products and stock pages of a client terminal paired with a LAN server on loopback are timed at
+// each catalogue size too. One run through the test host and headless
 // Chromium; `make bench-pages` builds the test host and runs it (not part of `make test`), or by
 // hand after `make build`:
 //
@@ -21,6 +23,7 @@
 
 import { closeSharedBrowser, invoke, runSql, startHost } from '../tests/e2e/support/host.mjs';
 import { openBusinessPage } from '../tests/e2e/support/catalogue_pages.mjs';
+import { startClient, startLanServer } from '../tests/e2e/support/paired_terminals.mjs';
 import { lineOf, openSalesPage } from '../tests/e2e/support/sales_page.mjs';
 import { dashboardLine, measureDashboard } from './dashboard_speed.mjs';
 import { goalVerdict, historyMonth, measureHistory, median, seconds as ms } from './sales_history_speed.mjs';
@@ -30,6 +33,11 @@ const SALES_SEARCH_DEBOUNCE_MS = 200;
 
 // [products, goal for the ratio to 100 products]
 const catalogues = [[100, null], [10_000, 3], [100_000, 6]];
+// The products and stock pages read a window of the list, whatever its length, and the till a
+// window of its grid: at any size they stay within this ratio of their time at 100 products, at
+// both visits.
+const windowedPages = ['items', 'stock'];
+const windowedGoal = 2;
 const searchGoalMs = 300;
 
 function seedProducts(host, count) {
@@ -66,12 +74,12 @@ function timePageReady(page, name, rowSelector, searchSelector) {
   }), [name, rowSelector, searchSelector]);
 }
 
-// The milliseconds the backend takes to answer the product list, seen from the page: the part
-// of the page's time that the page itself cannot shorten.
+// The milliseconds the backend takes to answer the first window of the product list, seen from
+// the page: the part of the page's time that the page itself cannot shorten.
 function timeProductList(page) {
   return page.evaluate(async () => {
     const start = performance.now();
-    await window.api.items.getAll();
+    await window.api.items.getWindow('', '', '', '', 'asc', 0, ListWindow.BLOCK_ROWS);
     return performance.now() - start;
   });
 }
@@ -129,6 +137,33 @@ async function timeVisits(page, visits, kind) {
     }
   }
   return Object.fromEntries(Object.entries(samples).map(([name, values]) => [name, median(values)]));
+}
+
+// The products and stock pages of a client terminal whose server holds COUNT products, at the
+// first visit and the next.
+async function measureClient(count) {
+  const lan = await startLanServer();
+  try {
+    await invoke(lan.server, 'items_get_all');
+    seedProducts(lan.server, count);
+    const client = await startClient(lan.url, lan.pairingKey);
+    try {
+      const { browser, page } = await openBusinessPage(client, 'dashboard', '.dashboard-page');
+      try {
+        const visit = () => ({
+          items: () => timePageReady(page, 'items', '#items-table tbody tr[data-item-id]', '#itemSearch'),
+          stock: () => timePageReady(page, 'production', '#stock-overview-table tbody tr[data-item-id]', '#inventorySearch'),
+        });
+        return { first: await timeVisits(page, visit(), Visit.first), second: await timeVisits(page, visit(), Visit.again) };
+      } finally {
+        await browser.close();
+      }
+    } finally {
+      await client.stop();
+    }
+  } finally {
+    await lan.server.stop();
+  }
 }
 
 async function measure(count) {
@@ -216,9 +251,11 @@ async function measureLongCart() {
 }
 
 const results = new Map();
+const clientResults = new Map();
 for (const [count] of catalogues) {
   try {
     results.set(count, await measure(count));
+    clientResults.set(count, await measureClient(count));
   } catch (error) {
     console.log(`${count} products: no measurement (${error.message.split('\n')[0]})`);
   }
@@ -226,23 +263,24 @@ for (const [count] of catalogues) {
 
 // [visit, goal for the ratio to 100 products at 100,000]
 const visits = [['first', 6], ['second', 3]];
-// The till reads only the window of its grid in view, so at every size and visit it stays
-// within this ratio to its time at 100 products.
-const tillGoal = 2;
 const base = results.get(100);
 const pageNames = ['items', 'stock', 'sales', 'dashboard'];
-console.log('visit    products   products page   stock page   sale page   dashboard   product list' +
-  '   ratios to 100 (products, stock, sale, dashboard)   goal');
+console.log('visit    products   products page   stock page   sale page   dashboard   product window' +
+  '   ratios to 100 (products, stock, sale, dashboard)   goal (products and stock; sale and dashboard)');
 for (const [visit, goal] of visits) {
   for (const [count, smallGoal] of catalogues) {
     const result = results.get(count);
     if (!result || !base) continue;
     const ratios = pageNames.map((name) => result[visit][name] / base[visit][name]);
+    const windowed = ratios.filter((ratio, index) => windowedPages.includes(pageNames[index]));
+    const others = ratios.filter((ratio, index) => !windowedPages.includes(pageNames[index]));
     const limit = count === 100_000 ? goal : smallGoal;
-    const verdict = limit === null ? '' : `<= ${limit}x ${Math.max(...ratios) <= limit ? 'met' : 'MISSED'}`;
+    const verdict = limit === null ? ''
+      : `<= ${windowedGoal}x ${Math.max(...windowed) <= windowedGoal ? 'met' : 'MISSED'}; ` +
+        `<= ${limit}x ${Math.max(...others) <= limit ? 'met' : 'MISSED'}`;
     console.log(`${visit.padEnd(6)}   ${String(count).padStart(8)}   ${ms(result[visit].items).padStart(13)}` +
       `   ${ms(result[visit].stock).padStart(10)}   ${ms(result[visit].sales).padStart(9)}` +
-      `   ${ms(result[visit].dashboard).padStart(9)}   ${ms(result.list).padStart(12)}` +
+      `   ${ms(result[visit].dashboard).padStart(9)}   ${ms(result.list).padStart(14)}` +
       `   ${ratios.map((ratio) => `${ratio.toFixed(2)}x`).join(', ').padStart(48)}   ${verdict}`);
   }
 }
@@ -252,7 +290,19 @@ for (const [visit] of visits) {
     if (!result || !base) continue;
     const ratio = result[visit].sales / base[visit].sales;
     console.log(`sale page, ${visit} visit, ${count.toLocaleString('en-US')} products: ${ratio.toFixed(2)}x its time at 100 ` +
-      `(goal <= ${tillGoal}x ${ratio <= tillGoal ? 'met' : 'MISSED'})`);
+      `(goal <= ${windowedGoal}x ${ratio <= windowedGoal ? 'met' : 'MISSED'})`);
+  }
+}
+const clientBase = clientResults.get(100);
+console.log('client terminal   products   products page   stock page   ratios to 100 (products, stock)   goal');
+for (const [visit] of visits) {
+  for (const [count] of catalogues) {
+    const result = clientResults.get(count);
+    if (!result || !clientBase) continue;
+    const ratios = windowedPages.map((name) => result[visit][name] / clientBase[visit][name]);
+    const verdict = count === 100 ? '' : `<= ${windowedGoal}x ${Math.max(...ratios) <= windowedGoal ? 'met' : 'MISSED'}`;
+    console.log(`${visit.padEnd(6)}            ${String(count).padStart(8)}   ${ms(result[visit].items).padStart(13)}` +
+      `   ${ms(result[visit].stock).padStart(10)}   ${ratios.map((ratio) => `${ratio.toFixed(2)}x`).join(', ').padStart(31)}   ${verdict}`);
   }
 }
 const large = results.get(100_000);

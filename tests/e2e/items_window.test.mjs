@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, runSql, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
+import { centreControl, scrollToRow } from './support/list_windows.mjs';
 
 const PRODUCTS = 2000;
 const rowSelector = '#items-table tbody tr[data-item-id]';
@@ -50,16 +51,6 @@ function recordReads(page) {
 }
 const reads = (page) => page.evaluate(() => window.__reads);
 
-// Scrolls the page so that row INDEX of the table is in view and waits until it is drawn.
-async function scrollToRow(page, index, id) {
-  await page.evaluate((row) => {
-    const table = ItemsPage.current.sortableTable;
-    const content = document.getElementById('pageContent');
-    content.scrollTop += table.tbody.getBoundingClientRect().top + row * table.rowHeight - content.getBoundingClientRect().top;
-  }, index);
-  await page.waitForSelector(`#items-table tr[data-item-id="${id}"]`);
-}
-
 const firstRowId = (page) => page.$eval(rowSelector, (row) => Number(row.dataset.itemId));
 
 let host;
@@ -76,7 +67,7 @@ describe('the products page with 2,000 products', () => {
       assert.equal(await page.textContent('#itemsTableTitle'), `📦 Products (${PRODUCTS})`);
       assert.ok(await page.locator(rowSelector).count() < 300);
       const middle = await idAt(1000);
-      await scrollToRow(page, 1000, middle);
+      await scrollToRow(page, 'items-table', 1000, middle);
       const shownAround = await page.$$eval(rowSelector, (rows) => rows.map((row) => Number(row.dataset.itemId)));
       const expected = (await window({ offset: 990, limit: 21 })).items.map((item) => item.id);
       const at = shownAround.indexOf(expected[0]);
@@ -127,12 +118,9 @@ describe('the products page with 2,000 products', () => {
   test('an edit in the middle of the list keeps the page where the user was', async () => {
     await withBusinessPage(host, 'items', rowSelector, async (page) => {
       const id = await idAt(1200);
-      await scrollToRow(page, 1200, id);
+      await scrollToRow(page, 'items-table', 1200, id);
       const edit = `#items-table tr[data-item-id="${id}"] [data-items-action="edit"]`;
-      const before = await page.$eval(edit, (element) => {
-        element.scrollIntoView({ block: 'center' });
-        return document.getElementById('pageContent').scrollTop;
-      });
+      const before = await centreControl(page, edit);
       assert.ok(before > 10_000, `the page scrolled ${before} px`);
       await page.click(edit);
       await page.waitForSelector('#itemForm');

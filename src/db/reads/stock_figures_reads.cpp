@@ -53,8 +53,14 @@ json read_stock_figures(Connection& connection) {
         value += round_to_cents(number_at(row, 1) * number_at(row, 2));
     }
     json categories = json::array();
-    Query names(connection,
-                "SELECT DISTINCT category FROM items WHERE status = 'active' ORDER BY category");
+    // Each category found by one step through the index of status and category, from the last
+    // one found, rather than by reading every product.
+    Query names(
+        connection,
+        "WITH RECURSIVE shelf(category) AS (SELECT MIN(category) FROM items WHERE status = "
+        "'active' UNION ALL SELECT (SELECT MIN(category) FROM items WHERE status = 'active' "
+        "AND category > shelf.category) FROM shelf WHERE shelf.category IS NOT NULL) SELECT "
+        "category FROM shelf WHERE category IS NOT NULL");
     while (names.step()) categories.push_back(names.row().text_at(0));
     json figures = {{"items", items}, {"value", round_to_cents(value)}, {"categories", categories}};
     for (const auto& [name, count] : counts) figures[name] = count;
