@@ -35,8 +35,9 @@ const SALES_SEARCH_DEBOUNCE_MS = 200;
 
 // [products, goal for the ratio to 100 products]
 const catalogues = [[100, null], [10_000, 3], [100_000, 6]];
-// The products and stock pages read a window of the list, whatever its length: at any size they
-// stay within this ratio of their time at 100 products, at both visits.
+// The products and stock pages read a window of the list, whatever its length, and the till a
+// window of its grid: at any size they stay within this ratio of their time at 100 products, at
+// both visits.
 const windowedPages = ['items', 'stock'];
 const windowedGoal = 2;
 const searchGoalMs = 300;
@@ -275,6 +276,15 @@ for (const [visit, goal] of visits) {
       `   ${ms(result[visit].stock).padStart(10)}   ${ms(result[visit].sales).padStart(9)}` +
       `   ${ms(result[visit].dashboard).padStart(9)}   ${ms(result.list).padStart(14)}` +
       `   ${ratios.map((ratio) => `${ratio.toFixed(2)}x`).join(', ').padStart(48)}   ${verdict}`);
+  }
+}
+for (const [visit] of visits) {
+  for (const [count] of catalogues.slice(1)) {
+    const result = results.get(count);
+    if (!result || !base) continue;
+    const ratio = result[visit].sales / base[visit].sales;
+    console.log(`sale page, ${visit} visit, ${count.toLocaleString('en-US')} products: ${ratio.toFixed(2)}x its time at 100 ` +
+      `(goal <= ${windowedGoal}x ${ratio <= windowedGoal ? 'met' : 'MISSED'})`);
   }
 }
 const clientBase = clientResults.get(100);

@@ -37,7 +37,7 @@ const pages = [
     (page, id) => page.textContent(`#items-table tr[data-item-id="${id}"]`)],
   ['production', '#stock-overview-table tbody tr[data-item-id]', 'items_get_window',
     (page, id) => page.textContent(`#stock-overview-table tr[data-item-id="${id}"]`)],
-  ['sales', '#itemsGrid .sale-item-card', 'items_get_active',
+  ['sales', '#itemsGrid .sale-item-card', 'items_get_window',
     (page, id) => page.textContent(`#itemsGrid .sale-item-card[data-item-id="${id}"]`)],
 ];
 

@@ -2,9 +2,10 @@
 //
 //   addProduct(host, { name, price, cost, stock, unit, barcode }) -> Promise<item>
 //     Creates an active product and gives it STOCK through a stock adjustment.
-//   openSalesPage(host, { sale, drafts, viewport }) -> Promise<{ browser, page, errors }>
+//   openSalesPage(host, { sale, drafts, viewport, initScripts }) -> Promise<{ browser, page, errors }>
 //     Opens the point-of-sale page through the shell. SALE (a saved sale snapshot, given a fresh
-//     timestamp) and DRAFTS (held sales) are put in the terminal's storage first.
+//     timestamp) and DRAFTS (held sales) are put in the terminal's storage first; INITSCRIPTS
+//     run in the page before its own, as openBusinessPage runs them.
 //   withSalesPage(host, options, body) -> Promise   body(page), then no page errors, then closed
 //   reopenSalesPage(page) -> Promise   reloads the shell and opens the point-of-sale page again,
 //     resolving once it has read the saved sale and the held sales
@@ -29,11 +30,11 @@ export async function addProduct(host, { name, price, cost = 0, stock = 50, unit
   return item;
 }
 
-export async function openSalesPage(host, { sale = null, drafts = null, viewport } = {}) {
+export async function openSalesPage(host, { sale = null, drafts = null, viewport, initScripts } = {}) {
   const stored = { pos_device_id: DEVICE_ID };
   if (sale) stored[`pos_cart_${DEVICE_ID}`] = JSON.stringify({ ...sale, timestamp: Date.now() });
   if (drafts) stored[`pos_drafts_${DEVICE_ID}`] = JSON.stringify(drafts);
-  const { browser, page, errors } = await openBusinessPage(host, 'items', '#items-table', { viewport });
+  const { browser, page, errors } = await openBusinessPage(host, 'items', '#items-table', { viewport, initScripts });
   await page.evaluate((entries) => {
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
     app.navigateTo('sales');

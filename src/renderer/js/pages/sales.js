@@ -1,15 +1,15 @@
-// The point-of-sale page: the catalogue it sells from, the sale in progress, the page layout,
-// the parts it holds, and the one set of listeners through which every click, input and key of
-// the page and its dialogs reaches an action.
+// The point-of-sale page: the rows of the products its sale sells, the sale in progress, the
+// page layout, the parts it holds, and the one set of listeners through which every click, input
+// and key of the page and its dialogs reaches an action.
 // Defines: SalesPage (its page object in SalesPage.current), window.SalesPage.
 // Uses:    the parts, each made here with this page: SalesCart (salesCart.js),
 //          SalesCustomerChooser (salesCustomers.js), SalesLineDialogs (salesLineDialogs.js),
 //          SalesCheckout (salesCheckout.js), SalesLostAnswer (salesLostAnswer.js),
-//          SalesStoredSale (salesStoredSale.js), SalesProducts (salesProducts.js), SalesScanner
-//          (salesScanner.js), SalesFocus (salesFocus.js), SalesDrafts (salesDrafts.js), with
-//          their page actions; salesErrorText (salesLostAnswer.js), SalesPricing (salesPricing.js);
-//          window.api, DataVersions, app (getCurrency, settings, taxes, isCurrentPage), t, Utils,
-//          Toast, Modal.
+//          SalesStoredSale (salesStoredSale.js), SalesProducts (salesProducts.js),
+//          SalesLineProducts (salesLineProducts.js), SalesScanner (salesScanner.js), SalesFocus
+//          (salesFocus.js), SalesDrafts (salesDrafts.js), with their page actions; salesErrorText
+//          (salesLostAnswer.js), SalesPricing (salesPricing.js); window.api, app (getCurrency,
+//          settings, taxes, isCurrentPage), t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -35,9 +35,7 @@ class SalesPage {
     static current = null;
 
     constructor() {
-        this.items = [];
-        this.searchMatch = Utils.textSearch(this.items, []);
-        this.itemsById = new Map();
+        this.lineProducts = new SalesLineProducts();
         this.categories = [];
         this.customers = [];
         // The sale in progress: {cart, selectedCustomer, paymentMethod, discountPercent,
@@ -99,39 +97,28 @@ class SalesPage {
         this.container.innerHTML = '<div class="loading-spinner"><div class="spinner"></div></div>';
         try {
             if (SalesPage.runningCheckout) await SalesPage.runningCheckout;
-            const [items, categories, customers, connection] = await Promise.all([
-                this.readItems(), window.api.items.getCategories(), window.api.customers.getActive(),
+            const [, categories, customers, connection] = await Promise.all([
+                this.products.readListing(), window.api.items.getCategories(), window.api.customers.getActive(),
                 window.api.connection.getConfig(),
             ]);
             if (!this.isShown()) return;
             this.drafts.setDataSource(connection);
-            this.setItems(items);
             this.categories = Array.isArray(categories) ? categories : [];
             this.customers = Array.isArray(customers) ? customers : [];
+            this.drafts.loadDrafts();
+            if (!this.drafts.loadCart()) this.drafts.resetActiveSale();
+            await this.lineProducts.read(this.sale.cart);
+            if (!this.isShown()) return;
         } catch (error) {
             console.error('Error loading data:', error);
             Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
             return;
         }
-        this.drafts.loadDrafts();
-        if (!this.drafts.loadCart()) this.drafts.resetActiveSale();
         this.drafts.validateCartItems();
         this.cart.ensurePaymentMethodValid();
         this.renderContent();
         this.installListeners();
         this.scanner.setupKeyboardShortcuts();
-    }
-
-    // The active products, read again only when the catalogue or the stock changed since the last
-    // read (a checkout here reads them at once, so the next visit reuses that read).
-    readItems() {
-        return DataVersions.read('salesPageItems', ['catalogue', 'stock'], () => window.api.items.getActive());
-    }
-
-    setItems(items) {
-        this.items = Array.isArray(items) ? items : [];
-        this.itemsById = new Map(this.items.map((item) => [Number(item.id), item]));
-        this.searchMatch = Utils.textSearch(this.items, ['name', 'category']);
     }
 
     renderContent() {
@@ -147,7 +134,7 @@ class SalesPage {
                 <section class="sale-items-section">
                     <div class="sale-search-row">
                         <div class="sale-search">
-                            <input type="text" id="saleSearch" autocomplete="off" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('sales.searchItems'))}" value="${esc(this.products.searchQuery)}">
+                            <input type="text" id="saleSearch" autocomplete="off" aria-label="${esc(t('common.search'))}" placeholder="${esc(t('sales.searchItems'))}" value="${esc(this.products.asked.search)}">
                         </div>
                         <div class="barcode-input-wrapper">
                             <span class="barcode-icon">📷</span>

@@ -3,8 +3,8 @@
 // touches and saves the sale in progress.
 // Defines: SalesCart (the page's cart part, page.cart) and its page actions;
 //          SALES_DISCOUNT_TYPING_MS, SALES_PAYMENT_METHODS.
-// Uses:    the page's sale, figures, money, settings, taxList, creditEnabled and elements; its
-//          drafts (saveCart); SalesPricing (salesPricing.js), Calculations, t, Utils, Toast.
+// Uses:    the page's sale, figures, money, settings, taxList, creditEnabled, line products
+//          (remember) and elements; its drafts (saveCart); SalesPricing (salesPricing.js), Calculations, t, Utils, Toast.
 
 'use strict';
 
@@ -46,8 +46,10 @@ class SalesCart {
         return SalesPricing.maxOrderDiscount(subtotal, cost);
     }
 
-    // A new cart line of a catalogue item at its selling price.
+    // A new cart line of a catalogue item at its selling price; the page keeps the item's row for
+    // the checks of the sale.
     lineFromItem(item, qty) {
+        this.page.lineProducts.remember(item);
         return {
             id: Number(item.id),
             name: item.name,

@@ -5,10 +5,10 @@
 // Defines: SalesCheckout (the page's checkout part, page.checkout; the till's one running
 //          checkout in SalesCheckout.running) and its page actions; SALES_SUCCESS_OVERLAY_MS,
 //          SALES_PROCESSING_KEY, salesStoredFigures, salesStoredOrderOf.
-// Uses:    the page's sale, catalogue, figures and drawing; its cart (flushDiscount), customer
-//          chooser (focusSearch), drafts (saveCart, serializeActiveSale, clearCartStorage,
-//          resetActiveSale), lost answer (sendOrder), stored sale (showStoredSaleChoice), scanner
-//          and focus; salesErrorText and salesCashierErrorText (salesLostAnswer.js), SalesPricing
+// Uses:    the page's sale, line products (has, forget), figures and drawing; its products
+//          (readListing), cart (flushDiscount), customer chooser (focusSearch), drafts (saveCart,
+//          serializeActiveSale, clearCartStorage, resetActiveSale), lost answer (sendOrder),
+//          stored sale (showStoredSaleChoice), scanner and focus; salesErrorText and salesCashierErrorText (salesLostAnswer.js), SalesPricing
 //          (salesPricing.js), ReceiptData (receiptData.js); window.api, crypto, t, Utils, Toast,
 //          Modal.
 
@@ -71,7 +71,7 @@ class SalesCheckout {
             this.page.customerChooser.focusSearch();
             return false;
         }
-        const unlisted = this.page.sale.cart.find((line) => !Number.isInteger(line.id) || !this.page.itemsById.has(line.id));
+        const unlisted = this.page.sale.cart.find((line) => !Number.isInteger(line.id) || !this.page.lineProducts.has(line.id));
         if (unlisted) {
             Toast.error(t('sales.notInCatalogue', { name: unlisted.name }));
             return false;
@@ -223,16 +223,17 @@ class SalesCheckout {
         if (!result || result.success !== true) throw new Error(t('sales.receiptNotPrinted'));
     }
 
-    // The till after a stored sale: an empty sale with the same payment method and the
-    // catalogue read again, the focus back in the field the cashier was selling from. A page
+    // The till after a stored sale: an empty sale with the same payment method and the grid's
+    // first window read again, the focus back in the field the cashier was selling from. A page
     // that was left meanwhile is not drawn.
     async startNextSale() {
         const method = this.page.sale.paymentMethod;
         this.page.drafts.resetActiveSale();
         this.page.sale.paymentMethod = method;
         this.page.drafts.clearCartStorage();
+        this.page.lineProducts.forget();
         try {
-            this.page.setItems(await this.page.readItems());
+            await this.page.products.readListing();
         } catch (error) {
             Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
         }

@@ -9,9 +9,9 @@
 //          its page actions; SALES_SAVED_FOR_MS, SALES_MAX_DRAFTS, salesRandomText,
 //          salesReadStorage, salesWriteStorage, salesRemoveStorage, salesIsFresh,
 //          salesSameProduct.
-// Uses:    the page's sale, figures, catalogue, customers, money, redrawSale and isProcessing;
-//          its cart (flushDiscount, ensurePaymentMethodValid); app (its PIN user), localStorage,
-//          t, Utils, Toast, Modal.
+// Uses:    the page's sale, figures, line products (read, get), customers, money, redrawSale,
+//          isShown and isProcessing; its cart (flushDiscount, ensurePaymentMethodValid); app (its
+//          PIN user), localStorage, salesErrorText (salesLostAnswer.js), t, Utils, Toast, Modal.
 
 'use strict';
 
@@ -312,13 +312,21 @@ class SalesDrafts {
         this.doResumeDraft(id);
     }
 
-    // The held sale leaves the list only once it is the sale in progress.
-    doResumeDraft(id) {
+    // The held sale leaves the list only once it is the sale in progress; the rows of its
+    // products are read first, for the check of its lines.
+    async doResumeDraft(id) {
         const draft = this.held.find((candidate) => candidate.id === id);
         if (!draft) {
             Toast.error(t('sales.draftNotFound'));
             return;
         }
+        try {
+            await this.page.lineProducts.read(Array.isArray(draft.cart) ? draft.cart : []);
+        } catch (error) {
+            Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
+            return;
+        }
+        if (!this.page.isShown() || this.page.isProcessing()) return;
         this.applySaleSnapshot(draft);
         this.page.cart.ensurePaymentMethodValid();
         this.validateCartItems();
@@ -381,7 +389,7 @@ class SalesDrafts {
         const dropped = [];
         const kept = [];
         for (const line of this.page.sale.cart) {
-            const item = Number.isInteger(line.id) ? this.page.itemsById.get(line.id) : undefined;
+            const item = Number.isInteger(line.id) ? this.page.lineProducts.get(line.id) : undefined;
             if (!item || !salesSameProduct(line, item)) {
                 dropped.push(String(line.name));
                 continue;

@@ -1,13 +1,16 @@
 // The point-of-sale product grid: category tabs, search, the product cards with their stock bars
-// and pictures, and the click that takes a product into the cart. A large catalogue is drawn a
-// window at a time: only the card rows near the visible part of the grid are in the document,
-// and two spacers stand in for the rows above and below, so the scroll bar still spans them all.
+// and pictures, and the click that takes a product into the cart. The backend sorts, searches and
+// counts the active products of the tab; the grid reads them a block of cards at a time
+// (ListWindow), only those near the visible part of the grid, and two spacers stand in for the
+// rows above and below, so the scroll bar still spans them all. A card whose block is not read
+// yet shows an empty place until it is.
 // Defines: SalesProducts (the page's product grid, page.products) and its page actions;
 //          SALES_SEARCH_DEBOUNCE_MS, SALES_CARD_FLASH_MS, SALES_GRID_MARGIN_ROWS,
 //          SALES_GRID_SLACK_ROWS, SALES_GRID_SAMPLE_CARDS.
-// Uses:    the page's catalogue, categories, grid element and money; its cart (findLine,
-//          updateCart) and line dialogs (showQuickAddModal); SalesPricing (salesPricing.js),
-//          window.api, t, Utils, Toast, itemUnitName (itemUnits.js).
+// Uses:    the page's categories, grid element and money; its cart (findLine, updateCart) and
+//          line dialogs (showQuickAddModal); SalesPricing (salesPricing.js), salesErrorText
+//          (salesLostAnswer.js), ListWindow (listWindow.js), window.api, DataVersions, t, Utils,
+//          Toast, itemUnitName (itemUnits.js).
 
 'use strict';
 
@@ -29,11 +32,17 @@ class SalesProducts {
 
     constructor(page) {
         this.page = page;
+        // The tab and search of the grid drawn, and those last asked for, which are drawn once
+        // their first window is read.
         this.searchQuery = '';
         this.selectedCategory = 'all';
+        this.asked = { search: '', category: 'all' };
         this.searchTimer = undefined;
-        // The products of the tab and search, the rows drawn of them and the grid's measures.
-        this.gridItems = [];
+        // The products of the tab and search drawn, as a ListWindow, and the first few of them,
+        // from which the grid is measured; null before the first is read.
+        this.list = null;
+        this.sampleCards = [];
+        // The rows drawn and the grid's measures.
         this.gridDrawn = null;
         this.gridMetrics = null;
         // Pictures waiting to be read, and those read (null for one that could not be).
@@ -44,29 +53,67 @@ class SalesProducts {
 
     categoryTabsMarkup() {
         const esc = Utils.escapeHtml;
-        const tab = (value, label) => `<button type="button" class="sale-category${this.selectedCategory === value ? ' active' : ''}" ` +
+        const tab = (value, label) => `<button type="button" class="sale-category${this.asked.category === value ? ' active' : ''}" ` +
             `data-sales-action="category" data-value="${esc(value)}">${esc(label)}</button>`;
         return tab('all', t('items.allItems')) + this.page.categories.map((category) => tab(category.name, category.name)).join('');
     }
 
     selectCategory(value) {
-        this.selectedCategory = value;
         this.page.container.querySelectorAll('.sale-category').forEach((tab) => tab.classList.toggle('active', tab.dataset.value === value));
-        this.drawGrid();
+        this.showListing({ ...this.asked, category: value });
     }
 
     applySearchSoon(text) {
         clearTimeout(this.searchTimer);
-        this.searchTimer = setTimeout(() => {
-            this.searchQuery = text;
-            this.drawGrid();
-        }, SALES_SEARCH_DEBOUNCE_MS);
+        this.searchTimer = setTimeout(() => this.showListing({ ...this.asked, search: text }), SALES_SEARCH_DEBOUNCE_MS);
     }
 
-    getFilteredItems() {
-        const query = this.searchQuery.toLowerCase();
-        return this.page.items.filter((item, index) =>
-            (this.selectedCategory === 'all' || item.category === this.selectedCategory) && this.page.searchMatch(index, query));
+    // The LIMIT cards from OFFSET of LISTING ({search, category}), in the catalogue's own order
+    // (category, then name), read again only when the catalogue or the stock changed since they
+    // were read.
+    readWindow(listing, offset, limit) {
+        const category = listing.category === 'all' ? '' : listing.category;
+        const asked = [listing.search, category, 'active', '', 'asc', offset, limit];
+        return DataVersions.read('salesProductWindow', ['catalogue', 'stock'],
+            () => window.api.items.getWindow(...asked), JSON.stringify(asked));
+    }
+
+    // Reads the first block of LISTING, the one last asked for unless another is named; the cards
+    // shown until then stay. Answers whether it is still the last asked for, and then takes it.
+    async readListing(listing = this.asked) {
+        this.asked = listing;
+        const list = await ListWindow.open((offset, limit) => this.readWindow(listing, offset, limit));
+        if (listing !== this.asked) return false;
+        this.searchQuery = listing.search;
+        this.selectedCategory = listing.category;
+        this.list = list;
+        this.sampleCards = [];
+        for (let index = 0; index < Math.min(list.length, SALES_GRID_SAMPLE_CARDS); index += 1) this.sampleCards.push(list.rowAt(index));
+        return true;
+    }
+
+    // The grid of LISTING, a new tab or search, drawn once its first block is read.
+    async showListing(listing) {
+        try {
+            if (await this.readListing(listing)) this.drawGrid();
+        } catch (error) {
+            Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
+        }
+    }
+
+    // Reads the cards from FIRST to LAST (not included) not at hand, and draws the view again once
+    // they are, if the grid still shows the same list.
+    readCards(first, last) {
+        const list = this.list;
+        const reading = list.load(first, last);
+        if (!reading) return;
+        reading.then(() => {
+            if (list !== this.list) return;
+            this.gridDrawn = null;
+            this.drawGridWindow();
+        }).catch((error) => {
+            if (list === this.list) Toast.error(t('common.errorLoadingData', { message: salesErrorText(error) }));
+        });
     }
 
     getStockLevel(item) {
@@ -96,11 +143,11 @@ class SalesProducts {
         </div>`;
     }
 
-    // Draws the grid for the current tab and search from its top.
+    // Draws the grid for the current tab and search from its top, from the windows read; before
+    // the first is read, nothing.
     drawGrid() {
         const grid = this.page.gridElement;
-        if (!grid || !grid.isConnected) return;
-        this.gridItems = this.getFilteredItems();
+        if (!grid || !grid.isConnected || !this.list) return;
         this.gridDrawn = null;
         this.gridMetrics = null;
         this.imageQueue = [];
@@ -109,7 +156,7 @@ class SalesProducts {
             grid.dataset.windowed = 'true';
         }
         grid.scrollTop = 0;
-        if (this.gridItems.length === 0) {
+        if (this.list.length === 0) {
             grid.innerHTML = `<div class="empty-state"><div class="empty-state-icon">🔍</div>` +
                 `<div class="empty-state-text">${Utils.escapeHtml(t('items.noItemsFound'))}</div></div>`;
             return;
@@ -117,13 +164,13 @@ class SalesProducts {
         this.drawGridWindow();
     }
 
-    // Columns and row pitch, read from the cards in the grid; a first few are drawn when there
-    // are none yet.
+    // Columns and row pitch, read from the cards in the grid; the first few of the list are drawn
+    // when there are none yet.
     measureGrid() {
         const grid = this.page.gridElement;
         let card = grid.querySelector('.sale-item-card');
         if (!card) {
-            grid.innerHTML = this.gridItems.slice(0, SALES_GRID_SAMPLE_CARDS).map((item) => this.cardMarkup(item)).join('');
+            grid.innerHTML = this.sampleCards.map((item) => this.cardMarkup(item)).join('');
             card = grid.querySelector('.sale-item-card');
         }
         const style = getComputedStyle(grid);
@@ -135,11 +182,11 @@ class SalesProducts {
 
     drawGridWindow() {
         const grid = this.page.gridElement;
-        if (!grid || !grid.isConnected || !this.gridItems || this.gridItems.length === 0) return;
+        if (!grid || !grid.isConnected || !this.list || this.list.length === 0) return;
         if (!this.gridMetrics) this.gridMetrics = this.measureGrid();
         const { columns, rowGap, pitch, paddingTop } = this.gridMetrics;
         if (pitch <= rowGap) return;
-        const rows = Math.ceil(this.gridItems.length / columns);
+        const rows = Math.ceil(this.list.length / columns);
         const top = Math.max(0, grid.scrollTop - paddingTop);
         const firstVisible = Math.floor(top / pitch);
         const lastVisible = Math.min(rows, Math.ceil((top + grid.clientHeight) / pitch));
@@ -148,10 +195,20 @@ class SalesProducts {
             (drawn.end === rows || lastVisible + SALES_GRID_SLACK_ROWS <= drawn.end)) return;
         const start = Math.max(0, firstVisible - SALES_GRID_MARGIN_ROWS);
         const end = Math.min(rows, lastVisible + SALES_GRID_MARGIN_ROWS);
+        const first = start * columns;
+        const last = Math.min(this.list.length, end * columns);
         const spacer = (count) => count > 0 ? `<div class="sale-grid-spacer" style="height: ${count * pitch - rowGap}px"></div>` : '';
-        const shown = this.gridItems.slice(start * columns, end * columns);
-        grid.innerHTML = spacer(start) + shown.map((item) => this.cardMarkup(item)).join('') + spacer(rows - end);
+        const waiting = `<div class="sale-grid-waiting" style="height: ${pitch - rowGap}px"></div>`;
+        const shown = [];
+        let cards = '';
+        for (let index = first; index < last; index += 1) {
+            const item = this.list.rowAt(index);
+            if (item) shown.push(item);
+            cards += item ? this.cardMarkup(item) : waiting;
+        }
+        grid.innerHTML = spacer(start) + cards + spacer(rows - end);
         this.gridDrawn = { start, end };
+        this.readCards(first, last);
         this.showProductImages(shown);
     }
 
@@ -164,7 +221,8 @@ class SalesProducts {
     }
 
     addToCart(card) {
-        const item = this.page.itemsById.get(Number(card.dataset.itemId));
+        const id = Number(card.dataset.itemId);
+        const item = this.list && this.list.find((row) => Number(row.id) === id);
         if (!item) return;
         card.classList.add('selected');
         setTimeout(() => card.classList.remove('selected'), SALES_CARD_FLASH_MS);
