@@ -143,7 +143,7 @@ TEST(CommandTable, HoldsEveryCommandOnce) {
         EXPECT_NE(spec.body, nullptr) << spec.name;
         if (spec.run_on == RunOn::main_thread) ++main_thread;
     }
-    EXPECT_EQ(names.size(), 164u);
+    EXPECT_EQ(names.size(), 167u);
     EXPECT_EQ(main_thread, 10u);
 }
 
