@@ -5,10 +5,10 @@
 //     Spawns the test host (TILLORA_TEST_HOST, default build/tillora-test-host) on a free
 //     loopback port with DIR as its application data folder: a fresh temporary folder unless
 //     dataDir is given. serverName is the name its LAN health route answers; lanAddress the
-//     address whose network its server search probes (127.0.0.1 keeps it on loopback); env the
-//     variables added to its environment. Resolves once the host prints its "listening on" line;
-//     url is "http://127.0.0.1:PORT", pid the host's process. stop() ends the host and removes
-//     the folder if it made it.
+//     address whose network its server search probes (127.0.0.1 unless given, so that no test
+//     probes the machine's own network); env the variables added to its environment. Resolves
+//     once the host prints its "listening on" line; url is "http://127.0.0.1:PORT", pid the
+//     host's process. stop() ends the host and removes the folder if it made it.
 //
 //   openPage(host, { path = '/index.html', timezoneId, locale, viewport, prepare } = {})
 //     -> Promise<{ browser, context, page }>
@@ -62,12 +62,11 @@ const chromiumArgs = [
   '--disable-sync',
 ];
 
-export async function startHost({ dataDir, serverName, lanAddress, env } = {}) {
+export async function startHost({ dataDir, serverName, lanAddress = '127.0.0.1', env } = {}) {
   const ownDir = dataDir === undefined;
   const dir = ownDir ? await mkdtemp(join(tmpdir(), 'tillora-e2e-')) : dataDir;
-  const args = ['--data-dir', dir];
+  const args = ['--data-dir', dir, '--lan-address', lanAddress];
   if (serverName !== undefined) args.push('--server-name', serverName);
-  if (lanAddress !== undefined) args.push('--lan-address', lanAddress);
   const child = spawn(hostProgram, args, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
