@@ -9,10 +9,12 @@
 //     the test added are taken off, its viewport is put back, the tab's storage is cleared and it
 //     goes back to about:blank. A tab that a test changed in a way that cannot be taken back
 //     (bindings, the controlled clock, headers, emulation, a second tab, a second origin) has its
-//     context closed instead.
+//     context closed instead. A wait of the tab that runs out names the commands still unanswered
+//     (unanswered_commands.mjs).
 //   closeIdlePages() -> Promise   closes the idle contexts (the file's browser is closing).
 
 import { quietRendering } from './quiet_rendering.mjs';
+import { nameUnansweredCommands } from './unanswered_commands.mjs';
 
 const idle = new Map();
 
@@ -66,6 +68,7 @@ async function newTab(browser, key, { waitTimeoutMs, ...options }) {
   context.setDefaultTimeout(waitTimeoutMs);
   await quietRendering(context);
   const page = await context.newPage();
+  nameUnansweredCommands(page);
   const tab = { key, context, page, lasting: false, listeners: [], initScripts: [], origins: new Set(),
     viewport: page.viewportSize() };
   page.on('framenavigated', (frame) => {
