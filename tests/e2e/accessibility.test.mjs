@@ -19,7 +19,6 @@ const WCAG_21_AA = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
 const BLOCKING = ['serious', 'critical'];
 const PAGES = ['dashboard', 'sales', 'items', 'production', 'customers', 'credits', 'cash', 'salesHistory',
   'reports', 'settings'];
-const SETTLE_LIMIT_MS = 10_000;
 const LANGUAGES = ['en', 'ur'];
 const THEMES = ['#3B82F6', '#F59E0B'];
 const PIN = '2580';
@@ -53,7 +52,7 @@ async function auditBusiness(host, found) {
   try {
     for (const name of PAGES) {
       await page.evaluate((pageName) => app.navigateTo(pageName), name);
-      assert.ok(await pageSettled(page, SETTLE_LIMIT_MS), `${name} settles`);
+      assert.ok(await pageSettled(page), `${name} settles`);
       await record(found, name, page);
     }
     await page.evaluate(() => app.navigateTo('items'));

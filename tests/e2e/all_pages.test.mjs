@@ -13,7 +13,6 @@ import { countPendingCommands, pageSettled } from './support/pending_commands.mj
 
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
   'cash', 'reports', 'settings'];
-const LOADING_LIMIT_MS = 10_000;
 
 // The icon the browser asks for on its own; every other file the program asks for must exist.
 const BROWSER_OWN_REQUEST = '/favicon.ico';
@@ -71,7 +70,7 @@ async function visitEveryPage(host) {
         }, name);
         if (!kept) problems.push(`${shown}: its class does not keep the page shown as current`);
       }
-      if (!(await pageSettled(page, LOADING_LIMIT_MS))) problems.push(`${shown}: still loading after ${LOADING_LIMIT_MS / 1000} s`);
+      if (!(await pageSettled(page))) problems.push(`${shown}: still loading`);
       for (const text of await page.evaluate(() => window.__errorToasts.splice(0))) problems.push(`${shown}: error toast: ${text}`);
     }
   } finally {

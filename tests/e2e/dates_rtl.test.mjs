@@ -13,7 +13,6 @@ import { countPendingCommands, pageSettled } from './support/pending_commands.mj
 
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
   'cash', 'reports', 'settings'];
-const LOADING_LIMIT_MS = 20_000;
 // The mark an Arabic Hijri date ends with.
 const HIJRI_ERA = 'هـ';
 
@@ -64,10 +63,10 @@ test('in Arabic every page shows its dates in the Gregorian calendar', async () 
     const found = [];
     for (const name of NAVIGATION) {
       await page.evaluate((pageName) => app.navigateTo(pageName), name);
-      assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true, `${name} is still loading`);
+      assert.equal(await pageSettled(page), true, `${name} is still loading`);
       if (name === 'dashboard') {
         await page.click('[data-dashboard-action="previous"]');
-        assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true);
+        assert.equal(await pageSettled(page), true);
       }
       for (const text of await page.evaluate(hijriTexts, HIJRI_ERA)) found.push(`${name}: ${text}`);
     }
@@ -154,7 +153,7 @@ test('in Arabic each page writes its figures, dates and fields in western digits
     let western = 0;
     for (const name of NAVIGATION) {
       await page.evaluate((pageName) => app.navigateTo(pageName), name);
-      assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true, `${name} is still loading`);
+      assert.equal(await pageSettled(page), true, `${name} is still loading`);
       for (const [sets, text] of await page.evaluate(digitSets)) {
         if (sets === 'western') western += 1;
         else mixed.push(`${name}: ${sets}: ${text}`);

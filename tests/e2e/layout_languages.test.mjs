@@ -17,7 +17,6 @@ import { countPendingCommands, pageSettled } from './support/pending_commands.mj
 
 const NAVIGATION = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales', 'salesHistory',
   'cash', 'reports', 'settings'];
-const LOADING_LIMIT_MS = 20_000;
 const SIZES = [{ width: 1200, height: 700 }, { width: 1366, height: 768 }, { width: 1400, height: 900 }];
 // The till's category tabs are one row that scrolls sideways when the categories are many.
 const SCROLLERS = ['#saleCategories'];
@@ -99,7 +98,7 @@ for (const size of SIZES) {
         const found = [];
         for (const name of NAVIGATION) {
           await page.evaluate((pageName) => app.navigateTo(pageName), name);
-          assert.equal(await pageSettled(page, LOADING_LIMIT_MS), true, `${name} is still loading`);
+          assert.equal(await pageSettled(page), true, `${name} is still loading`);
           for (const line of await page.evaluate(unfitElements, ['.main-content', SCROLLERS])) found.push(`${name}: ${line}`);
           if (name === 'dashboard') {
             const rows = await page.evaluate(cardsPerRow);

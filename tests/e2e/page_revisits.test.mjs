@@ -108,7 +108,7 @@ describe('a page opened again', () => {
       assert.deepEqual((await shownNames(page)).sort(), ['Milk', 'Tea']);
       // The program opens on the dashboard, so its start-up read may overlap the first visit's:
       // both are counted once every answer is in.
-      assert.equal(await pageSettled(page, 20_000), true);
+      assert.equal(await pageSettled(page), true);
       const first = await sent(page, 'inventory_get_low_stock_head');
       await revisit(page, 'dashboard', rows);
       assert.equal(await sent(page, 'inventory_get_low_stock_head'), first, 'a second visit with nothing changed');

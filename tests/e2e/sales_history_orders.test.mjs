@@ -41,7 +41,7 @@ const summaryRows = (page) => page.evaluate(summaryState);
 // The summary's rows once they read EXPECTED, or as they stand after a while: the preview shows
 // what the backend answered, a moment after each change.
 async function summaryShows(page, expected) {
-  await page.waitForFunction(summaryState, expected, { timeout: 15000 }).catch(() => {});
+  await page.waitForFunction(summaryState, expected).catch(() => {});
   return summaryRows(page);
 }
 

@@ -74,7 +74,7 @@ describe('with a platform log, the pages', () => {
     for (const [code, tag] of expected) {
       assert.equal(await page.evaluate((language) => app.changeLanguage(language), code), true);
       // The hand-over runs beside the switch: its line is in the log once its answer is back.
-      assert.equal(await pageSettled(page, 20_000), true);
+      assert.equal(await pageSettled(page), true);
       assert.equal((await tags()).at(-1), tag, code);
     }
   });

@@ -40,7 +40,7 @@ function shown([selector, how]) {
 async function expectShown(page, [name, selector, how, expected = (text) => text]) {
   const wanted = TEXTS.map(expected);
   const allThere = new Function('[given, texts]', `const found = (${shown})(given); return texts.every((text) => found.includes(text));`);
-  await page.waitForFunction(allThere, [[selector, how], wanted], { timeout: 15000 }).catch(() => {});
+  await page.waitForFunction(allThere, [[selector, how], wanted]).catch(() => {});
   const found = await page.evaluate(shown, [selector, how]);
   assert.deepEqual(wanted.filter((text) => !found.includes(text)), [], `${name}: ${JSON.stringify(found)}`);
 }

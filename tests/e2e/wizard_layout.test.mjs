@@ -45,7 +45,7 @@ const NEXT = '#onboardingOverlay [data-ob-nav="next"]';
 
 async function stepTo(page, ready) {
   await page.click(NEXT);
-  await page.waitForSelector(ready, { timeout: 20_000 });
+  await page.waitForSelector(ready);
   await animationsDone(page);
 }
 

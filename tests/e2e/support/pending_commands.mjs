@@ -2,8 +2,9 @@
 //
 //   countPendingCommands   an init script (context.addInitScript): wraps the invoke function the
 //     host gives the page so that window.__pendingCommands counts the commands on their way.
-//   pageSettled(page, timeoutMs) -> Promise<boolean>   true once no command is on its way and
-//     no loading state (spinner, loading text, skeleton) is shown, false after TIMEOUTMS.
+//   pageSettled(page) -> Promise<boolean>   true once no command is on its way and no loading
+//     state (spinner, loading text, skeleton) is shown, false once the page's wait limit has run
+//     out (the suite's limit for every wait: a page on two busy cores took longer than 10 s).
 
 export function countPendingCommands() {
   window.__pendingCommands = 0;
@@ -24,11 +25,10 @@ export function countPendingCommands() {
   });
 }
 
-export async function pageSettled(page, timeoutMs) {
+export async function pageSettled(page) {
   try {
     await page.waitForFunction(() => window.__pendingCommands === 0 &&
-      ![...document.querySelectorAll('.spinner, .loading, .loading-skeleton')].some((node) => node.getClientRects().length > 0),
-    null, { timeout: timeoutMs });
+      ![...document.querySelectorAll('.spinner, .loading, .loading-skeleton')].some((node) => node.getClientRects().length > 0));
     return true;
   } catch {
     return false;
