@@ -5,11 +5,12 @@
 // A button stays down while its command runs, across redraws, so two presses make one report; a
 // failure says so and gives the button back. The picked day and period live on the page object
 // and survive every redraw. A period report runs in the background with a progress line while the
-// rest of the page stays in use. A PDF report runs under a key of its own: while it runs, its
-// progress line shows the pages written and a Cancel button, which stops it without a file.
+// rest of the page stays in use. A PDF report shows its pages written and a Cancel button while it
+// runs (ReportsPdfJobs).
 // Defines: ReportsPage (its page object in ReportsPage.current), window.ReportsPage.
 // Uses:    window.api, Utils, Toast, Modal, SortableTable, PageActions, t (toolkit scripts),
-//          LedgerPages (ledgerPages.js), ReportsPeriod (reportsPeriod.js).
+//          LedgerPages (ledgerPages.js), ReportsPeriod (reportsPeriod.js),
+//          ReportsPdfJobs (reportsPdfJobs.js).
 
 'use strict';
 
@@ -83,12 +84,11 @@ class ReportsPage {
         const syncLine = pending > 0
             ? `<div class="stat-change">${button('sync', 'btn-sm btn-warning', esc(t('reports.syncToDrive')))}</div>`
             : `<div class="stat-change text-muted">${esc(t('reports.allSynced'))}</div>`;
+        const progressLine = (action, text) => `<div class="reports-progress" role="status"><div class="spinner reports-progress-spinner"></div>` +
+            `<span>${esc(text)}</span>${ReportsPdfJobs.progressMarkup(action)}</div>`;
         const progress = [...ReportsPage.running].filter(([action]) => action.startsWith('range-'))
-            .map(([action, label]) => `<div class="reports-progress" role="status"><div class="spinner reports-progress-spinner"></div>` +
-                `<span>${esc(t('reports.generatingRange', { label }))}</span>${ReportsPage.pdfProgress(action)}</div>`).join('');
-        const dayProgress = [...ReportsPage.pdfJobs.keys()].filter((action) => !action.startsWith('range-'))
-            .map((action) => `<div class="reports-progress" role="status"><div class="spinner reports-progress-spinner"></div>` +
-                `<span>${esc(t('reports.generatingPdf'))}</span>${ReportsPage.pdfProgress(action)}</div>`).join('');
+            .map(([action, label]) => progressLine(action, t('reports.generatingRange', { label }))).join('');
+        const dayProgress = ReportsPdfJobs.dayActions().map((action) => progressLine(action, t('reports.generatingPdf'))).join('');
         container.innerHTML = `<div class="reports-page">
             <div class="card">
                 <div class="card-header"><h3 class="card-title">📋 ${esc(t('reports.generateDailyReport'))}</h3></div>
@@ -280,7 +280,7 @@ class ReportsPage {
             'pdf-open': () => ReportsPage.openReportAsPdf(subject),
             regenerate: () => ReportsPage.regenerateReport(subject),
             sync: () => ReportsPage.syncPending(),
-            'cancel-pdf': () => ReportsPage.cancelPdf(subject),
+            'cancel-pdf': () => ReportsPdfJobs.cancel(subject),
         };
         if (handlers[name]) handlers[name]();
     }
@@ -339,7 +339,7 @@ class ReportsPage {
         return ReportsPage.exclusive(action, async () => {
             Toast.info(t('reports.generatingPdf'));
             try {
-                const answer = await ReportsPage.writePdf(action, (job) => window.api.reports.generatePdf(date, job));
+                const answer = await ReportsPdfJobs.write(action, (job) => window.api.reports.generatePdf(date, job));
                 if (answer) ReportsPage.announce(t('reports.pdfGeneratedOpen'), answer.filePath);
             } catch (error) {
                 Toast.error(t('reports.errorGeneratingPdf', { message: LedgerPages.errorText(error) }));
@@ -357,7 +357,7 @@ class ReportsPage {
         return ReportsPage.exclusive(action, async () => {
             Toast.info(t('reports.generatingPdf'));
             try {
-                const answer = await ReportsPage.writePdf(action, (job) => window.api.reports.generatePdf(date, job));
+                const answer = await ReportsPdfJobs.write(action, (job) => window.api.reports.generatePdf(date, job));
                 if (answer) await window.api.reports.openFile(answer.filePath);
             } catch (error) {
                 Toast.error(t('reports.errorGeneratingPdf', { message: LedgerPages.errorText(error) }));
@@ -377,7 +377,7 @@ class ReportsPage {
             Toast.info(t(pdf ? 'reports.generatingRangePdf' : 'reports.generatingRangeExcel'));
             try {
                 const answer = pdf
-                    ? await ReportsPage.writePdf(action, (job) => window.api.reports.generateRangePdf(range.start, range.end, job))
+                    ? await ReportsPdfJobs.write(action, (job) => window.api.reports.generateRangePdf(range.start, range.end, job))
                     : await window.api.reports.generateRange(range.start, range.end);
                 if (answer) ReportsPage.announce(t(pdf ? 'reports.rangePdfOpen' : 'reports.rangeExcelOpen', { label: range.label }), answer.filePath);
             } catch (error) {
@@ -392,66 +392,6 @@ class ReportsPage {
 
     static generateRangePdf() {
         return ReportsPage.generateRange('range-pdf', 'pdf');
-    }
-
-    // Runs WRITE(key) for ACTION's PDF under a key of its own, asking every half second how many
-    // pages are written and showing them; answers the written report, or null when it was
-    // cancelled (which is said).
-    static async writePdf(action, write) {
-        const job = { key: `pdf-${Date.now()}-${++ReportsPage.pdfJobCount}`, pages: 0, timer: null };
-        ReportsPage.pdfJobs.set(action, job);
-        ReportsPage.redraw();
-        const ask = async () => {
-            try {
-                const progress = await window.api.reports.pdfProgress(job.key);
-                if (progress && progress.running === true) job.pages = progress.pages;
-            } catch (error) {
-                // The next question may be answered; the report's own answer says how it ended.
-            }
-            if (ReportsPage.pdfJobs.get(action) !== job) return;
-            ReportsPage.showPdfPages();
-            job.timer = setTimeout(ask, 500);
-        };
-        job.timer = setTimeout(ask, 500);
-        try {
-            const answer = await write(job.key);
-            if (answer && answer.cancelled === true) {
-                Toast.info(t('reports.pdfCancelled'));
-                return null;
-            }
-            return answer;
-        } finally {
-            clearTimeout(job.timer);
-            ReportsPage.pdfJobs.delete(action);
-        }
-    }
-
-    // The pages written and the Cancel button of ACTION's PDF, when one runs.
-    static pdfProgress(action) {
-        const job = ReportsPage.pdfJobs.get(action);
-        if (!job) return '';
-        const esc = Utils.escapeHtml;
-        return `<span class="reports-progress-pages" data-pdf-pages="${esc(action)}">${esc(t('reports.pagesWritten', { count: job.pages }))}</span>` +
-            `<button type="button" class="btn btn-sm btn-secondary" data-reports-action="cancel-pdf:${esc(action)}">${esc(t('common.cancel'))}</button>`;
-    }
-
-    // Every shown count of pages written, brought up to date without redrawing the page.
-    static showPdfPages() {
-        for (const node of document.querySelectorAll('[data-pdf-pages]')) {
-            const job = ReportsPage.pdfJobs.get(node.dataset.pdfPages);
-            if (job) node.textContent = t('reports.pagesWritten', { count: job.pages });
-        }
-    }
-
-    // Stops ACTION's PDF at its next page; its own answer then says it was cancelled.
-    static async cancelPdf(action) {
-        const job = ReportsPage.pdfJobs.get(action);
-        if (!job) return;
-        try {
-            await window.api.reports.cancelPdf(job.key);
-        } catch (error) {
-            Toast.error(t('reports.errorGeneratingPdf', { message: LedgerPages.errorText(error) }));
-        }
     }
 
     static openReport(filePath) {
@@ -507,8 +447,5 @@ class ReportsPage {
 
 // The actions running now, shared by every drawing: action -> the period it covers, if any.
 ReportsPage.running = new Map();
-// The PDF reports running now: action -> { key, pages written, the timer of the next question }.
-ReportsPage.pdfJobs = new Map();
-ReportsPage.pdfJobCount = 0;
 
 window.ReportsPage = ReportsPage;
