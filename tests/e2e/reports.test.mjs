@@ -13,6 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { invoke, runSql, startHost } from './support/host.mjs';
 import { withBusinessPage } from './support/catalogue_pages.mjs';
+import { stopClockAt } from './support/page_clock.mjs';
 import { interceptCommands } from './support/sales_history.mjs';
 import { expectSettled, expectText, expectValue } from './support/settled.mjs';
 
@@ -191,6 +192,9 @@ INSERT INTO sales (item_id, date, quantity, selling_price, total_amount, created
       await withReports(host, async (page) => {
         await pickDay(page, '2026-02-10');
         const label = await page.textContent('#selectedRangeLabel');
+        // The toasts stay until the test closes them: on a loaded machine the second report took
+        // longer than the first toast's eight seconds, and its Open button was gone when pressed.
+        await stopClockAt(page, Date.now());
         const seen = (await platformLog(log)).length;
         await page.click(`[data-reports-action="${action}"]`);
         await expectText(page, '#toastContainer .toast.success .toast-message', message.replace('{label}', label));
