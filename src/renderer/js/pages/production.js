@@ -133,6 +133,8 @@ class ProductionPage {
         }
     }
 
+    // The band a drawn product stands in, by the rule the backend's stock bands filter and count
+    // by (db/stock_bands.h).
     getStockStatus(item) {
         const stock = stockNumber(item.stock);
         if (stock <= 0) return { label: t('inventory.outOfStock'), badge: 'badge-danger', color: 'var(--danger)' };
@@ -140,12 +142,6 @@ class ProductionPage {
             return { label: t('inventory.lowStock'), badge: 'badge-warning', color: 'var(--warning)' };
         }
         return { label: t('inventory.inStock'), badge: 'badge-success', color: 'var(--success)' };
-    }
-
-    static stockClass(item) {
-        const stock = stockNumber(item.stock);
-        if (stock <= 0) return 'out';
-        return stock <= stockNumber(item.low_stock_threshold) ? 'low' : 'ok';
     }
 
     getStockStats() {
