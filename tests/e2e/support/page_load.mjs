@@ -4,25 +4,85 @@
 //   withPageLoad(page, load, body) -> Promise<body's value>
 //     Runs body() with the page under LOAD, then takes the load off again (also when body
 //     throws, so that the tab is handed on as it was found):
-//       'throttled'  the browser's processor six times slower for the page (CDP's CPU throttling)
+//       'throttled'  the processor six times slower for the page: its renderer process is let run
+//                    one part of the time and stopped the other five
 //       'busy'       the page's main thread blocked 150 ms at a time, every 5 ms, so that keys
 //                    wait and arrive late and together
 //     LOAD null runs body() as it is.
 //   underLoad(load) -> text
 //     The words a test name ends with for LOAD: '' for none.
 
+import { Worker } from 'node:worker_threads';
+
 export const PAGE_LOADS = ['throttled', 'busy'];
 
 const THROTTLE_RATE = 6;
+const THROTTLE_RUN_MS = 4;
 const BUSY_BLOCK_MS = 150;
 const BUSY_EVERY_MS = 5;
 
-async function throttle(page) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE_RATE });
-  return async () => {
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+// Chromium's own throttle (CDP's Emulation.setCPUThrottlingRate) holds the renderer's main thread
+// by spinning in it, so a throttled page kept a core busy for as long as its test ran, idle or not:
+// the throttled files cost the suite more processor time than any others. Stopping the whole
+// renderer process and letting it go again slows the page as much and costs no processor while
+// it is stopped. A worker thread keeps the beat, so that the test's own work cannot stretch it.
+const DUTY_CYCLE = `
+const { parentPort, workerData } = require('node:worker_threads');
+const { pid, runMs, stopMs, ended } = workerData;
+const flag = new Int32Array(ended);
+let told = false;
+const signal = (name) => { try { process.kill(pid, name); return true; } catch { return false; } };
+while (Atomics.load(flag, 0) === 0 && signal('SIGCONT')) {
+  Atomics.wait(flag, 0, 0, runMs);
+  if (Atomics.load(flag, 0) !== 0 || !signal('SIGSTOP')) break;
+  if (!told) {
+    parentPort.postMessage('stopped');
+    told = true;
+  }
+  Atomics.wait(flag, 0, 0, stopMs);
+}
+signal('SIGCONT');
+`;
+
+// The process id of the renderer that runs PAGE: the browser names its renderers and the processor
+// time each has used, and the one whose time grows while the page spins is the page's. The other
+// tabs of a test file's browser are idle, so one spin tells; a loaded machine may need another.
+const SPIN_MS = 200;
+const SPINS = 10;
+
+async function rendererOf(page) {
+  const cdp = await page.context().browser().newBrowserCDPSession();
+  try {
+    const cpuTimes = async () => new Map((await cdp.send('SystemInfo.getProcessInfo')).processInfo
+      .filter((process) => process.type === 'renderer').map((process) => [process.id, process.cpuTime]));
+    for (let spin = 0; spin < SPINS; spin++) {
+      const before = await cpuTimes();
+      await page.evaluate((ms) => { const end = performance.now() + ms; while (performance.now() < end); }, SPIN_MS);
+      const grown = [...await cpuTimes()].map(([pid, time]) => [pid, time - (before.get(pid) ?? 0)])
+        .sort((a, b) => b[1] - a[1]);
+      const [[pid, most], [, next] = [0, 0]] = grown;
+      if (most >= 0.05 && next <= most / 4) return pid;
+    }
+    throw new Error('the page\'s renderer process was not told apart from the others');
+  } finally {
     await cdp.detach();
+  }
+}
+
+async function throttle(page) {
+  const ended = new SharedArrayBuffer(4);
+  const beat = new Worker(DUTY_CYCLE, {
+    eval: true,
+    workerData: { pid: await rendererOf(page), runMs: THROTTLE_RUN_MS, stopMs: THROTTLE_RUN_MS * (THROTTLE_RATE - 1), ended },
+  });
+  const exited = new Promise((resolve) => beat.once('exit', resolve));
+  // The page is slow from the first time it is stopped, not from when the worker was asked for.
+  await Promise.race([new Promise((resolve) => beat.once('message', resolve)), exited]);
+  return async () => {
+    const flag = new Int32Array(ended);
+    Atomics.store(flag, 0, 1);
+    Atomics.notify(flag, 0);
+    await exited;
   };
 }
 
