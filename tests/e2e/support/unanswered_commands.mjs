@@ -2,13 +2,17 @@
 // to, so that a page state that never came shows whether the page was still waiting for the
 // backend or had its answers and stopped on its own.
 //
-//   nameUnansweredCommands(page)   from now on, when page.waitForFunction or page.waitForSelector
-//     runs out of time, its error ends with the commands sent over /invoke/ and still unanswered,
-//     each with the seconds it has waited
+//   nameUnansweredCommands(page)   from now on, when a wait of PAGE runs out of time (a wait for a
+//     function or a selector, or an action that waits for its element: click, fill, press, check,
+//     focus, selectOption), its error ends with the commands sent over /invoke/ and still
+//     unanswered, each with the seconds it has waited
 
 import { errors } from 'playwright-core';
 
 const INVOKE_PATH = /^\/invoke\/([^/]+)$/;
+
+// The page's calls that wait for a state of the page, an element to act on among them.
+const WAITS = ['waitForFunction', 'waitForSelector', 'click', 'fill', 'press', 'check', 'focus', 'selectOption'];
 
 function unansweredText(unanswered) {
   if (unanswered.size === 0) return '\n(every command the page sent was answered)';
@@ -26,7 +30,7 @@ export function nameUnansweredCommands(page) {
   });
   page.on('requestfinished', answered);
   page.on('requestfailed', answered);
-  for (const name of ['waitForFunction', 'waitForSelector']) {
+  for (const name of WAITS) {
     const wait = page[name];
     page[name] = async function named(...args) {
       try {
