@@ -75,9 +75,14 @@ async function throttle(page) {
     eval: true,
     workerData: { pid: await rendererOf(page), runMs: THROTTLE_RUN_MS, stopMs: THROTTLE_RUN_MS * (THROTTLE_RATE - 1), ended },
   });
+  let failure = null;
+  beat.once('error', (error) => { failure = error; });
   const exited = new Promise((resolve) => beat.once('exit', resolve));
-  // The page is slow from the first time it is stopped, not from when the worker was asked for.
-  await Promise.race([new Promise((resolve) => beat.once('message', resolve)), exited]);
+  // The page is slow from the first time it is stopped, not from when the worker was asked for;
+  // a beat that ended before it (the renderer gone, no right to stop it) would leave the test
+  // running on a page that is not slowed at all.
+  const stopped = await Promise.race([new Promise((resolve) => beat.once('message', () => resolve(true))), exited.then(() => false)]);
+  if (!stopped) throw new Error(`the page's renderer process could not be stopped to slow it${failure ? `: ${failure.message}` : ''}`);
   return async () => {
     const flag = new Int32Array(ended);
     Atomics.store(flag, 0, 1);
