@@ -20,7 +20,7 @@ run: build
 # Unit and integration tests first, then the page tests (ctest label "page").
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --label-exclude page
-	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --label-regex page
+	bash tests/e2e/run_page_suite.sh $(BUILD_DIR) $(JOBS) --output-on-failure
 
 # The concurrency tests under ThreadSanitizer, in a build folder of their own; not part of `make test`.
 TSAN_DIR ?= build-tsan

@@ -31,7 +31,7 @@ else
 fi
 started=$(date +%s)
 status=0
-(cd "$build_dir" && "${pinned[@]}" ctest --parallel "$jobs" --label-regex page) >"$log" 2>&1 || status=$?
+"${pinned[@]}" bash tests/e2e/run_page_suite.sh "$build_dir" "$jobs" >"$log" 2>&1 || status=$?
 elapsed=$(( $(date +%s) - started ))
 echo "page suite on $jobs jobs${pinned:+ (two busy cores)}: ${elapsed} s wall time (goal $goal)"
 grep -E 'Test +#[0-9]+: page/' "$log" | grep -v '^ *Start' |
