@@ -7,7 +7,8 @@
 //     waits and navigations) with one tab on about:blank: an idle one of the same options when
 //     there is one, else a new one. give() hands it back: the listeners, init scripts and routes
 //     the test added are taken off, its viewport is put back, the tab's storage is cleared and it
-//     goes back to about:blank. A tab that a test changed in a way that cannot be taken back
+//     goes back to about:blank; the browser sessions it opened on the tab are detached, which
+//     ends their request interception. A tab that a test changed in a way that cannot be taken back
 //     (bindings, the controlled clock, headers, emulation, a second tab, a second origin) has its
 //     context closed instead. A wait of the tab that runs out names the commands still unanswered
 //     (unanswered_commands.mjs).
@@ -42,13 +43,15 @@ function markLasting(target, names, tab) {
   }
 }
 
-// An init script answers a handle that removes it again; routes are all taken off at once.
-function recordInitScripts(target, tab) {
-  const original = target.addInitScript;
-  target.addInitScript = async function recorded(...args) {
-    const script = await original.apply(this, args);
-    tab.initScripts.push(script);
-    return script;
+// What METHOD answers is kept in KEPT, to be undone when the tab is handed back: an init script
+// answers a handle that removes it again, a browser session one that detaches it (routes are all
+// taken off at once).
+function recordAnswers(target, method, kept) {
+  const original = target[method];
+  target[method] = async function recorded(...args) {
+    const answer = await original.apply(this, args);
+    kept.push(answer);
+    return answer;
   };
 }
 
@@ -69,7 +72,7 @@ async function newTab(browser, key, { waitTimeoutMs, ...options }) {
   await quietRendering(context);
   const page = await context.newPage();
   nameUnansweredCommands(page);
-  const tab = { key, context, page, lasting: false, listeners: [], initScripts: [], origins: new Set(),
+  const tab = { key, context, page, lasting: false, listeners: [], initScripts: [], sessions: [], origins: new Set(),
     viewport: page.viewportSize() };
   page.on('framenavigated', (frame) => {
     if (frame !== page.mainFrame()) return;
@@ -83,8 +86,9 @@ async function newTab(browser, key, { waitTimeoutMs, ...options }) {
     .filter((name) => name !== 'constructor'), tab);
   recordListeners(page, tab);
   recordListeners(context, tab);
-  recordInitScripts(page, tab);
-  recordInitScripts(context, tab);
+  recordAnswers(page, 'addInitScript', tab.initScripts);
+  recordAnswers(context, 'addInitScript', tab.initScripts);
+  recordAnswers(context, 'newCDPSession', tab.sessions);
   return tab;
 }
 
@@ -96,8 +100,8 @@ function reusable(tab) {
 async function clean(tab) {
   for (const [target, event, listener] of tab.listeners) target.off(event, listener);
   tab.listeners = [];
-  await Promise.all(tab.initScripts.map((script) => script.dispose()));
-  tab.initScripts = [];
+  await Promise.all(tab.initScripts.splice(0).map((script) => script.dispose()));
+  await Promise.all(tab.sessions.splice(0).map((session) => session.detach().catch(() => {})));
   await tab.page.unrouteAll({ behavior: 'ignoreErrors' });
   await tab.context.unrouteAll({ behavior: 'ignoreErrors' });
   if (tab.viewport) await tab.page.setViewportSize(tab.viewport);

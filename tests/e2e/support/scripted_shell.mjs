@@ -31,6 +31,7 @@
 
 import { invoke, openPage } from './host.mjs';
 import { stopClockAt } from './page_clock.mjs';
+import { serveStandIns } from './stand_in_scripts.mjs';
 
 export const PAGE_NAMES = ['dashboard', 'items', 'customers', 'credits', 'production', 'sales',
   'salesHistory', 'cash', 'reports', 'settings'];
@@ -120,18 +121,13 @@ export async function bootShell(host, { answers = {}, settings = {}, pages = PAG
   return openPage(host, {
     locale, timezoneId: 'UTC', viewport,
     prepare: async (page) => {
-      for (const [name, className] of Object.entries(PAGE_SCRIPTS)) {
-        const body = pages.includes(name) ? stubPageScript(name, className) : '';
-        await page.route(`**/js/pages/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body }));
-      }
-      await page.route('**/js/pages/onboarding.js', (route) => route.fulfill({
-        contentType: 'text/javascript',
-        body: 'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }',
-      }));
+      const standIns = Object.entries(PAGE_SCRIPTS).map(([name, className]) =>
+        [`*/js/pages/${name}.js`, pages.includes(name) ? stubPageScript(name, className) : '']);
+      standIns.push(['*/js/pages/onboarding.js',
+        'function startOnboarding() { window.__onboardingStarted = true; return Promise.resolve(); }']);
       // The wizard's other parts extend the class the stand-in leaves out.
-      for (const part of ['onboardingSteps', 'onboardingFinish']) {
-        await page.route(`**/js/pages/${part}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
-      }
+      for (const part of ['onboardingSteps', 'onboardingFinish']) standIns.push([`*/js/pages/${part}.js`, '']);
+      await serveStandIns(page, standIns);
       await page.addInitScript(installScriptedInvoke, { ...driveAnswers, ...answers });
       await stopClockAt(page, time);
     },

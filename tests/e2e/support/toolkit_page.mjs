@@ -17,18 +17,20 @@ import { after, before } from 'node:test';
 
 import { openPage, startHost } from './host.mjs';
 import { stopClockAt } from './page_clock.mjs';
-
-const emptyScript = { contentType: 'text/javascript', body: '' };
+import { serveStandIns } from './stand_in_scripts.mjs';
 
 export async function openToolkit(host, { timezoneId, locale, clock, tables = {}, stubs = [], language = 'en' } = {}) {
   const opened = await openPage(host, {
     timezoneId, locale,
     prepare: async (page) => {
-      await page.route('**/js/app.js', (route) => route.fulfill(emptyScript));
-      await page.route('**/js/pages/*.js', (route) => route.fulfill(emptyScript));
-      // Only English and the fake tables given: a language without one stays without a table.
-      await page.route(/\/js\/locales\/(?!en\.js)[a-z]+\.js$/, (route) => route.fulfill(emptyScript));
-      for (const path of stubs) await page.route(`**/js/${path}`, (route) => route.fulfill(emptyScript));
+      await serveStandIns(page, [
+        ...stubs.map((path) => [`*/js/${path}`, '']),
+        ['*/js/app.js', ''],
+        ['*/js/pages/*.js', ''],
+        // Only English and the fake tables given: a language without one stays without a table.
+        ['*/js/locales/en.js', null],
+        ['*/js/locales/*.js', ''],
+      ]);
       // Set before the scripts run, where a translation script of the build would put its table.
       await page.addInitScript((given) => {
         for (const [code, table] of Object.entries(given)) window[`translations_${code}`] = table;
