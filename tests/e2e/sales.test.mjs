@@ -64,6 +64,7 @@ describe('figures and discount caps', () => {
 
   // A discount over the cap is refused, never cut to it: the field and the sale keep the 5 %
   // they had.
+  const DISCOUNT_TYPING_PAUSE_MS = 300;
   const caps = [
     // [price, cost, typed, cap]
     [1000, 850, 20, 15],
@@ -78,10 +79,15 @@ describe('figures and discount caps', () => {
       const item = await product({ name: 'Capped', price, cost });
       await withSalesPage(host, { sale: { ...sale([lineOf(item, 1)]), discountPercent: 5 } }, async (page) => {
         await newToasts(page, async () => {
-          // Typed over the whole field, so that no pause leaves it empty.
+          // Typed over the whole field, so that no pause leaves it empty, while the page's clock
+          // stands still: two busy cores once held the second key back longer than the typing
+          // pause, and the first digit alone was taken as the discount before the number was
+          // refused. The pause is then let pass.
+          await stopClockAt(page, Date.now());
           await page.focus('#discountInput');
           await page.keyboard.press('Control+A');
           await page.keyboard.type(String(typed), { delay: 20 });
+          await page.clock.runFor(DISCOUNT_TYPING_PAUSE_MS);
           await page.waitForFunction(() => SalesPage.current.cart.discountTimer === undefined);
         });
         const kept = accepted ? typed : 5;
