@@ -69,10 +69,15 @@ describe('stock figures', () => {
   test('the statistic cards filter the table by the same boundaries', async () => {
     await withStockPage(host, async (page) => {
       const shown = () => page.$$eval('#stock-overview-table tbody tr', (rows) => rows.map((row) => Number(row.dataset.itemId)));
-      // The table is read again from the backend for a card, and drawn with the card marked.
+      const statuses = () => page.$$eval('#stock-overview-table tbody td:nth-child(5) .badge', (badges) => badges.map((badge) => badge.textContent));
+      // The table is read again from the backend for a card, and drawn with the card marked. The
+      // sample data's sales are random and now and then sell a product out, so the out card
+      // lists the empty product among those whose every row says so.
       await page.click('[data-stock-filter="out"]');
       await page.waitForSelector('.stock-stat-card.danger[data-stock-filter="out"]');
-      assert.deepEqual(await shown(), [ids.empty]);
+      assert.ok((await shown()).includes(ids.empty));
+      assert.ok(!(await shown()).includes(ids.atThreshold));
+      assert.deepEqual([...new Set(await statuses())], ['Out of Stock']);
       await page.click('[data-stock-filter="low"]');
       await page.waitForSelector('.stock-stat-card.warning[data-stock-filter="low"]');
       assert.ok((await shown()).includes(ids.atThreshold));
